@@ -1,0 +1,1 @@
+#include "Source/xml/OV_UTF8StringUtils.h"

@@ -1,0 +1,1 @@
+#include "Source/xml/XmlText.h"

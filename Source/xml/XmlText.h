@@ -1,0 +1,56 @@
+#pragma once
+// Text routines of the XML model: entities, quotes, white space, ASCII-case comparison,
+// line breaking, and the text forms of dates, numbers, truth values and binary data.
+// None of them keeps state.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/DateTime.h"
+#include "platform/Streams.h"
+#include "platform/Strings.h"
+
+namespace vrd {
+
+// The model's white space: tab, LF, CR and blank.
+constexpr bool IsXmlWhiteSpace(char C) { return C == 9 || C == 10 || C == 13 || C == 32; }
+
+Utf8String ReplaceString(std::string_view S, std::string_view Search, std::string_view Replacement);
+Utf8String EscapeString(std::string_view S);
+Utf8String UnEscapeString(std::string_view S);
+Utf8String QuoteString(std::string_view S);
+Utf8String UnQuoteString(std::string_view S);
+Utf8String TrimWhiteSpace(std::string_view S);
+Utf8String RemoveWhiteSpace(std::string_view S);
+Utf8String InsertLineBreaks(std::string_view S, std::string_view Break, int LineLength);
+int Utf8CompareText(std::string_view A, std::string_view B);
+// Index is 1-based.
+bool TextMatchesAt(std::string_view Sub, std::string_view S, int64_t Index);
+char UpCaseAscii(char C);
+Utf8String IntToUtf8(int32_t V);
+Utf8String Int64ToUtf8(int64_t V);
+// Between the system's 8-bit code page and UTF-8.
+Utf8String AnsiToUtf8(std::string_view S);
+std::string Utf8ToAnsi(std::string_view S);
+void StreamWriteString(TStream& Stream, std::string_view S);
+
+// Minutes, UTC minus local time.
+int LocalTimeBias();
+Utf8String DateTimeToIsoText(TDateTime D, bool UseLocalBias);
+TDateTime IsoTextToDateTime(std::string_view S, bool UseLocalBias);
+TDateTime IsoTextToDateTimeDef(std::string_view S, TDateTime Default, bool UseLocalBias);
+Utf8String FloatToText(double V, int SignificantDigits, bool AllowScientific);
+Utf8String EncodeBase64(const void* Buffer, int64_t Count);
+void DecodeBase64(std::string_view S, void* Buffer, int64_t Count);
+bool TextToBool(std::string_view S);
+Utf8String BoolToText(bool B);
+
+// A memory stream holding the bytes of a UTF-8 text.
+class TovUTF8StringStream : public TMemoryStream {
+ public:
+  TovUTF8StringStream() = default;
+  explicit TovUTF8StringStream(std::string_view S) : TMemoryStream(Utf8String(S)) {}
+  Utf8String DataString() const { return FData; }
+};
+
+}  // namespace vrd

@@ -1,0 +1,119 @@
+#include "platform/CodePages.h"
+
+#include <array>
+#include <atomic>
+#include <unordered_map>
+
+#include "platform/CodePageTables.h"
+#include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+
+namespace vrd {
+
+namespace {
+
+std::atomic<int> gSystemCodePage{1252};
+
+struct CodePage {
+  int Number;
+  const char16_t* High;
+};
+
+constexpr CodePage kCodePages[] = {
+    {874, detail::kCodePage874},   {1250, detail::kCodePage1250}, {1251, detail::kCodePage1251},
+    {1252, detail::kCodePage1252}, {1253, detail::kCodePage1253}, {1254, detail::kCodePage1254},
+    {1255, detail::kCodePage1255}, {1256, detail::kCodePage1256}, {1257, detail::kCodePage1257},
+    {1258, detail::kCodePage1258},
+};
+
+struct FullTable {
+  std::array<char16_t, 256> ToUnicode{};
+  std::unordered_map<char16_t, unsigned char> FromUnicode;
+};
+
+const FullTable* FindTable(int CodePage) {
+  static const auto tables = [] {
+    std::unordered_map<int, FullTable> t;
+    for (const auto& cp : kCodePages) {
+      FullTable& f = t[cp.Number];
+      for (int b = 0; b < 256; ++b) {
+        f.ToUnicode[b] = b < 128 ? static_cast<char16_t>(b) : cp.High[b - 128];
+        f.FromUnicode.emplace(f.ToUnicode[b], static_cast<unsigned char>(b));
+      }
+    }
+    return t;
+  }();
+  auto it = tables.find(ResolveCodePage(CodePage));
+  return it == tables.end() ? nullptr : &it->second;
+}
+
+const FullTable& TableOrRaise(int CodePage) {
+  const FullTable* t = FindTable(CodePage);
+  if (t == nullptr) throw EArgumentException(u"Code page " + IntToStr(CodePage) + u" is not supported");
+  return *t;
+}
+
+}  // namespace
+
+int GetSystemCodePage() { return gSystemCodePage.load(); }
+
+void SetSystemCodePage(int CodePage) {
+  if (CodePage == CP_ACP || FindTable(CodePage) == nullptr)
+    throw EArgumentException(u"Code page " + IntToStr(CodePage) + u" is not supported");
+  gSystemCodePage.store(CodePage);
+}
+
+bool IsSingleByteCodePage(int CodePage) { return FindTable(CodePage) != nullptr; }
+
+int ResolveCodePage(int CodePage) { return CodePage == CP_ACP ? gSystemCodePage.load() : CodePage; }
+
+const char16_t* CodePageTable(int CodePage) {
+  const FullTable* t = FindTable(CodePage);
+  return t == nullptr ? nullptr : t->ToUnicode.data();
+}
+
+String CodePageToUtf16(std::string_view Bytes, int CodePage) {
+  if (ResolveCodePage(CodePage) == CP_UTF8) return Utf8ToUtf16(Bytes);
+  const FullTable& t = TableOrRaise(CodePage);
+  String out;
+  out.reserve(Bytes.size());
+  for (char c : Bytes) out.push_back(t.ToUnicode[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+std::string Utf16ToCodePage(std::u16string_view S, int CodePage, bool* Lossy) {
+  if (Lossy != nullptr) *Lossy = false;
+  if (ResolveCodePage(CodePage) == CP_UTF8) return Utf16ToUtf8(S);
+  const FullTable& t = TableOrRaise(CodePage);
+  std::string out;
+  out.reserve(S.size());
+  size_t pos = 0;
+  while (pos < S.size()) {
+    const size_t start = pos;
+    const char32_t c = DecodeUtf16(S, pos);
+    auto it = pos - start == 1 && c != 0xFFFD ? t.FromUnicode.find(static_cast<char16_t>(c))
+                                               : t.FromUnicode.end();
+    if (it != t.FromUnicode.end()) {
+      out.push_back(static_cast<char>(it->second));
+    } else {
+      out.push_back('?');
+      if (Lossy != nullptr) *Lossy = true;
+    }
+  }
+  return out;
+}
+
+Utf8String CodePageToUtf8(std::string_view Bytes, int CodePage) {
+  if (ResolveCodePage(CodePage) == CP_UTF8) return Utf8String(Bytes);
+  return Utf16ToUtf8(CodePageToUtf16(Bytes, CodePage));
+}
+
+std::string Utf8ToCodePage(std::string_view S, int CodePage, bool* Lossy) {
+  if (ResolveCodePage(CodePage) == CP_UTF8) {
+    if (Lossy != nullptr) *Lossy = false;
+    return std::string(S);
+  }
+  return Utf16ToCodePage(Utf8ToUtf16(S), CodePage, Lossy);
+}
+
+}  // namespace vrd

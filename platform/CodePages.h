@@ -1,0 +1,45 @@
+#pragma once
+// 8-bit code pages: byte text plus a code-page number.
+//
+// Built in are 874 and 1250-1258. The number 0 stands for "the system's 8-bit code page",
+// one project-wide setting (1252 unless changed); 65001 is UTF-8 and passes through.
+// A character that a code page lacks becomes "?" and the conversion reports the loss.
+#include <string>
+#include <string_view>
+
+#include "platform/Strings.h"
+
+namespace vrd {
+
+constexpr int CP_ACP = 0;
+constexpr int CP_UTF8 = 65001;
+
+int GetSystemCodePage();
+// Raises EArgumentException for a code page that is not built in.
+void SetSystemCodePage(int CodePage);
+// True for 874 and 1250-1258 (and 0, which stands for the system's).
+bool IsSingleByteCodePage(int CodePage);
+// 0 -> the system code page; any other number unchanged.
+int ResolveCodePage(int CodePage);
+// The 256 code points of a built-in code page, or null for any other number.
+const char16_t* CodePageTable(int CodePage);
+
+String CodePageToUtf16(std::string_view Bytes, int CodePage);
+// Lossy (when given) is set to true when a character had no form in the code page.
+std::string Utf16ToCodePage(std::u16string_view S, int CodePage, bool* Lossy = nullptr);
+Utf8String CodePageToUtf8(std::string_view Bytes, int CodePage);
+std::string Utf8ToCodePage(std::string_view S, int CodePage, bool* Lossy = nullptr);
+
+// Sets the system code page for the lifetime of the guard (tests).
+class SystemCodePageOverride {
+ public:
+  explicit SystemCodePageOverride(int CodePage) : FSaved(GetSystemCodePage()) { SetSystemCodePage(CodePage); }
+  ~SystemCodePageOverride() { SetSystemCodePage(FSaved); }
+  SystemCodePageOverride(const SystemCodePageOverride&) = delete;
+  SystemCodePageOverride& operator=(const SystemCodePageOverride&) = delete;
+
+ private:
+  int FSaved;
+};
+
+}  // namespace vrd

@@ -1,0 +1,43 @@
+#pragma once
+// Locale-independent conversions between numbers and text. The decimal separator is
+// always ".", whatever the process locale says.
+//
+// Integer texts follow the platform's strict rules: optional leading blanks, an optional
+// sign, decimal digits or a hexadecimal number after "$", "0x" or "0X"; nothing may follow.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/Strings.h"
+
+namespace vrd {
+
+String IntToStr(int64_t V);
+Utf8String IntToStr8(int64_t V);
+// Upper-case hexadecimal, zero-padded to at least Digits digits.
+String IntToHex(uint64_t V, int Digits);
+
+bool TryStrToInt(std::string_view S, int32_t& V);
+bool TryStrToInt(std::u16string_view S, int32_t& V);
+bool TryStrToInt64(std::string_view S, int64_t& V);
+bool TryStrToInt64(std::u16string_view S, int64_t& V);
+// Raise EConvertError "'%s' is not a valid integer value".
+int32_t StrToInt(std::u16string_view S);
+int32_t StrToInt(std::string_view S);
+int64_t StrToInt64(std::u16string_view S);
+int64_t StrToInt64(std::string_view S);
+int32_t StrToIntDef(std::u16string_view S, int32_t Default);
+int64_t StrToInt64Def(std::u16string_view S, int64_t Default);
+
+// The platform's standard floating-point text: up to 15 significant digits, scientific
+// ("1.5E-7", "1E20") below 1E-5 and from 1E15 on.
+String FloatToStr(double V);
+Utf8String FloatToStr8(double V);
+// Decimal or scientific text with "." as separator, surrounding blanks allowed.
+bool TryStrToFloat(std::string_view S, double& V);
+bool TryStrToFloat(std::u16string_view S, double& V);
+// Raise EConvertError "'%s' is not a valid floating point value".
+double StrToFloat(std::u16string_view S);
+double StrToFloat(std::string_view S);
+double StrToFloatDef(std::u16string_view S, double Default);
+
+}  // namespace vrd
