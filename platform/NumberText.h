@@ -28,11 +28,13 @@ int64_t StrToInt64(std::string_view S);
 int32_t StrToIntDef(std::u16string_view S, int32_t Default);
 int64_t StrToInt64Def(std::u16string_view S, int64_t Default);
 
-// The platform's standard floating-point text: up to 15 significant digits, scientific
-// ("1.5E-7", "1E20") below 1E-5 and from 1E15 on.
+// The platform's standard floating-point text: up to 15 significant digits without trailing
+// zeros, scientific ("1.5E-7", "1E20") for magnitudes below 1E-4 and from 1E15 on;
+// "NAN", "INF" and "-INF" for the values that are no numbers.
 String FloatToStr(double V);
 Utf8String FloatToStr8(double V);
-// Decimal or scientific text with "." as separator, surrounding blanks allowed.
+// Decimal or scientific text with "." as separator, surrounding blanks allowed; no
+// "inf", "nan" or hexadecimal forms, and false for values past the range of a double.
 bool TryStrToFloat(std::string_view S, double& V);
 bool TryStrToFloat(std::u16string_view S, double& V);
 // Raise EConvertError "'%s' is not a valid floating point value".
