@@ -7,7 +7,7 @@
 // percent sign. Arguments are taken in order; a missing or mismatched argument raises
 // EConvertError, surplus arguments are ignored. "%u" and "%x" show a negative argument as
 // the two's complement of its own width (32 or 64 bits). Widths and precisions count
-// code units.
+// code units; one past 4096 raises EConvertError too.
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>

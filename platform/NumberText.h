@@ -4,7 +4,9 @@
 //
 // Integer texts follow the platform's strict rules: optional leading blanks, an optional
 // sign, decimal digits or a hexadecimal number after "$", "0x" or "0X"; nothing may follow.
+#include <concepts>
 #include <cstdint>
+#include <type_traits>
 #include <string_view>
 
 #include "platform/Strings.h"
@@ -15,6 +17,13 @@ String IntToStr(int64_t V);
 Utf8String IntToStr8(int64_t V);
 // Upper-case hexadecimal, zero-padded to at least Digits digits.
 String IntToHex(uint64_t V, int Digits);
+// Other integer types show the two's complement at their own width ("FFFFFFFF" for -1 of
+// 32 bits).
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+String IntToHex(T V, int Digits) {
+  return IntToHex(static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(V)), Digits);
+}
 
 bool TryStrToInt(std::string_view S, int32_t& V);
 bool TryStrToInt(std::u16string_view S, int32_t& V);

@@ -80,36 +80,36 @@ TEST(EncodeTime, IsTheFractionOfTheDay) {
   EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
 }
 
+// A date-time and its year, month, day, hour, minute, second and millisecond.
+struct DecodeCase {
+  double D;
+  std::array<int, 7> Want;
+};
+
+void ExpectDecodes(const DecodeCase& C) {
+  SCOPED_TRACE(C.D);
+  std::array<int, 7> got;
+  DecodeDateTime(C.D, got[0], got[1], got[2], got[3], got[4], got[5], got[6]);
+  EXPECT_EQ(got, C.Want);
+}
+
 // Before the epoch the fraction is the time of the absolute value.
 TEST(DecodeDateTime, NegativeValues) {
   EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
   EXPECT_EQ(EncodeDateTime(1899, 12, 30, 6, 0, 0, 0), 0.25);
   EXPECT_EQ(EncodeDateTime(1800, 1, 1, 18, 0, 0, 0), EncodeDate(1800, 1, 1) - 0.75);
-  struct Case {
-    double D;
-    std::array<int, 7> Want;
-  };
-  const Case cases[] = {
+  const DecodeCase cases[] = {
       {-1.25, {1899, 12, 29, 6, 0, 0, 0}},
       {-1.75, {1899, 12, 29, 18, 0, 0, 0}},
       {-0.5, {1899, 12, 30, 12, 0, 0, 0}},
       {-2.0, {1899, 12, 28, 0, 0, 0, 0}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.D);
-    std::array<int, 7> got;
-    DecodeDateTime(c.D, got[0], got[1], got[2], got[3], got[4], got[5], got[6]);
-    EXPECT_EQ(got, c.Want);
-  }
+  for (const auto& c : cases) ExpectDecodes(c);
 }
 
 TEST(DecodeDateTime, RoundsToTheMillisecond) {
   const double ms = 1.0 / MSecsPerDay;
-  struct Case {
-    double D;
-    std::array<int, 7> Want;
-  };
-  const Case cases[] = {
+  const DecodeCase cases[] = {
       {EncodeDate(2020, 6, 1) + 0.5 + 0.4 * ms, {2020, 6, 1, 12, 0, 0, 0}},
       {EncodeDate(2020, 6, 1) + 0.5 + 0.6 * ms, {2020, 6, 1, 12, 0, 0, 1}},
       {EncodeDate(2020, 12, 31) + 1 - 0.4 * ms, {2021, 1, 1, 0, 0, 0, 0}},
@@ -119,12 +119,7 @@ TEST(DecodeDateTime, RoundsToTheMillisecond) {
       {-1 - (1 - 0.4 * ms), {1899, 12, 30, 0, 0, 0, 0}},
       {EncodeDateTime(2021, 3, 4, 5, 6, 7, 8), {2021, 3, 4, 5, 6, 7, 8}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.D);
-    std::array<int, 7> got;
-    DecodeDateTime(c.D, got[0], got[1], got[2], got[3], got[4], got[5], got[6]);
-    EXPECT_EQ(got, c.Want);
-  }
+  for (const auto& c : cases) ExpectDecodes(c);
 }
 
 TEST(DecodeDate, RejectsValuesOutsideTheCalendar) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 
@@ -43,23 +44,19 @@ int RunProgram(std::vector<std::string> Args) {
 class CommaLocaleTest : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vrd-locale-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
     // localedef may warn and exit non-zero while still writing a usable locale.
-    if (RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", FDir + "/de_DE.UTF-8"}) < 0)
+    if (RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", FDir.Path("de_DE.UTF-8")}) < 0)
       GTEST_SKIP() << "localedef is not available";
-    if (!std::filesystem::exists(FDir + "/de_DE.UTF-8/LC_NUMERIC"))
+    if (!std::filesystem::exists(FDir.Path("de_DE.UTF-8/LC_NUMERIC")))
       GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
-    setenv("LOCPATH", FDir.c_str(), 1);
+    setenv("LOCPATH", FDir.Path().c_str(), 1);
     ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
   }
   void TearDown() override {
     setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
-    std::filesystem::remove_all(FDir);
   }
-  std::string FDir;
+  TempDir FDir;
 };
 
 TEST_F(CommaLocaleTest, NumberTextIgnoresTheLocale) {

@@ -17,6 +17,18 @@ struct IntCase {
   std::optional<int64_t> Want;  // none: rejected
 };
 
+// Parses the case as UTF-8 and as UTF-16 text; a rejected text leaves the target alone.
+template <typename T, typename Parse>
+void ExpectParses(const IntCase& C, Parse P) {
+  SCOPED_TRACE(C.Text);
+  for (bool wide : {false, true}) {
+    T v = 12345;
+    const bool ok = wide ? P(std::u16string_view(U(C.Text)), v) : P(std::string_view(C.Text), v);
+    EXPECT_EQ(ok, C.Want.has_value());
+    EXPECT_EQ(v, C.Want.value_or(12345));
+  }
+}
+
 TEST(TryStrToInt, FollowsThePlatformRulesAndLimits) {
   const IntCase cases[] = {
       {"0", 0},
@@ -53,17 +65,7 @@ TEST(TryStrToInt, FollowsThePlatformRulesAndLimits) {
       {"99999999999999999999999", {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text);
-    int32_t v = 12345;
-    EXPECT_EQ(TryStrToInt(std::string_view(c.Text), v), c.Want.has_value());
-    if (c.Want) {
-      EXPECT_EQ(v, *c.Want);
-    }
-    int32_t w = 0;
-    EXPECT_EQ(TryStrToInt(U(c.Text), w), c.Want.has_value());
-    if (c.Want) {
-      EXPECT_EQ(w, *c.Want);
-    }
+    ExpectParses<int32_t>(c, [](auto S, int32_t& V) { return TryStrToInt(S, V); });
   }
 }
 
@@ -80,12 +82,7 @@ TEST(TryStrToInt64, CoversTheWholeRange) {
       {"18446744073709551616", {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text);
-    int64_t v = 0;
-    EXPECT_EQ(TryStrToInt64(std::string_view(c.Text), v), c.Want.has_value());
-    if (c.Want) {
-      EXPECT_EQ(v, *c.Want);
-    }
+    ExpectParses<int64_t>(c, [](auto S, int64_t& V) { return TryStrToInt64(S, V); });
   }
 }
 
@@ -112,6 +109,10 @@ TEST(IntToStr, WritesDecimalAndHexadecimal) {
   EXPECT_EQ(IntToHex(255, 4), u"00FF");
   EXPECT_EQ(IntToHex(0xABCDEF, 2), u"ABCDEF");
   EXPECT_EQ(IntToHex(0, 0), u"0");
+  EXPECT_EQ(IntToHex(-1, 4), u"FFFFFFFF");
+  EXPECT_EQ(IntToHex(int64_t(-2), 1), u"FFFFFFFFFFFFFFFE");
+  EXPECT_EQ(IntToHex(int16_t(-1), 1), u"FFFF");
+  EXPECT_EQ(IntToHex(~uint64_t(0), 1), u"FFFFFFFFFFFFFFFF");
 }
 
 TEST(FloatToStr, FifteenSignificantDigits) {

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "platform/Exceptions.h"
 
 namespace vrd {
@@ -111,14 +110,8 @@ TEST(TStream, WriteBufferRaisesOnShortWrite) {
 
 class TFileStreamTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vrd-streams-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
-  std::string Path(const char* Name) const { return FDir + "/" + Name; }
-  std::string FDir;
+  std::string Path(const char* Name) const { return FDir.Path(Name); }
+  TempDir FDir;
 };
 
 TEST_F(TFileStreamTest, CreateWriteReopenRead) {
