@@ -6,7 +6,8 @@
 
 #include "platform/CodePageTables.h"
 #include "platform/Exceptions.h"
-#include "platform/NumberText.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
 
 namespace vrd {
 
@@ -49,7 +50,7 @@ const FullTable* FindTable(int CodePage) {
 
 const FullTable& TableOrRaise(int CodePage) {
   const FullTable* t = FindTable(CodePage);
-  if (t == nullptr) throw EArgumentException(u"Code page " + IntToStr(CodePage) + u" is not supported");
+  if (t == nullptr) throw EArgumentException(Format(SCodePageNotSupported, {CodePage}));
   return *t;
 }
 
@@ -59,7 +60,7 @@ int GetSystemCodePage() { return gSystemCodePage.load(); }
 
 void SetSystemCodePage(int CodePage) {
   if (CodePage == CP_ACP || FindTable(CodePage) == nullptr)
-    throw EArgumentException(u"Code page " + IntToStr(CodePage) + u" is not supported");
+    throw EArgumentException(Format(SCodePageNotSupported, {CodePage}));
   gSystemCodePage.store(CodePage);
 }
 

@@ -1,10 +1,12 @@
 #include "platform/DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <mutex>
 
 #include "platform/Exceptions.h"
+#include "platform/Messages.h"
 
 namespace vrd {
 
@@ -33,8 +35,13 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
+// 0001-01-01 and the day after 9999-12-31.
+constexpr double kMinDay = -693593;
+constexpr double kEndDay = 2958466;
+
 // Splits D into its day number and the milliseconds of its time of day, rounded.
 void SplitDateTime(TDateTime D, int64_t& Day, int64_t& MSec) {
+  if (!(D > kMinDay - 1 && D < kEndDay)) throw EConvertError(SDateDecodeError);
   const double day = std::trunc(D);
   Day = static_cast<int64_t>(day);
   MSec = std::llround(std::fabs(D - day) * MSecsPerDay);
@@ -53,6 +60,7 @@ bool IsLeapYear(int Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 4
 
 int DaysInAMonth(int Year, int Month) {
   static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (Month < 1 || Month > 12) throw EArgumentOutOfRangeException(SArgumentOutOfRange);
   return Month == 2 && IsLeapYear(Year) ? 29 : days[Month - 1];
 }
 
@@ -72,13 +80,13 @@ bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime& Result) {
 
 TDateTime EncodeDate(int Year, int Month, int Day) {
   TDateTime r;
-  if (!TryEncodeDate(Year, Month, Day, r)) throw EConvertError("Invalid argument to date encode");
+  if (!TryEncodeDate(Year, Month, Day, r)) throw EConvertError(SDateEncodeError);
   return r;
 }
 
 TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec) {
   TDateTime r;
-  if (!TryEncodeTime(Hour, Min, Sec, MSec, r)) throw EConvertError("Invalid argument to time encode");
+  if (!TryEncodeTime(Hour, Min, Sec, MSec, r)) throw EConvertError(STimeEncodeError);
   return r;
 }
 
@@ -122,10 +130,12 @@ TDateTime Now() {
 }
 
 int SystemTimeBias() {
+  std::function<int()> provider;
   {
     std::lock_guard<std::mutex> lock(gBiasMutex);
-    if (gBiasProvider) return gBiasProvider();
+    provider = gBiasProvider;
   }
+  if (provider) return provider();
   const time_t now = time(nullptr);
   tm local{};
   if (localtime_r(&now, &local) == nullptr) return 0;

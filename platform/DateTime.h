@@ -11,6 +11,7 @@ using TDateTime = double;
 constexpr int64_t MSecsPerDay = 86400000;
 
 bool IsLeapYear(int Year);
+// Raises EArgumentOutOfRangeException for a month outside 1..12.
 int DaysInAMonth(int Year, int Month);
 
 bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Result);
@@ -20,7 +21,9 @@ TDateTime EncodeDate(int Year, int Month, int Day);
 TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
 TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec);
 
-// Decoding rounds to the nearest millisecond.
+// Decoding rounds to the nearest millisecond, which may roll over into the next day. A
+// value outside the years 1..9999 (or no number) raises EConvertError
+// "Invalid argument to date decode".
 void DecodeDate(TDateTime D, int& Year, int& Month, int& Day);
 void DecodeTime(TDateTime D, int& Hour, int& Min, int& Sec, int& MSec);
 void DecodeDateTime(TDateTime D, int& Year, int& Month, int& Day, int& Hour, int& Min, int& Sec,

@@ -42,6 +42,7 @@ VRD_DECLARE_EXCEPTION(EFCreateError, EStreamError);      // a file that cannot b
 VRD_DECLARE_EXCEPTION(EArgumentException, Exception);
 VRD_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException);
 VRD_DECLARE_EXCEPTION(EListError, Exception);            // list index out of bounds and the like
+VRD_DECLARE_EXCEPTION(EStringListError, EListError);
 VRD_DECLARE_EXCEPTION(EInvalidCast, Exception);
 VRD_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 

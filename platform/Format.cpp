@@ -1,8 +1,9 @@
 #include "platform/Format.h"
 
-#include <vector>
+#include <type_traits>
 
 #include "platform/Exceptions.h"
+#include "platform/Messages.h"
 
 namespace vrd {
 
@@ -41,8 +42,11 @@ std::string Digits(uint64_t V, int Base, bool Upper) {
   return s;
 }
 
+// Bounds widths and precisions, which only ever come from the program's own texts.
+constexpr int kMaxWidth = 4096;
+
 [[noreturn]] void FormatError(std::u16string_view Fmt) {
-  throw EConvertError(u"Format '" + String(Fmt) + u"' invalid or incompatible with argument");
+  throw EConvertError(Format(SInvalidFormat, {Fmt}));
 }
 
 template <typename Char>
@@ -76,13 +80,19 @@ typename FormatTraits<Char>::Str DoFormat(std::basic_string_view<Char> Fmt,
       left = true;
       ++i;
     }
-    int width = 0;
-    while (i < Fmt.size() && Fmt[i] >= '0' && Fmt[i] <= '9') width = width * 10 + (Fmt[i++] - '0');
+    auto number = [&]() {
+      int n = 0;
+      while (i < Fmt.size() && Fmt[i] >= '0' && Fmt[i] <= '9') {
+        n = n * 10 + (Fmt[i++] - '0');
+        if (n > kMaxWidth) fail();
+      }
+      return n;
+    };
+    const int width = number();
     int prec = -1;
     if (i < Fmt.size() && Fmt[i] == '.') {
       ++i;
-      prec = 0;
-      while (i < Fmt.size() && Fmt[i] >= '0' && Fmt[i] <= '9') prec = prec * 10 + (Fmt[i++] - '0');
+      prec = number();
     }
     if (i >= Fmt.size() || arg == Args.end()) fail();
     const Char conv = Fmt[i++];
@@ -108,8 +118,9 @@ typename FormatTraits<Char>::Str DoFormat(std::basic_string_view<Char> Fmt,
         } else {
           fail();
         }
-        if (conv == 'u' || conv == 'x' || conv == 'X') {
-          if (negative) magnitude = static_cast<uint64_t>(a.Int()) & 0xFFFFFFFFu;
+        if (conv != 'd' && negative) {
+          magnitude = static_cast<uint64_t>(a.Int());
+          if (!a.Wide()) magnitude &= 0xFFFFFFFFu;
           negative = false;
         }
         std::string d = Digits(magnitude, conv == 'x' || conv == 'X' ? 16 : 10, conv == 'X');

@@ -5,7 +5,9 @@
 // each with an optional "-" (left-justify), a width and a ".precision" ("%.4d" pads the
 // digits with zeros to four, "%.3s" cuts the text to three characters), and "%%" for a
 // percent sign. Arguments are taken in order; a missing or mismatched argument raises
-// EConvertError.
+// EConvertError, surplus arguments are ignored. "%u" and "%x" show a negative argument as
+// the two's complement of its own width (32 or 64 bits). Widths and precisions count
+// code units; one past 4096 raises EConvertError too.
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -27,17 +29,24 @@ class FormatArg {
   FormatArg(const Utf8String& S) : FKind(Kind::Text8), FText8(S) {}
   FormatArg(const char* S) : FKind(Kind::Text8), FText8(S) {}
   template <std::signed_integral T>
-  FormatArg(T V) : FKind(Kind::Int), FInt(V) {}
+  FormatArg(T V) : FKind(Kind::Int), FInt(V), FWide(sizeof(T) > 4) {}
   template <std::unsigned_integral T>
-  FormatArg(T V) : FKind(Kind::UInt), FUInt(V) {}
+  FormatArg(T V) : FKind(Kind::UInt), FUInt(V), FWide(sizeof(T) > 4) {}
+  // Characters are neither texts nor numbers here.
   FormatArg(bool) = delete;
   FormatArg(char) = delete;
+  FormatArg(wchar_t) = delete;
+  FormatArg(char8_t) = delete;
+  FormatArg(char16_t) = delete;
+  FormatArg(char32_t) = delete;
 
   Kind GetKind() const { return FKind; }
   std::u16string_view Text16() const { return FText16; }
   std::string_view Text8() const { return FText8; }
   int64_t Int() const { return FInt; }
   uint64_t UInt() const { return FUInt; }
+  // True for an integer of 64 bits.
+  bool Wide() const { return FWide; }
 
  private:
   Kind FKind;
@@ -45,6 +54,7 @@ class FormatArg {
   std::string_view FText8;
   int64_t FInt = 0;
   uint64_t FUInt = 0;
+  bool FWide = false;
 };
 
 String Format(std::u16string_view Fmt, std::initializer_list<FormatArg> Args = {});

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "platform/Exceptions.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
 
 namespace vrd {
 
@@ -64,11 +66,11 @@ bool ParseInt(std::string_view S, int Bits, int64_t& V) {
 }
 
 [[noreturn]] void NotAnInteger(std::u16string_view S) {
-  throw EConvertError(u"'" + String(S) + u"' is not a valid integer value");
+  throw EConvertError(Format(SInvalidInteger, {S}));
 }
 
 [[noreturn]] void NotAFloat(std::u16string_view S) {
-  throw EConvertError(u"'" + String(S) + u"' is not a valid floating point value");
+  throw EConvertError(Format(SInvalidFloat, {S}));
 }
 
 }  // namespace
@@ -148,6 +150,7 @@ int64_t StrToInt64Def(std::u16string_view S, int64_t Default) {
 Utf8String FloatToStr8(double V) {
   if (std::isnan(V)) return "NAN";
   if (std::isinf(V)) return V > 0 ? "INF" : "-INF";
+  if (V == 0) return "0";  // no "-0"
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::general, 15);
   std::string s(buf, r.ptr);

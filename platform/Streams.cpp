@@ -10,6 +10,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/Messages.h"
 
 namespace vrd {
 
@@ -20,14 +21,14 @@ int64_t TStream::GetSize() {
   return size;
 }
 
-void TStream::SetSize(int64_t) { throw EStreamError("Stream size cannot be changed"); }
+void TStream::SetSize(int64_t) { throw EStreamError(SStreamSizeError); }
 
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
-  if (Count > 0 && Read(Buffer, Count) != Count) throw EReadError("Stream read error");
+  if (Count > 0 && Read(Buffer, Count) != Count) throw EReadError(SReadError);
 }
 
 void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
-  if (Count > 0 && Write(Buffer, Count) != Count) throw EWriteError("Stream write error");
+  if (Count > 0 && Write(Buffer, Count) != Count) throw EWriteError(SWriteError);
 }
 
 int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
@@ -75,7 +76,8 @@ int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 }
 
 void TMemoryStream::SetSize(int64_t NewSize) {
-  FData.resize(static_cast<size_t>(std::max<int64_t>(0, NewSize)));
+  NewSize = std::max<int64_t>(0, NewSize);
+  FData.resize(static_cast<size_t>(NewSize));
   if (FPosition > NewSize) FPosition = NewSize;
 }
 
@@ -103,7 +105,7 @@ void TMemoryStream::SaveToStream(TStream& Target) { Target.WriteBuffer(FData.dat
 String SysErrorText(int Errno) {
   char buf[256];
   const char* text = strerror_r(Errno, buf, sizeof buf);
-  return Format(u"%d: %s", {Errno, text});
+  return Format(SOSErrorText, {Errno, text});
 }
 
 TFileStream::TFileStream(const Utf8String& FileName, TFileMode Mode) : FFileName(FileName) {
@@ -118,8 +120,8 @@ TFileStream::TFileStream(const Utf8String& FileName, TFileMode Mode) : FFileName
   if (FHandle < 0) {
     const int e = errno;
     if (Mode == TFileMode::fmCreate)
-      throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {FileName, SysErrorText(e)}));
-    throw EFOpenError(Format(u"Cannot open file \"%s\". %s", {FileName, SysErrorText(e)}));
+      throw EFCreateError(Format(SFCreateErrorEx, {FileName, SysErrorText(e)}));
+    throw EFOpenError(Format(SFOpenErrorEx, {FileName, SysErrorText(e)}));
   }
 }
 
@@ -172,14 +174,14 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 void TFileStream::SetSize(int64_t NewSize) {
   if (::ftruncate(FHandle, NewSize) != 0) {
     FLastErrno = errno;
-    throw EStreamError(Format(u"Cannot change the size of \"%s\". %s", {FFileName, SysErrorText(FLastErrno)}));
+    throw EStreamError(Format(SFSizeErrorEx, {FFileName, SysErrorText(FLastErrno)}));
   }
 }
 
 void TFileStream::Flush() {
   if (::fsync(FHandle) != 0) {
     FLastErrno = errno;
-    throw EWriteError(Format(u"Cannot write file \"%s\". %s", {FFileName, SysErrorText(FLastErrno)}));
+    throw EWriteError(Format(SFWriteErrorEx, {FFileName, SysErrorText(FLastErrno)}));
   }
 }
 
@@ -193,7 +195,7 @@ std::string ReadFileBytes(const Utf8String& FileName) {
     if (n < static_cast<int64_t>(sizeof buf)) break;
   }
   if (f.LastErrno() != 0)
-    throw EReadError(Format(u"Cannot read file \"%s\". %s", {FileName, SysErrorText(f.LastErrno())}));
+    throw EReadError(Format(SFReadErrorEx, {FileName, SysErrorText(f.LastErrno())}));
   return data;
 }
 

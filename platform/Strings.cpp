@@ -1,5 +1,8 @@
 #include "platform/Strings.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace vrd {
 
 void AppendUtf8(Utf8String& Out, char32_t C) {

@@ -3,7 +3,7 @@
 //
 // `String` is UTF-16 text (the user-facing type); `Utf8String` is UTF-8 byte text (the
 // type of the XML model and the regular-expression library). Ill-formed input of either
-// converts to U+FFFD, one replacement per offending unit.
+// converts to U+FFFD: one per maximal ill-formed UTF-8 subpart, one per lone surrogate.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,10 +21,11 @@ void AppendUtf8(Utf8String& Out, char32_t C);
 // Appends the UTF-16 form of code point C (U+FFFD for surrogates and values past U+10FFFF).
 void AppendUtf16(String& Out, char32_t C);
 
-// Decodes one code point at S[Pos], advancing Pos. Ill-formed sequences give U+FFFD and
-// advance by one byte (or by the maximal valid prefix).
+// Decodes one code point at S[Pos] (Pos < S.size()), advancing Pos. An ill-formed sequence
+// gives U+FFFD and advances past its maximal valid prefix, or by one byte when it has none.
 char32_t DecodeUtf8(std::string_view S, size_t& Pos);
-// Decodes one code point at S[Pos], advancing Pos; a lone surrogate gives U+FFFD.
+// Decodes one code point at S[Pos] (Pos < S.size()), advancing Pos; a lone surrogate gives
+// U+FFFD.
 char32_t DecodeUtf16(std::u16string_view S, size_t& Pos);
 
 // ASCII-only case handling ("ignoring case" means the letters a-z and A-Z).
