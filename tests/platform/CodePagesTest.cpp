@@ -102,5 +102,16 @@ TEST(CodePages, Utf8PassesThroughAndOthersAreRefused) {
   EXPECT_THROW(Utf16ToCodePage(u"x", 932), EArgumentException);
 }
 
+TEST(CodePages, UndefinedHighBytesReadBackAsThemselves) {
+  // 0xD2 is undefined in 1253: it must survive a round trip, and the real character U+00D2
+  // must not be taken for it.
+  const std::string byte("\xD2", 1);
+  bool lossy = true;
+  EXPECT_EQ(Utf16ToCodePage(CodePageToUtf16(byte, 1253), 1253, &lossy), byte);
+  EXPECT_FALSE(lossy);
+  EXPECT_EQ(Utf16ToCodePage(u"\u00D2", 1253, &lossy), "?");
+  EXPECT_TRUE(lossy);
+}
+
 }  // namespace
 }  // namespace vrd
