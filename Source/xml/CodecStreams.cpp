@@ -426,6 +426,12 @@ void TovUtf8Stream::DecodeUtf16Run() {
   };
   while (used + 2 <= n) {
     char32_t c = unit(used);
+    if (c < 0x80) {
+      out[size] = static_cast<char>(c);
+      used += 2;
+      ends[size++] = static_cast<uint32_t>(used);
+      continue;
+    }
     size_t length = 2;
     if (c >= 0xD800 && c <= 0xDBFF) {
       if (used + 4 <= n) {

@@ -13,8 +13,10 @@
 //   is up to 64 KiB of the source). 0 stands for the end of the text, and also for a NUL
 //   character in it: reading goes on after a NUL.
 // - PeekRun() shows the bytes of the current run not yet handed out (decoding the next run when
-//   none are left; empty only at the end) and SkipRun(N) hands out N of them, for scanning ahead,
-//   for example for the next "<". A NUL inside a run must be taken as the end, as ReadByte does.
+//   none are left; empty only at the end) and SkipRun(N) hands out N of them. Scanning a run
+//   locally, for example for the next "<", and skipping what was taken is the fast way through
+//   character data and quoted values; ReadByte stores the stream's cursor at every byte. A NUL
+//   inside a run must be taken as the end, as ReadByte does.
 // - A character is what one source character decodes to (1 to 4 bytes; a UTF-16 surrogate pair
 //   is one character). Seek(-1, soCurrent) and Seek(-2, soCurrent) step back to the start of the
 //   last and the second-last character handed out, dropping what is left of the current one; the

@@ -313,14 +313,15 @@ TEST(CodecStreamRead, LoneSurrogateBecomesReplacementWithWarning) {
 
 // ---- writing ----------------------------------------------------------------------------------
 
+struct TWriteCase {
+  E Encoding;
+  std::string Text;
+  std::string Bytes;
+};
+
 TEST(CodecStreamWrite, EncodesIntoTheChosenEncoding) {
   SystemCodePageOverride codePage(1252);
-  struct Case {
-    E Encoding;
-    std::string Text;
-    std::string Bytes;
-  };
-  const Case cases[] = {
+  const TWriteCase cases[] = {
       {E::seUTF8, "<\xC3\xA9", "<\xC3\xA9"},
       {E::seAnsi, "\xC3\xA9\xE2\x82\xAC", B({0xE9, 0x80})},
       {E::seUTF16BE, "\xC3\xA9", B({0xFE, 0xFF, 0x00, 0xE9})},
@@ -330,7 +331,7 @@ TEST(CodecStreamWrite, EncodesIntoTheChosenEncoding) {
       {E::se16BitLE, "\xC3\xA9", B({0xE9, 0x00})},
       {E::seUTF16LE, "\xEF\xBF\xBD", B({0xFF, 0xFE, 0xFD, 0xFF})},  // a real U+FFFD is no loss
   };
-  for (const Case& c : cases) {
+  for (const TWriteCase& c : cases) {
     for (bool bytewise : {false, true}) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(c.Encoding) << " " << c.Text << (bytewise ? " bytewise" : ""));
       TMemoryStream target;
@@ -370,17 +371,12 @@ TEST(CodecStreamWrite, WritesBackWhatWasRead) {
 
 TEST(CodecStreamWrite, CharacterWithoutFormBecomesQuestionMarkWithWarning) {
   SystemCodePageOverride codePage(1252);
-  struct Case {
-    E Encoding;
-    std::string Text;
-    std::string Bytes;
-  };
-  const Case cases[] = {
+  const TWriteCase cases[] = {
       {E::seAnsi, "a\xF0\x9D\x84\x9E" "b\xD0\x96", "a?b?"},
       {E::seAnsi, "a\xFF" "b", "a?b"},
       {E::seUTF16LE, "a\xFF", B({0xFF, 0xFE, 'a', 0, 0xFD, 0xFF})},
   };
-  for (const Case& c : cases) {
+  for (const TWriteCase& c : cases) {
     SCOPED_TRACE(c.Text);
     TMemoryStream target;
     TovUtf8Stream codec(&target);
