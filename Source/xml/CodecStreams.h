@@ -96,7 +96,6 @@ class TovCodecStream : public TStream {
   // UTF-8. A byte-order mark outranks the declaration.
   void ApplyDeclaredEncoding(std::optional<std::string_view> AEncoding);
 
-  TovStreamModeType GetMode() const { return FMode; }
   // Set once a character had no form in the target encoding (it became "?", or U+FFFD in
   // UTF-16 and UTF-8); OnUnicodeLoss is fired when that first happens.
   bool GetWarningUnicodeLoss() const { return FWarningUnicodeLoss; }
