@@ -38,7 +38,8 @@ size_t Index(TRegExEncoding AEncoding) { return static_cast<size_t>(AEncoding); 
 int ConversionCodePage(TRegExEncoding AEncoding) {
   if (AEncoding == TRegExEncoding::rceUseDefaultAnsi) throw EArgumentException(String(kMsgDefaultAnsiUnresolved));
   if (Index(AEncoding) >= kRegExEncodingCount) throw EArgumentOutOfRangeException(String(kMsgRangeCheck));
-  return EncodingCodePage(AEncoding);
+  // The bytes of a UTF-16 text are its UTF-8 form.
+  return AEncoding == TRegExEncoding::rceUTF16 ? CP_UTF8 : EncodingCodePage(AEncoding);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ constexpr int kLocaleUserDefault = 0x400;  // the locale of the system's 8-bit c
 constexpr int kLocaleEnglishUS = 1033;     // the locale of any value outside the list
 
 String EncodingName(TRegExEncoding AEncoding);
-// The code page of every conversion of the encoding: 65001 for UTF-8 (and for the UTF-8 form
-// of UTF-16 text), the system's 8-bit code page as read when the module started for
-// rceWindowsUserLocaleCodePage, 0 (the system's code page now) for rceUseDefaultAnsi.
+// The code page of the encoding: 65001 for UTF-8, 1200 for UTF-16, the system's 8-bit code page
+// as read when the module started for rceWindowsUserLocaleCodePage, 0 (the system's code page
+// now) for rceUseDefaultAnsi.
 int EncodingCodePage(TRegExEncoding AEncoding);
 // The locale whose character tables the encoding's patterns use; kLocaleNone where the engine's
 // built-in tables serve.

@@ -7,8 +7,10 @@ namespace vrd {
 
 namespace {
 
+constexpr int kCodePageUtf16 = 1200;
+
 constexpr std::array<int, kRegExEncodingCount> kFixedCodePages = {
-    CP_UTF8, CP_UTF8, CP_ACP, 1256, 1257, 1251, 1253, 1255, 1252, 1250, 874, 1254, 1258, CP_ACP,
+    CP_UTF8, kCodePageUtf16, CP_ACP, 1256, 1257, 1251, 1253, 1255, 1252, 1250, 874, 1254, 1258, CP_ACP,
 };
 
 }  // namespace

@@ -76,6 +76,12 @@ TEST(RegExCharTables, EveryCodePageCharacterIsClassified) {
     int error;
     ASSERT_TRUE(BuildLocaleCharTables(locale, t, error));
     for (int b = 0; b < 256; ++b) EXPECT_NE(t.CType[b], 0) << locale << " byte " << b;
+    // ASCII is the same in every code page.
+    for (int b = 0; b < 128; ++b) {
+      EXPECT_EQ(t.CType[b], BuiltInCharTables().CType[b]) << locale << " byte " << b;
+      EXPECT_EQ(t.Upper[b], BuiltInCharTables().Upper[b]) << locale << " byte " << b;
+      EXPECT_EQ(t.Lower[b], BuiltInCharTables().Lower[b]) << locale << " byte " << b;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
+#include "regex/RegExBuffers.h"
 #include "regex/RegExEncoding.h"
 
 namespace vrd {
@@ -18,7 +19,7 @@ TEST(RegExEncoding, NamesCodePagesAndLocales) {
   };
   const Row rows[] = {
       {Enc::rceUTF8, 65001, u"UTF-8", 0},
-      {Enc::rceUTF16, 65001, u"UTF-16", 0},
+      {Enc::rceUTF16, 1200, u"UTF-16", 0},
       {Enc::rceWindowsUserLocaleCodePage, GetSystemCodePage(), u"Windows UserLocale CodePage", kLocaleUserDefault},
       {Enc::rceWindows1256_Arabic, 1256, u"Windows-1256 (Arabic)", 2049},
       {Enc::rceWindows1257_Baltic, 1257, u"Windows-1257 (Baltic)", 1063},
@@ -67,6 +68,24 @@ TEST(RegExEncoding, DefaultAnsiConvertsWithTheResolvedEncoding) {
   EXPECT_EQ(resolved, Enc::rceWindows1251_Cyrillic);
   EXPECT_EQ(Utf16ToEncoding(u"\u044F", resolved), "\xFF");  // я
   EXPECT_EQ(ResolveAnsiEncoding(Enc::rceWindows874_Thai, Enc::rceWindows1251_Cyrillic), Enc::rceWindows874_Thai);
+}
+
+TEST(RegExBuffers, GrowByHalfRoundedToFour) {
+  TByteOutputBuffer bytes;
+  bytes.Append("ab", 2);
+  EXPECT_EQ(bytes.GetText().size(), 4u);  // need 2 -> (2 + 1 + 3) & ~3
+  bytes.Append("cde", 3);
+  EXPECT_EQ(bytes.GetText().size(), 8u);  // need 5 -> (5 + 2 + 3) & ~3
+  bytes.Append("fgh", 3);
+  EXPECT_EQ(bytes.GetText().size(), 8u);
+  EXPECT_EQ(bytes.GetUsed(), 8u);
+  EXPECT_EQ(bytes.Finish(), "abcdefgh");
+
+  TUtf16OutputBuffer units;
+  units.Append(u"\u00E9x");
+  units.Append(u"");
+  EXPECT_EQ(units.GetUsed(), 2u);
+  EXPECT_EQ(units.Finish(), u"\u00E9x");
 }
 
 }  // namespace
