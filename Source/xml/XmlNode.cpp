@@ -26,11 +26,18 @@ TItemLength LengthAt(const char* P) {
   return n;
 }
 
-Utf8String PackItem(std::string_view S) {
+// Up to this size a list grows to the exact size it needs: a tree holds one per element.
+constexpr size_t kTightListSize = 256;
+
+void AppendItem(Utf8String& Data, std::string_view S) {
   const auto n = static_cast<TItemLength>(S.size());
-  Utf8String packed(kLengthSize + S.size(), '\0');
-  std::memcpy(packed.data(), &n, kLengthSize);
-  std::memcpy(packed.data() + kLengthSize, S.data(), S.size());
+  Data.append(reinterpret_cast<const char*>(&n), kLengthSize);
+  Data.append(S);
+}
+
+Utf8String PackItem(std::string_view S) {
+  Utf8String packed;
+  AppendItem(packed, S);
   return packed;
 }
 
@@ -112,7 +119,17 @@ void TovUTF8StringList::SetValues(std::string_view Name, std::string_view S) {
 }
 
 int TovUTF8StringList::Add(std::string_view S) {
-  FData += PackItem(S);
+  const size_t needed = FData.size() + kLengthSize + S.size();
+  if (needed > FData.capacity()) {
+    // Built beside the old buffer, which S may point into.
+    Utf8String grown;
+    grown.reserve(needed <= kTightListSize ? needed : std::max(needed, 2 * FData.capacity()));
+    grown.append(FData);
+    AppendItem(grown, S);
+    FData = std::move(grown);
+  } else {
+    AppendItem(FData, S);
+  }
   return FCount++;
 }
 

@@ -273,8 +273,10 @@ class TUtf8XmlNode {
   static Utf8String FromUnicodeString(std::u16string_view S);
   static String ToUnicodeString(std::string_view S);
 
-  // Writing (see XmlWriter.h). A declaration loses its attributes with empty values.
-  // The attribute part of the start tag: " " and each item, then "/" for an empty-element tag.
+  // Writing; the layout is described in XmlWriter.h. Writing a declaration deletes its
+  // attributes whose values are empty.
+  // The attribute part of the start tag: a blank and each item, then "/" for an
+  // empty-element tag.
   Utf8String InnerTagText() const;
   void WriteToStream(TStream& S);
   Utf8String WriteToString();

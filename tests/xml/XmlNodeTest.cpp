@@ -80,6 +80,15 @@ TEST(XmlStringList, ItemsNamesAndValues) {
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.begin(), list.end());
   EXPECT_EQ(copy.GetCount(), 3);
+
+  // Items taken from the list itself, while it grows past any small size.
+  for (int i = 0; i < 200; ++i) copy.Add(copy.Item(i));
+  EXPECT_EQ(copy.GetCount(), 203);
+  EXPECT_EQ(copy.GetItems(200), "new=y");
+  EXPECT_EQ(copy.GetItems(201), "key=x");
+  EXPECT_EQ(copy.GetItems(202), "");
+  copy.SetItems(3, copy.Item(200));
+  EXPECT_EQ(copy.GetItems(3), "new=y");
 }
 
 TEST(XmlNodeName, WhiteSpaceIsRefusedEverywhere) {

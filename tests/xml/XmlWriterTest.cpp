@@ -90,21 +90,22 @@ TEST_F(ExampleFixture, ValueBeforeChildrenAndCharDataInPlace) {
 }
 
 TEST(XmlWriterKinds, EveryKindHasItsMarkup) {
+  // Written one level below the root element: indented, except character data.
   const std::pair<TXmlElementType, std::string> cases[] = {
-      {TXmlElementType::xeNormal, "<n a=\"1\">v</n>"},
-      {TXmlElementType::xeComment, "<!--v-->"},
-      {TXmlElementType::xeCData, "<![CDATA[v]]>"},
-      {TXmlElementType::xeDeclaration, "<?xml a=\"1\"?>"},
-      {TXmlElementType::xeStylesheet, "<?xml-stylesheet a=\"1\"?>"},
-      {TXmlElementType::xeDoctype, "<!DOCTYPE n v>"},
-      {TXmlElementType::xeElement, "<!ELEMENT n v>"},
-      {TXmlElementType::xeAttList, "<!ATTLIST n v>"},
-      {TXmlElementType::xeEntity, "<!ENTITY n v>"},
-      {TXmlElementType::xeNotation, "<!NOTATION n v>"},
-      {TXmlElementType::xeExclam, "<!v>"},
-      {TXmlElementType::xeQuestion, "<?v?>"},
+      {TXmlElementType::xeNormal, "  <n a=\"1\">v</n>"},
+      {TXmlElementType::xeComment, "  <!--v-->"},
+      {TXmlElementType::xeCData, "  <![CDATA[v]]>"},
+      {TXmlElementType::xeDeclaration, "  <?xml a=\"1\"?>"},
+      {TXmlElementType::xeStylesheet, "  <?xml-stylesheet a=\"1\"?>"},
+      {TXmlElementType::xeDoctype, "  <!DOCTYPE n v>"},
+      {TXmlElementType::xeElement, "  <!ELEMENT n v>"},
+      {TXmlElementType::xeAttList, "  <!ATTLIST n v>"},
+      {TXmlElementType::xeEntity, "  <!ENTITY n v>"},
+      {TXmlElementType::xeNotation, "  <!NOTATION n v>"},
+      {TXmlElementType::xeExclam, "  <!v>"},
+      {TXmlElementType::xeQuestion, "  <?v?>"},
       {TXmlElementType::xeCharData, "v"},
-      {TXmlElementType::xeUnknown, "<v>"},
+      {TXmlElementType::xeUnknown, "  <v>"},
   };
   TUtf8OvXml doc;
   doc.SetXmlFormat(TXmlFormatType::xfReadable);
@@ -113,8 +114,7 @@ TEST(XmlWriterKinds, EveryKindHasItsMarkup) {
     node->SetElementType(kind);
     node->SetValueDirect("v");
     node->AttributeAdd("a", "1");
-    const std::string indent = kind == TXmlElementType::xeCharData ? "" : "  ";
-    EXPECT_EQ(node->WriteToString(), indent + text) << text;
+    EXPECT_EQ(node->WriteToString(), text);
     node->Delete();
   }
 }
