@@ -59,6 +59,24 @@ bool ItemHasName(std::string_view Item, std::string_view Name) {
 
 bool SameName(std::string_view A, std::string_view B) { return Utf8CompareText(A, B) == 0; }
 
+// Visits the descendants of ARoot in document order until Visit returns true; that node,
+// or null. Without recursion, so any depth is safe.
+template <typename F>
+TUtf8XmlNode* FirstDescendant(const TUtf8XmlNode& ARoot, F&& Visit) {
+  std::vector<std::pair<const TUtf8XmlNode*, int>> stack{{&ARoot, 0}};
+  while (!stack.empty()) {
+    auto& [parent, next] = stack.back();
+    if (next >= parent->GetNodeCount()) {
+      stack.pop_back();
+      continue;
+    }
+    TUtf8XmlNode* node = parent->GetNodes(next++);
+    if (Visit(node)) return node;
+    if (node->GetNodeCount() > 0) stack.emplace_back(node, 0);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string_view TovUTF8StringList::const_iterator::operator*() const {
@@ -208,7 +226,7 @@ void TUtf8XmlNode::CopyTree(const TUtf8XmlNode& Source) {
     pending.pop_back();
     for (int i = 0; i < from->GetNodeCount(); ++i) {
       const TUtf8XmlNode* child = from->GetNodes(i);
-      TUtf8XmlNode* copy = to->AppendNew();
+      TUtf8XmlNode* copy = to->NodeNew({});
       copy->CopyOwnData(*child);
       if (child->GetNodeCount() > 0) pending.emplace_back(child, copy);
     }
@@ -281,13 +299,11 @@ int TUtf8XmlNode::NodeAdd(std::unique_ptr<TUtf8XmlNode>&& ANode) {
   TUtf8XmlNode* added = ANode.get();
   nodes.push_back(std::move(ANode));
   added->FParent = this;
-  std::vector<TUtf8XmlNode*> pending{added};
-  while (!pending.empty()) {
-    TUtf8XmlNode* n = pending.back();
-    pending.pop_back();
+  added->FDocument = FDocument;
+  FirstDescendant(*added, [&](TUtf8XmlNode* n) {
     n->FDocument = FDocument;
-    for (int i = 0; i < n->GetNodeCount(); ++i) pending.push_back(n->GetNodes(i));
-  }
+    return false;
+  });
   return static_cast<int>(nodes.size()) - 1;
 }
 
@@ -298,13 +314,6 @@ void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) 
   TUtf8XmlNode* inserted = ANode.get();
   nodes.insert(nodes.begin() + Index, std::move(ANode));
   inserted->FParent = this;
-}
-
-TUtf8XmlNode* TUtf8XmlNode::AppendNew() {
-  TOwnedNodes& nodes = Children();
-  nodes.push_back(CreateNode(FDocument));
-  nodes.back()->FParent = this;
-  return nodes.back().get();
 }
 
 TUtf8XmlNode* TUtf8XmlNode::NodeNew(std::string_view AName) { return NodeNewAtIndex(GetNodeCount(), AName); }
@@ -395,24 +404,6 @@ int TUtf8XmlNode::NodeIndexOf(const TUtf8XmlNode* ANode) const {
 // ---- Lookup ------------------------------------------------------------------------------
 
 namespace {
-
-// Visits the descendants of ARoot in document order until Visit returns true; that node,
-// or null. Without recursion, so any depth is safe.
-template <typename F>
-TUtf8XmlNode* FirstDescendant(const TUtf8XmlNode& ARoot, F&& Visit) {
-  std::vector<std::pair<const TUtf8XmlNode*, int>> stack{{&ARoot, 0}};
-  while (!stack.empty()) {
-    auto& [parent, next] = stack.back();
-    if (next >= parent->GetNodeCount()) {
-      stack.pop_back();
-      continue;
-    }
-    TUtf8XmlNode* node = parent->GetNodes(next++);
-    if (Visit(node)) return node;
-    if (node->GetNodeCount() > 0) stack.emplace_back(node, 0);
-  }
-  return nullptr;
-}
 
 bool MatchesNodeName(const TUtf8XmlNode& ANode, std::string_view NodeName) {
   if (!NodeName.empty() && NodeName.front() == '/') return SameName(ANode.GetFullPath(), NodeName);

@@ -288,8 +288,6 @@ class TUtf8XmlNode {
   TOwnedNodes& Children();
   // Raises when ANode is this node or one of its ancestors.
   void CheckNotAncestor(const TUtf8XmlNode* ANode) const;
-  // Appends a new child of this node's class without a name.
-  TUtf8XmlNode* AppendNew();
   void CopyTree(const TUtf8XmlNode& Source);
   void CopyOwnData(const TUtf8XmlNode& Source);
   void SetAttributeItem(int Index, std::string_view AName, std::string_view AQuotedValue);
