@@ -8,4 +8,9 @@ inline constexpr const char* kSCannotConvertValueToBool = "Cannot convert value 
 inline constexpr const char* kSMissingDataInBinaryStream = "Missing data in binary stream";
 inline constexpr const char* kSCannotConvertNonFiniteFloat = "Cannot convert an infinite or undefined number to text";
 
+inline constexpr const char* kSIllegalCharInNodeName = "Illegal character in node name \"%s\"";
+inline constexpr const char* kSNodeCycle = "A node cannot be added to itself or to one of its descendants";
+inline constexpr const char* kSXmlRootElementNotDefined = "XML root element not defined.";
+inline constexpr const char* kSCannotWriteOutputStream = "Cannot write to output stream";
+
 }  // namespace vrd
