@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "Source/xml/CodecMessages.h"
+#include "Source/xml/XmlMessages.h"
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
@@ -217,7 +217,7 @@ void TovCodecStream::NoteUnicodeLoss() {
 
 void TovCodecStream::WriteOut(const void* Buffer, size_t Count) {
   if (Count > 0 && FStream->Write(Buffer, static_cast<int64_t>(Count)) != static_cast<int64_t>(Count))
-    throw EStreamError(kSCannotWriteToOutputStream);
+    throw EStreamError(kSCannotWriteOutputStream);
 }
 
 char TovCodecStream::ReadByteSlow() {
@@ -598,7 +598,7 @@ int64_t TovBufferedWriteStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 void TovBufferedWriteStream::Flush() {
   const int64_t count = FBufPos;
   FBufPos = 0;
-  if (count > 0 && FStream->Write(FBuffer.get(), count) != count) throw EStreamError(kSCannotWriteToOutputStream);
+  if (count > 0 && FStream->Write(FBuffer.get(), count) != count) throw EStreamError(kSCannotWriteOutputStream);
 }
 
 }  // namespace vrd

@@ -13,4 +13,13 @@ inline constexpr const char* kSNodeCycle = "A node cannot be added to itself or 
 inline constexpr const char* kSXmlRootElementNotDefined = "XML root element not defined.";
 inline constexpr const char* kSCannotWriteOutputStream = "Cannot write to output stream";
 
+// Codec and buffered streams
+inline constexpr const char* kSEncodingStreamUnassigned = "Encoding stream unassigned";
+inline constexpr const char* kSUnsupportedStringEncoding = "Unsupported string encoding";
+inline constexpr const char* kSCannotReadFromWriteStream = "Cannot read from a conversion stream opened for writing";
+inline constexpr const char* kSCannotWriteToReadStream = "Cannot write to an UTF stream opened for reading";
+inline constexpr const char* kSCannotReadMultipleChars = "Cannot read multiple chars from conversion stream at once";
+inline constexpr const char* kSCannotSeekCodecStream = "Cannot perform seek on codec stream";
+inline constexpr const char* kSCannotSeekBeforeReadWrite = "Cannot seek before reading or writing in conversion stream";
+
 }  // namespace vrd

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Source/xml/CodecMessages.h"
+#include "Source/xml/XmlMessages.h"
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
@@ -412,7 +412,7 @@ TEST(CodecStreamWrite, ShortWriteRaises) {
     TShortSink sink(c.Capacity);
     TovUtf8Stream codec(&sink);
     codec.SetEncoding(c.Encoding);
-    EXPECT_EQ(MessageOf([&] { codec.Write("abcde", 5); }), kSCannotWriteToOutputStream);
+    EXPECT_EQ(MessageOf([&] { codec.Write("abcde", 5); }), kSCannotWriteOutputStream);
   }
 }
 
@@ -498,12 +498,12 @@ TEST(BufferedWriteStream, ShortWriteOfTheWrappedStreamRaises) {
   TovBufferedWriteStream buffer(sink);
   const std::string data(200, 'x');
   buffer.Write(data.data(), 200);
-  EXPECT_EQ(MessageOf([&] { buffer.Flush(); }), kSCannotWriteToOutputStream);
+  EXPECT_EQ(MessageOf([&] { buffer.Flush(); }), kSCannotWriteOutputStream);
 
   TShortSink small(100);
   TovBufferedWriteStream full(small);
   const std::string big(70000, 'x');
-  EXPECT_EQ(MessageOf([&] { full.Write(big.data(), 70000); }), kSCannotWriteToOutputStream);
+  EXPECT_EQ(MessageOf([&] { full.Write(big.data(), 70000); }), kSCannotWriteOutputStream);
 }
 
 TEST(BufferedWriteStream, AnswersPositionQueriesOnlyAndCannotRead) {
