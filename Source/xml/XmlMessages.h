@@ -8,6 +8,13 @@ inline constexpr const char* kSCannotConvertValueToBool = "Cannot convert value 
 inline constexpr const char* kSMissingDataInBinaryStream = "Missing data in binary stream";
 inline constexpr const char* kSCannotConvertNonFiniteFloat = "Cannot convert an infinite or undefined number to text";
 
+// Typed and binary values
+inline constexpr const char* kSCannotConvertValueToFloat = "Cannot convert value to float";
+inline constexpr const char* kSErrorCalculatingStreamLength = "Error while calculating streamlength";
+
+// UTF-16 facade
+inline constexpr const char* kSInvalidClassTypecast = "Invalid class typecast";
+
 inline constexpr const char* kSIllegalCharInNodeName = "Illegal character in node name \"%s\"";
 inline constexpr const char* kSNodeCycle = "A node cannot be added to itself or to one of its descendants";
 inline constexpr const char* kSXmlRootElementNotDefined = "XML root element not defined.";

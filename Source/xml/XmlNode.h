@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Source/xml/XmlValues.h"
 #include "platform/Streams.h"
 #include "platform/Strings.h"
 
@@ -267,6 +268,94 @@ class TUtf8XmlNode {
   void DeleteEmptyAttributes();
   // The items in order, read-only.
   const TovUTF8StringList& Attributes() const { return FAttributes; }
+
+  // ---- Typed values, binary values, comparing and sorting (XmlValues.cpp) -------------
+  // The ValueAs... accessors raise on text they cannot convert: Exception "Cannot convert
+  // value to bool" / "Cannot convert value to float", EConvertError for integers and dates.
+  // Bool writes "true"/"false"; Float reads "," as "." and writes FloatToText with the
+  // document's settings; DateTime is ISO text with the document's UseLocalBias.
+  bool GetValueAsBool() const;
+  void SetValueAsBool(bool AValue);
+  int32_t GetValueAsInteger() const;
+  void SetValueAsInteger(int32_t AValue);
+  int64_t GetValueAsInt64() const;
+  void SetValueAsInt64(int64_t AValue);
+  double GetValueAsFloat() const;
+  void SetValueAsFloat(double AValue);
+  TDateTime GetValueAsDateTime() const;
+  void SetValueAsDateTime(TDateTime AValue);
+  // Never raise. ValueAsBoolDef looks at the first character only: T or Y is true, F or N
+  // false (either case), anything else ADefault. ValueAsDateTimeDef ignores the local bias.
+  bool ValueAsBoolDef(bool ADefault) const;
+  int32_t ValueAsIntegerDef(int32_t ADefault) const;
+  int64_t ValueAsInt64Def(int64_t ADefault) const;
+  double ValueAsFloatDef(double ADefault) const;
+  TDateTime ValueAsDateTimeDef(TDateTime ADefault) const;
+
+  // Named children: the first child of that name read with the Def rules above, ADefault
+  // when there is none. ReadString gives ADefault only for a missing child; dates are read
+  // without the local bias.
+  bool ReadBool(std::string_view AName, bool ADefault) const;
+  int32_t ReadInteger(std::string_view AName, int32_t ADefault) const;
+  int64_t ReadInt64(std::string_view AName, int64_t ADefault) const;
+  double ReadFloat(std::string_view AName, double ADefault) const;
+  TDateTime ReadDateTime(std::string_view AName, TDateTime ADefault) const;
+  Utf8String ReadString(std::string_view AName, std::string_view ADefault) const;
+  String ReadUnicodeString(std::string_view AName, std::u16string_view ADefault) const;
+  // Attributes: ADefault when absent, empty or not convertible. Bool accepts 1/T/Y and
+  // 0/F/N.
+  bool ReadAttributeBool(std::string_view AName, bool ADefault) const;
+  int32_t ReadAttributeInteger(std::string_view AName, int32_t ADefault) const;
+  int64_t ReadAttributeInt64(std::string_view AName, int64_t ADefault) const;
+  double ReadAttributeFloat(std::string_view AName, double ADefault) const;
+  TDateTime ReadAttributeDateTime(std::string_view AName, TDateTime ADefault) const;
+  Utf8String ReadAttributeString(std::string_view AName, std::string_view ADefault) const;
+
+  // Every Write stores AValue only when WriteOnDefault is set or AValue differs from
+  // ADefault (numbers by value, a NaN always differs; texts byte for byte); otherwise an
+  // existing child or attribute stays as it is. Children are found or created by name.
+  // WriteBool writes "True"/"False", WriteAttributeBool "true"/"false"; WriteHex writes
+  // "$" and at least Digits upper-case hexadecimal digits.
+  void WriteBool(std::string_view AName, bool AValue, bool ADefault);
+  void WriteInteger(std::string_view AName, int32_t AValue, int32_t ADefault);
+  void WriteInt64(std::string_view AName, int64_t AValue, int64_t ADefault);
+  void WriteFloat(std::string_view AName, double AValue, double ADefault);
+  void WriteDateTime(std::string_view AName, TDateTime AValue, TDateTime ADefault);
+  void WriteHex(std::string_view AName, int32_t AValue, int Digits, int32_t ADefault);
+  void WriteString(std::string_view AName, std::string_view AValue, std::string_view ADefault);
+  void WriteUnicodeString(std::string_view AName, std::u16string_view AValue, std::u16string_view ADefault);
+  void WriteAttributeBool(std::string_view AName, bool AValue, bool ADefault);
+  void WriteAttributeInteger(std::string_view AName, int32_t AValue, int32_t ADefault);
+  void WriteAttributeInt64(std::string_view AName, int64_t AValue, int64_t ADefault);
+  void WriteAttributeFloat(std::string_view AName, double AValue, double ADefault);
+  void WriteAttributeDateTime(std::string_view AName, TDateTime AValue, TDateTime ADefault);
+  void WriteAttributeString(std::string_view AName, std::string_view AValue, std::string_view ADefault);
+
+  // Binary values, in the document's encoding (BinHex without a document, where setting it
+  // does nothing). White space in the value is ignored.
+  TBinaryEncodingType GetBinaryEncoding() const;
+  void SetBinaryEncoding(TBinaryEncodingType AValue);
+  // The bytes the value holds; EFilerError "Error while calculating streamlength" when its
+  // length does not fit the encoding.
+  int64_t BufferLength() const;
+  // Decodes Count bytes; EFilerError "Missing data in binary stream" when the value holds
+  // fewer.
+  void BufferRead(void* TargetBuf, int64_t Count) const;
+  // Stores Count bytes encoded, in lines of 76 characters in the readable format.
+  void BufferWrite(const void* Buffer, int64_t Count);
+  // The value's bytes, always in base64 with a document (its setting is left as it is).
+  std::string GetBinaryString() const;
+  void SetBinaryString(std::string_view AValue);
+
+  // Compares this node with ANode as Options ask; false for null. MismatchNodes (may be
+  // null) receives the nodes of this side that differ: children whose value or name finds
+  // no match are appended, a node that differs itself is inserted at the front.
+  bool IsEqualTo(const TUtf8XmlNode* ANode, TXmlCompareOptions Options, TUtf8XmlNodeList* MismatchNodes = nullptr);
+  // Sorts the direct children in place (not stable) by Compare, else by the document's
+  // OnNodeCompare, else by name ignoring ASCII case. An inconsistent Compare gives some
+  // order of the same children, never more or fewer.
+  void SortChildNodes(const TXmlNodeCompareFunction& Compare, void* Info = nullptr);
+  // ---- end of typed values -----------------------------------------------------------
 
   // Text conversions for callers outside the UTF-8 world.
   static Utf8String FromAnsiString(std::string_view S);
