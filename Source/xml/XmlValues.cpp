@@ -56,6 +56,24 @@ bool FirstCharToBool(std::string_view S, bool& V) {
   }
 }
 
+// TextToBool's rule (1/T/Y, 0/F/N) without raising.
+bool TryTextToBool(std::string_view S, bool& V) {
+  if (S.empty()) return false;  // the common case of an absent attribute, without raising
+  try {
+    V = TextToBool(S);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+// The value Convert makes of S, or ADefault when it cannot.
+template <typename T>
+T ConvertedOr(bool (*Convert)(std::string_view, T&), std::string_view S, T ADefault) {
+  T value;
+  return Convert(S, value) ? value : ADefault;
+}
+
 // Floats and dates differ numerically; a NaN differs from everything.
 bool Differs(double A, double B) { return !(A == B); }
 
@@ -187,23 +205,19 @@ void TUtf8XmlNode::SetValueAsDateTime(TDateTime AValue) {
 }
 
 bool TUtf8XmlNode::ValueAsBoolDef(bool ADefault) const {
-  bool value;
-  return FirstCharToBool(GetValueAsString(), value) ? value : ADefault;
+  return ConvertedOr(FirstCharToBool, GetValueAsString(), ADefault);
 }
 
 int32_t TUtf8XmlNode::ValueAsIntegerDef(int32_t ADefault) const {
-  int32_t value;
-  return TryStrToInt(GetValueAsString(), value) ? value : ADefault;
+  return ConvertedOr(TryStrToInt, GetValueAsString(), ADefault);
 }
 
 int64_t TUtf8XmlNode::ValueAsInt64Def(int64_t ADefault) const {
-  int64_t value;
-  return TryStrToInt64(GetValueAsString(), value) ? value : ADefault;
+  return ConvertedOr(TryStrToInt64, GetValueAsString(), ADefault);
 }
 
 double TUtf8XmlNode::ValueAsFloatDef(double ADefault) const {
-  double value;
-  return TextToFloat(GetValueAsString(), value) ? value : ADefault;
+  return ConvertedOr(TextToFloat, GetValueAsString(), ADefault);
 }
 
 TDateTime TUtf8XmlNode::ValueAsDateTimeDef(TDateTime ADefault) const {
@@ -211,25 +225,22 @@ TDateTime TUtf8XmlNode::ValueAsDateTimeDef(TDateTime ADefault) const {
 }
 
 // ---- Named children ---------------------------------------------------------------------
+// A missing child reads as empty text, which no conversion accepts.
 
 bool TUtf8XmlNode::ReadBool(std::string_view AName, bool ADefault) const {
-  const TUtf8XmlNode* child = NodeByName(AName);
-  return child ? child->ValueAsBoolDef(ADefault) : ADefault;
+  return ConvertedOr(FirstCharToBool, ReadString(AName, {}), ADefault);
 }
 
 int32_t TUtf8XmlNode::ReadInteger(std::string_view AName, int32_t ADefault) const {
-  const TUtf8XmlNode* child = NodeByName(AName);
-  return child ? child->ValueAsIntegerDef(ADefault) : ADefault;
+  return ConvertedOr(TryStrToInt, ReadString(AName, {}), ADefault);
 }
 
 int64_t TUtf8XmlNode::ReadInt64(std::string_view AName, int64_t ADefault) const {
-  const TUtf8XmlNode* child = NodeByName(AName);
-  return child ? child->ValueAsInt64Def(ADefault) : ADefault;
+  return ConvertedOr(TryStrToInt64, ReadString(AName, {}), ADefault);
 }
 
 double TUtf8XmlNode::ReadFloat(std::string_view AName, double ADefault) const {
-  const TUtf8XmlNode* child = NodeByName(AName);
-  return child ? child->ValueAsFloatDef(ADefault) : ADefault;
+  return ConvertedOr(TextToFloat, ReadString(AName, {}), ADefault);
 }
 
 TDateTime TUtf8XmlNode::ReadDateTime(std::string_view AName, TDateTime ADefault) const {
@@ -283,28 +294,19 @@ void TUtf8XmlNode::WriteUnicodeString(std::string_view AName, std::u16string_vie
 // ---- Attributes -------------------------------------------------------------------------
 
 bool TUtf8XmlNode::ReadAttributeBool(std::string_view AName, bool ADefault) const {
-  const Utf8String value = GetAttributeByName(AName);
-  if (value.empty()) return ADefault;
-  try {
-    return TextToBool(value);
-  } catch (const Exception&) {
-    return ADefault;
-  }
+  return ConvertedOr(TryTextToBool, GetAttributeByName(AName), ADefault);
 }
 
 int32_t TUtf8XmlNode::ReadAttributeInteger(std::string_view AName, int32_t ADefault) const {
-  int32_t value;
-  return TryStrToInt(GetAttributeByName(AName), value) ? value : ADefault;
+  return ConvertedOr(TryStrToInt, GetAttributeByName(AName), ADefault);
 }
 
 int64_t TUtf8XmlNode::ReadAttributeInt64(std::string_view AName, int64_t ADefault) const {
-  int64_t value;
-  return TryStrToInt64(GetAttributeByName(AName), value) ? value : ADefault;
+  return ConvertedOr(TryStrToInt64, GetAttributeByName(AName), ADefault);
 }
 
 double TUtf8XmlNode::ReadAttributeFloat(std::string_view AName, double ADefault) const {
-  double value;
-  return TextToFloat(GetAttributeByName(AName), value) ? value : ADefault;
+  return ConvertedOr(TextToFloat, GetAttributeByName(AName), ADefault);
 }
 
 TDateTime TUtf8XmlNode::ReadAttributeDateTime(std::string_view AName, TDateTime ADefault) const {
