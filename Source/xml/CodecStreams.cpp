@@ -1,0 +1,604 @@
+#include "Source/xml/CodecStreams.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "Source/xml/XmlMessages.h"
+#include "platform/CodePages.h"
+#include "platform/Exceptions.h"
+#include "platform/Strings.h"
+
+namespace vrd {
+
+namespace {
+
+using E = TStringEncodingType;
+
+struct TEncodingRow {
+  unsigned char Bytes[4];
+  size_t Length;
+  TStringEncodingType Encoding;
+  bool Mark;
+};
+
+// Searched in this order when reading and when writing.
+constexpr TEncodingRow kEncodingRows[] = {
+    {{0x00, 0x00, 0xFE, 0xFF}, 4, E::seUCS4BE, true},
+    {{0xFF, 0xFE, 0x00, 0x00}, 4, E::seUCS4LE, true},
+    {{0x00, 0x00, 0xFF, 0xFE}, 4, E::seUCS4_2143, true},
+    {{0xFE, 0xFF, 0x00, 0x00}, 4, E::seUCS4_3412, true},
+    {{0xFE, 0xFF}, 2, E::seUTF16BE, true},
+    {{0xFF, 0xFE}, 2, E::seUTF16LE, true},
+    {{0xEF, 0xBB, 0xBF}, 3, E::seUTF8, true},
+    {{0x00, 0x00, 0x00, 0x3C}, 4, E::seUCS4BE, false},
+    {{0x3C, 0x00, 0x00, 0x00}, 4, E::seUCS4LE, false},
+    {{0x00, 0x00, 0x3C, 0x00}, 4, E::seUCS4_2143, false},
+    {{0x00, 0x3C, 0x00, 0x00}, 4, E::seUCS4_3412, false},
+    {{0x00, 0x3C, 0x00, 0x3F}, 4, E::seUTF16BE, false},
+    {{0x3C, 0x00, 0x3F, 0x00}, 4, E::seUTF16LE, false},
+    // "<?xm" without a mark: 8-bit until the declaration says otherwise.
+    {{0x3C, 0x3F, 0x78, 0x6D}, 4, E::seAnsi, false},
+    {{0x4C, 0x6F, 0xA7, 0x94}, 4, E::seEBCDIC, false},
+};
+
+// Neither read nor written at all; seUCS4LE fails only at its first character.
+bool IsRefused(TStringEncodingType Encoding) {
+  return Encoding == E::seUCS4BE || Encoding == E::seUCS4_2143 || Encoding == E::seUCS4_3412 ||
+         Encoding == E::seEBCDIC;
+}
+
+constexpr bool IsContinuation(unsigned char B) { return (B & 0xC0) == 0x80; }
+
+// The length of a UTF-8 sequence as its lead byte announces it.
+constexpr size_t Utf8LeadLength(unsigned char B) {
+  if (B < 0x80) return 1;
+  if (B >= 0xF0 && B <= 0xF7) return 4;
+  return (B & 0x20) != 0 ? 3 : 2;
+}
+
+// The bytes of the character at P[At] when reading: a lead byte from 0xC0 with the continuation
+// bytes that follow it, as many as it announces; any other byte alone. So a stray byte never
+// takes the "<" after it into its character.
+size_t Utf8CharLength(const unsigned char* P, size_t At, size_t N) {
+  if (P[At] < 0xC0) return 1;
+  const size_t want = Utf8LeadLength(P[At]);
+  size_t length = 1;
+  while (length < want && At + length < N && IsContinuation(P[At + length])) ++length;
+  return length;
+}
+
+// Writes the UTF-8 form of C at Out (U+FFFD for surrogates and values past U+10FFFF) and gives
+// its length; the platform's AppendUtf8 appends to a string, this one fills a run in place.
+size_t PutUtf8(char* Out, char32_t C) {
+  if (C < 0x80) {
+    Out[0] = static_cast<char>(C);
+    return 1;
+  }
+  if (C < 0x800) {
+    Out[0] = static_cast<char>(0xC0 | (C >> 6));
+    Out[1] = static_cast<char>(0x80 | (C & 0x3F));
+    return 2;
+  }
+  if ((C >= 0xD800 && C <= 0xDFFF) || C > 0x10FFFF) C = 0xFFFD;
+  if (C < 0x10000) {
+    Out[0] = static_cast<char>(0xE0 | (C >> 12));
+    Out[1] = static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+    Out[2] = static_cast<char>(0x80 | (C & 0x3F));
+    return 3;
+  }
+  Out[0] = static_cast<char>(0xF0 | (C >> 18));
+  Out[1] = static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+  Out[2] = static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+  Out[3] = static_cast<char>(0x80 | (C & 0x3F));
+  return 4;
+}
+
+struct TUtf8Form {
+  unsigned char Length;
+  char Bytes[3];
+};
+
+// The UTF-8 forms of the 256 bytes of the system's 8-bit code page.
+std::array<TUtf8Form, 256> AnsiForms() {
+  const char16_t* table = CodePageTable(CP_ACP);
+  if (table == nullptr) throw EStreamError(kSUnsupportedStringEncoding);
+  std::array<TUtf8Form, 256> forms{};
+  for (size_t b = 0; b < 256; ++b) forms[b].Length = static_cast<unsigned char>(PutUtf8(forms[b].Bytes, table[b]));
+  return forms;
+}
+
+// The length of S without a well-formed start of a UTF-8 sequence at its end whose last bytes
+// are still to come.
+size_t CompleteUtf8Length(std::string_view S) {
+  const size_t n = S.size();
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    const auto b = static_cast<unsigned char>(S[n - back]);
+    if (!IsContinuation(b)) return b >= 0xC2 && b <= 0xF4 && Utf8LeadLength(b) > back ? n - back : n;
+  }
+  return n;
+}
+
+}  // namespace
+
+// ---- TovCodecStream --------------------------------------------------------------------------
+
+TovCodecStream::TovCodecStream(TStream* AStream) : FStream(AStream) {}
+
+int64_t TovCodecStream::Read(void* Buffer, int64_t Count) {
+  if (Count != 1) throw EStreamError(kSCannotReadMultipleChars);
+  const char b = ReadByte();
+  if (b == 0) return 0;
+  *static_cast<char*>(Buffer) = b;
+  return 1;
+}
+
+int64_t TovCodecStream::Write(const void* Buffer, int64_t Count) {
+  if (FMode == TovStreamModeType::umRead) throw EStreamError(kSCannotWriteToReadStream);
+  if (FMode == TovStreamModeType::umUnknown) PrepareWrite();
+  if (Count <= 0) return 0;
+  WriteBytes(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+  return Count;
+}
+
+int64_t TovCodecStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if (FMode == TovStreamModeType::umUnknown) throw EStreamError(kSCannotSeekBeforeReadWrite);
+  if (Origin == TSeekOrigin::soBeginning) return 0;
+  if (Offset == 0 && Origin == TSeekOrigin::soCurrent)
+    return FMode == TovStreamModeType::umRead ? ReadPosition() : FStream->GetPosition();
+  if (Offset == 0 && Origin == TSeekOrigin::soEnd) return FStream->GetSize();
+  if (FMode == TovStreamModeType::umRead && Origin == TSeekOrigin::soCurrent && (Offset == -1 || Offset == -2)) {
+    StepBack(static_cast<int>(-Offset));
+    return 0;
+  }
+  throw EStreamError(kSCannotSeekCodecStream);
+}
+
+std::string_view TovCodecStream::PeekRun() {
+  if (FCur == FEnd) {
+    PrepareRead();
+    NextRun();
+  }
+  return {FCur, static_cast<size_t>(FEnd - FCur)};
+}
+
+void TovCodecStream::SetEncoding(TStringEncodingType Value) {
+  if (Value == FEncoding) return;
+  if (FMode != TovStreamModeType::umRead) {
+    FEncoding = Value;
+    return;
+  }
+  const int64_t pos = ReadPosition();
+  const int64_t back1 = CharStartBack(1, nullptr);
+  const int64_t back2 = CharStartBack(2, nullptr);
+  FEncoding = Value;
+  Restart(pos);
+  FBackRaw1 = back1;
+  FBackRaw2 = back2;
+}
+
+void TovCodecStream::ApplyDeclaredEncoding(std::optional<std::string_view> AEncoding) {
+  if (FWriteBom) return;
+  if (!AEncoding || SameText8(*AEncoding, "UTF-8")) SetEncoding(E::seUTF8);
+}
+
+TovCodecStream::TRawText TovCodecStream::FetchRaw() {
+  if (FRawBuf.size() < FCarry + kRawPage) FRawBuf.resize(FCarry + kRawPage);
+  FFetched = std::max<int64_t>(0, FStream->Read(FRawBuf.data() + FCarry, static_cast<int64_t>(kRawPage)));
+  return {std::string_view(FRawBuf.data(), FCarry + static_cast<size_t>(FFetched)), FFetched == 0};
+}
+
+char* TovCodecStream::RunBuffer(size_t AMaxSize) {
+  if (FRun.size() < AMaxSize) FRun.resize(AMaxSize);
+  FCur = FEnd = FRun.data();
+  return FRun.data();
+}
+
+uint32_t* TovCodecStream::RawEndBuffer(size_t AMaxSize) {
+  if (FRawEnd.size() < AMaxSize) FRawEnd.resize(AMaxSize);
+  return FRawEnd.data();
+}
+
+void TovCodecStream::EndRun(size_t AUsed, size_t ASize, bool AIdentity) {
+  const size_t fetched = FCarry + static_cast<size_t>(FFetched);
+  FCarry = fetched - AUsed;
+  if (FCarry > 0) std::memmove(FRawBuf.data(), FRawBuf.data() + AUsed, FCarry);
+  FRawNext = FRunRaw + static_cast<int64_t>(AUsed);
+  FIdentity = AIdentity;
+  FCur = FRun.data();
+  FEnd = FCur + ASize;
+}
+
+void TovCodecStream::NoteUnicodeLoss() {
+  if (FWarningUnicodeLoss) return;
+  FWarningUnicodeLoss = true;
+  if (FOnUnicodeLoss) FOnUnicodeLoss(*this);
+}
+
+void TovCodecStream::WriteOut(const void* Buffer, size_t Count) {
+  if (Count > 0 && FStream->Write(Buffer, static_cast<int64_t>(Count)) != static_cast<int64_t>(Count))
+    throw EStreamError(kSCannotWriteOutputStream);
+}
+
+char TovCodecStream::ReadByteSlow() {
+  PrepareRead();
+  NextRun();
+  return FCur != FEnd ? *FCur++ : 0;
+}
+
+void TovCodecStream::PrepareRead() {
+  if (FMode == TovStreamModeType::umUnknown) Detect();
+  else if (FMode == TovStreamModeType::umWrite) throw EStreamError(kSCannotReadFromWriteStream);
+}
+
+void TovCodecStream::PrepareWrite() {
+  if (FStream == nullptr) throw EStreamError(kSEncodingStreamUnassigned);
+  FMode = TovStreamModeType::umWrite;
+  if (IsRefused(FEncoding)) throw EStreamError(kSUnsupportedStringEncoding);
+  FWriteBom = false;
+  for (const TEncodingRow& row : kEncodingRows) {
+    if (row.Encoding != FEncoding) continue;
+    if (row.Mark && FEncoding != E::seUTF8) {
+      WriteOut(row.Bytes, row.Length);
+      FWriteBom = true;
+    }
+    break;
+  }
+}
+
+void TovCodecStream::Detect() {
+  if (FStream == nullptr) throw EStreamError(kSEncodingStreamUnassigned);
+  FMode = TovStreamModeType::umRead;
+  const int64_t start = FStream->GetPosition();
+  FRawBuf.resize(kRawPage);
+  const auto got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), 4)));
+  const TEncodingRow* found = nullptr;
+  for (const TEncodingRow& row : kEncodingRows) {
+    if (std::memcmp(FRawBuf.data(), row.Bytes, std::min(got, row.Length)) == 0) {
+      found = &row;
+      break;
+    }
+  }
+  FEncoding = found != nullptr ? found->Encoding : E::seAnsi;
+  FWriteBom = found != nullptr && found->Mark;
+  if (IsRefused(FEncoding)) throw EStreamError(kSUnsupportedStringEncoding);
+  // The bytes after the mark stay as the first undecoded bytes.
+  const size_t mark = FWriteBom ? std::min(got, found->Length) : 0;
+  FCarry = got - mark;
+  std::memmove(FRawBuf.data(), FRawBuf.data() + mark, FCarry);
+  FRunRaw = FRawNext = FBackRaw1 = FBackRaw2 = start + static_cast<int64_t>(mark);
+}
+
+void TovCodecStream::NextRun() {
+  const int64_t back1 = CharStartBack(1, nullptr);
+  const int64_t back2 = CharStartBack(2, nullptr);
+  FBackRaw1 = back1;
+  FBackRaw2 = back2;
+  FCur = FEnd = FRun.data();
+  FIdentity = true;
+  // A run may come out empty while a character's last bytes are still on their way.
+  do {
+    FRunRaw = FRawNext;
+    FFetched = 0;
+    DecodeRun();
+  } while (FCur == FEnd && FFetched > 0);
+}
+
+void TovCodecStream::Restart(int64_t ARaw) {
+  FStream->Seek(ARaw, TSeekOrigin::soBeginning);
+  FCarry = 0;
+  FRunRaw = FRawNext = ARaw;
+  FCur = FEnd = FRun.data();
+  FIdentity = true;
+}
+
+void TovCodecStream::StepBack(int N) {
+  size_t index = 0;
+  const int64_t raw = CharStartBack(N, &index);
+  if (index != std::string_view::npos) {
+    FCur = FRun.data() + index;
+    return;
+  }
+  // The character lies before the run: read the source again from there.
+  const int64_t older = FBackRaw2;
+  Restart(raw);
+  FBackRaw1 = FBackRaw2 = older;
+}
+
+int64_t TovCodecStream::ReadPosition() const {
+  const auto handed = static_cast<size_t>(FCur - FRun.data());
+  if (handed == 0) return FRunRaw;
+  if (!FIdentity) return FRunRaw + FRawEnd[handed - 1];
+  const auto size = static_cast<size_t>(FEnd - FRun.data());
+  size_t end = handed;
+  while (end < size && IsContinuation(static_cast<unsigned char>(FRun[end]))) ++end;
+  return FRunRaw + static_cast<int64_t>(end);
+}
+
+size_t TovCodecStream::RunCharStart(size_t AIndex) const {
+  if (FIdentity) {
+    while (AIndex > 0 && IsContinuation(static_cast<unsigned char>(FRun[AIndex]))) --AIndex;
+  } else {
+    while (AIndex > 0 && FRawEnd[AIndex - 1] == FRawEnd[AIndex]) --AIndex;
+  }
+  return AIndex;
+}
+
+size_t TovCodecStream::RunRawOffset(size_t AStart) const {
+  if (FIdentity) return AStart;
+  return AStart == 0 ? 0 : FRawEnd[AStart - 1];
+}
+
+int64_t TovCodecStream::CharStartBack(int N, size_t* AIndex) const {
+  auto index = static_cast<size_t>(FCur - FRun.data());
+  int steps = 0;
+  while (steps < N && index > 0) {
+    index = RunCharStart(index - 1);
+    ++steps;
+  }
+  if (steps == N) {
+    if (AIndex != nullptr) *AIndex = index;
+    return FRunRaw + static_cast<int64_t>(RunRawOffset(index));
+  }
+  if (AIndex != nullptr) *AIndex = std::string_view::npos;
+  return N - steps == 1 ? FBackRaw1 : FBackRaw2;
+}
+
+// ---- TovUtf8Stream ---------------------------------------------------------------------------
+
+void TovUtf8Stream::DecodeRun() {
+  switch (GetEncoding()) {
+    case E::seUTF8: DecodeUtf8Run(); break;
+    case E::seAnsi: DecodeAnsiRun(); break;
+    case E::se16BitBE:
+    case E::se16BitLE:
+    case E::seUTF16BE:
+    case E::seUTF16LE: DecodeUtf16Run(); break;
+    default: throw EStreamError(kSUnsupportedStringEncoding);
+  }
+}
+
+void TovUtf8Stream::DecodeUtf8Run() {
+  const TRawText raw = FetchRaw();
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
+  const size_t n = raw.Bytes.size();
+  // The bytes pass unchanged; the run is cut after its last whole character. When no
+  // continuation byte stands alone, characters start exactly at the bytes outside 0x80-0xBF.
+  size_t used = 0;
+  bool identity = true;
+  while (used < n) {
+    uint64_t word;
+    while (used + 8 <= n && (std::memcpy(&word, p + used, 8), (word & 0x8080808080808080ULL) == 0)) used += 8;
+    if (used >= n) break;
+    const unsigned char lead = p[used];
+    const size_t length = Utf8CharLength(p, used, n);
+    if (lead >= 0xC0 && used + length == n && length < Utf8LeadLength(lead) && !raw.AtEnd) break;
+    if (IsContinuation(lead)) identity = false;
+    used += length;
+  }
+  char* out = RunBuffer(used);
+  if (used > 0) std::memcpy(out, p, used);
+  if (!identity) {
+    uint32_t* ends = RawEndBuffer(used);
+    for (size_t i = 0; i < used;) {
+      const size_t length = Utf8CharLength(p, i, used);
+      for (size_t k = 0; k < length; ++k) ends[i + k] = static_cast<uint32_t>(i + length);
+      i += length;
+    }
+  }
+  EndRun(used, used, identity);
+}
+
+void TovUtf8Stream::DecodeAnsiRun() {
+  const TRawText raw = FetchRaw();
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
+  const size_t n = raw.Bytes.size();
+  const std::array<TUtf8Form, 256> forms = AnsiForms();
+  char* out = RunBuffer(3 * n);
+  uint32_t* ends = RawEndBuffer(3 * n);
+  size_t size = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const TUtf8Form& form = forms[p[i]];
+    for (size_t k = 0; k < form.Length; ++k) {
+      out[size] = form.Bytes[k];
+      ends[size++] = static_cast<uint32_t>(i + 1);
+    }
+  }
+  EndRun(n, size, false);
+}
+
+void TovUtf8Stream::DecodeUtf16Run() {
+  const TRawText raw = FetchRaw();
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
+  const size_t n = raw.Bytes.size();
+  const bool bigEndian = GetSwapByteOrder();
+  const auto unit = [&](size_t at) -> char32_t {
+    return bigEndian ? (p[at] << 8) | p[at + 1] : p[at] | (p[at + 1] << 8);
+  };
+  char* out = RunBuffer(n / 2 * 3 + 3);
+  uint32_t* ends = RawEndBuffer(n / 2 * 3 + 3);
+  size_t used = 0, size = 0;
+  bool lossy = false;
+  const auto put = [&](char32_t c, size_t rawEnd) {
+    const size_t length = PutUtf8(out + size, c);
+    for (size_t k = 0; k < length; ++k) ends[size + k] = static_cast<uint32_t>(rawEnd);
+    size += length;
+  };
+  while (used + 2 <= n) {
+    char32_t c = unit(used);
+    if (c < 0x80) {
+      out[size] = static_cast<char>(c);
+      used += 2;
+      ends[size++] = static_cast<uint32_t>(used);
+      continue;
+    }
+    size_t length = 2;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (used + 4 <= n) {
+        const char32_t low = unit(used + 2);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+          length = 4;
+        }
+      } else if (!raw.AtEnd) {
+        break;  // its low half may be in the next piece
+      }
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+      lossy = true;
+    }
+    used += length;
+    put(c, used);
+  }
+  if (raw.AtEnd && used < n) {  // an odd last byte
+    used = n;
+    put(0xFFFD, used);
+    lossy = true;
+  }
+  EndRun(used, size, false);
+  if (lossy) NoteUnicodeLoss();
+}
+
+void TovUtf8Stream::WriteBytes(const char* Buffer, size_t Count) {
+  const TStringEncodingType encoding = GetEncoding();
+  if (IsRefused(encoding) || encoding == E::seUCS4LE) throw EStreamError(kSUnsupportedStringEncoding);
+  std::string joined;
+  std::string_view text(Buffer, Count);
+  if (!FPartial.empty()) {
+    joined = FPartial;
+    joined.append(text);
+    text = joined;
+    FPartial.clear();
+  }
+  if (encoding == E::seUTF8) {
+    WriteOut(text.data(), text.size());
+    return;
+  }
+  const size_t complete = CompleteUtf8Length(text);
+  FPartial.assign(text.substr(complete));
+  text = text.substr(0, complete);
+  bool lossy = false;
+  if (encoding == E::seAnsi) {
+    const std::string bytes = Utf8ToCodePage(text, CP_ACP, &lossy);
+    WriteOut(bytes.data(), bytes.size());
+  } else {
+    EncodeUtf16(text, lossy);
+  }
+  if (lossy) NoteUnicodeLoss();
+}
+
+void TovUtf8Stream::EncodeUtf16(std::string_view S, bool& ALossy) {
+  String units;
+  units.reserve(S.size());
+  for (size_t pos = 0; pos < S.size();) {
+    const size_t start = pos;
+    const char32_t c = DecodeUtf8(S, pos);
+    if (c == 0xFFFD && S.substr(start, pos - start) != "\xEF\xBF\xBD") ALossy = true;
+    AppendUtf16(units, c);
+  }
+  const bool bigEndian = GetSwapByteOrder();
+  std::string bytes(units.size() * 2, '\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    bytes[2 * i + (bigEndian ? 0 : 1)] = static_cast<char>(units[i] >> 8);
+    bytes[2 * i + (bigEndian ? 1 : 0)] = static_cast<char>(units[i] & 0xFF);
+  }
+  WriteOut(bytes.data(), bytes.size());
+}
+
+// ---- TovBufferedReadStream -------------------------------------------------------------------
+
+TovBufferedReadStream::TovBufferedReadStream(TStream& AStream)
+    : FStream(&AStream), FBuffer(std::make_unique_for_overwrite<char[]>(kPageSize)) {}
+
+TovBufferedReadStream::TovBufferedReadStream(std::unique_ptr<TStream> AStream)
+    : FOwned(std::move(AStream)), FStream(FOwned.get()), FBuffer(std::make_unique_for_overwrite<char[]>(kPageSize)) {}
+
+int64_t TovBufferedReadStream::Read(void* Buffer, int64_t Count) {
+  auto* out = static_cast<char*>(Buffer);
+  int64_t done = 0;
+  while (done < Count) {
+    if (FMustCheck || FBufPos >= FBufSize) {
+      Refresh();
+      if (FBufPos >= FBufSize) break;
+    }
+    const int64_t n = std::min(Count - done, FBufSize - FBufPos);
+    std::memcpy(out + done, FBuffer.get() + FBufPos, static_cast<size_t>(n));
+    FBufPos += n;
+    FPosition += n;
+    done += n;
+  }
+  return done;
+}
+
+int64_t TovBufferedReadStream::Write(const void*, int64_t) { throw EStreamError(kSCannotWriteToReadStream); }
+
+int64_t TovBufferedReadStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  switch (Origin) {
+    case TSeekOrigin::soBeginning: FPosition = Offset; break;
+    case TSeekOrigin::soCurrent:
+      if (Offset == 0) return FPosition;
+      FPosition += Offset;
+      break;
+    case TSeekOrigin::soEnd: FPosition = FStream->GetSize() + Offset; break;
+  }
+  FPosition = std::max<int64_t>(0, FPosition);
+  FMustCheck = true;
+  return FPosition;
+}
+
+void TovBufferedReadStream::Refresh() {
+  FBufPos = FPosition % kPageSize;
+  const int64_t page = FPosition / kPageSize;
+  if (page != FPage) {
+    FPage = page;
+    FStream->Seek(page * kPageSize, TSeekOrigin::soBeginning);
+    FBufSize = std::max<int64_t>(0, FStream->Read(FBuffer.get(), kPageSize));
+  }
+  FMustCheck = false;
+}
+
+// ---- TovBufferedWriteStream ------------------------------------------------------------------
+
+TovBufferedWriteStream::TovBufferedWriteStream(TStream& AStream)
+    : FStream(&AStream), FBuffer(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+
+TovBufferedWriteStream::TovBufferedWriteStream(std::unique_ptr<TStream> AStream)
+    : FOwned(std::move(AStream)), FStream(FOwned.get()), FBuffer(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+
+TovBufferedWriteStream::~TovBufferedWriteStream() {
+  // A destructor cannot raise; Flush is the call that reports.
+  try {
+    if (FBufPos > 0) FStream->Write(FBuffer.get(), FBufPos);
+  } catch (...) {
+  }
+}
+
+int64_t TovBufferedWriteStream::Read(void*, int64_t) { throw EStreamError(kSCannotReadFromWriteStream); }
+
+int64_t TovBufferedWriteStream::Write(const void* Buffer, int64_t Count) {
+  const auto* in = static_cast<const char*>(Buffer);
+  for (int64_t left = Count; left > 0;) {
+    const int64_t n = std::min(left, kBufferSize - FBufPos);
+    std::memcpy(FBuffer.get() + FBufPos, in, static_cast<size_t>(n));
+    FBufPos += n;
+    FPosition += n;
+    in += n;
+    left -= n;
+    if (FBufPos == kBufferSize) Flush();
+  }
+  return std::max<int64_t>(0, Count);
+}
+
+int64_t TovBufferedWriteStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if (Origin == TSeekOrigin::soBeginning ? Offset == FPosition : Offset == 0) return FPosition;
+  throw EStreamError(kSCannotSeekCodecStream);
+}
+
+void TovBufferedWriteStream::Flush() {
+  const int64_t count = FBufPos;
+  FBufPos = 0;
+  if (count > 0 && FStream->Write(FBuffer.get(), count) != count) throw EStreamError(kSCannotWriteOutputStream);
+}
+
+}  // namespace vrd

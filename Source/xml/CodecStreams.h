@@ -1,0 +1,248 @@
+#pragma once
+// Codec and buffered streams of the XML model.
+//
+// The parser and the writer work on UTF-8 bytes. Reading, a TovUtf8Stream detects the text's
+// encoding from its first bytes (a byte-order mark or the first characters of "<?xml") and hands
+// the text out as UTF-8; writing, it takes UTF-8 and encodes it into the chosen encoding.
+// TovBufferedReadStream (under the codec when a document loads) and TovBufferedWriteStream (under
+// it when a document is written back) keep the small reads and writes off the file.
+//
+// Reading a codec stream, as the parser does
+// - ReadByte() gives the next UTF-8 byte. It is inline and reads from the run of text decoded
+//   last; only when the run is used up is the next one decoded (one virtual call per run, which
+//   is up to 64 KiB of the source). 0 stands for the end of the text, and also for a NUL
+//   character in it: reading goes on after a NUL.
+// - PeekRun() shows the bytes of the current run not yet handed out (decoding the next run when
+//   none are left; empty only at the end) and SkipRun(N) hands out N of them. Scanning a run
+//   locally, for example for the next "<", and skipping what was taken is the fast way through
+//   character data and quoted values; ReadByte stores the stream's cursor at every byte. A NUL
+//   inside a run must be taken as the end, as ReadByte does.
+// - A character is what one source character decodes to (1 to 4 bytes; a UTF-16 surrogate pair
+//   is one character). Seek(-1, soCurrent) and Seek(-2, soCurrent) step back to the start of the
+//   last and the second-last character handed out, dropping what is left of the current one; the
+//   parser steps back over "<" and the byte after it with Seek(-2, soCurrent).
+// - Position (Seek(0, soCurrent)) is the offset in the wrapped stream just after the last
+//   character handed out, the byte-order mark counted; Seek(0, soEnd) and GetSize() give the
+//   wrapped stream's size.
+// - Once a document has read its declaration it calls ApplyDeclaredEncoding; a switch of
+//   Encoding while reading decodes the rest of the text anew from Position.
+// The wrapped stream must be able to seek back while it is read (a step back before the current
+// run reads the source again from there); TovBufferedReadStream does so within its page.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Streams.h"
+
+namespace vrd {
+
+enum class TStringEncodingType {
+  seAnsi,
+  seUCS4BE,
+  seUCS4LE,
+  seUCS4_2143,
+  seUCS4_3412,
+  se16BitBE,
+  se16BitLE,
+  seUTF8,
+  seUTF16BE,
+  seUTF16LE,
+  seEBCDIC
+};
+
+enum class TovStreamModeType { umUnknown, umRead, umWrite };
+
+class TovCodecStream;
+using TovNotifyEvent = std::function<void(TovCodecStream& Sender)>;
+
+// Converts between UTF-8 and an external encoding over a wrapped stream. The first Read fixes
+// the stream for reading and detects the encoding; the first Write fixes it for writing and
+// writes the byte-order mark of UTF-16. The base class decodes and encodes nothing: reading
+// gives the end at once and writing drops the bytes; TovUtf8Stream does the work.
+// Every error is an EStreamError.
+class TovCodecStream : public TStream {
+ public:
+  // AStream is not owned and must outlive this stream; null makes the first Read or Write raise
+  // "Encoding stream unassigned".
+  explicit TovCodecStream(TStream* AStream);
+  TovCodecStream(const TovCodecStream&) = delete;
+  TovCodecStream& operator=(const TovCodecStream&) = delete;
+
+  // Count must be 1. Result 1 with the next UTF-8 byte, 0 at the end or for a NUL character.
+  int64_t Read(void* Buffer, int64_t Count) override;
+  // Encodes the UTF-8 bytes into the wrapped stream; raises when it takes fewer. Result Count.
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  // Before the first Read or Write every seek raises. Then (0, soCurrent) gives Position,
+  // (0, soEnd) the wrapped stream's size and (any, soBeginning) 0 without moving; while reading,
+  // (-1, soCurrent) and (-2, soCurrent) step back (result 0). Anything else raises.
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t GetSize() override { return Seek(0, TSeekOrigin::soEnd); }
+
+  char ReadByte() { return FCur != FEnd ? *FCur++ : ReadByteSlow(); }
+  std::string_view PeekRun();
+  // N must not exceed PeekRun().size().
+  void SkipRun(size_t N) { FCur += N; }
+
+  TStringEncodingType GetEncoding() const { return FEncoding; }
+  // Set it before the first Write; while reading, the rest of the text is decoded anew.
+  void SetEncoding(TStringEncodingType Value);
+  // Given the declaration's encoding attribute (nullopt when it has none): a text read without a
+  // byte-order mark whose declaration names UTF-8 (ignoring case) or no encoding goes on as
+  // UTF-8. A byte-order mark outranks the declaration.
+  void ApplyDeclaredEncoding(std::optional<std::string_view> AEncoding);
+
+  // Set once a character had no form in the target encoding (it became "?", or U+FFFD in
+  // UTF-16 and UTF-8); OnUnicodeLoss is fired when that first happens.
+  bool GetWarningUnicodeLoss() const { return FWarningUnicodeLoss; }
+  const TovNotifyEvent& GetOnUnicodeLoss() const { return FOnUnicodeLoss; }
+  void SetOnUnicodeLoss(TovNotifyEvent Value) { FOnUnicodeLoss = std::move(Value); }
+
+ protected:
+  static constexpr size_t kRawPage = 65536;
+
+  // Bytes of the source not yet decoded: those left over by the last run, then up to a page
+  // more from the wrapped stream. AtEnd when the wrapped stream had nothing more to give.
+  struct TRawText {
+    std::string_view Bytes;
+    bool AtEnd;
+  };
+
+  // Decodes the next run: FetchRaw, then EndRun with the result. The base decodes nothing.
+  virtual void DecodeRun() {}
+  // Encodes and writes UTF-8 bytes; the base drops them.
+  virtual void WriteBytes(const char* Buffer, size_t Count) {}
+
+  TRawText FetchRaw();
+  // Room for a run of up to AMaxSize decoded bytes (the current run is dropped), and for the
+  // source end of each byte.
+  char* RunBuffer(size_t AMaxSize);
+  uint32_t* RawEndBuffer(size_t AMaxSize);
+  // AUsed bytes of the fetched source make the run's ASize decoded bytes. With AIdentity the run
+  // is the source itself, its characters starting at the bytes outside 0x80-0xBF; otherwise
+  // RawEndBuffer holds, for each decoded byte, the offset from the run's start in the source to
+  // the end of its character.
+  void EndRun(size_t AUsed, size_t ASize, bool AIdentity);
+  bool GetSwapByteOrder() const {
+    return FEncoding == TStringEncodingType::se16BitBE || FEncoding == TStringEncodingType::seUTF16BE;
+  }
+  void NoteUnicodeLoss();
+
+  // Writing: the start of a UTF-8 sequence whose last bytes are still to come.
+  std::string FPartial;
+  // Writes to the wrapped stream; raises "Cannot write to output stream" when it takes fewer.
+  void WriteOut(const void* Buffer, size_t Count);
+
+ private:
+  char ReadByteSlow();
+  void PrepareRead();
+  void PrepareWrite();
+  void Detect();
+  void NextRun();
+  void Restart(int64_t ARaw);
+  void StepBack(int N);
+  int64_t ReadPosition() const;
+  size_t RunCharStart(size_t AIndex) const;
+  size_t RunRawOffset(size_t AStart) const;
+  int64_t CharStartBack(int N, size_t* AIndex) const;
+
+  TStream* FStream;  // not owned
+  TStringEncodingType FEncoding = TStringEncodingType::seAnsi;
+  TovStreamModeType FMode = TovStreamModeType::umUnknown;
+  bool FWarningUnicodeLoss = false;
+  bool FWriteBom = false;  // a mark was read, or was written
+  TovNotifyEvent FOnUnicodeLoss;
+
+  // Reading. The run holds decoded text; FCur is the next byte to hand out.
+  std::vector<char> FRun;
+  std::vector<uint32_t> FRawEnd;
+  const char* FCur = nullptr;
+  const char* FEnd = nullptr;
+  bool FIdentity = true;
+  int64_t FRunRaw = 0;    // source offset of the run's first character
+  int64_t FRawNext = 0;   // source offset of the first byte not in a run
+  int64_t FBackRaw1 = 0;  // source offsets of the last and second-last characters before the run
+  int64_t FBackRaw2 = 0;
+  std::vector<char> FRawBuf;
+  size_t FCarry = 0;      // bytes at the start of FRawBuf read but not yet decoded
+  int64_t FFetched = 0;   // bytes the last FetchRaw got from the wrapped stream
+};
+
+class TovUtf8Stream : public TovCodecStream {
+ public:
+  using TovCodecStream::TovCodecStream;
+
+ protected:
+  void DecodeRun() override;
+  void WriteBytes(const char* Buffer, size_t Count) override;
+
+ private:
+  void DecodeUtf8Run();
+  void DecodeAnsiRun();
+  void DecodeUtf16Run();
+  void EncodeUtf16(std::string_view S, bool& ALossy);
+};
+
+// Reads a wrapped stream through a 64 KiB page buffer. Write raises.
+class TovBufferedReadStream : public TStream {
+ public:
+  // Not owned: AStream must outlive this stream.
+  explicit TovBufferedReadStream(TStream& AStream);
+  explicit TovBufferedReadStream(std::unique_ptr<TStream> AStream);
+
+  int64_t Read(void* Buffer, int64_t Count) override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  // Moves to any position (from the beginning, the current position or the end); the page is
+  // loaded at the next read.
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t GetSize() override { return FStream->GetSize(); }
+
+ private:
+  static constexpr int64_t kPageSize = 65536;
+  void Refresh();
+
+  std::unique_ptr<TStream> FOwned;
+  TStream* FStream;  // FOwned, or not owned
+  std::unique_ptr<char[]> FBuffer;
+  int64_t FPage = -1;
+  int64_t FBufPos = 0;
+  int64_t FBufSize = 0;
+  int64_t FPosition = 0;
+  bool FMustCheck = true;
+};
+
+// Collects writes into 64 KiB and writes them to the wrapped stream whenever the buffer is full.
+// Read raises; Seek answers position queries only.
+class TovBufferedWriteStream : public TStream {
+ public:
+  // Not owned: AStream must outlive this stream.
+  explicit TovBufferedWriteStream(TStream& AStream);
+  explicit TovBufferedWriteStream(std::unique_ptr<TStream> AStream);
+  // Writes out what is left but cannot report a failure: call Flush first.
+  ~TovBufferedWriteStream() override;
+  TovBufferedWriteStream(const TovBufferedWriteStream&) = delete;
+  TovBufferedWriteStream& operator=(const TovBufferedWriteStream&) = delete;
+
+  int64_t Read(void* Buffer, int64_t Count) override;
+  // Raises "Cannot write to output stream" when the wrapped stream takes fewer bytes.
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  // (Position, soBeginning), (0, soCurrent) and (0, soEnd) give the bytes written so far.
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  // Writes the waiting bytes; raises "Cannot write to output stream" when they are not all taken.
+  void Flush();
+
+ private:
+  static constexpr int64_t kBufferSize = 65536;
+
+  std::unique_ptr<TStream> FOwned;
+  TStream* FStream;  // FOwned, or not owned
+  std::unique_ptr<char[]> FBuffer;
+  int64_t FBufPos = 0;
+  int64_t FPosition = 0;
+};
+
+}  // namespace vrd

@@ -1,0 +1,128 @@
+#pragma once
+// The XML document: the settings that steer reading and writing, and the root-node
+// container whose children are the root-level nodes (declaration, comments, DOCTYPE,
+// processing instructions and the root element).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "Source/xml/XmlNode.h"
+#include "platform/Streams.h"
+#include "platform/Strings.h"
+
+namespace vrd {
+
+// xfReadable: one markup per line, indented; xfCompact: no line breaks or indentation
+// inside the tree.
+enum class TXmlFormatType : uint8_t { xfCompact, xfReadable };
+
+class TUtf8OvXml;
+
+using TXmlNodeEvent = std::function<void(TUtf8OvXml* Sender, TUtf8XmlNode* Node)>;
+using TXmlProgressEvent = std::function<void(TUtf8OvXml* Sender, int64_t Size)>;
+using TXmlNodeCompareEvent =
+    std::function<int(TUtf8OvXml* Sender, TUtf8XmlNode* Node1, TUtf8XmlNode* Node2, void* Info)>;
+using TXmlNotifyEvent = std::function<void(TUtf8OvXml* Sender)>;
+
+class TUtf8OvXml {
+ public:
+  // Create: the default declaration and an unnamed root element.
+  TUtf8OvXml();
+  // CreateName: Create, then the root element is named ARootName when that is not empty.
+  explicit TUtf8OvXml(std::string_view ARootName);
+  virtual ~TUtf8OvXml();
+  TUtf8OvXml(const TUtf8OvXml&) = delete;
+  TUtf8OvXml& operator=(const TUtf8OvXml&) = delete;
+
+  // Every setting back to its default; ParserWarnings, OnNodeCompare, OnProgress and
+  // OnUnicodeLoss stay.
+  virtual void SetDefaults();
+  // SetDefaults; the root level becomes the declaration version="1.0" encoding="UTF-8"
+  // and an unnamed root element.
+  virtual void Clear();
+  // True without a root element, else whether the root element IsClear.
+  bool IsEmpty() const;
+  // The first root-level element, null when there is none.
+  TUtf8XmlNode* GetRoot() const;
+  // The root-node container (owned by the document): no parent, no name.
+  TUtf8XmlNode* GetRootNodeList() const { return FRootNodes.get(); }
+  bool GetUtf8Encoded() const { return true; }
+
+  // Settings.
+  bool GetAbortParsing() const { return FAbortParsing; }
+  // Set by an event handler to stop reading.
+  void SetAbortParsing(bool AValue) { FAbortParsing = AValue; }
+  TBinaryEncodingType GetBinaryEncoding() const { return FBinaryEncoding; }
+  void SetBinaryEncoding(TBinaryEncodingType AValue) { FBinaryEncoding = AValue; }
+  bool GetDropCommentsOnParse() const { return FDropCommentsOnParse; }
+  void SetDropCommentsOnParse(bool AValue) { FDropCommentsOnParse = AValue; }
+  bool GetFloatAllowScientific() const { return FFloatAllowScientific; }
+  void SetFloatAllowScientific(bool AValue) { FFloatAllowScientific = AValue; }
+  int GetFloatSignificantDigits() const { return FFloatSignificantDigits; }
+  void SetFloatSignificantDigits(int AValue) { FFloatSignificantDigits = AValue; }
+  bool GetParserWarnings() const { return FParserWarnings; }
+  void SetParserWarnings(bool AValue) { FParserWarnings = AValue; }
+  const Utf8String& GetIndentString() const { return FIndentString; }
+  void SetIndentString(std::string_view AValue) { FIndentString = AValue; }
+  bool GetUseFullNodes() const { return FUseFullNodes; }
+  void SetUseFullNodes(bool AValue) { FUseFullNodes = AValue; }
+  bool GetUseLocalBias() const { return FUseLocalBias; }
+  void SetUseLocalBias(bool AValue) { FUseLocalBias = AValue; }
+  bool GetWriteOnDefault() const { return FWriteOnDefault; }
+  void SetWriteOnDefault(bool AValue) { FWriteOnDefault = AValue; }
+  TXmlFormatType GetXmlFormat() const { return FXmlFormat; }
+  void SetXmlFormat(TXmlFormatType AValue) { FXmlFormat = AValue; }
+
+  // Events.
+  const TXmlNodeCompareEvent& GetOnNodeCompare() const { return FOnNodeCompare; }
+  void SetOnNodeCompare(TXmlNodeCompareEvent AEvent) { FOnNodeCompare = std::move(AEvent); }
+  const TXmlNodeEvent& GetOnNodeNew() const { return FOnNodeNew; }
+  void SetOnNodeNew(TXmlNodeEvent AEvent) { FOnNodeNew = std::move(AEvent); }
+  const TXmlNodeEvent& GetOnNodeLoaded() const { return FOnNodeLoaded; }
+  void SetOnNodeLoaded(TXmlNodeEvent AEvent) { FOnNodeLoaded = std::move(AEvent); }
+  const TXmlProgressEvent& GetOnProgress() const { return FOnProgress; }
+  void SetOnProgress(TXmlProgressEvent AEvent) { FOnProgress = std::move(AEvent); }
+  const TXmlNotifyEvent& GetOnUnicodeLoss() const { return FOnUnicodeLoss; }
+  void SetOnUnicodeLoss(TXmlNotifyEvent AEvent) { FOnUnicodeLoss = std::move(AEvent); }
+
+  // Fire the events when they are set; the reader decides whether AbortParsing skips them.
+  void DoNodeNew(TUtf8XmlNode* ANode);
+  void DoNodeLoaded(TUtf8XmlNode* ANode);
+  void DoProgress(int64_t ASize);
+
+  // Writing (see XmlWriter.h).
+  // The text after every root-level node: CR LF for xfReadable, LF for xfCompact.
+  virtual Utf8String RootLineBreak() const;
+  // Every root-level node followed by RootLineBreak. Raises EFilerError "XML root element
+  // not defined." without a root element when ParserWarnings is set.
+  void WriteToStream(TStream& S);
+  Utf8String WriteToString();
+
+ protected:
+  // Makes the root-node container, and so every node of the document, of another class.
+  using TNodeClass = std::unique_ptr<TUtf8XmlNode> (*)(TUtf8OvXml* ADocument);
+  TUtf8OvXml(TNodeClass ANodeClass, std::string_view ARootName);
+
+ private:
+  bool FAbortParsing = false;
+  TBinaryEncodingType FBinaryEncoding = TBinaryEncodingType::xbeBase64;
+  bool FDropCommentsOnParse = false;
+  bool FFloatAllowScientific = true;
+  int FFloatSignificantDigits = 6;
+  bool FParserWarnings = false;
+  std::unique_ptr<TUtf8XmlNode> FRootNodes;
+  Utf8String FIndentString = "  ";
+  bool FUseFullNodes = false;
+  bool FUseLocalBias = false;
+  bool FWriteOnDefault = true;
+  TXmlFormatType FXmlFormat = TXmlFormatType::xfCompact;
+  TXmlNodeCompareEvent FOnNodeCompare;
+  TXmlNodeEvent FOnNodeNew;
+  TXmlNodeEvent FOnNodeLoaded;
+  TXmlProgressEvent FOnProgress;
+  TXmlNotifyEvent FOnUnicodeLoss;
+};
+
+}  // namespace vrd

@@ -1,0 +1,603 @@
+#include "Source/xml/XmlNode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "Source/xml/XmlDocument.h"
+#include "Source/xml/XmlMessages.h"
+#include "Source/xml/XmlText.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+#include "platform/NumberText.h"
+
+namespace vrd {
+
+// ---- TovUTF8StringList -------------------------------------------------------------------
+
+namespace {
+
+using TItemLength = uint32_t;
+constexpr size_t kLengthSize = sizeof(TItemLength);
+
+TItemLength LengthAt(const char* P) {
+  TItemLength n;
+  std::memcpy(&n, P, kLengthSize);
+  return n;
+}
+
+// Up to this size a list grows to the exact size it needs: a tree holds one per element.
+constexpr size_t kTightListSize = 256;
+
+void AppendItem(Utf8String& Data, std::string_view S) {
+  const auto n = static_cast<TItemLength>(S.size());
+  Data.append(reinterpret_cast<const char*>(&n), kLengthSize);
+  Data.append(S);
+}
+
+Utf8String PackItem(std::string_view S) {
+  Utf8String packed;
+  AppendItem(packed, S);
+  return packed;
+}
+
+// The text before the first "=", or empty when there is none.
+std::string_view NamePart(std::string_view Item) {
+  const size_t eq = Item.find('=');
+  return eq == std::string_view::npos ? std::string_view() : Item.substr(0, eq);
+}
+
+// The text after the first "=", or empty when there is none.
+std::string_view ValuePart(std::string_view Item) {
+  const size_t eq = Item.find('=');
+  return eq == std::string_view::npos ? std::string_view() : Item.substr(eq + 1);
+}
+
+bool ItemHasName(std::string_view Item, std::string_view Name) {
+  return Item.size() > Name.size() && Item[Name.size()] == '=' && TextMatchesAt(Name, Item, 1);
+}
+
+bool SameName(std::string_view A, std::string_view B) { return Utf8CompareText(A, B) == 0; }
+
+// Visits the descendants of ARoot in document order until Visit returns true; that node,
+// or null. Without recursion, so any depth is safe.
+template <typename F>
+TUtf8XmlNode* FirstDescendant(const TUtf8XmlNode& ARoot, F&& Visit) {
+  std::vector<std::pair<const TUtf8XmlNode*, int>> stack{{&ARoot, 0}};
+  while (!stack.empty()) {
+    auto& [parent, next] = stack.back();
+    if (next >= parent->GetNodeCount()) {
+      stack.pop_back();
+      continue;
+    }
+    TUtf8XmlNode* node = parent->GetNodes(next++);
+    if (Visit(node)) return node;
+    if (node->GetNodeCount() > 0) stack.emplace_back(node, 0);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string_view TovUTF8StringList::const_iterator::operator*() const {
+  return std::string_view(FPos + kLengthSize, LengthAt(FPos));
+}
+
+TovUTF8StringList::const_iterator& TovUTF8StringList::const_iterator::operator++() {
+  FPos += kLengthSize + LengthAt(FPos);
+  return *this;
+}
+
+size_t TovUTF8StringList::OffsetOf(int Index) const {
+  size_t offset = 0;
+  for (int i = 0; i < Index; ++i) offset += kLengthSize + LengthAt(FData.data() + offset);
+  return offset;
+}
+
+std::string_view TovUTF8StringList::Item(int Index) const {
+  if (Index < 0 || Index >= FCount) return {};
+  const size_t offset = OffsetOf(Index);
+  return std::string_view(FData.data() + offset + kLengthSize, LengthAt(FData.data() + offset));
+}
+
+Utf8String TovUTF8StringList::GetText() const {
+  Utf8String text;
+  for (std::string_view item : *this) {
+    text += item;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void TovUTF8StringList::SetItems(int Index, std::string_view S) {
+  if (Index < 0 || Index >= FCount) return;
+  const size_t offset = OffsetOf(Index);
+  const Utf8String packed = PackItem(S);  // S may point into FData
+  FData.replace(offset, kLengthSize + LengthAt(FData.data() + offset), packed);
+}
+
+Utf8String TovUTF8StringList::GetNames(int Index) const { return Utf8String(NamePart(Item(Index))); }
+
+Utf8String TovUTF8StringList::GetValues(std::string_view Name) const {
+  const int i = IndexOfName(Name);
+  return i < 0 ? Utf8String() : Utf8String(Item(i).substr(Name.size() + 1));
+}
+
+void TovUTF8StringList::SetValues(std::string_view Name, std::string_view S) {
+  const int i = IndexOfName(Name);
+  if (S.empty()) {
+    Delete(i);
+    return;
+  }
+  const Utf8String item = Utf8String(Name) + "=" + Utf8String(S);
+  if (i >= 0)
+    SetItems(i, item);
+  else
+    Add(item);
+}
+
+int TovUTF8StringList::Add(std::string_view S) {
+  const size_t needed = FData.size() + kLengthSize + S.size();
+  if (needed > FData.capacity()) {
+    // Built beside the old buffer, which S may point into.
+    Utf8String grown;
+    grown.reserve(needed <= kTightListSize ? needed : std::max(needed, 2 * FData.capacity()));
+    grown.append(FData);
+    AppendItem(grown, S);
+    FData = std::move(grown);
+  } else {
+    AppendItem(FData, S);
+  }
+  return FCount++;
+}
+
+void TovUTF8StringList::Delete(int Index) {
+  if (Index < 0 || Index >= FCount) return;
+  const size_t offset = OffsetOf(Index);
+  FData.erase(offset, kLengthSize + LengthAt(FData.data() + offset));
+  --FCount;
+}
+
+void TovUTF8StringList::Clear() {
+  FData.clear();
+  FCount = 0;
+}
+
+int TovUTF8StringList::IndexOfName(std::string_view Name) const {
+  int i = 0;
+  for (std::string_view item : *this) {
+    if (ItemHasName(item, Name)) return i;
+    ++i;
+  }
+  return -1;
+}
+
+void TovUTF8StringList::Assign(const TovUTF8StringList& Source) {
+  FData = Source.FData;
+  FCount = Source.FCount;
+}
+
+// ---- TUtf8XmlNode: construction and copying ----------------------------------------------
+
+TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument) : FDocument(ADocument) {}
+
+TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, std::string_view AName) : TUtf8XmlNode(ADocument) {
+  if (!AName.empty()) SetName(AName);
+}
+
+TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, std::string_view AName, std::string_view AValue)
+    : TUtf8XmlNode(ADocument) {
+  SetName(AName);
+  SetValueAsString(AValue);
+}
+
+TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType) : TUtf8XmlNode(ADocument) {
+  FElementType = AType;
+}
+
+TUtf8XmlNode::~TUtf8XmlNode() { NodesClear(); }
+
+std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) const {
+  return std::make_unique<TUtf8XmlNode>(ADocument);
+}
+
+void TUtf8XmlNode::Clear() {
+  FName.clear();
+  FValue.clear();
+  AttributesClear();
+  NodesClear();
+}
+
+void TUtf8XmlNode::CopyOwnData(const TUtf8XmlNode& Source) {
+  FElementType = Source.FElementType;
+  FName = Source.FName;
+  FTag = Source.FTag;
+  FValue = Source.FValue;
+  FAttributes.Assign(Source.FAttributes);
+}
+
+// Expects this node cleared and Source outside its subtree. Walks without recursion so
+// that the depth of the source cannot exhaust the stack.
+void TUtf8XmlNode::CopyTree(const TUtf8XmlNode& Source) {
+  CopyOwnData(Source);
+  std::vector<std::pair<const TUtf8XmlNode*, TUtf8XmlNode*>> pending{{&Source, this}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    for (int i = 0; i < from->GetNodeCount(); ++i) {
+      const TUtf8XmlNode* child = from->GetNodes(i);
+      TUtf8XmlNode* copy = to->NodeNew({});
+      copy->CopyOwnData(*child);
+      if (child->GetNodeCount() > 0) pending.emplace_back(child, copy);
+    }
+  }
+}
+
+void TUtf8XmlNode::Assign(const TUtf8XmlNode& Source) {
+  bool overlaps = false;
+  for (const TUtf8XmlNode* n = this; n && !overlaps; n = n->FParent) overlaps = n == &Source;
+  for (const TUtf8XmlNode* n = Source.FParent; n && !overlaps; n = n->FParent) overlaps = n == this;
+  if (overlaps) {
+    // Clearing this node would free or change the source: copy it aside first.
+    std::unique_ptr<TUtf8XmlNode> copy = CreateNode(FDocument);
+    copy->CopyTree(Source);
+    Clear();
+    CopyTree(*copy);
+    return;
+  }
+  Clear();
+  CopyTree(Source);
+}
+
+void TUtf8XmlNode::Assign(const TUtf8OvXml& Source) { Assign(*Source.GetRootNodeList()); }
+
+// ---- Name, settings and values -----------------------------------------------------------
+
+void TUtf8XmlNode::SetName(std::string_view AName) {
+  if (AName == FName) return;
+  if (std::any_of(AName.begin(), AName.end(), IsXmlWhiteSpace))
+    throw Exception(Format8(kSIllegalCharInNodeName, {AName}));
+  FName = AName;
+}
+
+bool TUtf8XmlNode::GetWriteOnDefault() const { return FDocument ? FDocument->GetWriteOnDefault() : true; }
+
+Utf8String TUtf8XmlNode::GetValueAsString() const {
+  if (FElementType == TXmlElementType::xeNormal) return UnEscapeString(TrimWhiteSpace(FValue));
+  return UnEscape(FValue);
+}
+
+void TUtf8XmlNode::SetValueAsString(std::string_view AValue) { FValue = EscapeString(AValue); }
+
+String TUtf8XmlNode::GetValueAsUnicodeString() const { return Utf8ToUtf16(GetValueAsString()); }
+
+void TUtf8XmlNode::SetValueAsUnicodeString(std::u16string_view AValue) { SetValueAsString(Utf16ToUtf8(AValue)); }
+
+Utf8String TUtf8XmlNode::UnEscape(std::string_view S) const { return UnEscapeString(S); }
+
+// ---- Children ----------------------------------------------------------------------------
+
+TUtf8XmlNode::TOwnedNodes& TUtf8XmlNode::Children() {
+  if (!FNodes) FNodes = std::make_unique<TOwnedNodes>();
+  return *FNodes;
+}
+
+TUtf8XmlNode* TUtf8XmlNode::GetNodes(int Index) const {
+  if (Index < 0 || Index >= GetNodeCount()) return nullptr;
+  return (*FNodes)[static_cast<size_t>(Index)].get();
+}
+
+void TUtf8XmlNode::CheckNotAncestor(const TUtf8XmlNode* ANode) const {
+  for (const TUtf8XmlNode* n = this; n; n = n->FParent)
+    if (n == ANode) throw EInvalidOperation(kSNodeCycle);
+}
+
+int TUtf8XmlNode::NodeAdd(std::unique_ptr<TUtf8XmlNode>&& ANode) {
+  if (!ANode) return -1;
+  CheckNotAncestor(ANode.get());
+  TOwnedNodes& nodes = Children();
+  TUtf8XmlNode* added = ANode.get();
+  nodes.push_back(std::move(ANode));
+  added->FParent = this;
+  added->FDocument = FDocument;
+  FirstDescendant(*added, [&](TUtf8XmlNode* n) {
+    n->FDocument = FDocument;
+    return false;
+  });
+  return static_cast<int>(nodes.size()) - 1;
+}
+
+void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) {
+  if (!ANode || Index < 0 || Index > GetNodeCount()) return;
+  CheckNotAncestor(ANode.get());
+  TOwnedNodes& nodes = Children();
+  TUtf8XmlNode* inserted = ANode.get();
+  nodes.insert(nodes.begin() + Index, std::move(ANode));
+  inserted->FParent = this;
+}
+
+TUtf8XmlNode* TUtf8XmlNode::NodeNew(std::string_view AName) { return NodeNewAtIndex(GetNodeCount(), AName); }
+
+TUtf8XmlNode* TUtf8XmlNode::NodeNewAtIndex(int Index, std::string_view AName) {
+  if (Index < 0 || Index > GetNodeCount()) return nullptr;
+  std::unique_ptr<TUtf8XmlNode> node = CreateNode(FDocument);
+  node->SetName(AName);
+  TOwnedNodes& nodes = Children();
+  TUtf8XmlNode* result = node.get();
+  nodes.insert(nodes.begin() + Index, std::move(node));
+  result->FParent = this;
+  return result;
+}
+
+TUtf8XmlNode* TUtf8XmlNode::NodeFindOrCreate(std::string_view AName) {
+  TUtf8XmlNode* node = NodeByName(AName);
+  return node ? node : NodeNew(AName);
+}
+
+void TUtf8XmlNode::NodeDelete(int Index) {
+  if (Index < 0 || Index >= GetNodeCount()) return;
+  // Taken out first, so the list is whole while the subtree is freed.
+  std::unique_ptr<TUtf8XmlNode> victim = std::move((*FNodes)[static_cast<size_t>(Index)]);
+  FNodes->erase(FNodes->begin() + Index);
+}
+
+int TUtf8XmlNode::NodeRemove(TUtf8XmlNode* ANode) {
+  const int index = NodeIndexOf(ANode);
+  if (index >= 0) NodeDelete(index);
+  return index;
+}
+
+void TUtf8XmlNode::Delete() {
+  if (FParent) FParent->NodeRemove(this);
+}
+
+std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::NodeExtract(TUtf8XmlNode* ANode) {
+  const int index = NodeIndexOf(ANode);
+  if (index < 0) return nullptr;
+  std::unique_ptr<TUtf8XmlNode> node = std::move((*FNodes)[static_cast<size_t>(index)]);
+  FNodes->erase(FNodes->begin() + index);
+  node->FParent = nullptr;
+  return node;
+}
+
+void TUtf8XmlNode::NodeExchange(int Index1, int Index2) {
+  const int count = GetNodeCount();
+  if (Index1 < 0 || Index1 >= count || Index2 < 0 || Index2 >= count) return;
+  std::swap((*FNodes)[static_cast<size_t>(Index1)], (*FNodes)[static_cast<size_t>(Index2)]);
+}
+
+void TUtf8XmlNode::NodesClear() {
+  if (!FNodes) return;
+  // Freed without recursion, so that the depth of a tree cannot exhaust the stack: a
+  // node's children are taken over before the node itself is freed.
+  TOwnedNodes pending = std::move(*FNodes);
+  FNodes.reset();
+  while (!pending.empty()) {
+    std::unique_ptr<TUtf8XmlNode> node = std::move(pending.back());
+    pending.pop_back();
+    if (node->FNodes) {
+      for (auto& child : *node->FNodes) pending.push_back(std::move(child));
+      node->FNodes.reset();
+    }
+  }
+}
+
+void TUtf8XmlNode::DeleteEmptyNodes() {
+  for (int i = GetNodeCount() - 1; i >= 0; --i) {
+    TUtf8XmlNode* child = GetNodes(i);
+    child->DeleteEmptyNodes();
+    if (child->IsEmpty()) NodeDelete(i);
+  }
+}
+
+bool TUtf8XmlNode::IsEmpty() const { return FValue.empty() && GetNodeCount() == 0 && GetAttributeCount() == 0; }
+
+int TUtf8XmlNode::IndexInParent() const { return FParent ? FParent->NodeIndexOf(this) : -1; }
+
+int TUtf8XmlNode::NodeIndexOf(const TUtf8XmlNode* ANode) const {
+  if (!ANode) return -1;
+  for (int i = 0; i < GetNodeCount(); ++i)
+    if (GetNodes(i) == ANode) return i;
+  return -1;
+}
+
+// ---- Lookup ------------------------------------------------------------------------------
+
+namespace {
+
+bool MatchesNodeName(const TUtf8XmlNode& ANode, std::string_view NodeName) {
+  if (!NodeName.empty() && NodeName.front() == '/') return SameName(ANode.GetFullPath(), NodeName);
+  return SameName(ANode.GetName(), NodeName);
+}
+
+}  // namespace
+
+TUtf8XmlNode* TUtf8XmlNode::NodeByName(std::string_view AName) const { return GetNodes(NodeIndexByName(AName)); }
+
+int TUtf8XmlNode::NodeIndexByName(std::string_view AName) const { return NodeIndexByNameFrom(AName, 0); }
+
+int TUtf8XmlNode::NodeIndexByNameFrom(std::string_view AName, int AFrom) const {
+  for (int i = std::max(AFrom, 0); i < GetNodeCount(); ++i)
+    if (SameName(GetNodes(i)->FName, AName)) return i;
+  return -1;
+}
+
+TUtf8XmlNode* TUtf8XmlNode::NodeByElementType(TXmlElementType AElementType) const {
+  for (int i = 0; i < GetNodeCount(); ++i)
+    if (GetNodes(i)->FElementType == AElementType) return GetNodes(i);
+  return nullptr;
+}
+
+void TUtf8XmlNode::NodesByName(std::string_view AName, TUtf8XmlNodeList* AList) const {
+  if (!AList || AName.empty()) return;
+  AList->clear();
+  for (int i = 0; i < GetNodeCount(); ++i)
+    if (SameName(GetNodes(i)->FName, AName)) AList->push_back(GetNodes(i));
+}
+
+TUtf8XmlNode* TUtf8XmlNode::FindNode(std::string_view NodeName) const {
+  return FirstDescendant(*this, [&](const TUtf8XmlNode* n) { return MatchesNodeName(*n, NodeName); });
+}
+
+void TUtf8XmlNode::FindNodes(std::string_view NodeName, TUtf8XmlNodeList* AList) const {
+  if (!AList) return;
+  AList->clear();
+  FirstDescendant(*this, [&](TUtf8XmlNode* n) {
+    if (MatchesNodeName(*n, NodeName)) AList->push_back(n);
+    return false;
+  });
+}
+
+TUtf8XmlNode* TUtf8XmlNode::NodeByAttributeValue(std::string_view NodeName, std::string_view AttribName,
+                                                 std::string_view AttribValue, bool ShouldRecurse) const {
+  const auto matches = [&](const TUtf8XmlNode* n) {
+    return SameName(n->FName, NodeName) && n->HasAttribute(AttribName) &&
+           SameName(n->GetAttributeByName(AttribName), AttribValue);
+  };
+  if (ShouldRecurse) return FirstDescendant(*this, matches);
+  for (int i = 0; i < GetNodeCount(); ++i)
+    if (matches(GetNodes(i))) return GetNodes(i);
+  return nullptr;
+}
+
+int TUtf8XmlNode::GetTreeDepth() const {
+  int depth = -1;
+  for (const TUtf8XmlNode* n = FParent; n; n = n->FParent) ++depth;
+  return depth;
+}
+
+int TUtf8XmlNode::GetTotalNodeCount() const {
+  int count = 0;
+  FirstDescendant(*this, [&](const TUtf8XmlNode*) {
+    ++count;
+    return false;
+  });
+  return count;
+}
+
+Utf8String TUtf8XmlNode::GetFullPath() const {
+  // Every node below the root level is preceded by its parent's path.
+  std::vector<const TUtf8XmlNode*> chain{this};
+  while (chain.back()->FParent && chain.back()->FParent->FParent) chain.push_back(chain.back()->FParent);
+  Utf8String path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    path += '/';
+    path += (*it)->FName;
+  }
+  return path;
+}
+
+Utf8String TUtf8XmlNode::GetCascadedName() const {
+  std::vector<const TUtf8XmlNode*> chain;
+  for (const TUtf8XmlNode* n = this; n; n = n->FParent) chain.push_back(n);
+  Utf8String result;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    int32_t index = 0;
+    if (!TryStrToInt((*it)->GetAttributeByName("Index"), index)) index = 0;
+    const Utf8String part = Format8("%s%.4d", {(*it)->FName, index});
+    result = it == chain.rbegin() ? part : Format8("%s_%s", {result, part});
+  }
+  return result;
+}
+
+// ---- Attributes --------------------------------------------------------------------------
+
+void TUtf8XmlNode::AttributeAdd(std::string_view AName, std::string_view AValue) {
+  FAttributes.Add(Format8("%s=%s", {AName, QuoteString(EscapeString(AValue))}));
+}
+
+void TUtf8XmlNode::AttributeAdd(std::string_view AName, int32_t AValue) { AttributeAdd(AName, IntToUtf8(AValue)); }
+
+Utf8String TUtf8XmlNode::GetAttributeByName(std::string_view AName) const {
+  const int i = AttributeIndexByname(AName);
+  return i < 0 ? Utf8String() : UnEscapeString(UnQuoteString(FAttributes.Item(i).substr(AName.size() + 1)));
+}
+
+void TUtf8XmlNode::SetAttributeByName(std::string_view AName, std::string_view AValue) {
+  const int i = AttributeIndexByname(AName);
+  if (i < 0)
+    AttributeAdd(AName, AValue);
+  else
+    SetAttributeItem(i, AName, QuoteString(EscapeString(AValue)));
+}
+
+String TUtf8XmlNode::GetAttributeByNameWide(std::string_view AName) const {
+  return Utf8ToUtf16(GetAttributeByName(AName));
+}
+
+void TUtf8XmlNode::SetAttributeByNameWide(std::string_view AName, std::u16string_view AValue) {
+  SetAttributeByName(AName, Utf16ToUtf8(AValue));
+}
+
+void TUtf8XmlNode::SetAttributeItem(int Index, std::string_view AName, std::string_view AQuotedValue) {
+  FAttributes.SetItems(Index, Format8("%s=%s", {AName, AQuotedValue}));
+}
+
+Utf8String TUtf8XmlNode::GetAttributeName(int Index) const { return FAttributes.GetNames(Index); }
+
+void TUtf8XmlNode::SetAttributeName(int Index, std::string_view AName) {
+  const std::string_view item = FAttributes.Item(Index);
+  if (item.find('=') == std::string_view::npos) return;
+  SetAttributeItem(Index, AName, Utf8String(ValuePart(item)));
+}
+
+Utf8String TUtf8XmlNode::GetAttributePair(int Index) const { return FAttributes.GetItems(Index); }
+
+Utf8String TUtf8XmlNode::GetAttributeValue(int Index) const {
+  return UnEscapeString(UnQuoteString(ValuePart(FAttributes.Item(Index))));
+}
+
+void TUtf8XmlNode::SetAttributeValue(int Index, std::string_view AValue) {
+  SetAttributeValueDirect(Index, EscapeString(AValue));
+}
+
+int32_t TUtf8XmlNode::GetAttributeValueAsInteger(int Index) const {
+  int32_t value = 0;
+  return TryStrToInt(GetAttributeValue(Index), value) ? value : 0;
+}
+
+void TUtf8XmlNode::SetAttributeValueAsInteger(int Index, int32_t AValue) { SetAttributeValue(Index, IntToUtf8(AValue)); }
+
+String TUtf8XmlNode::GetAttributeValueAsUnicodeString(int Index) const { return Utf8ToUtf16(GetAttributeValue(Index)); }
+
+void TUtf8XmlNode::SetAttributeValueAsUnicodeString(int Index, std::u16string_view AValue) {
+  SetAttributeValue(Index, Utf16ToUtf8(AValue));
+}
+
+Utf8String TUtf8XmlNode::GetAttributeValueDirect(int Index) const {
+  return UnQuoteString(ValuePart(FAttributes.Item(Index)));
+}
+
+void TUtf8XmlNode::SetAttributeValueDirect(int Index, std::string_view AValue) {
+  if (Index < 0 || Index >= GetAttributeCount()) return;
+  SetAttributeItem(Index, Utf8String(NamePart(FAttributes.Item(Index))), QuoteString(AValue));
+}
+
+int TUtf8XmlNode::AttributeIndexByname(std::string_view AName) const { return FAttributes.IndexOfName(AName); }
+
+void TUtf8XmlNode::AttributeDelete(int Index) { FAttributes.Delete(Index); }
+
+void TUtf8XmlNode::AttributeExchange(int Index1, int Index2) {
+  const int count = GetAttributeCount();
+  if (Index1 == Index2 || Index1 < 0 || Index1 >= count || Index2 < 0 || Index2 >= count) return;
+  const Utf8String item1 = FAttributes.GetItems(Index1);
+  FAttributes.SetItems(Index1, FAttributes.Item(Index2));
+  FAttributes.SetItems(Index2, item1);
+}
+
+void TUtf8XmlNode::AttributesClear() { FAttributes = TovUTF8StringList(); }
+
+void TUtf8XmlNode::DeleteEmptyAttributes() {
+  for (int i = GetAttributeCount() - 1; i >= 0; --i)
+    if (GetAttributeValue(i).empty()) AttributeDelete(i);
+}
+
+// ---- Conversions -------------------------------------------------------------------------
+
+Utf8String TUtf8XmlNode::FromAnsiString(std::string_view S) { return AnsiToUtf8(S); }
+
+Utf8String TUtf8XmlNode::FromUnicodeString(std::u16string_view S) { return Utf16ToUtf8(S); }
+
+String TUtf8XmlNode::ToUnicodeString(std::string_view S) { return Utf8ToUtf16(S); }
+
+}  // namespace vrd

@@ -1,0 +1,305 @@
+#pragma once
+// The node of the in-memory XML tree and its attribute list.
+//
+// Names, values and attribute items are UTF-8. Values and attribute values are kept in
+// their escaped form, exactly as they stand in XML text: the setters escape, the getters
+// decode. An attribute is stored as one raw item, name "=" quoted value, quotes included.
+// Names compare ignoring the case of ASCII letters. Indexes are 0-based; "not found" is -1
+// or null; an index out of range is ignored by setters and reads as null, -1 or empty text.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Streams.h"
+#include "platform/Strings.h"
+
+namespace vrd {
+
+class TUtf8OvXml;
+class TUtf8XmlNode;
+
+// The deepest element nesting a tree may have, counted from the root element (depth 0).
+// The parser refuses deeper text; every walk of a tree is safe at this depth.
+inline constexpr int XmlMaxNestingDepth = 1000;
+
+enum class TXmlElementType : uint8_t {
+  xeNormal,       // element: name, attributes, value (its first run of text), children
+  xeComment,      // value: the text between "<!--" and "-->"
+  xeCData,        // value: the section's text
+  xeDeclaration,  // name "xml"; attributes such as version and encoding
+  xeStylesheet,   // name "xml-stylesheet"; attributes, and the attribute text as value
+  xeDoctype,      // name: the document type; value: the rest; children: the internal subset
+  xeElement,      // DTD declarations: name is the first word, value the rest
+  xeAttList,
+  xeEntity,
+  xeNotation,
+  xeExclam,       // any other "<!" markup
+  xeQuestion,     // any other "<?" markup
+  xeCharData,     // a run of text between child elements; value: the raw text
+  xeUnknown,      // never parsed; written as "<" value ">"
+};
+
+enum class TBinaryEncodingType : uint8_t { xbeBinHex, xbeBase64 };
+
+// Non-owning references to nodes, filled by the lookups that return several.
+using TUtf8XmlNodeList = std::vector<TUtf8XmlNode*>;
+
+// A list of UTF-8 texts; the node's attribute list of "name=value" items.
+// The items are packed into one buffer, each after its length, to keep nodes small.
+class TovUTF8StringList {
+ public:
+  int GetCount() const { return FCount; }
+  // Every item followed by CR LF.
+  Utf8String GetText() const;
+  Utf8String GetItems(int Index) const { return Utf8String(Item(Index)); }
+  void SetItems(int Index, std::string_view S);
+  // The item's text before its first "=", empty when it has none.
+  Utf8String GetNames(int Index) const;
+  // The text after Name and "=" of the IndexOfName item; empty when there is none.
+  Utf8String GetValues(std::string_view Name) const;
+  // A non-empty S stores Name=S in place of the IndexOfName item, or appends it; an
+  // empty S deletes that item.
+  void SetValues(std::string_view Name, std::string_view S);
+
+  int Add(std::string_view S);
+  void Delete(int Index);
+  // Count becomes 0; the buffer is kept.
+  void Clear();
+  // The first item that begins with Name followed by "=" (ASCII letters of Name ignoring
+  // case); -1 when none.
+  int IndexOfName(std::string_view Name) const;
+  void Assign(const TovUTF8StringList& Source);
+
+  // The item at Index without a copy, valid until the list changes.
+  std::string_view Item(int Index) const;
+
+  class const_iterator {
+   public:
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    std::string_view operator*() const;
+    const_iterator& operator++();
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const const_iterator&) const = default;
+
+   private:
+    friend class TovUTF8StringList;
+    explicit const_iterator(const char* APos) : FPos(APos) {}
+    const char* FPos = nullptr;
+  };
+  const_iterator begin() const { return const_iterator(FData.data()); }
+  const_iterator end() const { return const_iterator(FData.data() + FData.size()); }
+
+ private:
+  // Byte offset of the length in front of item Index (Index in 0..Count).
+  size_t OffsetOf(int Index) const;
+
+  Utf8String FData;
+  int32_t FCount = 0;
+};
+
+class TUtf8XmlNode {
+ public:
+  // Create: an empty element belonging to ADocument (not owned; may be null).
+  explicit TUtf8XmlNode(TUtf8OvXml* ADocument);
+  // CreateName: Name := AName when AName is not empty.
+  TUtf8XmlNode(TUtf8OvXml* ADocument, std::string_view AName);
+  // CreateNameValue: Name := AName, ValueAsString := AValue.
+  TUtf8XmlNode(TUtf8OvXml* ADocument, std::string_view AName, std::string_view AValue);
+  // CreateType: an empty node of kind AType.
+  TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType);
+  // Frees the subtree.
+  virtual ~TUtf8XmlNode();
+  TUtf8XmlNode(const TUtf8XmlNode&) = delete;
+  TUtf8XmlNode& operator=(const TUtf8XmlNode&) = delete;
+
+  // The virtual constructor: an empty node of this node's own class. NodeNew, Assign and
+  // the parser build every child with it, so a derived node class overrides it.
+  virtual std::unique_ptr<TUtf8XmlNode> CreateNode(TUtf8OvXml* ADocument) const;
+
+  // Name and value emptied, attributes and children freed; kind and Tag stay.
+  void Clear();
+  // Clear, then a copy of Source's kind, name, Tag, value and attributes, and of its whole
+  // subtree as new nodes of this node's class with this node's document. Source may be
+  // this node, an ancestor or a descendant: it is then copied before anything is cleared.
+  void Assign(const TUtf8XmlNode& Source);
+  // Assign from the document's root-node container.
+  void Assign(const TUtf8OvXml& Source);
+
+  const Utf8String& GetName() const { return FName; }
+  // Raises Exception "Illegal character in node name ..." for a name holding tab, LF, CR
+  // or blank; the empty name is allowed.
+  void SetName(std::string_view AName);
+  TXmlElementType GetElementType() const { return FElementType; }
+  void SetElementType(TXmlElementType AType) { FElementType = AType; }
+  // Free for the caller; copied by Assign, never interpreted.
+  intptr_t GetTag() const { return FTag; }
+  void SetTag(intptr_t ATag) { FTag = ATag; }
+  // Not owned; null for a detached node and for a document's root-node container.
+  TUtf8XmlNode* GetParent() const { return FParent; }
+  // Sets the reference only; no list of children changes.
+  void SetParent(TUtf8XmlNode* AParent) { FParent = AParent; }
+  // Not owned; may be null.
+  TUtf8OvXml* GetDocument() const { return FDocument; }
+  // Sets this node's reference only.
+  void SetDocument(TUtf8OvXml* ADocument) { FDocument = ADocument; }
+  // The document's setting; true without a document.
+  bool GetWriteOnDefault() const;
+
+  // Values. ValueAsString reads an element's value trimmed of white space, then decoded,
+  // any other kind's value decoded only; it writes the text escaped. ValueDirect is the
+  // stored text, unchanged both ways.
+  Utf8String GetValueAsString() const;
+  void SetValueAsString(std::string_view AValue);
+  const Utf8String& GetValueDirect() const { return FValue; }
+  void SetValueDirect(std::string_view AValue) { FValue = AValue; }
+  String GetValueAsUnicodeString() const;
+  void SetValueAsUnicodeString(std::u16string_view AValue);
+  Utf8String UnEscape(std::string_view S) const;
+
+  // Children. A node enters a tree only as a detached node handed over with its
+  // ownership; a node that is in a tree moves with NodeAdd(Old->NodeExtract(Node)).
+  int GetNodeCount() const { return FNodes ? static_cast<int>(FNodes->size()) : 0; }
+  TUtf8XmlNode* GetNodes(int Index) const;
+  // Appends ANode, which with all its descendants gets this node's document; its index,
+  // -1 for null. Raises EInvalidOperation when ANode is this node or one of its ancestors
+  // (ANode then stays with the caller).
+  int NodeAdd(std::unique_ptr<TUtf8XmlNode>&& ANode);
+  // Inserts ANode at Index (0..NodeCount) without changing its document; ignored for null
+  // or an index out of range (ANode then stays with the caller). Raises as NodeAdd.
+  void NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode);
+  // A new node of this node's class and document, named AName, appended.
+  TUtf8XmlNode* NodeNew(std::string_view AName);
+  // As NodeNew, inserted at Index; null and nothing created outside 0..NodeCount.
+  TUtf8XmlNode* NodeNewAtIndex(int Index, std::string_view AName);
+  // NodeByName, or NodeNew when there is no such child.
+  TUtf8XmlNode* NodeFindOrCreate(std::string_view AName);
+  // Frees the child at Index.
+  void NodeDelete(int Index);
+  // Frees the child ANode; its former index, -1 (nothing done) when it is not a child.
+  int NodeRemove(TUtf8XmlNode* ANode);
+  // Removes this node from its parent and frees it; a node without a parent stays.
+  void Delete();
+  // Removes the child ANode without freeing it; the node comes back detached (no parent),
+  // null when it is not a child.
+  std::unique_ptr<TUtf8XmlNode> NodeExtract(TUtf8XmlNode* ANode);
+  void NodeExchange(int Index1, int Index2);
+  void NodesClear();
+  // Depth first, last child first: a child is freed when it is empty after its own pass.
+  void DeleteEmptyNodes();
+  // No value, no children, no attributes; IsClear: no name either.
+  bool IsEmpty() const;
+  bool IsClear() const { return IsEmpty() && FName.empty(); }
+  int IndexInParent() const;
+  int NodeIndexOf(const TUtf8XmlNode* ANode) const;
+
+  // Lookup of children and descendants by name (ASCII letters ignoring case).
+  TUtf8XmlNode* NodeByName(std::string_view AName) const;
+  int NodeIndexByName(std::string_view AName) const;
+  // The first index >= AFrom whose child has that name, or -1.
+  int NodeIndexByNameFrom(std::string_view AName, int AFrom) const;
+  TUtf8XmlNode* NodeByElementType(TXmlElementType AElementType) const;
+  // Clears AList and fills it with the children of that name; does nothing at all when
+  // AList is null or AName is empty.
+  void NodesByName(std::string_view AName, TUtf8XmlNodeList* AList) const;
+  // The first descendant in document order of that name, or of that FullPath when
+  // NodeName begins with "/"; this node itself is not tested.
+  TUtf8XmlNode* FindNode(std::string_view NodeName) const;
+  // Clears AList and adds every descendant FindNode would consider a match, in order.
+  void FindNodes(std::string_view NodeName, TUtf8XmlNodeList* AList) const;
+  // The first child named NodeName that has the attribute AttribName with the decoded
+  // value AttribValue (ASCII letters ignoring case); with ShouldRecurse each child's
+  // subtree is searched before the next child.
+  TUtf8XmlNode* NodeByAttributeValue(std::string_view NodeName, std::string_view AttribName,
+                                     std::string_view AttribValue, bool ShouldRecurse = true) const;
+  // -1 without a parent (a document's root-node container), 0 for root-level nodes.
+  int GetTreeDepth() const;
+  int GetTotalNodeCount() const;
+  // "/root/child"; the root-node container adds nothing.
+  Utf8String GetFullPath() const;
+  // The name and the integer attribute "Index" as "%s%.4d", after the parent's
+  // CascadedName and "_" when there is a parent.
+  Utf8String GetCascadedName() const;
+
+  // Attributes.
+  // Appends AName=quoted escaped value; an attribute of that name is not looked for.
+  void AttributeAdd(std::string_view AName, std::string_view AValue);
+  void AttributeAdd(std::string_view AName, int32_t AValue);
+  // The decoded value of the first attribute of that name, empty when absent.
+  Utf8String GetAttributeByName(std::string_view AName) const;
+  // Replaces the first attribute of that name (its stored name becomes AName) or appends.
+  void SetAttributeByName(std::string_view AName, std::string_view AValue);
+  String GetAttributeByNameWide(std::string_view AName) const;
+  void SetAttributeByNameWide(std::string_view AName, std::u16string_view AValue);
+  // The item's text before its first "="; writing keeps the value part (and is ignored
+  // for an item without "=").
+  Utf8String GetAttributeName(int Index) const;
+  void SetAttributeName(int Index, std::string_view AName);
+  // The raw item.
+  Utf8String GetAttributePair(int Index) const;
+  // The text after the first "=", unquoted and decoded; writing keeps the name.
+  Utf8String GetAttributeValue(int Index) const;
+  void SetAttributeValue(int Index, std::string_view AValue);
+  // 0 when the value is not a number.
+  int32_t GetAttributeValueAsInteger(int Index) const;
+  void SetAttributeValueAsInteger(int Index, int32_t AValue);
+  String GetAttributeValueAsUnicodeString(int Index) const;
+  void SetAttributeValueAsUnicodeString(int Index, std::u16string_view AValue);
+  // Unquoted but not decoded; writing quotes the given (already escaped) text as it is.
+  Utf8String GetAttributeValueDirect(int Index) const;
+  void SetAttributeValueDirect(int Index, std::string_view AValue);
+  int AttributeIndexByname(std::string_view AName) const;
+  bool HasAttribute(std::string_view AName) const { return AttributeIndexByname(AName) >= 0; }
+  int GetAttributeCount() const { return FAttributes.GetCount(); }
+  void AttributeDelete(int Index);
+  // Swaps two items when both are in range and differ.
+  void AttributeExchange(int Index1, int Index2);
+  void AttributesClear();
+  // Deletes every attribute whose decoded value is empty.
+  void DeleteEmptyAttributes();
+  // The items in order, read-only.
+  const TovUTF8StringList& Attributes() const { return FAttributes; }
+
+  // Text conversions for callers outside the UTF-8 world.
+  static Utf8String FromAnsiString(std::string_view S);
+  static Utf8String FromUnicodeString(std::u16string_view S);
+  static String ToUnicodeString(std::string_view S);
+
+  // Writing; the layout is described in XmlWriter.h. Writing a declaration deletes its
+  // attributes whose values are empty.
+  // The attribute part of the start tag: a blank and each item, then "/" for an
+  // empty-element tag.
+  Utf8String InnerTagText() const;
+  void WriteToStream(TStream& S);
+  Utf8String WriteToString();
+  String ToString();
+
+ private:
+  using TOwnedNodes = std::vector<std::unique_ptr<TUtf8XmlNode>>;
+
+  TOwnedNodes& Children();
+  // Raises when ANode is this node or one of its ancestors.
+  void CheckNotAncestor(const TUtf8XmlNode* ANode) const;
+  void CopyTree(const TUtf8XmlNode& Source);
+  void CopyOwnData(const TUtf8XmlNode& Source);
+  void SetAttributeItem(int Index, std::string_view AName, std::string_view AQuotedValue);
+
+  Utf8String FName;
+  Utf8String FValue;
+  TovUTF8StringList FAttributes;
+  std::unique_ptr<TOwnedNodes> FNodes;  // null until the first child
+  TUtf8XmlNode* FParent = nullptr;      // not owned
+  TUtf8OvXml* FDocument = nullptr;      // not owned
+  intptr_t FTag = 0;
+  TXmlElementType FElementType = TXmlElementType::xeNormal;
+};
+
+}  // namespace vrd

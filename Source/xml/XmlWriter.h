@@ -1,0 +1,53 @@
+#pragma once
+// Turns nodes into XML text, as UTF-8 bytes. Values and attribute items are written exactly
+// as stored, which is their escaped form; encoding into a file's character set is the
+// business of the stream underneath.
+//
+// The layout comes from each node's document (a node without one writes compact):
+// xfReadable puts every markup on a line of its own, ended by CR LF and indented by the
+// document's IndentString once per level below the root level; xfCompact writes no line
+// breaks and no indentation. Character data stands between its neighbours with no line
+// break or indentation on either side. An element with neither value nor children is
+// written as an empty-element tag, except at the root level and when the document's
+// UseFullNodes is set.
+#include <string>
+#include <string_view>
+
+#include "Source/xml/XmlNode.h"
+#include "platform/Streams.h"
+#include "platform/Strings.h"
+
+namespace vrd {
+
+class TXmlWriter {
+ public:
+  // S is not owned. The bytes are collected and handed over in large pieces: call Flush
+  // at the end.
+  explicit TXmlWriter(TStream& S) : FStream(S) {}
+  TXmlWriter(const TXmlWriter&) = delete;
+  TXmlWriter& operator=(const TXmlWriter&) = delete;
+
+  // Writes ANode with its subtree; ADepth is the node's TreeDepth. Fires the document's
+  // OnProgress with the stream's position after each node's closing text. A declaration
+  // loses its attributes whose values are empty.
+  void WriteNode(TUtf8XmlNode& ANode, int ADepth);
+  void WriteText(std::string_view S);
+  // Raises EWriteError "Cannot write to output stream" when the stream takes fewer bytes
+  // than it is given.
+  void Flush();
+
+  // The attribute part of ANode's start tag at ADepth: a blank and the stored item for
+  // each attribute, then "/" for an empty-element tag.
+  static Utf8String InnerTagText(const TUtf8XmlNode& ANode, int ADepth);
+
+ private:
+  void WriteElement(TUtf8XmlNode& ANode, int ADepth);
+  void WriteIndent(const TUtf8XmlNode& ANode, int ADepth);
+  // Fmt with its "%s" placeholders filled by A and B, in that order.
+  void WriteFormat(std::string_view Fmt, std::string_view A, std::string_view B = {});
+
+  TStream& FStream;
+  Utf8String FBuffer;
+};
+
+}  // namespace vrd

@@ -1,0 +1,74 @@
+#pragma once
+// UTF-16 front ends to the engine: UTF-16 patterns and targets are converted to UTF-8 once,
+// with maps that translate offsets between UTF-16 code units and UTF-8 bytes, and every offset
+// crossing the edge is translated. Also the character counts that turn an error offset into a
+// position in characters.
+//
+// The failures here are plain exceptions (Exception) with the texts of RegExMessages.h.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/Strings.h"
+#include "regex/PcreEngine.h"
+
+namespace vrd {
+
+struct TOffsetConverter {
+  // For every byte of the UTF-8 form, the code unit at which its character begins; one more
+  // entry holding the number of code units.
+  std::vector<int32_t> ByteToCodeUnit;
+  // For every code unit that begins a character, the byte offset of that character; one more
+  // entry holding the number of bytes. The second unit of a surrogate pair holds the offset of
+  // the pair's second byte, which begins no character.
+  std::vector<int32_t> CodeUnitToByte;
+};
+
+// Raises on a high surrogate at the end or one not followed by a low surrogate; a lone low
+// surrogate converts like any other unit.
+void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter);
+
+// The UTF-8 form of a UTF-16 target with its offset maps.
+struct TUtf16Shadow {
+  Utf8String Utf8;
+  TOffsetConverter Converter;
+  void Assign(std::u16string_view AText) {
+    Utf16ToUtf8WithOffsets(AText.data(), static_cast<int>(AText.size()), Utf8, Converter);
+  }
+};
+
+// Compiles the UTF-8 form of a UTF-16 pattern with AOptions plus the UTF-8 bit and the engine's
+// built-in tables. AError.Offset is a byte offset into that form, which AUtf8Pattern receives;
+// AError.Text is the engine's text, for the codes the library's table does not hold.
+TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcreCompileError& AError,
+                           Utf8String& AUtf8Pattern);
+// Studies with options 0; an error text is read in code page 1252 (empty when there is none).
+TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText);
+
+// Start and length are code units of the target. A start or length that is not a character
+// boundary (inside a surrogate pair) gives kPcreErrorBadUtf8Offset or kPcreErrorBadUtf8 without
+// running the engine; one outside the target raises EArgumentOutOfRangeException. After a match
+// the set groups are in code units (unset ones stay -1); after a partial match, the first pair.
+int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+                  int AStart, int AOptions, int* AGroups, int AOVecSize);
+int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+                     int AStart, int AOptions, int* AGroups, int AOVecSize, int* AWorkspace, int AWorkspaceSize);
+int PcreGetStringNumberUtf16(const TPcreCode& ACode, std::u16string_view AName);
+
+// Replaces the byte offsets of the first APairCount pairs by code units; negative (unset)
+// offsets stay. Raises when ACheckOffset or any offset lies beyond the map.
+void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset,
+                                    const TOffsetConverter& AConverter);
+
+// Characters that begin within the first ABytes bytes; raises on a continuation byte where a
+// character should begin.
+int CountUtf8Chars(const char* ABuf, int ABytes);
+// Code points that begin within the first AUnits units (a high surrogate begins a pair).
+int CountUtf16CodePoints(const char16_t* ABuf, int AUnits);
+// The 1-based position in characters of an error at AOffset units of a text (bytes of UTF-8 or
+// code-page text, code units of UTF-16); an offset beyond the text counts the whole text.
+int ErrorPositionUtf8(std::string_view AText, int AOffset);
+int ErrorPositionUtf16(std::u16string_view AText, int AOffset);
+int ErrorPositionAnsi(int AOffset);
+
+}  // namespace vrd

@@ -1,0 +1,35 @@
+#pragma once
+// Process-wide state of the regular-expression library. It starts once, on first use (or
+// through RegExModuleStart), and stops when the process ends.
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "regex/RegExCharTables.h"
+#include "regex/RegExEncoding.h"
+
+namespace vrd {
+
+class TCharInfoTables;
+
+struct TRegExModuleState {
+  TRegExModuleState();
+  ~TRegExModuleState();
+
+  // Code page of each encoding; the user-locale one is read once, here.
+  std::array<int, kRegExEncodingCount> CodePages{};
+
+  // Guards the table cache and the live locale tables.
+  std::mutex CacheLock;
+  // One slot per encoding from rceUTF8 to rceWindows1258_Vietnamese; a block stays until stop.
+  std::array<std::unique_ptr<TCharInfoTables>, kRegExEncodingCount - 1> CharTableCache;
+  TLocaleCharTables LiveTables;
+
+  // The module's default single-pattern component is created here (with no owner, a pattern
+  // cache of 100, then made thread-safe) and freed first at stop, once that component exists.
+};
+
+TRegExModuleState& RegExModule();
+void RegExModuleStart();
+
+}  // namespace vrd
