@@ -2,6 +2,7 @@
 
 #include "Source/map/LetterOrDigit.h"
 #include "Source/map/MapMessages.h"
+#include "Source/xml/XmlNode.h"
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 
@@ -53,6 +54,21 @@ bool ParsePredicates(TXPathElement& E, int32_t& ErrorPos) {
   for (TXPathAttribute& a : E.xeAttributes)
     if (!ParsePredicate(a, ErrorPos)) return false;
   return true;
+}
+
+constexpr size_t kMaxXPathOfNode = 1024;
+
+// "[n]" when the node shares its exact name with a sibling, else empty.
+String PositionSuffix(const TUtf8XmlNode& Node) {
+  const TUtf8XmlNode& parent = *Node.GetParent();
+  int rank = 0, count = 0;
+  for (int i = 0; i < parent.GetNodeCount(); ++i) {
+    const TUtf8XmlNode* sibling = parent.GetNodes(i);
+    if (sibling->GetName() != Node.GetName()) continue;
+    ++count;
+    if (sibling == &Node) rank = count;
+  }
+  return count > 1 ? u"[" + IntToStr(rank) + u"]" : String();
 }
 
 String JoinParts(const TVariant* Parts, size_t Count) {
@@ -180,6 +196,23 @@ TXPathElements GetXPathElements(const String& XPath, TErrorDetailAllowedSet Allo
   if (!TryGetXPathElements(XPath, elements, pos))
     RaiseDocumentError(Format(kSInvalidXPathSyntax, {XPath, pos}), kSMethodGetXPathElements, Allowed);
   return elements;
+}
+
+String XPathOfNode(const TUtf8XmlNode* Node) {
+  String built;
+  for (;;) {
+    if (built.size() > kMaxXPathOfNode)
+      RaiseOrvaneError(Format(kSXPathOfNodeTooLong, {built}), kSMethodXPathOfNode, nullptr);
+    if (Node == nullptr || Node->GetParent() == nullptr) return u"/" + built;
+    if (!built.empty()) built.insert(built.begin(), u'/');
+    built.insert(0, Utf8ToUtf16(Node->GetName()) + PositionSuffix(*Node));
+    Node = Node->GetParent();
+  }
+}
+
+String FullXPath(const TUtf8XmlNode* StartNode, const String& XPath) {
+  if (StartNode == nullptr) return u"/" + XPath;
+  return XPath.empty() ? XPathOfNode(StartNode) : XPathOfNode(StartNode) + u"/" + XPath;
 }
 
 String XPathFromConstArray(std::initializer_list<TVariant> Parts) { return JoinParts(Parts.begin(), Parts.size()); }

@@ -11,6 +11,7 @@
 
 namespace vrd {
 
+class TUtf8XmlNode;
 class TWideXmlNode;
 
 // One predicate of a step.
@@ -48,5 +49,14 @@ TXPathElements GetXPathElements(const String& XPath, TErrorDetailAllowedSet Allo
 // holding a double quote raises EOrvaneException, as the language has no escape for it.
 String XPathFromConstArray(std::initializer_list<TVariant> Parts);
 String XPathFromConstArray(const std::vector<TVariant>& Parts);
+
+// The node's path from the document: "/Root/A/B[2]", where "[n]" ranks a node among
+// same-named siblings (names compared exactly) and is left out for an only one. A missing
+// node, or one without a parent, gives "/". Raises "XPathOfNode too long: \"%s\"" in the
+// "Method \"%s\" reports: %s" form once the path grows past 1,024 characters.
+String XPathOfNode(const TUtf8XmlNode* Node);
+
+// XPath as seen from StartNode (may be null: from the document), for messages.
+String FullXPath(const TUtf8XmlNode* StartNode, const String& XPath);
 
 }  // namespace vrd

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Source/xml/XmlDocument.h"
+#include "Source/xml/XmlNode.h"
 #include "platform/NumberText.h"
 
 namespace vrd {
@@ -143,6 +145,43 @@ TEST(XPathFromConstArray, ValueWithADoubleQuoteCannotInjectAPredicate) {
   TXPathElements parsed;
   int32_t pos;
   EXPECT_FALSE(TryGetXPathElements(XPathFromConstArray({u"A\"B"}), parsed, pos));
+}
+
+TEST(XPathOfNode, RanksSameNamedSiblingsOnly) {
+  TUtf8OvXml doc("R");
+  TUtf8XmlNode* a = doc.GetRoot()->NodeNew("A");
+  TUtf8XmlNode* b1 = a->NodeNew("B");
+  a->NodeNew("b");  // another name: names compare exactly
+  TUtf8XmlNode* b2 = a->NodeNew("B");
+  TUtf8XmlNode* only = b2->NodeNew("C");
+  EXPECT_EQ(XPathOfNode(b2), u"/R/A/B[2]");
+  EXPECT_EQ(XPathOfNode(b1), u"/R/A/B[1]");
+  EXPECT_EQ(XPathOfNode(only), u"/R/A/B[2]/C");
+  EXPECT_EQ(XPathOfNode(doc.GetRoot()), u"/R");
+  EXPECT_EQ(XPathOfNode(nullptr), u"/");
+  a->NodeRemove(b1);
+  EXPECT_EQ(XPathOfNode(b2), u"/R/A/B");
+
+  EXPECT_EQ(FullXPath(a, u"B/C"), u"/R/A/B/C");
+  EXPECT_EQ(FullXPath(a, u""), u"/R/A");
+  EXPECT_EQ(FullXPath(nullptr, u"R/A"), u"/R/A");
+}
+
+TEST(XPathOfNode, RefusesPathsPastTheLimit) {
+  TUtf8OvXml doc("R");
+  TUtf8XmlNode* node = doc.GetRoot();
+  // Below the leading "/": "R" and 11 characters per level, 1,024 at level 93.
+  std::vector<TUtf8XmlNode*> chain;
+  for (int i = 0; i < 100; ++i) chain.push_back(node = node->NodeNew("N123456789"));
+  EXPECT_EQ(XPathOfNode(chain[92]).size(), 1025u);
+  try {
+    XPathOfNode(chain[93]);
+    ADD_FAILURE() << "no length error";
+  } catch (const EOrvaneException& e) {
+    EXPECT_EQ(e.Message().rfind(u"Method \"XPathOfNode\" reports: XPathOfNode too long: \"", 0), 0u)
+        << Utf16ToUtf8(e.Message());
+  }
+  EXPECT_THROW(FullXPath(chain[99], u"X"), EOrvaneException);
 }
 
 }  // namespace
