@@ -130,48 +130,24 @@ TVariant TVariant::FromDateTime(TDateTime V) {
 }
 
 bool TVariant::FromText(std::u16string_view Text, TVarType AType, TVariant& Result) {
+  auto take = [&Result](TVariant V) {
+    Result = std::move(V);
+    return true;
+  };
+  int32_t i32;
+  int64_t i64;
+  double d;
   switch (AType) {
-    case TVarType::varEmpty:
-      Result = TVariant();
-      return true;
-    case TVarType::varInteger: {
-      int32_t v;
-      if (!TryStrToInt(Text, v)) return false;
-      Result = TVariant(v);
-      return true;
-    }
-    case TVarType::varInt64: {
-      int64_t v;
-      if (!TryStrToInt64(Text, v)) return false;
-      Result = TVariant(v);
-      return true;
-    }
-    case TVarType::varDouble: {
-      double v;
-      if (!TryStrToFloat(Text, v)) return false;
-      Result = TVariant(v);
-      return true;
-    }
-    case TVarType::varCurrency: {
-      int64_t v;
-      if (!TryStrToCurr(Text, v)) return false;
-      Result = FromCurrency(v);
-      return true;
-    }
-    case TVarType::varDate: {
-      TDateTime v;
-      if (!TryStrToDateTime(Text, v)) return false;
-      Result = FromDateTime(v);
-      return true;
-    }
+    case TVarType::varEmpty: return take(TVariant());
+    case TVarType::varInteger: return TryStrToInt(Text, i32) && take(TVariant(i32));
+    case TVarType::varInt64: return TryStrToInt64(Text, i64) && take(TVariant(i64));
+    case TVarType::varDouble: return TryStrToFloat(Text, d) && take(TVariant(d));
+    case TVarType::varCurrency: return TryStrToCurr(Text, i64) && take(FromCurrency(i64));
+    case TVarType::varDate: return TryStrToDateTime(Text, d) && take(FromDateTime(d));
     case TVarType::varBoolean:
-      if (SameText(Text, u"True")) Result = TVariant(true);
-      else if (SameText(Text, u"False")) Result = TVariant(false);
-      else return false;
-      return true;
-    case TVarType::varUString:
-      Result = TVariant(Text);
-      return true;
+      if (SameText(Text, u"True")) return take(TVariant(true));
+      return SameText(Text, u"False") && take(TVariant(false));
+    case TVarType::varUString: return take(TVariant(Text));
   }
   return false;
 }

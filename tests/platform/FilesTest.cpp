@@ -48,7 +48,7 @@ std::vector<std::string> FolderEntries(const std::string& Dir) {
 
 std::string Utf8Message(const Exception& E) { return Utf16ToUtf8(E.Message()); }
 
-// Runs Body in a forked child that holds the file while the parent runs WhileHeld.
+// A forked child holds the file while the parent runs WhileHeld.
 template <typename F>
 void WithChildHolding(const std::string& Path, F WhileHeld) {
   int ready[2], release[2];
