@@ -27,4 +27,8 @@ inline constexpr char16_t SListIndexError[] = u"List index out of bounds (%d)";
 inline constexpr char16_t SDuplicateString[] = u"String list does not allow duplicates";
 inline constexpr char16_t SSortedListError[] = u"Operation not allowed on sorted list";
 
+inline constexpr char16_t SInvalidVarCast[] = u"Invalid variant type conversion";
+inline constexpr char16_t SFileLockedByOther[] = u"The file is locked by another process";
+inline constexpr char16_t SFileReplacedWhileLocking[] = u"The file was replaced while it was being locked";
+
 }  // namespace vrd

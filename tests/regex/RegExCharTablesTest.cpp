@@ -71,11 +71,18 @@ TEST(RegExCharTables, LocaleTablesFromCodePageAndUnicode) {
 }
 
 TEST(RegExCharTables, EveryCodePageCharacterIsClassified) {
-  for (int locale : {2049, 1063, 1049, 1032, 1037, 1033, 1045, 1054, 1055, 1066}) {
+  const std::pair<int, int> localeCodePages[] = {{2049, 1256}, {1063, 1257}, {1049, 1251}, {1032, 1253}, {1037, 1255},
+                                                  {1033, 1252}, {1045, 1250}, {1054, 874},  {1055, 1254}, {1066, 1258}};
+  for (auto [locale, codePage] : localeCodePages) {
     TLocaleCharTables t;
     int error;
     ASSERT_TRUE(BuildLocaleCharTables(locale, t, error));
-    for (int b = 0; b < 256; ++b) EXPECT_NE(t.CType[b], 0) << locale << " byte " << b;
+    // Bytes the code page leaves undefined read as private-use characters and have no class.
+    const char16_t* chars = CodePageTable(codePage);
+    for (int b = 0; b < 256; ++b) {
+      const bool defined = chars[b] < 0xF700 || chars[b] > 0xF7FF;
+      EXPECT_EQ(t.CType[b] != 0, defined) << locale << " byte " << b;
+    }
     // ASCII is the same in every code page.
     for (int b = 0; b < 128; ++b) {
       EXPECT_EQ(t.CType[b], BuiltInCharTables().CType[b]) << locale << " byte " << b;

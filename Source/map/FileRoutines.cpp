@@ -1,0 +1,38 @@
+#include "Source/map/FileRoutines.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Streams.h"
+
+namespace vrd {
+
+bool IsAbsolutePath(const String& FileName) { return !FileName.empty() && FileName[0] == u'/'; }
+
+String ParentDirOf(const String& FileName) {
+  String dir = ExtractFilePath(FileName);
+  if (dir.empty() || dir == u"/") return dir;
+  dir.pop_back();
+  return ExtractFilePath(dir);
+}
+
+String LastOSErrorText() {
+  const int code = GetLastOSError();
+  return code == 0 ? String() : SysErrorText(code);
+}
+
+bool ForceFileDirectories(const String& FileName, String& ErrorMsg) {
+  ErrorMsg.clear();
+  const String dir = ExtractFilePath(FileName);
+  try {
+    const Utf8String dir8 = Utf16ToUtf8(dir);
+    if (dir.empty() || DirectoryExists(dir8)) return true;
+    if (ForceDirectories(dir8)) return true;
+    ErrorMsg = LastOSErrorText();
+    return false;
+  } catch (const Exception& E) {
+    ErrorMsg = E.Message();
+    return false;
+  }
+}
+
+}  // namespace vrd

@@ -1,0 +1,65 @@
+#pragma once
+// Messages of the configuration map, each kept once. "%s" and "%d" are Format's.
+namespace vrd {
+
+// Forms of EOrvaneException.
+inline constexpr char16_t kSErrorWithComponent[] = u"%s.%s: %s";
+inline constexpr char16_t kSErrorPlain[] = u"OV Error: %s";
+inline constexpr char16_t kSErrorWithMethod[] = u"Method \"%s\" reports: %s";
+
+// Failure texts of keyed files.
+inline constexpr char16_t kSFileNameLine[] = u"\r\nFilename: ";
+inline constexpr char16_t kSUnableToKeyedFile[] = u"Unable to %s keyed file for key %s \r\nReason: %s";
+inline constexpr char16_t kSUnableToFile[] = u"Unable to %s file: \r\nReason: %s";
+inline constexpr char16_t kSVerbLoad[] = u"load";
+inline constexpr char16_t kSVerbSave[] = u"save";
+inline constexpr char16_t kSVerbLocate[] = u"locate";
+inline constexpr char16_t kSVerbCreate[] = u"create";
+inline constexpr char16_t kSVerbBeginUpdate[] = u"BeginUpdate";
+inline constexpr char16_t kSVerbEndUpdateFor[] = u"EndUpdate for";
+inline constexpr char16_t kSErrorIn[] = u"error in";
+inline constexpr char16_t kSReloadedVerbEnd[] = u" OnKeyedFileReloaded)";
+inline constexpr char16_t kSFileNotFound[] = u"File not found";
+
+// Keyed documents.
+inline constexpr char16_t kSCannotBeUsedWithClass[] = u"\"%s\" cannot be used with class  TOrvaneXmlDocument. Use \"%s\" instead.";
+inline constexpr char16_t kSInvalidXPathSyntax[] = u"Invalid Syntax in XPath \"%s\" at position \"%d\"";
+inline constexpr char16_t kSXPathOfNodeTooLong[] = u"XPathOfNode too long: \"%s\"";
+inline constexpr char16_t kSInvalidRequestedRoot[] = u"Error finding node because requested root \"%s\" is invalid. Correct root is \"%s\". Requested XPath was \"%s\".";
+inline constexpr char16_t kSBlankXPathWithContext[] = u"XPath cannot be blank when using context. Error occurred with StartNode=\"%s\" XPath=\"[]\" ContextUsage=\"%s\".";
+inline constexpr char16_t kSRelativeXPathRequired[] = u"Relative XPath required when StartNode is not nil. Do not start \"%s\" with \"/\".";
+inline constexpr char16_t kSErrorReadingValue[] = u"Error reading value XPath node \"%s\": %s";
+inline constexpr char16_t kSErrorReadingAttribute[] = u"Error reading value for attribute \"%s\" in XPath \"%s\": %s";
+inline constexpr char16_t kSErrorConvertingValue[] = u"Error converting value \"%s\" to a variant type of \"%s\"";
+inline constexpr char16_t kSXsdStartNodeInvalid[] = u"Start node is invalid: \"%s\" not found in XsdSummary";
+inline constexpr char16_t kSXsdXPathInvalid[] = u"XPath is invalid: \"%s\" not found in XsdSummary";
+inline constexpr char16_t kSXPathPredicate[] = u"[@%s=\"%s\"]";
+inline constexpr char16_t kSXPathValueHasQuote[] = u"The value \"%s\" of attribute \"%s\" cannot be used in an XPath: it contains a double quote";
+
+// Update transaction.
+inline constexpr char16_t kSBeginUpdateTwice[] = u"Invalid use of BeginUpdate - BeginUpdate has already been called.";
+inline constexpr char16_t kSChangesBeforeBeginUpdate[] = u"Changes to document content are not allowed before calling BeginUpdate";
+inline constexpr char16_t kSEndUpdateWithoutBegin[] = u"Invalid use of EndUpdate - BeginUpdate must be called first.";
+inline constexpr char16_t kSCancelUpdateWithoutBegin[] = u"Invalid use of CancelUpdate - BeginUpdate must be called first.";
+inline constexpr char16_t kSInvalidUseDuringUpdate[] = u"Invalid use of %s - because BeginUpdate has been called and EndUpdate or CancelUpdate has not.";
+inline constexpr char16_t kSSaveFileWithoutLoad[] = u"SaveFile not allowed unless LoadFile used first";
+
+// Validation and variables.
+inline constexpr char16_t kSInvalidRootNode[] = u"Invalid root node found. Root node name is \"%s\" but should be \"%s\".";
+inline constexpr char16_t kSCannotSaveVarDelimiters[] = u"Cannot save the new Var Delimeters (\"%s\" and \"%s) as the existing delimiters (\"%s\" and \"%s) are already in use";
+inline constexpr char16_t kSVarDelimitersUndefined[] = u"Error Saving Variable \"%s\": Var Delimiters in the <Variables> node must be defined before saving a Variable is allowed.";
+inline constexpr char16_t kSCannotDeleteUsedVariable[] = u"Cannot delete variable \"%s\" on node \"%s\" as this variable is being used.";
+
+// The template of new files.
+inline constexpr char16_t kSTemplateDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+inline constexpr char16_t kSTemplateStylesheetStart[] = u"<?xml-stylesheet type=\"text/xsl\" href=\"";
+inline constexpr char16_t kSTemplateStylesheetEnd[] = u"\"?>";
+inline constexpr char16_t kSTemplateRootSchemaStart[] = u" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"";
+
+// Method names that the texts name.
+inline constexpr char16_t kSMethodGetXPathElements[] = u"GetXPathElements";
+inline constexpr char16_t kSMethodGetXPathElementsEx[] = u"GetXPathElementsEx";
+inline constexpr char16_t kSMethodXPathOfNode[] = u"XPathOfNode";
+inline constexpr char16_t kSMethodXPathFromConstArray[] = u"XPathFromConstArray";
+
+}  // namespace vrd

@@ -1,0 +1,62 @@
+#pragma once
+// The path language of keyed documents: element names separated by "/", each followed by
+// an optional 1-based position ("[2]") or by attribute predicates ("[@name=\"Main\"]").
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "Source/map/OrvaneErrors.h"
+#include "platform/Strings.h"
+#include "platform/Variant.h"
+
+namespace vrd {
+
+class TUtf8XmlNode;
+class TWideXmlNode;
+
+// One predicate of a step.
+struct TXPathAttribute {
+  String xaDefinition;              // as written, from its "@" to the next predicate or the "]"
+  int32_t xaDefinitionStartAt = 0;  // 1-based position of the definition in the path
+  String xaAttributeID;             // without the "@"
+  String xaAttributeValue;          // without its quotes, not unescaped
+};
+using TXPathAttributes = std::vector<TXPathAttribute>;
+
+// One step of a path.
+struct TXPathElement {
+  String xeTagName;
+  int32_t xeTagPos = -1;  // the n of "[n]" (1 = first); -1 without one
+  TXPathAttributes xeAttributes;
+  // The XsdSummary element that describes the step's parent (not owned) and the index of
+  // the step's own description among its children; unset until the path is mapped.
+  TWideXmlNode* xeXsdSummaryParentNode = nullptr;
+  int32_t xeXsdSummaryChildIndex = -1;
+};
+using TXPathElements = std::vector<TXPathElement>;
+
+// Parses XPath in one pass. An empty path gives no elements. On a syntax error Elements is
+// left empty and ErrorPos holds the 1-based position the error is reported at.
+bool TryGetXPathElements(std::u16string_view XPath, TXPathElements& Elements, int32_t& ErrorPos);
+
+// As TryGetXPathElements; a syntax error raises "Invalid Syntax in XPath \"%s\" at position
+// \"%d\"" through a keyed document's raise step with method name "GetXPathElements".
+TXPathElements GetXPathElements(const String& XPath, TErrorDetailAllowedSet Allowed);
+
+// Joins parts into a path. Each part counts by its text form; empty ones are skipped. A
+// part "@name" makes the next part the value of a predicate on that attribute; any other
+// part is a step, joined by one "/" (a trailing "/" of a part is dropped). A predicate value
+// holding a double quote raises EOrvaneException, as the language has no escape for it.
+String XPathFromConstArray(std::initializer_list<TVariant> Parts);
+String XPathFromConstArray(const std::vector<TVariant>& Parts);
+
+// The node's path from the document: "/Root/A/B[2]", where "[n]" ranks a node among
+// same-named siblings (names compared exactly) and is left out for an only one. A missing
+// node, or one without a parent, gives "/". Raises "XPathOfNode too long: \"%s\"" in the
+// "Method \"%s\" reports: %s" form once the path grows past 1,024 characters.
+String XPathOfNode(const TUtf8XmlNode* Node);
+
+// XPath as seen from StartNode (may be null: from the document), for messages.
+String FullXPath(const TUtf8XmlNode* StartNode, const String& XPath);
+
+}  // namespace vrd
