@@ -4,6 +4,7 @@
 
 #include "Source/xml/XmlMessages.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 
 namespace vrd {
@@ -102,6 +103,10 @@ String TWideXmlNode::GetFullPath() const { return Utf8ToUtf16(TUtf8XmlNode::GetF
 String TWideXmlNode::GetCascadedName() const { return Utf8ToUtf16(TUtf8XmlNode::GetCascadedName()); }
 
 String TWideXmlNode::WriteToString() { return Utf8ToUtf16(TUtf8XmlNode::WriteToString()); }
+
+void TWideXmlNode::SaveToFile(std::u16string_view AFileName) {
+  RewriteFile(U8(AFileName), "\xEF\xBB\xBF" + TUtf8XmlNode::WriteToString());
+}
 
 // ---- Children ---------------------------------------------------------------------------
 

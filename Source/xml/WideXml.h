@@ -144,6 +144,9 @@ class TWideXmlNode : public TUtf8XmlNode {
 
   // The node's XML text (see XmlWriter.h).
   String WriteToString();
+  // Replaces the file's content by the UTF-8 byte-order mark and the node's XML text, as
+  // RewriteFile does (EWriteError when that fails).
+  void SaveToFile(std::u16string_view AFileName);
 
  private:
   friend class TWideOvXml;

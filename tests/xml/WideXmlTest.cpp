@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "../platform/TempDir.h"
 #include "Source/xml/WideXml.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Streams.h"
 
 using namespace vrd;
 
@@ -222,6 +225,16 @@ TEST_F(WideFixture, SettingsAndTextInUtf16) {
   EXPECT_EQ(Doc.WriteToString(), u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<config>\r\n\t<item>\u00e9</item>\r\n</config>\r\n");
   EXPECT_EQ(Root->ToString(), Root->WriteToString());
   EXPECT_THROW(Root->SetName(u"a b"), Exception);
+}
+
+TEST_F(WideFixture, NodeSaveToFileWritesTheMarkAndTheNodeText) {
+  const TempDir dir;
+  const std::string path = dir.Path("n\xC3\xA9.xml");
+  Root->NodeNew(u"k")->SetValueAsString(u"\U0001F600");
+  RewriteFile(path, "old content, longer than the new one");
+  Root->SaveToFile(Utf8ToUtf16(path));
+  EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF<config><k>\xF0\x9F\x98\x80</k></config>");
+  EXPECT_THROW(Root->SaveToFile(Utf8ToUtf16(dir.Path("missing/n.xml"))), EWriteError);
 }
 
 }  // namespace
