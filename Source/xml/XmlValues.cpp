@@ -278,8 +278,10 @@ void TUtf8XmlNode::WriteDateTime(std::string_view AName, TDateTime AValue, TDate
 }
 
 void TUtf8XmlNode::WriteHex(std::string_view AName, int32_t AValue, int Digits, int32_t ADefault) {
-  if (GetWriteOnDefault() || AValue != ADefault)
-    NodeFindOrCreate(AName)->SetValueAsString("$" + Utf16ToUtf8(IntToHex(AValue, Digits)));
+  if (!GetWriteOnDefault() && AValue == ADefault) return;
+  Utf8String text = "$";
+  text += Utf16ToUtf8(IntToHex(AValue, Digits));
+  NodeFindOrCreate(AName)->SetValueAsString(text);
 }
 
 void TUtf8XmlNode::WriteString(std::string_view AName, std::string_view AValue, std::string_view ADefault) {
