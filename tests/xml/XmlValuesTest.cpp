@@ -96,26 +96,27 @@ TEST_F(ValuesFixture, TypedWritesStoreTheirTextAndReadBack) {
 TEST_F(ValuesFixture, DefaultsForMissingEmptyAndUnconvertibleTexts) {
   struct TCase {
     const char* Text;
-    bool BoolDef;       // ValueAsBoolDef(false)
-    bool AttribBool;    // ReadAttributeBool(false)
+    char BoolDef;       // ValueAsBoolDef: 'T', 'F' or '-' for the default
+    char AttribBool;    // ReadAttributeBool: the same
     int32_t Integer;    // ValueAsIntegerDef(-1)
     double Float;       // ValueAsFloatDef(-1)
   };
   const TCase cases[] = {
-      {"yes", true, true, -1, -1},      {"True", true, true, -1, -1},  {"n", false, false, -1, -1},
-      {"1", false, true, 1, 1},         {"0", false, false, 0, 0},     {"", false, false, -1, -1},
-      {"$1F", false, false, 31, -1},    {"1,5", false, true, -1, 1.5}, {" -2.5E3 ", false, false, -1, -2500},
-      {"12x", false, true, -1, -1},     {"2", false, false, 2, 2},
+      {"yes", 'T', 'T', -1, -1},   {"True", 'T', 'T', -1, -1},   {"n", 'F', 'F', -1, -1},
+      {"1", '-', 'T', 1, 1},       {"0", '-', 'F', 0, 0},        {"", '-', '-', -1, -1},
+      {"$1F", '-', '-', 31, -1},   {"1,5", '-', 'T', -1, 1.5},   {" -2.5E3 ", '-', '-', -1, -2500},
+      {"12x", '-', 'T', -1, -1},   {"2", '-', '-', 2, 2},
   };
+  const auto expected = [](char Rule, bool ADefault) { return Rule == '-' ? ADefault : Rule == 'T'; };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     TUtf8XmlNode* node = Root->NodeNew("n");
     node->SetValueAsString(c.Text);
     node->AttributeAdd("a", c.Text);
-    EXPECT_EQ(node->ValueAsBoolDef(false), c.BoolDef);
-    EXPECT_EQ(node->ValueAsBoolDef(true), c.BoolDef || !(c.Text[0] == 'n' || c.Text[0] == 'N'))
-        << "only T/Y/F/N decide";
-    EXPECT_EQ(node->ReadAttributeBool("a", false), c.AttribBool);
+    for (bool def : {false, true}) {
+      EXPECT_EQ(node->ValueAsBoolDef(def), expected(c.BoolDef, def));
+      EXPECT_EQ(node->ReadAttributeBool("a", def), expected(c.AttribBool, def));
+    }
     EXPECT_EQ(node->ValueAsIntegerDef(-1), c.Integer);
     EXPECT_EQ(node->ReadAttributeInteger("a", -1), c.Integer);
     EXPECT_EQ(node->ValueAsFloatDef(-1), c.Float);
