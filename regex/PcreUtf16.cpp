@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "regex/RegExMessages.h"
 #include "regex/RegExOptions.h"
+#include "regex/RegExTarget.h"
 
 namespace vrd {
 
@@ -22,16 +23,19 @@ int ByteOffset(const TOffsetConverter& AConverter, int AUnit) {
   return AConverter.CodeUnitToByte[AUnit];
 }
 
-bool BeginsCharacter(const Utf8String& AUtf8, int AByte) {
-  return static_cast<size_t>(AByte) >= AUtf8.size() || (static_cast<unsigned char>(AUtf8[AByte]) & 0xC0) != 0x80;
+const TOffsetConverter& Maps(const TRegExTarget& ATarget) { return *ATarget.TargetShadowOffsetConverterPtr; }
+
+bool BeginsCharacter(const TRegExTarget& ATarget, int AByte) {
+  const size_t size = Maps(ATarget).ByteToCodeUnit.size() - 1;
+  return static_cast<size_t>(AByte) >= size || (static_cast<unsigned char>(ATarget.PTarget[AByte]) & 0xC0) != 0x80;
 }
 
 // Translates start and length; a nonzero result is the engine code to give back instead.
-int TranslateRange(const TUtf16Shadow& ATarget, int ALength, int AStart, int& AByteLength, int& AByteStart) {
-  AByteLength = ByteOffset(ATarget.Converter, ALength);
-  AByteStart = ByteOffset(ATarget.Converter, AStart);
-  if (!BeginsCharacter(ATarget.Utf8, AByteStart)) return kPcreErrorBadUtf8Offset;
-  if (!BeginsCharacter(ATarget.Utf8, AByteLength)) return kPcreErrorBadUtf8;
+int TranslateRange(const TRegExTarget& ATarget, int ALength, int AStart, int& AByteLength, int& AByteStart) {
+  AByteLength = ByteOffset(Maps(ATarget), ALength);
+  AByteStart = ByteOffset(Maps(ATarget), AStart);
+  if (!BeginsCharacter(ATarget, AByteStart)) return kPcreErrorBadUtf8Offset;
+  if (!BeginsCharacter(ATarget, AByteLength)) return kPcreErrorBadUtf8;
   return 0;
 }
 
@@ -104,35 +108,35 @@ TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText) {
   return extra;
 }
 
-int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
                   int AStart, int AOptions, int* AGroups, int AOVecSize) {
   int length, start;
   if (const int refused = TranslateRange(ATarget, ALength, AStart, length, start)) return refused;
-  const int rc = ACode.Exec(AExtra, ATarget.Utf8.data(), length, start, AOptions, AGroups, AOVecSize);
+  const int rc = ACode.Exec(AExtra, ATarget.PTarget, length, start, AOptions, AGroups, AOVecSize);
   if (AGroups == nullptr || AOVecSize < 2) return rc;
   if (rc >= 0) {
     int64_t groups = 0;
     ACode.Info(AExtra, TPcreInfo::CaptureCount, groups);
     const int pairs = static_cast<int>(std::min<int64_t>(groups + 1, AOVecSize / 3));
-    if (pairs > 0) ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], ATarget.Converter);
+    if (pairs > 0) ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Maps(ATarget));
   } else if (rc == kPcreErrorPartial) {
-    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], ATarget.Converter);
+    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Maps(ATarget));
   }
   return rc;
 }
 
-int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
                      int AStart, int AOptions, int* AGroups, int AOVecSize, int* AWorkspace, int AWorkspaceSize) {
   int length, start;
   if (const int refused = TranslateRange(ATarget, ALength, AStart, length, start)) return refused;
-  const int rc = ACode.DfaExec(AExtra, ATarget.Utf8.data(), length, start, AOptions, AGroups, AOVecSize,
+  const int rc = ACode.DfaExec(AExtra, ATarget.PTarget, length, start, AOptions, AGroups, AOVecSize,
                                AWorkspace, AWorkspaceSize);
   if (AGroups == nullptr || AOVecSize < 2) return rc;
   if (rc >= 0) {
     const int pairs = rc > 0 ? std::min(rc, AOVecSize / 2) : AOVecSize / 2;
-    ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], ATarget.Converter);
+    ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Maps(ATarget));
   } else if (rc == kPcreErrorPartial) {
-    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], ATarget.Converter);
+    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Maps(ATarget));
   }
   return rc;
 }

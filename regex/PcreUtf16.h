@@ -28,14 +28,7 @@ struct TOffsetConverter {
 // surrogate converts like any other unit.
 void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter);
 
-// The UTF-8 form of a UTF-16 target with its offset maps.
-struct TUtf16Shadow {
-  Utf8String Utf8;
-  TOffsetConverter Converter;
-  void Assign(std::u16string_view AText) {
-    Utf16ToUtf8WithOffsets(AText.data(), static_cast<int>(AText.size()), Utf8, Converter);
-  }
-};
+struct TRegExTarget;
 
 // Compiles the UTF-8 form of a UTF-16 pattern with AOptions plus the UTF-8 bit and the engine's
 // built-in tables. AError.Offset is a byte offset into that form, which AUtf8Pattern receives;
@@ -45,13 +38,14 @@ TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcr
 // Studies with options 0; an error text is read in code page 1252 (empty when there is none).
 TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText);
 
-// Start and length are code units of the target. A start or length that is not a character
+// ATarget is a UTF-16 target: its UTF-8 form and the maps in use. Start and length are code
+// units of the target. A start or length that is not a character
 // boundary (inside a surrogate pair) gives kPcreErrorBadUtf8Offset or kPcreErrorBadUtf8 without
 // running the engine; one outside the target raises EArgumentOutOfRangeException. After a match
 // the set groups are in code units (unset ones stay -1); after a partial match, the first pair.
-int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
                   int AStart, int AOptions, int* AGroups, int AOVecSize);
-int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
                      int AStart, int AOptions, int* AGroups, int AOVecSize, int* AWorkspace, int AWorkspaceSize);
 int PcreGetStringNumberUtf16(const TPcreCode& ACode, std::u16string_view AName);
 

@@ -5,6 +5,7 @@
 #include "regex/RegExError.h"
 #include "regex/RegExMessages.h"
 #include "regex/RegExOptions.h"
+#include "regex/RegExTarget.h"
 
 namespace vrd {
 namespace {
@@ -96,10 +97,10 @@ class Utf16Exec : public ::testing::Test {
     return code;
   }
   int Exec(const TPcreCode& ACode, std::u16string_view ATarget, int AStart = 0) {
-    FTarget.Assign(ATarget);
+    FTarget.SetString(ATarget);
     return PcreExecUtf16(ACode, nullptr, FTarget, static_cast<int>(ATarget.size()), AStart, 0, FGroups, 30);
   }
-  TUtf16Shadow FTarget;
+  TRegExTarget FTarget;
   int FGroups[30] = {};
 };
 
@@ -122,7 +123,7 @@ TEST_F(Utf16Exec, MatchOffsetsAreCodeUnits) {
 TEST_F(Utf16Exec, StartOrLengthInsideAPairIsRefused) {
   const TPcreCode any = Compile(u".");
   EXPECT_EQ(Exec(any, u"\U0001F600", 1), kPcreErrorBadUtf8Offset);
-  FTarget.Assign(u"a\U0001F600");
+  FTarget.SetString(u"a\U0001F600");
   EXPECT_EQ(PcreExecUtf16(any, nullptr, FTarget, 2, 0, EngineBits::kNoUtf8Check, FGroups, 30), kPcreErrorBadUtf8);
   EXPECT_EQ(PcreExecUtf16(any, nullptr, FTarget, 3, 1, EngineBits::kNoUtf8Check, FGroups, 30), 1);
   EXPECT_THROW(PcreExecUtf16(any, nullptr, FTarget, 4, 0, 0, FGroups, 30), EArgumentOutOfRangeException);
@@ -131,7 +132,7 @@ TEST_F(Utf16Exec, StartOrLengthInsideAPairIsRefused) {
 
 TEST_F(Utf16Exec, DfaMatchesAndNameLookup) {
   const TPcreCode code = Compile(u"(\u00E9)+");
-  FTarget.Assign(u"x\u00E9\u00E9\u00E9");
+  FTarget.SetString(u"x\u00E9\u00E9\u00E9");
   int workspace[64];
   ASSERT_EQ(PcreDfaExecUtf16(code, nullptr, FTarget, 4, 0, 0, FGroups, 30, workspace, 64), 3);
   EXPECT_EQ(std::vector<int>(FGroups, FGroups + 6), (std::vector<int>{1, 4, 1, 3, 1, 2}));
