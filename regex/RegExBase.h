@@ -163,7 +163,7 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   int EngineCallOut(const TPcreCalloutBlock& ABlock) override;
   // The slot of a checked ID.
   const TRegExPattern& Slot(int32_t APatternID, TRegExMethod AMethod) const;
-  void CheckPatternID(int32_t APatternID, TRegExMethod AMethod, TRegExMethod AInnerMethod,
+  void CheckPatternIDFor(int32_t APatternID, TRegExMethod AMethod, TRegExMethod AInnerMethod,
                       std::u16string_view AClassName) const;
   void Prepare(TMatchRequest& ARequest, int32_t APatternID, int32_t AStartAt, int32_t ACount,
                TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod);

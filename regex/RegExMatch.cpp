@@ -150,7 +150,7 @@ bool TMatchResult::MatchNext() {
   const TRegExMethod method = TRegExMethod::mnameMatchNext;
   if (FGroupCount <= 0 || !FSuccess) Raise(TRegExError::reePriorMatchResultInvalid, method);
   if (FRegEx == nullptr) Raise(TRegExError::reeMatchResultIsEmpty, method);
-  FRegEx->CheckPatternID(FRegExPatternID, method, method, kClassNameMatchResult);
+  FRegEx->CheckPatternIDFor(FRegExPatternID, method, method, kClassNameMatchResult);
   if (FRegEx->FPattern[FRegExPatternID].PatternTag != FRegExPatternTag) Raise(TRegExError::reePatternChanged, method);
   const int32_t next = TvrlRegExBase::NextStartAfter(*this);
   if (next < 0) {

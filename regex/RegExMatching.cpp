@@ -11,7 +11,7 @@ namespace vrd {
 
 void TvrlRegExBase::Prepare(TMatchRequest& ARequest, int32_t APatternID, int32_t AStartAt, int32_t ACount,
                             TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod) {
-  CheckPatternID(APatternID, AMethod, AInnerMethod, ClassName());
+  CheckPatternIDFor(APatternID, AMethod, AInnerMethod, ClassName());
   const TRegExPattern& slot = FPattern[APatternID];
   TRegExTarget& target = ARequest.FTarget;
   int64_t start = 0;

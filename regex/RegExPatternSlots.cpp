@@ -145,7 +145,7 @@ void TvrlRegExBase::RemovePattern(int32_t APatternID) {
   FPatternUnused.push_back(APatternID);
 }
 
-void TvrlRegExBase::CheckPatternID(int32_t APatternID, TRegExMethod AMethod, TRegExMethod AInnerMethod,
+void TvrlRegExBase::CheckPatternIDFor(int32_t APatternID, TRegExMethod AMethod, TRegExMethod AInnerMethod,
                                    std::u16string_view AClassName) const {
   if (APatternID < 0 || APatternID >= FPatternCount) {
     if (APatternID == -1 && IsSinglePattern())
@@ -157,7 +157,7 @@ void TvrlRegExBase::CheckPatternID(int32_t APatternID, TRegExMethod AMethod, TRe
 }
 
 void TvrlRegExBase::CheckPatternID(int32_t APatternID, TRegExMethod AMethod) const {
-  CheckPatternID(APatternID, AMethod, AMethod, ClassName());
+  CheckPatternIDFor(APatternID, AMethod, AMethod, ClassName());
 }
 
 const TRegExPattern& TvrlRegExBase::Slot(int32_t APatternID, TRegExMethod AMethod) const {
