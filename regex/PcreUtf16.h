@@ -14,14 +14,36 @@
 
 namespace vrd {
 
-struct TOffsetConverter {
-  // For every byte of the UTF-8 form, the code unit at which its character begins; one more
-  // entry holding the number of code units.
-  std::vector<int32_t> ByteToCodeUnit;
-  // For every code unit that begins a character, the byte offset of that character; one more
-  // entry holding the number of bytes. The second unit of a surrogate pair holds the offset of
-  // the pair's second byte, which begins no character.
-  std::vector<int32_t> CodeUnitToByte;
+// Offsets between the code units of a UTF-16 text and the bytes of its UTF-8 form. It keeps the
+// character at every kStep-th code unit and byte and reads the UTF-8 form from the nearest one
+// (nothing to read between two marks that hold only ASCII), so that it takes a small part of
+// the text's size. Every lookup is given the UTF-8 form the converter was built with.
+class TOffsetConverter {
+ public:
+  static constexpr int32_t kStep = 32;
+
+  int32_t GetCodeUnitCount() const { return FUnitCount; }
+  int32_t GetByteCount() const { return FByteCount; }
+  // 0 <= AByte <= GetByteCount(): the code unit at which the character holding the byte begins
+  // (the number of code units for the end).
+  int32_t ByteToCodeUnit(std::string_view AUtf8, int32_t AByte) const;
+  // 0 <= AUnit <= GetCodeUnitCount(): the byte at which the character beginning at the unit
+  // begins (the number of bytes for the end); the second unit of a surrogate pair gives the
+  // pair's second byte, which begins no character.
+  int32_t CodeUnitToByte(std::string_view AUtf8, int32_t AUnit) const;
+
+ private:
+  friend void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8,
+                                     TOffsetConverter& AConverter);
+  struct TMark {
+    int32_t Byte;  // where a character begins
+    int32_t Unit;
+  };
+  // [k]: the character holding unit (byte) k * kStep, or the end; one more mark for the end.
+  std::vector<TMark> FUnitMarks{{0, 0}, {0, 0}};
+  std::vector<TMark> FByteMarks{{0, 0}, {0, 0}};
+  int32_t FUnitCount = 0;
+  int32_t FByteCount = 0;
 };
 
 // Raises on a high surrogate at the end or one not followed by a low surrogate; a lone low
@@ -50,8 +72,9 @@ int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRe
 int PcreGetStringNumberUtf16(const TPcreCode& ACode, std::u16string_view AName);
 
 // Replaces the byte offsets of the first APairCount pairs by code units; negative (unset)
-// offsets stay. Raises when ACheckOffset or any offset lies beyond the map.
-void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset,
+// offsets stay. Raises when ACheckOffset or any offset lies beyond the converter's text, whose
+// UTF-8 form is AUtf8.
+void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset, std::string_view AUtf8,
                                     const TOffsetConverter& AConverter);
 
 // Characters that begin within the first ABytes bytes; raises on a continuation byte where a

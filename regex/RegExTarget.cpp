@@ -13,23 +13,20 @@ bool IsLowSurrogate(char16_t U) { return U >= 0xDC00 && U <= 0xDFFF; }
 }  // namespace
 
 void TRegExTarget::SetUtf16(const char16_t* AText, int32_t ACount, TRegExTargetType AType) {
-  Utf8String shadow;
-  TOffsetConverter converter;
-  Utf16ToUtf8WithOffsets(AText, ACount, shadow, converter);
+  auto shadow = std::make_unique<TRegExTargetShadow>();
+  Utf16ToUtf8WithOffsets(AText, ACount, shadow->Utf8, shadow->Converter);
   TargetShadow = std::move(shadow);
-  TargetShadowOffsetConverter = std::move(converter);
-  TargetShadowOffsetConverterPtr = &TargetShadowOffsetConverter;
+  TargetShadowOffsetConverterPtr = &TargetShadow->Converter;
   TargetType = AType;
   TargetEncoding = TRegExEncoding::rceUTF16;
-  PTarget = TargetShadow.c_str();
+  PTarget = TargetShadow->Utf8.c_str();
   PTargetW = AText != nullptr ? AText : u"";
   TargetLength = ACount > 0 ? ACount : 0;
   Utf8CheckedLength = -1;
 }
 
 void TRegExTarget::SetBytes(const char* AText, int32_t ALength, TRegExEncoding AEncoding, TRegExTargetType AType) {
-  TargetShadow.clear();
-  TargetShadowOffsetConverter = {};
+  TargetShadow.reset();
   TargetShadowOffsetConverterPtr = nullptr;
   TargetType = AType;
   TargetEncoding = AEncoding;
@@ -68,8 +65,7 @@ void TRegExTarget::SetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncod
 }
 
 void TRegExTarget::ShareFrom(const TRegExTarget& AShared) {
-  TargetShadow.clear();
-  TargetShadowOffsetConverter = {};
+  TargetShadow.reset();
   TargetType = AShared.TargetType;
   TargetEncoding = AShared.TargetEncoding;
   PTarget = AShared.PTarget;

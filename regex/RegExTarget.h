@@ -5,6 +5,7 @@
 // unchanged while a result or collection reads it. Only the UTF-8 form of a UTF-16 target and
 // its offset maps are owned; they are built once, when the target is set.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -26,9 +27,14 @@ struct TGroupStartEnd {
 using TGroupStartEndArray = std::vector<TGroupStartEnd>;
 static_assert(sizeof(TGroupStartEnd) == 2 * sizeof(int), "a pair is two engine integers");
 
+// The UTF-8 form of a UTF-16 target and its offset maps.
+struct TRegExTargetShadow {
+  Utf8String Utf8;
+  TOffsetConverter Converter;
+};
+
 struct TRegExTarget {
   TRegExTarget() = default;
-  // The pointers may point into the record itself.
   TRegExTarget(const TRegExTarget&) = delete;
   TRegExTarget& operator=(const TRegExTarget&) = delete;
 
@@ -41,9 +47,8 @@ struct TRegExTarget {
   const char16_t* PTargetW = nullptr;
   // In the target's own units.
   int32_t TargetLength = 0;
-  // The owned UTF-8 form of a UTF-16 target and its maps.
-  Utf8String TargetShadow;
-  TOffsetConverter TargetShadowOffsetConverter;
+  // The owned UTF-8 form of a UTF-16 target set on this record, with its maps; null otherwise.
+  std::unique_ptr<TRegExTargetShadow> TargetShadow;
   // The maps in use: this record's own, or those of the collection the record shares. Not owned.
   const TOffsetConverter* TargetShadowOffsetConverterPtr = nullptr;
   // The range end (in the target's units) up to which the engine found the target to be valid
