@@ -170,6 +170,8 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   int32_t GroupNumberFromName(int32_t APatternID, const Utf8String& AName, std::u16string_view AShownName,
                               TRegExMethod AMethod) const;
   std::vector<std::string> NamedGroupNames(int32_t APatternID) const;
+  bool IsMatchOf(TMatchResult& ATemporary, int32_t APatternID, int32_t AStartAt, int32_t ACount,
+                 TMatchOptions AMatchOptions, TRegExMethod AMethod);
   // Where the search after a successful match starts, or -1 when the range is done.
   static int32_t NextStartAfter(const TMatchResult& AResult);
 

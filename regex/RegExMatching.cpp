@@ -150,28 +150,24 @@ bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACo
   return ACollection.GetMatchCount() > 0;
 }
 
-namespace {
-
-TMatchOptions WithoutCapturing(TMatchOptions AOptions) {
-  return AOptions + TMatchOptions{TMatchOption::moNoCapturing};
+bool TvrlRegExBase::IsMatchOf(TMatchResult& ATemporary, int32_t APatternID, int32_t AStartAt, int32_t ACount,
+                              TMatchOptions AMatchOptions, TRegExMethod AMethod) {
+  return GetMatchWithPrepare(APatternID, AStartAt, ACount, AMatchOptions + TMatchOptions{TMatchOption::moNoCapturing},
+                             AMethod, ATemporary);
 }
-
-}  // namespace
 
 bool TvrlRegExBase::IsMatch(int32_t APatternID, std::u16string_view ATarget, int32_t AStartAt, int32_t ACount,
                             TMatchOptions AMatchOptions) {
   TMatchResult result;
   result.SetTargetString(ATarget);
-  return GetMatchWithPrepare(APatternID, AStartAt, ACount, WithoutCapturing(AMatchOptions),
-                             TRegExMethod::mnameIsMatch, result);
+  return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatch);
 }
 
 bool TvrlRegExBase::IsMatch8(int32_t APatternID, std::string_view ATarget, int32_t AStartAt, int32_t ACount,
                              TMatchOptions AMatchOptions) {
   TMatchResult result;
   result.SetTargetString8(ATarget);
-  return GetMatchWithPrepare(APatternID, AStartAt, ACount, WithoutCapturing(AMatchOptions),
-                             TRegExMethod::mnameIsMatch8, result);
+  return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatch8);
 }
 
 bool TvrlRegExBase::IsMatchA(int32_t APatternID, std::string_view ATarget, int32_t AStartAt, int32_t ACount,
@@ -181,8 +177,7 @@ bool TvrlRegExBase::IsMatchA(int32_t APatternID, std::string_view ATarget, int32
     RaiseRegExErrorOnClass(TRegExError::reeAnsiEncodingRequired, TRegExMethod::mnameIsMatchA, ClassName());
   TMatchResult result;
   result.SetTargetStringA(ATarget, encoding);
-  return GetMatchWithPrepare(APatternID, AStartAt, ACount, WithoutCapturing(AMatchOptions),
-                             TRegExMethod::mnameIsMatchA, result);
+  return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatchA);
 }
 
 bool TvrlRegExBase::IsMatchBuf(int32_t APatternID, const void* ATargetBuffer, int32_t ABufferSize, int32_t AStartAt,
@@ -190,8 +185,7 @@ bool TvrlRegExBase::IsMatchBuf(int32_t APatternID, const void* ATargetBuffer, in
   const TRegExEncoding encoding = Slot(APatternID, TRegExMethod::mnameIsMatchBuf).Encoding;
   TMatchResult result;
   result.SetTargetBuffer(ATargetBuffer, ABufferSize, encoding);
-  return GetMatchWithPrepare(APatternID, AStartAt, ACount, WithoutCapturing(AMatchOptions),
-                             TRegExMethod::mnameIsMatchBuf, result);
+  return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatchBuf);
 }
 
 }  // namespace vrd

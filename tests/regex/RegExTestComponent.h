@@ -1,13 +1,9 @@
 #pragma once
-// A minimal component over TvrlRegExBase that opens its protected operations to the tests,
-// and helpers to check the errors raised.
-#include <gtest/gtest.h>
-
-#include <functional>
+// A minimal component over TvrlRegExBase that opens its protected operations to the tests.
 #include <string>
 
+#include "RegExErrorCatch.h"
 #include "regex/RegExBase.h"
-#include "regex/RegExError.h"
 
 namespace vrd {
 
@@ -73,16 +69,5 @@ class TTestRegEx final : public TvrlRegExBase {
     return id;
   }
 };
-
-// Runs AAction, which must raise EvrlRegExError, and gives the error.
-inline EvrlRegExError CatchRegExError(const std::function<void()>& AAction) {
-  try {
-    AAction();
-  } catch (const EvrlRegExError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no EvrlRegExError";
-  return EvrlRegExError(u"", {}, TRegExError::reeNone, 0, TRegExMethod::mnameCreate, TRegExMethod::mnameCreate);
-}
 
 }  // namespace vrd
