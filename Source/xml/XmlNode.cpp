@@ -163,6 +163,10 @@ void TovUTF8StringList::Clear() {
   FCount = 0;
 }
 
+void TovUTF8StringList::Reserve(int ACount, size_t ABytes) {
+  FData.reserve(FData.size() + static_cast<size_t>(ACount) * kLengthSize + ABytes);
+}
+
 int TovUTF8StringList::IndexOfName(std::string_view Name) const {
   int i = 0;
   for (std::string_view item : *this) {
