@@ -84,7 +84,7 @@ class TUtf8OvXml {
   // than kEntityMaxBytes.
   void ResolveEntityReferences();
   static constexpr int kEntityMaxDepth = 32;
-  static constexpr int64_t kEntityMaxBytes = int64_t(16) << 20;
+  static constexpr int64_t kEntityMaxBytes = int64_t(2) << 20;
 
   // Reading (see XmlParser.h). Each raises EFilerError for malformed text and for the root
   // checks (see XmlMessages.h), and lets the codec's EStreamError pass; what was read up to the

@@ -17,6 +17,8 @@ namespace vrd {
 
 namespace {
 
+constexpr int kRecursiveClearDepth = 64;
+
 using TItemLength = uint32_t;
 constexpr size_t kLengthSize = sizeof(TItemLength);
 
@@ -372,8 +374,16 @@ void TUtf8XmlNode::NodeExchange(int Index1, int Index2) {
 
 void TUtf8XmlNode::NodesClear() {
   if (!FNodes) return;
-  // Freed without recursion, so that the depth of a tree cannot exhaust the stack: a
-  // node's children are taken over before the node itself is freed.
+  // Near the top of a tree the children free their own subtrees, the fastest way; below that
+  // depth a subtree is freed without recursion, so that no depth can exhaust the stack.
+  thread_local int depth = 0;
+  if (depth < kRecursiveClearDepth) {
+    ++depth;
+    FNodes.reset();
+    --depth;
+    return;
+  }
+  // A node's children are taken over before the node itself is freed.
   TOwnedNodes pending = std::move(*FNodes);
   FNodes.reset();
   while (!pending.empty()) {

@@ -19,6 +19,27 @@ namespace {
 constexpr size_t kPieceSize = 65536;
 
 constexpr bool IsQuote(char C) { return C == '"' || C == '\''; }
+
+// Byte classes for the scanning loops.
+enum : uint8_t { kPlain = 0, kBlank = 1, kQuote = 2, kEnd = 4, kNul = 8 };
+
+struct TByteClasses {
+  uint8_t Of[256];
+};
+
+// Blanks and quotes; AEnd and NUL marked as such.
+constexpr TByteClasses MakeClasses(char AEnd) {
+  TByteClasses c{};
+  for (char b : {'\t', '\n', '\r', ' '}) c.Of[static_cast<uint8_t>(b)] = kBlank;
+  c.Of[static_cast<uint8_t>('"')] = c.Of[static_cast<uint8_t>('\'')] = kQuote;
+  c.Of[static_cast<uint8_t>(AEnd)] |= kEnd;
+  c.Of[0] |= kNul;
+  return c;
+}
+
+constexpr TByteClasses kTagClasses = MakeClasses('>');
+
+inline uint8_t ClassOf(const TByteClasses& AClasses, char C) { return AClasses.Of[static_cast<uint8_t>(C)]; }
 constexpr bool IsLow(char C) { return static_cast<unsigned char>(C) <= 0x20; }
 
 bool AllLow(std::string_view S) { return std::all_of(S.begin(), S.end(), IsLow); }
@@ -50,6 +71,15 @@ struct TTokens {
   }
 };
 
+// From the last token back to the second, "=..." joins the token before it; then, the same way, a
+// quoted token joins a token before it that holds "=".
+void JoinTokens(TTokens& T) {
+  for (size_t k = T.Items.size(); k-- > 1;)
+    if (T.Items[k].front() == '=') T.JoinToPrevious(k);
+  for (size_t k = T.Items.size(); k-- > 1;)
+    if (IsQuote(T.Items[k].front()) && T.Items[k - 1].find('=') != std::string_view::npos) T.JoinToPrevious(k);
+}
+
 // Splits S at white space outside quotes, then joins "=" and quoted values to their tokens.
 void Tokenize(std::string_view S, TTokens& T) {
   T.Clear();
@@ -60,22 +90,21 @@ void Tokenize(std::string_view S, TTokens& T) {
     while (i < n && IsXmlWhiteSpace(S[i])) ++i;
     if (i >= n) break;
     const size_t start = i;
-    while (i < n && !IsXmlWhiteSpace(S[i])) {
-      if (IsQuote(S[i])) {
+    while (i < n) {
+      const uint8_t c = ClassOf(kTagClasses, S[i]) & (kBlank | kQuote);
+      if (c == kPlain) {
+        ++i;
+      } else if (c == kBlank) {
+        break;
+      } else {
         const size_t close = S.find(S[i], i + 1);
         i = close == std::string_view::npos ? n : close + 1;
-      } else {
-        ++i;
       }
     }
     if (!T.Items.empty() && (S[start] == '=' || IsQuote(S[start]))) mayJoin = true;
     T.Items.push_back(S.substr(start, i - start));
   }
-  if (!mayJoin) return;
-  for (size_t k = T.Items.size(); k-- > 1;)
-    if (T.Items[k].front() == '=') T.JoinToPrevious(k);
-  for (size_t k = T.Items.size(); k-- > 1;)
-    if (IsQuote(T.Items[k].front()) && T.Items[k - 1].find('=') != std::string_view::npos) T.JoinToPrevious(k);
+  if (mayJoin) JoinTokens(T);
 }
 
 // The bytes AStart..AEnd-1 (1-based) of AText after TrimPositions; empty when that fails.
@@ -110,35 +139,40 @@ bool ReadUntil(TovParseSource& S, std::string_view ASurplus, std::string_view En
   built.clear();
   const char last = EndText.back();
   const std::string_view rest = EndText.substr(0, EndText.size() - 1);
-  const bool nulIsEnd = S.NulIsEnd();
+  const TByteClasses own = last == '>' ? kTagClasses : MakeClasses(last);
+  // The classes that stop the plain scan.
+  const uint8_t stops = kEnd | (ASkipQuotes ? kQuote : 0);
   char quote = 0;
   // Scans [P, E) and gives the end byte found, or E. Leaves Quote as it stands at the stop.
   const auto scan = [&](const char* P, const char* E, std::string_view Before, bool& AtNul) -> const char* {
     AtNul = false;
     const char* from = P;
+    const bool nul = S.WindowHasNul();
+    const uint8_t stop = stops | (nul ? kNul : 0);
     while (P < E) {
       if (quote != 0) {
         const void* close = std::memchr(P, quote, static_cast<size_t>(E - P));
-        const char* stop = close ? static_cast<const char*>(close) : E;
-        if (nulIsEnd) {
-          const void* nul = std::memchr(P, 0, static_cast<size_t>(stop - P));
-          if (nul) {
+        const char* until = close ? static_cast<const char*>(close) : E;
+        if (nul) {
+          if (const void* z = std::memchr(P, 0, static_cast<size_t>(until - P))) {
             AtNul = true;
-            return static_cast<const char*>(nul);
+            return static_cast<const char*>(z);
           }
         }
         if (!close) return E;
         quote = 0;
-        P = stop + 1;
+        P = until + 1;
         continue;
       }
-      const char c = *P;
-      if (c == last && EndsWith(Before, from, P, rest)) return P;
-      if (c == 0 && nulIsEnd) {
+      while (P < E && (ClassOf(own, *P) & stop) == 0) ++P;
+      if (P == E) break;
+      const uint8_t c = ClassOf(own, *P);
+      if ((c & kNul) && nul) {
         AtNul = true;
         return P;
       }
-      if (ASkipQuotes && IsQuote(c)) quote = c;
+      if ((c & kEnd) && EndsWith(Before, from, P, rest)) return P;
+      if ((c & kQuote) && ASkipQuotes) quote = *P;
       ++P;
     }
     return E;
@@ -210,6 +244,7 @@ bool TovParseSource::Refill() {
       const std::string_view run = FCodec->PeekRun();
       FBegin = FCur = run.data();
       FEnd = run.data() + run.size();
+      FWindowHasNul = std::memchr(FCur, 0, run.size()) != nullptr;
       break;
     }
     case TMode::Memory: break;
@@ -371,8 +406,11 @@ bool ReadStringUntil(TovSurplusReader& AReader, std::string_view EndText, std::s
   // The look-ahead bytes are the last ones read: when the window still holds them, reading
   // simply goes on from there.
   const Utf8String& surplus = AReader.GetSurplus();
-  if (!surplus.empty() && source.Unread(surplus)) AReader.SetSurplus({});
-  const Utf8String held = AReader.GetSurplus();
+  if (surplus.empty() || source.Unread(surplus)) {
+    AReader.SetSurplus({});
+    return ReadUntil(source, {}, EndText, ASkipQuotes, AValue);
+  }
+  const Utf8String held = surplus;
   AReader.SetSurplus({});
   return ReadUntil(source, held, EndText, ASkipQuotes, AValue);
 }
@@ -410,6 +448,8 @@ class TXmlParser {
   static void ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
   static void ReadDocType(TUtf8XmlNode& N, TovParseSource& S);
   static void SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd);
+  static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
+  static bool QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty);
 
  private:
   static void ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
@@ -445,12 +485,84 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
       first = 1;
       break;
   }
-  if (first >= tokens.Items.size()) return;
-  size_t bytes = 0;
-  for (size_t i = first; i < tokens.Items.size(); ++i) bytes += tokens.Items[i].size();
-  N.FAttributes.Reserve(static_cast<int>(tokens.Items.size() - first), bytes);
-  for (size_t i = first; i < tokens.Items.size(); ++i) N.FAttributes.Add(tokens.Items[i]);
+  AddAttributes(N, tokens, first);
 }
+
+void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst) {
+  const size_t count = ATokens.Items.size();
+  if (AFirst >= count) return;
+  size_t bytes = 0;
+  for (size_t i = AFirst; i < count; ++i) bytes += ATokens.Items[i].size();
+  N.FAttributes.Reserve(static_cast<int>(count - AFirst), bytes);
+  for (size_t i = AFirst; i < count; ++i) N.FAttributes.Add(ATokens.Items[i]);
+}
+
+// The start tag of an element when the window holds all of it: the tag is read and split in one
+// pass, with the results of ReadStringUntil and ParseTag. False, nothing read, otherwise.
+bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty) {
+  const std::string_view w = S.Window();
+  const char* const p = w.data();
+  const char* const e = p + w.size();
+  const uint8_t nul = S.WindowHasNul() ? kNul : 0;
+  TTokens& tokens = SharedTokens();
+  tokens.Clear();
+  bool mayJoin = false;
+  const char* q = p;
+  for (;;) {
+    while (q < e && ClassOf(kTagClasses, *q) == kBlank) ++q;
+    if (q == e || (ClassOf(kTagClasses, *q) & nul)) return false;
+    if (*q == '>') break;
+    const char* start = q;
+    while (q < e) {
+      const uint8_t c = ClassOf(kTagClasses, *q);
+      if (c == kPlain) {
+        ++q;
+      } else if (c & (kBlank | kEnd)) {
+        break;
+      } else if (c & nul) {
+        return false;
+      } else if (c & kQuote) {
+        const void* close = std::memchr(q + 1, *q, static_cast<size_t>(e - q - 1));
+        if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(static_cast<const char*>(close) - q)))) return false;
+        q = static_cast<const char*>(close) + 1;
+      } else {
+        ++q;
+      }
+    }
+    if (q == e) return false;
+    if (!tokens.Items.empty() && (*start == '=' || IsQuote(*start))) mayJoin = true;
+    tokens.Items.emplace_back(start, static_cast<size_t>(q - start));
+    if (*q == '>') break;
+  }
+  AEmpty = q > p && q[-1] == '/';
+  if (AEmpty) {
+    std::string_view& last = tokens.Items.back();
+    if (last.data() + last.size() == q) last.remove_suffix(1);
+    if (last.empty()) tokens.Items.pop_back();
+  }
+  if (mayJoin) JoinTokens(tokens);
+  S.Skip(static_cast<size_t>(q + 1 - p));
+  if (tokens.Items.empty()) throw EFilerError(kSMissingElementName);
+  N.FName = tokens.Items.front();
+  AddAttributes(N, tokens, 1);
+  return true;
+}
+
+namespace {
+
+// A close tag held whole by the window, with no quote in it: its text, and the tag is read.
+bool QuickCloseTag(TovParseSource& S, std::string_view& AText) {
+  const std::string_view w = S.Window();
+  const uint8_t stops = kEnd | kQuote | (S.WindowHasNul() ? kNul : 0);
+  size_t i = 0;
+  while (i < w.size() && (ClassOf(kTagClasses, w[i]) & stops) == 0) ++i;
+  if (i == w.size() || w[i] != '>') return false;
+  AText = w.substr(0, i);
+  S.Skip(i + 1);
+  return true;
+}
+
+}  // namespace
 
 void xmlparse::ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64_t AEnd) {
   TXmlParser::SetTag(ANode, AText, AStart, AEnd);
@@ -483,7 +595,11 @@ void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
 void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
   char ch;
   if (!R.ReadCharSkipBlanks(ch) || ch != '<') return;
-  const TXmlTagRow& row = XmlTagTable[xmlparse::ReadOpenTag(R)];
+  // An element's name begins right after "<": its first byte would be the look-ahead that
+  // the start tag's reading takes back at once, so it is not read here.
+  const std::string_view w = S.Window();
+  const bool element = !w.empty() && w[0] != '!' && w[0] != '?' && !(w[0] == 0 && S.WindowHasNul());
+  const TXmlTagRow& row = XmlTagTable[element ? kXmlTagNormal : xmlparse::ReadOpenTag(R)];
   N.FElementType = row.Kind;
   std::string_view text;
   switch (row.Kind) {
@@ -525,12 +641,14 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
   }
   // An element, a declaration or a stylesheet.
   bool empty = row.Kind != TXmlElementType::xeNormal;
-  if (xmlparse::ReadStringUntil(R, row.Close, text, true) && row.Kind == TXmlElementType::xeNormal &&
-      !text.empty() && text.back() == '/') {
-    text.remove_suffix(1);
-    empty = true;
+  if (!element || !QuickStartTag(N, S, empty)) {
+    if (xmlparse::ReadStringUntil(R, row.Close, text, true) && row.Kind == TXmlElementType::xeNormal &&
+        !text.empty() && text.back() == '/') {
+      text.remove_suffix(1);
+      empty = true;
+    }
+    SetTag(N, text, 1, static_cast<int64_t>(text.size()) + 1);
   }
-  SetTag(N, text, 1, static_cast<int64_t>(text.size()) + 1);
   NodeNew(N);
   if (empty || Aborted(N)) return;
   ReadContent(N, S, R, ADepth);
@@ -541,7 +659,9 @@ TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
   std::unique_ptr<TUtf8XmlNode> child = N.CreateNode(N.FDocument);
   TUtf8XmlNode& result = *child;
   result.FParent = &N;
-  N.Children().push_back(std::move(child));
+  TUtf8XmlNode::TOwnedNodes& children = N.Children();
+  if (children.empty()) children.reserve(4);
+  children.push_back(std::move(child));
   return result;
 }
 
@@ -549,7 +669,6 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
   std::string& text = S.CharData();
   text.clear();
   bool hasSubtags = false, hasCR = false, firstInValue = false;
-  const bool nulIsEnd = S.NulIsEnd();
   const auto missing = [&](const char* AMessage) { return EFilerError(Format8(AMessage, {N.FName})); };
   // The buffered text becomes the value (the first run, while there is no child yet) or a
   // character-data child; white space alone is kept only when AKeepBlank.
@@ -573,7 +692,7 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
       if (w.empty()) throw missing(kSMissingCloseTag);
       const void* lt = std::memchr(w.data(), '<', w.size());
       size_t length = lt ? static_cast<size_t>(static_cast<const char*>(lt) - w.data()) : w.size();
-      const void* nul = nulIsEnd ? std::memchr(w.data(), 0, length) : nullptr;
+      const void* nul = S.WindowHasNul() ? std::memchr(w.data(), 0, length) : nullptr;
       if (nul) length = static_cast<size_t>(static_cast<const char*>(nul) - w.data());
       if (length > 0) {
         text.append(w.data(), length);
@@ -587,7 +706,8 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     if (!R.ReadCharSkipBlanks(ch)) throw missing(kSMissingDataAfterLt);
     if (ch == '/') {
       std::string_view close;
-      if (!xmlparse::ReadStringUntil(R, ">", close, true)) throw missing(kSMissingGtInCloseTag);
+      if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
+        throw missing(kSMissingGtInCloseTag);
       if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
       break;
     }

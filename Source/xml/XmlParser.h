@@ -75,7 +75,7 @@ class TovParseSource : public TStream {
     return Ch != 0 || !FNulIsEnd;
   }
   // The bytes not yet read in the window, refilling it when it is used up; empty only at the
-  // end. A NUL in it stands for the end when NulIsEnd.
+  // end. A NUL in it stands for the end when WindowHasNul.
   std::string_view Window() {
     if (FCur == FEnd) Refill();
     return {FCur, static_cast<size_t>(FEnd - FCur)};
@@ -83,7 +83,8 @@ class TovParseSource : public TStream {
   const char* Cursor() const { return FCur; }
   // N must not exceed Window().size().
   void Skip(size_t N) { FCur += N; }
-  bool NulIsEnd() const { return FNulIsEnd; }
+  // Whether the window holds a NUL that stands for the end.
+  bool WindowHasNul() const { return FWindowHasNul; }
   // Gives back the last bytes read when they are ABytes and all still in the window; false
   // otherwise.
   bool Unread(std::string_view ABytes);
@@ -116,6 +117,7 @@ class TovParseSource : public TStream {
   TMemoryStream* FMemory = nullptr;    // FStream when it is a memory stream
   TMode FMode;
   bool FNulIsEnd = false;
+  bool FWindowHasNul = false;
   const char* FBegin = nullptr;  // window start: the wrapped stream stands here
   const char* FCur = nullptr;
   const char* FEnd = nullptr;
