@@ -165,8 +165,15 @@ void TovUTF8StringList::Clear() {
   FCount = 0;
 }
 
-void TovUTF8StringList::Reserve(int ACount, size_t ABytes) {
-  FData.reserve(FData.size() + static_cast<size_t>(ACount) * kLengthSize + ABytes);
+void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount) {
+  size_t bytes = FData.size();
+  for (size_t i = 0; i < ACount; ++i) bytes += kLengthSize + AItems[i].size();
+  Utf8String grown;  // built beside the old buffer, which the items may point into
+  grown.reserve(bytes);
+  grown.append(FData);
+  for (size_t i = 0; i < ACount; ++i) AppendItem(grown, AItems[i]);
+  FData = std::move(grown);
+  FCount += static_cast<int32_t>(ACount);
 }
 
 int TovUTF8StringList::IndexOfName(std::string_view Name) const {

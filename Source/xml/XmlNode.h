@@ -68,8 +68,8 @@ class TovUTF8StringList {
   void Delete(int Index);
   // Count becomes 0; the buffer is kept.
   void Clear();
-  // Room for ACount more items of ABytes bytes in all, so that adding them allocates nothing.
-  void Reserve(int ACount, size_t ABytes);
+  // Appends the items in order, growing the buffer once to exactly what they need.
+  void AddItems(const std::string_view* AItems, size_t ACount);
   // The first item that begins with Name followed by "=" (ASCII letters of Name ignoring
   // case); -1 when none.
   int IndexOfName(std::string_view Name) const;

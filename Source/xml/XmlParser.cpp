@@ -61,7 +61,7 @@ struct TTokens {
 
   void Clear() {
     Items.clear();
-    Joined.clear();
+    if (!Joined.empty()) Joined.clear();
   }
   void JoinToPrevious(size_t I) {
     Joined.emplace_back(Items[I - 1]);
@@ -490,11 +490,7 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
 
 void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst) {
   const size_t count = ATokens.Items.size();
-  if (AFirst >= count) return;
-  size_t bytes = 0;
-  for (size_t i = AFirst; i < count; ++i) bytes += ATokens.Items[i].size();
-  N.FAttributes.Reserve(static_cast<int>(count - AFirst), bytes);
-  for (size_t i = AFirst; i < count; ++i) N.FAttributes.Add(ATokens.Items[i]);
+  if (AFirst < count) N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst);
 }
 
 // The start tag of an element when the window holds all of it: the tag is read and split in one
@@ -577,7 +573,7 @@ void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
 
 void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
   if (Aborted(N)) return;
-  N.Clear();
+  if (!N.IsClear()) N.Clear();
   TovSurplusReader reader(S);
   const int outer = S.Depth();
   S.SetDepth(ADepth);
