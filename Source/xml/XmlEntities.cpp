@@ -122,28 +122,36 @@ class TEntityResolver {
     return data;
   }
 
+  // The first reference in N's value, when it names an entity that holds markup.
+  struct TExpansion {
+    Utf8String Value;  // the value the reference's parts point into
+    TReference Ref;
+    Utf8String Markup;
+  };
+  bool FindExpansion(const TUtf8XmlNode& N, TExpansion& E) const {
+    E.Value = N.GetValueDirect();
+    E.Ref = FirstReference(E.Value);
+    if (!E.Ref.Found || !N.GetDocument()) return false;
+    E.Markup = Markup(E.Ref.Name);
+    return !E.Markup.empty();
+  }
+
   void ResolveValue(TUtf8XmlNode& N, int ALevel) {
-    const Utf8String value = N.GetValueDirect();
-    const TReference ref = FirstReference(value);
-    if (!ref.Found || !N.GetDocument()) return;
-    const Utf8String text = Markup(ref.Name);
-    if (text.empty()) return;
-    const int count = InsertEntity(N, 0, N, text, ALevel);
-    N.SetValueDirect(ref.Before);
-    if (!IsWhiteSpaceOnly(ref.After)) N.NodeInsert(count, CharData(N, ref.After));
+    TExpansion e;
+    if (!FindExpansion(N, e)) return;
+    const int count = InsertEntity(N, 0, N, e.Markup, ALevel);
+    N.SetValueDirect(e.Ref.Before);
+    if (!IsWhiteSpaceOnly(e.Ref.After)) N.NodeInsert(count, CharData(N, e.Ref.After));
   }
 
   void ResolveCharData(TUtf8XmlNode& N, int ALevel) {
-    const Utf8String value = N.GetValueDirect();
-    const TReference ref = FirstReference(value);
-    if (!ref.Found || !N.GetDocument()) return;
-    const Utf8String text = Markup(ref.Name);
-    if (text.empty()) return;
+    TExpansion e;
+    if (!FindExpansion(N, e)) return;
     TUtf8XmlNode& parent = *N.GetParent();
     const int at = parent.NodeIndexOf(&N) + 1;
-    const int count = InsertEntity(parent, at, N, text, ALevel);
-    N.SetValueDirect(IsWhiteSpaceOnly(ref.Before) ? std::string_view() : ref.Before);
-    std::unique_ptr<TUtf8XmlNode> after = CharData(N, ref.After);
+    const int count = InsertEntity(parent, at, N, e.Markup, ALevel);
+    N.SetValueDirect(IsWhiteSpaceOnly(e.Ref.Before) ? std::string_view() : e.Ref.Before);
+    std::unique_ptr<TUtf8XmlNode> after = CharData(N, e.Ref.After);
     FLevels[after.get()] = ALevel;
     parent.NodeInsert(at + count, std::move(after));
   }
