@@ -313,11 +313,11 @@ TEST(XmlParser, NulBytes) {
 // Multi-byte characters and the step back before a child, at every position around the end of
 // the first 64 KiB, through the codec (its runs) and through a plain stream (read in pieces).
 TEST(XmlParser, PageBoundary) {
-  const std::string tail = "<r>é<名 a='ü'>€</名><é/>𝄞</r>";
+  const std::string tail = "<r>é<名 a='ü'>€</名>𝄞<é/>𝄞</r>";
   for (size_t shift = 0; shift < 24; ++shift) {
     const std::string pad(65536 - 12 + shift, ' ');
     const std::string text = "<p>" + pad + tail + "</p>";
-    const std::string expected = "E:r=\"é\"(E:名[a='ü']=\"€\", E:é, #:=\"𝄞\")";
+    const std::string expected = "E:r=\"é\"(E:名[a='ü']=\"€\", #:=\"𝄞\", E:é, #:=\"𝄞\")";
     TUtf8OvXml doc;
     doc.LoadFromStream(*std::make_unique<TovUTF8StringStream>("\xEF\xBB\xBF" + text));
     ASSERT_EQ(DumpNode(*doc.GetRoot()->GetNodes(0)), expected) << shift;
