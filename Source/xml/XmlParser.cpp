@@ -135,8 +135,8 @@ bool EndsWith(std::string_view APrefix, const char* AFrom, const char* ATo, std:
 // Reads up to EndText, AValue as ReadStringUntil describes. The bytes of ASurplus come first.
 bool ReadUntil(TovParseSource& S, std::string_view ASurplus, std::string_view EndText, bool ASkipQuotes,
                std::string_view& AValue) {
-  std::string& built = S.Scratch();
-  built.clear();
+  TovStringBuilder& built = S.Builder();
+  built.Clear();
   const char last = EndText.back();
   const std::string_view rest = EndText.substr(0, EndText.size() - 1);
   const TByteClasses own = last == '>' ? kTagClasses : MakeClasses(last);
@@ -182,29 +182,29 @@ bool ReadUntil(TovParseSource& S, std::string_view ASurplus, std::string_view En
     const char* stop = scan(ASurplus.data(), ASurplus.data() + ASurplus.size(), {}, atNul);
     if (stop != ASurplus.data() + ASurplus.size()) {
       if (atNul) return false;
-      built.assign(ASurplus.substr(0, static_cast<size_t>(stop - ASurplus.data()) - rest.size()));
-      AValue = built;
+      built.AddString(ASurplus.substr(0, static_cast<size_t>(stop - ASurplus.data()) - rest.size()));
+      AValue = built.View();
       return true;
     }
-    built.assign(ASurplus);
+    built.AddString(ASurplus);
   }
   for (;;) {
     const std::string_view w = S.Window();
     if (w.empty()) return false;
-    const char* stop = scan(w.data(), w.data() + w.size(), built, atNul);
+    const char* stop = scan(w.data(), w.data() + w.size(), built.View(), atNul);
     const auto taken = static_cast<size_t>(stop - w.data());
     if (stop == w.data() + w.size()) {
-      built.append(w);
+      built.AddString(w);
       S.Skip(taken);
       continue;
     }
     S.Skip(taken + 1);
     if (atNul) return false;
-    if (built.empty()) {
+    if (built.GetLength() == 0) {
       AValue = w.substr(0, taken - rest.size());
     } else {
-      built.append(w.data(), taken);
-      AValue = std::string_view(built).substr(0, built.size() - rest.size());
+      built.AddString(w.substr(0, taken));
+      AValue = built.View().substr(0, built.GetLength() - rest.size());
     }
     return true;
   }
@@ -244,7 +244,7 @@ bool TovParseSource::Refill() {
       const std::string_view run = FCodec->PeekRun();
       FBegin = FCur = run.data();
       FEnd = run.data() + run.size();
-      FWindowHasNul = std::memchr(FCur, 0, run.size()) != nullptr;
+      FWindowHasNul = !run.empty() && std::memchr(FCur, 0, run.size()) != nullptr;
       break;
     }
     case TMode::Memory: break;
@@ -263,6 +263,7 @@ bool TovParseSource::Refill() {
 
 bool TovParseSource::Unread(std::string_view ABytes) {
   const size_t n = ABytes.size();
+  if (n == 0) return true;
   if (static_cast<size_t>(FCur - FBegin) < n || std::memcmp(FCur - n, ABytes.data(), n) != 0) return false;
   FCur -= n;
   return true;
@@ -730,13 +731,13 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
 }
 
 void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
-  std::string& head = S.Scratch();
-  head.clear();
+  TovStringBuilder& head = S.Builder();
+  head.Clear();
   char ch = 0;
   bool more;
-  while ((more = S.ReadChar(ch)) && ch != '>' && ch != '[') head.push_back(ch);
+  while ((more = S.ReadChar(ch)) && ch != '>' && ch != '[') head.AddChar(ch);
   TTokens& tokens = SharedTokens();
-  Tokenize(head, tokens);
+  Tokenize(head.View(), tokens);
   if (!tokens.Items.empty()) N.FName = tokens.Items.front();
   Utf8String rest;
   for (size_t i = 1; i < tokens.Items.size(); ++i) {

@@ -52,6 +52,31 @@ inline constexpr TXmlTagRow XmlTagTable[kXmlTagRowCount] = {
     {"<", ">", TXmlElementType::xeNormal},
 };
 
+// A byte buffer that starts at 64 bytes and doubles whenever it needs more room.
+class TovStringBuilder {
+ public:
+  TovStringBuilder();
+  // Length 0; the room stays.
+  void Clear() { FCurrentIdx = 0; }
+  void AddChar(char Ch) {
+    if (FCurrentIdx == FData.size()) Grow(1);
+    FData[FCurrentIdx++] = Ch;
+  }
+  void AddString(std::string_view S);
+  // Bytes AFirst.. (1-based) of the content, at most ALength and not past the end.
+  Utf8String StringCopy(size_t AFirst, size_t ALength) const;
+  Utf8String Value() const { return Utf8String(View()); }
+  std::string_view View() const { return {FData.data(), FCurrentIdx}; }
+  // Byte Index (1-based); Index must lie in 1..Length.
+  char Data(size_t Index) const { return FData[Index - 1]; }
+  size_t GetLength() const { return FCurrentIdx; }
+
+ private:
+  void Grow(size_t AMore);
+  std::string FData;
+  size_t FCurrentIdx = 0;
+};
+
 // The stream a node reads from, seen as a window of bytes. Over a codec stream the window is
 // the codec's current run of decoded text (and a NUL byte reads as the end, as the codec's Read
 // has it); over a memory stream it is the stream's memory; over any other stream, pieces read
@@ -104,8 +129,8 @@ class TovParseSource : public TStream {
   int Depth() const { return FDepth; }
   void SetDepth(int ADepth) { FDepth = ADepth; }
 
-  // Scratch space the parser reuses from node to node.
-  std::string& Scratch() { return FScratch; }
+  // Buffers the parser reuses from node to node.
+  TovStringBuilder& Builder() { return FBuilder; }
   std::string& CharData() { return FCharData; }
 
  private:
@@ -124,7 +149,7 @@ class TovParseSource : public TStream {
   int64_t FBase = 0;             // Memory, Pieces: the wrapped stream's position at FBegin
   std::vector<char> FPiece;      // Pieces: the bytes read ahead
   int FDepth = 0;
-  std::string FScratch;
+  TovStringBuilder FBuilder;
   std::string FCharData;
 };
 
@@ -145,31 +170,6 @@ class TovSurplusReader {
  private:
   TovParseSource& FStream;
   Utf8String FSurplus;
-};
-
-// A byte buffer that starts at 64 bytes and doubles whenever it needs more room.
-class TovStringBuilder {
- public:
-  TovStringBuilder();
-  // Length 0; the room stays.
-  void Clear() { FCurrentIdx = 0; }
-  void AddChar(char Ch) {
-    if (FCurrentIdx == FData.size()) Grow(1);
-    FData[FCurrentIdx++] = Ch;
-  }
-  void AddString(std::string_view S);
-  // Bytes AFirst.. (1-based) of the content, at most ALength and not past the end.
-  Utf8String StringCopy(size_t AFirst, size_t ALength) const;
-  Utf8String Value() const { return Utf8String(View()); }
-  std::string_view View() const { return {FData.data(), FCurrentIdx}; }
-  // Byte Index (1-based); Index must lie in 1..Length.
-  char Data(size_t Index) const { return FData[Index - 1]; }
-  size_t GetLength() const { return FCurrentIdx; }
-
- private:
-  void Grow(size_t AMore);
-  std::string FData;
-  size_t FCurrentIdx = 0;
 };
 
 // The routines of the parser, open for tests.

@@ -399,7 +399,7 @@ TEST(XmlDocument, EntityBombsAreRefused) {
 
 TEST(XmlDocument, FuzzRegressions) {
   const char* data = std::getenv("VEREDAV_TEST_DATA");
-  ASSERT_NE(data, nullptr);
+  if (data == nullptr) GTEST_SKIP() << "VEREDAV_TEST_DATA names the test data (CTest sets it)";
   const std::filesystem::path folder = std::filesystem::path(data) / "xml" / "fuzz-regressions";
   if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no regression inputs";
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
