@@ -449,10 +449,10 @@ class TXmlParser {
   static void ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
   static void ReadDocType(TUtf8XmlNode& N, TovParseSource& S);
   static void SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd);
-  static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
-  static bool QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty);
 
  private:
+  static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
+  static bool QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty);
   static void ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   static void ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   static TUtf8XmlNode& NewChild(TUtf8XmlNode& N, int ADepth);

@@ -105,7 +105,6 @@ class TovParseSource : public TStream {
     if (FCur == FEnd) Refill();
     return {FCur, static_cast<size_t>(FEnd - FCur)};
   }
-  const char* Cursor() const { return FCur; }
   // N must not exceed Window().size().
   void Skip(size_t N) { FCur += N; }
   // Whether the window holds a NUL that stands for the end.
