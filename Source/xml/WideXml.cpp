@@ -357,6 +357,17 @@ void TWideOvXml::SetIndentString(std::u16string_view AValue) { TUtf8OvXml::SetIn
 
 String TWideOvXml::WriteToString() { return Utf8ToUtf16(TUtf8OvXml::WriteToString()); }
 
+String TWideOvXml::GetCommentString() const { return Utf8ToUtf16(TUtf8OvXml::GetCommentString()); }
+void TWideOvXml::SetCommentString(std::u16string_view AValue) { TUtf8OvXml::SetCommentString(U8(AValue)); }
+String TWideOvXml::GetEncodingString() const { return Utf8ToUtf16(TUtf8OvXml::GetEncodingString()); }
+void TWideOvXml::SetEncodingString(std::u16string_view AValue) { TUtf8OvXml::SetEncodingString(U8(AValue)); }
+String TWideOvXml::GetVersionString() const { return Utf8ToUtf16(TUtf8OvXml::GetVersionString()); }
+void TWideOvXml::SetVersionString(std::u16string_view AValue) { TUtf8OvXml::SetVersionString(U8(AValue)); }
+TWideXmlNode* TWideOvXml::GetStyleSheetNode() { return TWideXmlNode::Cast(TUtf8OvXml::GetStyleSheetNode()); }
+String TWideOvXml::GetEntityByName(std::u16string_view AName) const {
+  return Utf8ToUtf16(TUtf8OvXml::GetEntityByName(U8(AName)));
+}
+
 TWideXmlNodeCompareEvent TWideOvXml::GetOnNodeCompare() const {
   const TXmlNodeCompareEvent& event = TUtf8OvXml::GetOnNodeCompare();
   if (!event) return {};

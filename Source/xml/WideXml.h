@@ -169,6 +169,26 @@ class TWideOvXml : public TUtf8OvXml {
   void SetIndentString(std::u16string_view AValue);
   String WriteToString();
 
+  // The root level's comment, declaration, stylesheet and entities, in UTF-16.
+  String GetCommentString() const;
+  void SetCommentString(std::u16string_view AValue);
+  String GetEncodingString() const;
+  void SetEncodingString(std::u16string_view AValue);
+  String GetVersionString() const;
+  void SetVersionString(std::u16string_view AValue);
+  TWideXmlNode* GetStyleSheetNode();
+  String GetEntityByName(std::u16string_view AName) const;
+
+  // Reading and saving with UTF-16 text and file names; each forwards to the UTF-8 document's
+  // virtual operation of the same name, so a derived document's override covers both.
+  using TUtf8OvXml::LoadFromFile;
+  using TUtf8OvXml::ReadFromString;
+  using TUtf8OvXml::SaveToFile;
+  void LoadFromFile(const String& AFileName) { LoadFromFile(Utf16ToUtf8(AFileName)); }
+  // The text converted to UTF-8 and read without byte-order-mark or encoding detection.
+  void ReadFromString(std::u16string_view AValue) { ReadFromString(std::string_view(Utf16ToUtf8(AValue))); }
+  void SaveToFile(const String& AFileName) { SaveToFile(Utf16ToUtf8(AFileName)); }
+
   // The events of the UTF-8 document, typed; they share its storage.
   TWideXmlNodeCompareEvent GetOnNodeCompare() const;
   void SetOnNodeCompare(TWideXmlNodeCompareEvent AEvent);

@@ -11,6 +11,7 @@
 #include "Source/xml/XmlMessages.h"
 #include "Source/xml/XmlText.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
@@ -277,119 +278,11 @@ void TUtf8OvXml::ReadFromUTF8String(std::string_view AValue8) {
 
 // ---- Saving ------------------------------------------------------------------------------
 
-namespace {
-
-// The file a path names, its symbolic links followed; the path itself when it names none.
-Utf8String RealTarget(const Utf8String& APath) {
-  Utf8String path = APath;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string link(4096, '\0');
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0) return path;
-    link.resize(static_cast<size_t>(n));
-    if (link.front() == '/') {
-      path = link;
-    } else {
-      const size_t slash = path.rfind('/');
-      path = slash == Utf8String::npos ? link : path.substr(0, slash + 1) + link;
-    }
-  }
-  return path;
-}
-
-[[noreturn]] void RaiseCreateError(const Utf8String& AFileName, int AErrno) {
-  throw EFCreateError(Format(SFCreateErrorEx, {AFileName, SysErrorText(AErrno)}));
-}
-
-[[noreturn]] void RaiseWriteError(const Utf8String& AFileName, int AErrno) {
-  throw EWriteError(Format(SFWriteErrorEx, {AFileName, SysErrorText(AErrno)}));
-}
-
-bool WriteAll(int AHandle, std::string_view ABytes) {
-  while (!ABytes.empty()) {
-    const ssize_t n = ::write(AHandle, ABytes.data(), ABytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    ABytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Replaces the file's content with ABytes: written and made durable beside the file, given the
-// file's mode and owner, renamed over it, and the folder made durable. Only where the folder
-// takes no new file is the file rewritten in place. Either way the file is never cut short
-// before the new content is there.
-void ReplaceFileContents(const Utf8String& AFileName, std::string_view ABytes) {
-  const Utf8String target = RealTarget(AFileName);
-  const size_t slash = target.rfind('/');
-  const Utf8String folder = slash == Utf8String::npos ? Utf8String(".") : target.substr(0, std::max<size_t>(slash, 1));
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  static std::atomic<unsigned> counter{0};
-  Utf8String temp;
-  int fd = -1;
-  int createErrno = 0;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = Format8("%s.%s.%d-%d.tmp", {slash == Utf8String::npos ? Utf8String() : target.substr(0, slash + 1),
-                                       target.substr(slash == Utf8String::npos ? 0 : slash + 1),
-                                       static_cast<int>(::getpid()), static_cast<int>(counter++)});
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) {
-      createErrno = errno;
-      break;
-    }
-  }
-  if (fd < 0) {
-    // The folder takes no new file: rewrite in place, cutting only what is left over.
-    if (!exists) RaiseCreateError(AFileName, createErrno ? createErrno : EEXIST);
-    const int in = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (in < 0) RaiseCreateError(AFileName, errno);
-    const bool ok = WriteAll(in, ABytes) && ::ftruncate(in, static_cast<off_t>(ABytes.size())) == 0 && ::fsync(in) == 0;
-    const int e = errno;
-    ::close(in);
-    if (!ok) RaiseWriteError(AFileName, e);
-    return;
-  }
-  bool ok = WriteAll(fd, ABytes) && ::fsync(fd) == 0;
-  int e = errno;
-  if (ok && exists) {
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    e = errno;
-    if (ok && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
-      ok = false;
-      e = errno;
-    }
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    RaiseWriteError(AFileName, e);
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-}
-
-}  // namespace
 
 void TUtf8OvXml::SaveToFile(const Utf8String& AFileName) {
   Utf8String bytes = "\xEF\xBB\xBF";
   bytes += WriteToString();
-  ReplaceFileContents(AFileName, bytes);
+  RewriteFile(AFileName, bytes);
 }
 
 }  // namespace vrd

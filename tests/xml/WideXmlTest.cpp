@@ -237,4 +237,25 @@ TEST_F(WideFixture, NodeSaveToFileWritesTheMarkAndTheNodeText) {
   EXPECT_THROW(Root->SaveToFile(Utf8ToUtf16(dir.Path("missing/n.xml"))), EWriteError);
 }
 
+TEST(WideDocument, LoadSaveAndRootLevelTextInUtf16) {
+  const TempDir dir;
+  const String path = Utf8ToUtf16(dir.Path("d\xC3\xA9.xml"));
+  TWideOvXml doc;
+  doc.ReadFromString(u"<?xml version=\"1.0\"?><!DOCTYPE c [<!ENTITY e \"\u00e9\">]><c v=\"\U0001F600\"/>");
+  EXPECT_EQ(doc.GetRoot()->GetName(), u"c");
+  EXPECT_EQ(doc.GetRoot()->GetAttributeByName(u"v"), u"\U0001F600");
+  EXPECT_EQ(doc.GetVersionString(), u"1.0");
+  EXPECT_EQ(doc.GetEntityByName(u"e"), u"\u00e9");
+  doc.SetCommentString(u"\u00fcber");
+  EXPECT_EQ(doc.GetCommentString(), u"\u00fcber");
+  doc.SaveToFile(path);
+
+  TWideOvXml back;
+  back.LoadFromFile(path);
+  EXPECT_EQ(back.GetCommentString(), u"\u00fcber");
+  EXPECT_EQ(back.GetRoot()->GetAttributeByName(u"v"), u"\U0001F600");
+  ASSERT_NE(back.GetStyleSheetNode(), nullptr);  // made on request
+  EXPECT_EQ(back.GetStyleSheetNode()->GetName(), u"xml-stylesheet");
+}
+
 }  // namespace
