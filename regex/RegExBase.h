@@ -229,8 +229,9 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
 
   // Replacing: the range of the target (StartAt and Count as for matching) with every match
   // replaced, up to ALimit matches (0: none, negative: all); the text outside the range is not
-  // returned. The same matches as Matches finds are replaced: each search starts at the end of
-  // the previous match, one whole character later after an empty one. The replacement is
+  // returned. Each search starts at the end of the previous match, one whole character later
+  // after an empty one, so an empty match at the range's end follows a match that ends there
+  // (unlike GetMatches, which stops at the end). The replacement is
   // tokenised once (reeReplacementError), even when an evaluator is given; an exception of the
   // base class from an evaluator becomes reeMatchEvaluatorError. The A flavours require an Ansi
   // pattern and read target and replacement in its encoding; the Buf flavours read a buffer of
@@ -268,7 +269,7 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
 
   // Splitting: the pieces of the range between the matches (found as for Replace), each
   // followed, while capturing, by the match's groups 1 .. GroupCount - 1 (not for the DFA
-  // matcher); ALimit as for Replace. A match at the range's end leaves no empty last piece.
+  // matcher); ALimit as for Replace. The piece after the last match is left out when empty.
   // An engine error ends the split like a failed match. SplitA requires an Ansi pattern.
   TUnicodeStringDynArray Split(int32_t APatternID, std::u16string_view ATarget, int32_t ALimit, int32_t AStartAt,
                                int32_t ACount, TMatchOptions AMatchOptions);
@@ -344,8 +345,9 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   void LoadCustomTokens(std::u16string_view AText);
   [[noreturn]] void RaiseTokenizeError(TRegExError AKind, TRegExMethod AMethod, TRegExMethod AInnerMethod,
                                        const String& AText, const TBuildTokenError& AError, const String& ADetail) const;
-  // Runs the matches of a prepared result over its range and calls AOnMatch after each one;
-  // the search moves on as in GetMatches. At most ALimit matches (negative: all, 0: none).
+  // Runs the matches of a prepared result over its range and calls AOnMatch after each one.
+  // Each search starts where the previous match ended (one whole character later after an
+  // empty match, and not beyond the range). At most ALimit matches (negative: all, 0: none).
   void ForEachMatch(TMatchResult& AResult, int32_t ALimit, const std::function<void()>& AOnMatch);
   template <typename Char, typename Evaluator>
   std::basic_string<Char> ReplaceLoop(TMatchResult& AResult, const TBuildTokenStream& AStream,

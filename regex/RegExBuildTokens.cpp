@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "platform/Format.h"
 #include "regex/PcreUtf16.h"
@@ -132,7 +131,9 @@ std::unique_ptr<TBuildTokenStream> Tokenize(std::basic_string_view<Char> AText, 
     if (c == '$' && i + 1 < n && IsDigit(AText[i + 1])) {
       size_t j = i + 1;
       int64_t number = 0;
-      for (; j < n && IsDigit(AText[j]); ++j) number = std::min<int64_t>(number * 10 + (AText[j] - '0'), INT64_MAX / 10);
+      // Once too large it stays too large, without overflowing.
+      for (; j < n && IsDigit(AText[j]); ++j)
+        if (number <= groupCount) number = number * 10 + (AText[j] - '0');
       if (number > groupCount) return fail(j);
       stream->AddGroup(static_cast<int32_t>(number));
       i = j;

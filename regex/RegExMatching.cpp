@@ -177,8 +177,9 @@ void TvrlRegExBase::ForEachMatch(TMatchResult& AResult, int32_t ALimit, const st
   while (EngineExec(AResult) >= 0) {
     AOnMatch();
     if (ALimit > 0 && --remaining == 0) return;
+    // Unlike GetMatches, this searches the range's end too after a match that ends there.
     const int32_t next = NextStartAfter(AResult);
-    if (next < 0 || next >= AResult.FTargetLengthForMatch) return;
+    if (next < 0) return;
     AResult.FStartOffset = next;
   }
 }
