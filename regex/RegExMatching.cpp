@@ -74,7 +74,10 @@ int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
 
   const bool utf = slot.Encoding == TRegExEncoding::rceUTF8 || slot.Encoding == TRegExEncoding::rceUTF16;
   int options = static_cast<int>(AResult.FMatchOptionBits);
-  const bool checkedBefore = utf && target.Utf8CheckedLength == end && target.BeginsCharacter(start);
+  // The UTF-16 front end refuses a start inside a character itself, from the UTF-8 form that the
+  // engine is reading anyway.
+  const bool checkedBefore =
+      utf && target.Utf8CheckedLength == end && (target.IsUtf16() || target.BeginsCharacter(start));
   if (checkedBefore) options |= static_cast<int>(EngineBits::kNoUtf8Check);
 
   const int rc = target.IsUtf16()
