@@ -344,7 +344,8 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   static int32_t NextStartAfter(const TMatchResult& AResult);
   void LoadCustomTokens(std::u16string_view AText);
   [[noreturn]] void RaiseTokenizeError(TRegExError AKind, TRegExMethod AMethod, TRegExMethod AInnerMethod,
-                                       const String& AText, const TBuildTokenError& AError, const String& ADetail) const;
+                                       const String& AText, const TBuildTokenError& AError,
+                                       const String& ADetail) const;
   // Runs the matches of a prepared result over its range and calls AOnMatch after each one.
   // Each search starts where the previous match ended (one whole character later after an
   // empty match, and not beyond the range). At most ALimit matches (negative: all, 0: none).
@@ -353,9 +354,10 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   std::basic_string<Char> ReplaceLoop(TMatchResult& AResult, const TBuildTokenStream& AStream,
                                       const Evaluator* AEvaluator, int32_t ALimit);
   template <typename Char, typename Evaluator>
-  std::basic_string<Char> ReplaceIn(TMatchResult& AResult, int32_t APatternID, std::basic_string_view<Char> AReplacement,
-                                    const Evaluator* AEvaluator, int32_t ALimit, int32_t AStartAt, int32_t ACount,
-                                    TMatchOptions AMatchOptions, TRegExMethod AMethod);
+  std::basic_string<Char> ReplaceIn(TMatchResult& AResult, int32_t APatternID,
+                                    std::basic_string_view<Char> AReplacement, const Evaluator* AEvaluator,
+                                    int32_t ALimit, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions,
+                                    TRegExMethod AMethod);
   template <typename Array, typename Value>
   Array SplitToArray(TMatchResult& AResult, int32_t ALimit, const Value& AValue);
   template <typename Array, typename Value>

@@ -117,8 +117,8 @@ std::unique_ptr<TBuildTokenStream> Tokenize(std::basic_string_view<Char> AText, 
   int64_t groupCount = 0;
   ACode.Info(nullptr, TPcreInfo::CaptureCount, groupCount);
   const size_t n = AText.size();
-  auto stream =
-      std::make_unique<TBuildTokenStream>(AEncoding, n, static_cast<size_t>(std::count(AText.begin(), AText.end(), '$')));
+  const auto dollars = static_cast<size_t>(std::count(AText.begin(), AText.end(), '$'));
+  auto stream = std::make_unique<TBuildTokenStream>(AEncoding, n, dollars);
   const auto fail = [&](size_t AUnits) {
     AError.ErrorUnits = static_cast<int32_t>(AUnits);
     AError.ErrorCodePoints = APosition(AUnits);

@@ -62,8 +62,8 @@ bool TvrlRegExMulti::AddBuild(const Utf8String& AText, const String& ATextW, TRe
   if (!IsPatternIDValid(ARegExPatternID)) {
     APatternStatus.ErrorType = TRegExError::reeBuildPatternError;
     APatternStatus.ErrorCode = kCompileErrorBuildPattern;
-    APatternStatus.ErrorDetail =
-        String(kMsgInvalidMatchPatternID) + IntToStr(ARegExPatternID) + String(kMsgInvalidMatchPatternIDBuildPattern) + shown;
+    APatternStatus.ErrorDetail = String(kMsgInvalidMatchPatternID) + IntToStr(ARegExPatternID) +
+                                 String(kMsgInvalidMatchPatternIDBuildPattern) + shown;
     APatternStatus.ErrorMessage = APatternStatus.ErrorDetail;
     return false;
   }

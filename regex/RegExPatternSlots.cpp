@@ -87,7 +87,8 @@ bool TvrlRegExBase::CompilePattern(const Utf8String& AText, const String& ATextW
              encoding != TRegExEncoding::rceWindows1252_Latin1) {
     int error = 0;
     tables = GetCharInfoTables(encoding, error);
-    if (error != 0) SetPatternStatusError(APatternStatus, TRegExError::reePatternAnsiEncodingUnavailable, EncodingName(encoding));
+    if (error != 0)
+      SetPatternStatusError(APatternStatus, TRegExError::reePatternAnsiEncodingUnavailable, EncodingName(encoding));
   }
 
   if (APatternStatus.ErrorType == TRegExError::reeNone) {
@@ -106,8 +107,8 @@ bool TvrlRegExBase::CompilePattern(const Utf8String& AText, const String& ATextW
                                : encoding == TRegExEncoding::rceUTF8 ? ErrorPositionUtf8(AText, error.Offset)
                                                                      : ErrorPositionAnsi(error.Offset);
       APatternStatus.ErrorOffsetInCodePoints = position;
-      SetPatternStatusError(APatternStatus, TRegExError::reePatternCompileFailed, CompileErrorText(error.Code, error.Text),
-                     position);
+      SetPatternStatusError(APatternStatus, TRegExError::reePatternCompileFailed,
+                            CompileErrorText(error.Code, error.Text), position);
     }
   }
 
