@@ -7,7 +7,10 @@
 
 namespace vrd {
 
-TvrlRegExBase::TvrlRegExBase(TComponent* AOwner) : TComponent(AOwner) { ResetDefaults(); }
+TvrlRegExBase::TvrlRegExBase(TComponent* AOwner) : TComponent(AOwner) {
+  ResetDefaults();
+  FCustomTokens.SetSorted(true);
+}
 
 TvrlRegExBase::~TvrlRegExBase() { TvrlRegExBase::ClearPatterns(); }
 

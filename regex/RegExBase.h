@@ -4,17 +4,25 @@
 // ID, freed slots are reused (last freed first), and every compile stamps its slot with a fresh
 // tag so that a match result can tell that its pattern was replaced.
 //
-// The per-pattern, matching and IsMatch operations are protected: the concrete components
-// offer them with a pattern ID or on their active pattern. Errors are EvrlRegExError in the
-// class form, naming ClassName(); compiling reports through TPatternStatus instead.
+// The per-pattern, matching, replacing and splitting operations are protected: the concrete
+// components offer them with a pattern ID or on their active pattern. Errors are EvrlRegExError
+// in the class form, naming ClassName(); compiling reports through TPatternStatus instead.
+//
+// Replacement texts and build patterns follow the syntax of RegExBuildTokens.h. Custom tokens
+// (${name}) take their values from the OnReplaceCustomToken events.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/StringList.h"
 #include "platform/Strings.h"
 #include "regex/PcreEngine.h"
+#include "regex/RegExBuffers.h"
+#include "regex/RegExBuildTokens.h"
 #include "regex/RegExEncoding.h"
 #include "regex/RegExMatch.h"
 #include "regex/RegExMessages.h"
@@ -22,6 +30,29 @@
 #include "regex/RegExPattern.h"
 
 namespace vrd {
+
+class TvrlRegExBase;
+
+// The value of a custom token: ATokenIndex is the token's position in the text the custom
+// tokens were set from; AReplacement starts empty.
+using TvrlRegExReplaceTokenEvent =
+    std::function<void(TvrlRegExBase& ASender, int32_t ATokenIndex, String& AReplacement)>;
+using TvrlRegExReplaceTokenEvent8 =
+    std::function<void(TvrlRegExBase& ASender, int32_t ATokenIndex, Utf8String& AReplacement)>;
+using TvrlRegExReplaceTokenEventA =
+    std::function<void(TvrlRegExBase& ASender, int32_t ATokenIndex, std::string& AReplacement)>;
+
+// The replacement of one match, computed instead of a replacement text: the target (UTF-16
+// code units, or bytes), the group offsets in its units and the number of groups.
+using TMatchEvaluator =
+    std::function<String(const char16_t* PMatchTarget, const TGroupStartEndArray& AGroupStartEnd, int32_t AGroupCount)>;
+using TMatchEvaluatorR = std::function<std::string(const char* PMatchTarget, const TGroupStartEndArray& AGroupStartEnd,
+                                                   int32_t AGroupCount)>;
+
+// The pieces of a split, with the captured groups between them.
+using TUnicodeStringDynArray = std::vector<String>;
+using TUTF8StringDynArray = std::vector<Utf8String>;
+using TAnsiStringDynArray = std::vector<std::string>;  // in the pattern's encoding
 
 class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
  public:
@@ -68,6 +99,33 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   // extra blocks of every compiled pattern; it affects no other component.
   const TPcreCallOutEvent& GetOnCallOut() const { return FOnCallOut; }
   void SetOnCallOut(TPcreCallOutEvent AEvent);
+
+  // The custom-token names: separated by commas or line breaks, trimmed, compared ignoring
+  // case; each keeps its position in the text. The readers give the texts as set; the 8 and A
+  // writers read their text as UTF-8.
+  const String& GetCustomTokens() const { return FCustomTokensAsString; }
+  virtual void SetCustomTokens(const String& AText);
+  const Utf8String& GetCustomTokens8() const { return FCustomTokensAsString8; }
+  virtual void SetCustomTokens8(const Utf8String& AText);
+  const std::string& GetCustomTokensA() const { return FCustomTokensAsStringA; }
+  virtual void SetCustomTokensA(const std::string& AText);
+
+  // The UTF-16 event serves the UTF-16 operations; the 8 event the byte operations with UTF-8
+  // output, the A event those with output in an Ansi encoding.
+  const TvrlRegExReplaceTokenEvent& GetOnReplaceCustomToken() const { return FOnReplaceCustomToken; }
+  void SetOnReplaceCustomToken(TvrlRegExReplaceTokenEvent AEvent) { FOnReplaceCustomToken = std::move(AEvent); }
+  const TvrlRegExReplaceTokenEvent8& GetOnReplaceCustomToken8() const { return FOnReplaceCustomToken8; }
+  void SetOnReplaceCustomToken8(TvrlRegExReplaceTokenEvent8 AEvent) { FOnReplaceCustomToken8 = std::move(AEvent); }
+  const TvrlRegExReplaceTokenEventA& GetOnReplaceCustomTokenA() const { return FOnReplaceCustomTokenA; }
+  void SetOnReplaceCustomTokenA(TvrlRegExReplaceTokenEventA AEvent) { FOnReplaceCustomTokenA = std::move(AEvent); }
+
+  // The build pattern evaluated against a match of this component (method "BuildString"): a
+  // text that does not tokenise against the match's pattern raises reeBuildPatternError.
+  // Group values are converted to the result's flavour where the target's differs. The A
+  // flavour reads and gives text in the target's Ansi encoding (UTF-8 for other targets).
+  String BuildString(const TMatchResult& AMatchResult, std::u16string_view ABuildPattern);
+  Utf8String BuildString8(const TMatchResult& AMatchResult, std::string_view ABuildPattern);
+  std::string BuildStringA(const TMatchResult& AMatchResult, std::string_view ABuildPattern);
 
  protected:
   friend class TMatchResult;
@@ -143,6 +201,116 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   bool IsMatchBuf(int32_t APatternID, const void* ATargetBuffer, int32_t ABufferSize, int32_t AStartAt,
                   int32_t ACount, TMatchOptions AMatchOptions);
 
+  // A match into a result (GetMatchWithPrepare under the operation's name): on the result's own
+  // target, which must be set (reeTargetMustBeSet), or on the target given. MatchA requires an
+  // Ansi pattern and reads the target in its encoding; MatchBuf reads the buffer in the
+  // pattern's encoding (StartAt 0-based).
+  bool Match(int32_t APatternID, TMatchResult& AMatchResult, int32_t AStartAt, int32_t ACount,
+             TMatchOptions AMatchOptions);
+  bool Match(int32_t APatternID, TMatchResult& AMatchResult, std::u16string_view ATarget, int32_t AStartAt,
+             int32_t ACount, TMatchOptions AMatchOptions);
+  bool Match8(int32_t APatternID, TMatchResult& AMatchResult, std::string_view ATarget, int32_t AStartAt,
+              int32_t ACount, TMatchOptions AMatchOptions);
+  bool MatchA(int32_t APatternID, TMatchResult& AMatchResult, std::string_view ATarget, int32_t AStartAt,
+              int32_t ACount, TMatchOptions AMatchOptions);
+  bool MatchBuf(int32_t APatternID, TMatchResult& AMatchResult, const void* ATargetBuffer, int32_t ABufferSize,
+                int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions);
+  // Every match into a collection (GetMatches), with the targets as for Match.
+  bool Matches(int32_t APatternID, TMatchCollection& AMatchCollection, int32_t AStartAt, int32_t ACount,
+               TMatchOptions AMatchOptions);
+  bool Matches(int32_t APatternID, TMatchCollection& AMatchCollection, std::u16string_view ATarget, int32_t AStartAt,
+               int32_t ACount, TMatchOptions AMatchOptions);
+  bool Matches8(int32_t APatternID, TMatchCollection& AMatchCollection, std::string_view ATarget, int32_t AStartAt,
+                int32_t ACount, TMatchOptions AMatchOptions);
+  bool MatchesA(int32_t APatternID, TMatchCollection& AMatchCollection, std::string_view ATarget, int32_t AStartAt,
+                int32_t ACount, TMatchOptions AMatchOptions);
+  bool MatchesBuf(int32_t APatternID, TMatchCollection& AMatchCollection, const void* ATargetBuffer,
+                  int32_t ABufferSize, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions);
+
+  // Replacing: the range of the target (StartAt and Count as for matching) with every match
+  // replaced, up to ALimit matches (0: none, negative: all); the text outside the range is not
+  // returned. Each search starts at the end of the previous match, one whole character later
+  // after an empty one, so an empty match at the range's end follows a match that ends there
+  // (unlike GetMatches, which stops at the end). The replacement is
+  // tokenised once (reeReplacementError), even when an evaluator is given; an exception of the
+  // base class from an evaluator becomes reeMatchEvaluatorError. The A flavours require an Ansi
+  // pattern and read target and replacement in its encoding; the Buf flavours read a buffer of
+  // ABufferSize bytes as UTF-16, UTF-8 or the pattern's Ansi encoding.
+  String Replace(int32_t APatternID, std::u16string_view ATarget, std::u16string_view AReplacement, int32_t ALimit,
+                 int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions);
+  Utf8String Replace8(int32_t APatternID, std::string_view ATarget, std::string_view AReplacement, int32_t ALimit,
+                      int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions);
+  std::string ReplaceA(int32_t APatternID, std::string_view ATarget, std::string_view AReplacement, int32_t ALimit,
+                       int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions);
+  String ReplaceEval(int32_t APatternID, std::u16string_view ATarget, const TMatchEvaluator& AEvaluator,
+                     int32_t ALimit, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions);
+  Utf8String ReplaceEval8(int32_t APatternID, std::string_view ATarget, const TMatchEvaluatorR& AEvaluator,
+                          int32_t ALimit, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions);
+  std::string ReplaceEvalA(int32_t APatternID, std::string_view ATarget, const TMatchEvaluatorR& AEvaluator,
+                           int32_t ALimit, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions);
+  String ReplaceBuf(int32_t APatternID, const void* ATargetBuffer, int32_t ABufferSize,
+                    std::u16string_view AReplacement, int32_t ALimit, int32_t AStartAt, int32_t ACount,
+                    TMatchOptions AMatchOptions);
+  Utf8String ReplaceBuf8(int32_t APatternID, const void* ATargetBuffer, int32_t ABufferSize,
+                         std::string_view AReplacement, int32_t ALimit, int32_t AStartAt, int32_t ACount,
+                         TMatchOptions AMatchOptions);
+  std::string ReplaceBufA(int32_t APatternID, const void* ATargetBuffer, int32_t ABufferSize,
+                          std::string_view AReplacement, int32_t ALimit, int32_t AStartAt, int32_t ACount,
+                          TMatchOptions AMatchOptions);
+  String ReplaceBufEval(int32_t APatternID, const void* ATargetBuffer, int32_t ABufferSize,
+                        const TMatchEvaluator& AEvaluator, int32_t ALimit, int32_t AStartAt, int32_t ACount,
+                        TMatchOptions AMatchOptions);
+  Utf8String ReplaceBufEval8(int32_t APatternID, const void* ATargetBuffer, int32_t ABufferSize,
+                             const TMatchEvaluatorR& AEvaluator, int32_t ALimit, int32_t AStartAt, int32_t ACount,
+                             TMatchOptions AMatchOptions);
+  std::string ReplaceBufEvalA(int32_t APatternID, const void* ATargetBuffer, int32_t ABufferSize,
+                              const TMatchEvaluatorR& AEvaluator, int32_t ALimit, int32_t AStartAt, int32_t ACount,
+                              TMatchOptions AMatchOptions);
+
+  // Splitting: the pieces of the range between the matches (found as for Replace), each
+  // followed, while capturing, by the match's groups 1 .. GroupCount - 1 (not for the DFA
+  // matcher); ALimit as for Replace. The piece after the last match is left out when empty.
+  // An engine error ends the split like a failed match. SplitA requires an Ansi pattern.
+  TUnicodeStringDynArray Split(int32_t APatternID, std::u16string_view ATarget, int32_t ALimit, int32_t AStartAt,
+                               int32_t ACount, TMatchOptions AMatchOptions);
+  TUTF8StringDynArray Split8(int32_t APatternID, std::string_view ATarget, int32_t ALimit, int32_t AStartAt,
+                             int32_t ACount, TMatchOptions AMatchOptions);
+  TAnsiStringDynArray SplitA(int32_t APatternID, std::string_view ATarget, int32_t ALimit, int32_t AStartAt,
+                             int32_t ACount, TMatchOptions AMatchOptions);
+
+  // The replace loop over a prepared result. AMethod names the operation in errors.
+  String MatchAndReplace(int32_t APatternID, TMatchResult& AMatchResult, std::u16string_view AReplacement,
+                         const TMatchEvaluator* AEvaluator, int32_t ALimit, TRegExMethod AMethod);
+  std::string MatchAndReplace(int32_t APatternID, TMatchResult& AMatchResult, std::string_view AReplacement,
+                               const TMatchEvaluatorR* AEvaluator, int32_t ALimit, TRegExMethod AMethod);
+  // Appends a token stream evaluated against a match (method "AppendReplacement", or
+  // "AppendReplacementR" for bytes in AOutputEncoding, rceUTF8 or an Ansi encoding).
+  void AppendReplacement(TUtf16OutputBuffer& AOutput, const TMatchResult& AMatchResult,
+                         const TBuildTokenStream& AStream);
+  void AppendReplacementR(TByteOutputBuffer& AOutput, const TMatchResult& AMatchResult,
+                          const TBuildTokenStream& AStream, TRegExEncoding AOutputEncoding);
+  // Appends what the evaluator gives for a match.
+  static void AppendReplacementEval(TUtf16OutputBuffer& AOutput, const TMatchResult& AMatchResult,
+                                    const TMatchEvaluator& AEvaluator);
+  static void AppendReplacementEvalR(TByteOutputBuffer& AOutput, const TMatchResult& AMatchResult,
+                                     const TMatchEvaluatorR& AEvaluator);
+
+  // The compile bits and auto-study flag of a pattern-adding call: exactly [poUseDefault]
+  // takes the component's defaults.
+  void CompileSettings(TPatternOptions AOptions, uint32_t& ACompileBits, bool& AAutoStudy) const;
+  // rceUseDefaultAnsi -> DefaultAnsiEncoding; UTF-8 and UTF-16 raise
+  // reePatternAnsiEncodingInvalid under AMethod.
+  TRegExEncoding ResolvePatternAnsiEncoding(TRegExEncoding AEncoding, TRegExMethod AMethod) const;
+  // The encoding of a checked pattern that must be Ansi (reeAnsiEncodingRequired).
+  TRegExEncoding AnsiPatternEncoding(int32_t APatternID, TRegExMethod AMethod) const;
+  // Whether the ID names a compiled pattern.
+  bool IsPatternIDValid(int32_t APatternID) const;
+  // The byte encoding a result's text is built in: its target's Ansi encoding, else UTF-8.
+  static TRegExEncoding ByteEncodingOf(const TMatchResult& AMatchResult);
+
+  // The custom-token list: sorted, each line's object its position.
+  TStringList FCustomTokens;
+
   // The slots handed out so far are 0 .. FPatternCount - 1; FPattern.size() is the capacity,
   // grown by kPatternSlotGrowth. FPatternUnused is the stack of freed IDs.
   std::vector<TRegExPattern> FPattern;
@@ -174,8 +342,38 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
                  TMatchOptions AMatchOptions, TRegExMethod AMethod);
   // Where the search after a successful match starts, or -1 when the range is done.
   static int32_t NextStartAfter(const TMatchResult& AResult);
+  void LoadCustomTokens(std::u16string_view AText);
+  [[noreturn]] void RaiseTokenizeError(TRegExError AKind, TRegExMethod AMethod, TRegExMethod AInnerMethod,
+                                       const String& AText, const TBuildTokenError& AError,
+                                       const String& ADetail) const;
+  // Runs the matches of a prepared result over its range and calls AOnMatch after each one.
+  // Each search starts where the previous match ended (one whole character later after an
+  // empty match, and not beyond the range). At most ALimit matches (negative: all, 0: none).
+  void ForEachMatch(TMatchResult& AResult, int32_t ALimit, const std::function<void()>& AOnMatch);
+  template <typename Char, typename Evaluator>
+  std::basic_string<Char> ReplaceLoop(TMatchResult& AResult, const TBuildTokenStream& AStream,
+                                      const Evaluator* AEvaluator, int32_t ALimit);
+  template <typename Char, typename Evaluator>
+  std::basic_string<Char> ReplaceIn(TMatchResult& AResult, int32_t APatternID,
+                                    std::basic_string_view<Char> AReplacement, const Evaluator* AEvaluator,
+                                    int32_t ALimit, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions,
+                                    TRegExMethod AMethod);
+  template <typename Array, typename Value>
+  Array SplitToArray(TMatchResult& AResult, int32_t ALimit, const Value& AValue);
+  template <typename Array, typename Value>
+  Array SplitIn(TMatchResult& AResult, int32_t APatternID, int32_t ALimit, int32_t AStartAt, int32_t ACount,
+                TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod, const Value& AValue);
+  void CustomTokenCheck(int32_t ATokenIndex, bool AHasEvent, TRegExMethod AMethod) const;
+  std::string BuildStringBytes(const TMatchResult& AMatchResult, std::string_view ABuildPattern,
+                               TRegExEncoding AEncoding);
 
   TPcreCallOutEvent FOnCallOut;
+  String FCustomTokensAsString;
+  Utf8String FCustomTokensAsString8;
+  std::string FCustomTokensAsStringA;
+  TvrlRegExReplaceTokenEvent FOnReplaceCustomToken;
+  TvrlRegExReplaceTokenEvent8 FOnReplaceCustomToken8;
+  TvrlRegExReplaceTokenEventA FOnReplaceCustomTokenA;
 };
 
 }  // namespace vrd

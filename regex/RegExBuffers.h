@@ -3,6 +3,7 @@
 // used length, grown to (need + need / 2 + 3) with the two low bits cleared when a piece does
 // not fit. Finish cuts the string to the used length.
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,13 +12,18 @@ namespace vrd {
 template <typename Char>
 class TGrowableBuffer {
  public:
+  // Makes room for ACount units without growing again.
+  void Presize(size_t ACount) {
+    if (ACount > FText.size()) FText.resize(ACount);
+  }
   void Append(std::basic_string_view<Char> APiece) {
-    const size_t need = FUsed + APiece.size();
-    if (need > FText.size()) FText.resize((need + need / 2 + 3) & ~size_t{3});
-    FText.replace(FUsed, APiece.size(), APiece);
-    FUsed = need;
+    if (!APiece.empty()) std::memcpy(Extend(APiece.size()), APiece.data(), APiece.size() * sizeof(Char));
   }
   void Append(const Char* AData, size_t ACount) { Append(std::basic_string_view<Char>(AData, ACount)); }
+  // ACount units stored at any alignment.
+  void AppendRaw(const void* AUnits, size_t ACount) {
+    if (ACount > 0) std::memcpy(Extend(ACount), AUnits, ACount * sizeof(Char));
+  }
 
   size_t GetUsed() const { return FUsed; }
   // The whole string, longer than the used length while not finished.
@@ -29,6 +35,15 @@ class TGrowableBuffer {
   }
 
  private:
+  // Where the next ACount units go, which now count as used.
+  Char* Extend(size_t ACount) {
+    const size_t need = FUsed + ACount;
+    if (need > FText.size()) FText.resize((need + need / 2 + 3) & ~size_t{3});
+    Char* at = FText.data() + FUsed;
+    FUsed = need;
+    return at;
+  }
+
   std::basic_string<Char> FText;
   size_t FUsed = 0;
 };

@@ -74,7 +74,10 @@ int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
 
   const bool utf = slot.Encoding == TRegExEncoding::rceUTF8 || slot.Encoding == TRegExEncoding::rceUTF16;
   int options = static_cast<int>(AResult.FMatchOptionBits);
-  const bool checkedBefore = utf && target.Utf8CheckedLength == end && target.BeginsCharacter(start);
+  // The UTF-16 front end refuses a start inside a character itself, from the UTF-8 form that the
+  // engine is reading anyway.
+  const bool checkedBefore =
+      utf && target.Utf8CheckedLength == end && (target.IsUtf16() || target.BeginsCharacter(start));
   if (checkedBefore) options |= static_cast<int>(EngineBits::kNoUtf8Check);
 
   const int rc = target.IsUtf16()
@@ -170,13 +173,30 @@ bool TvrlRegExBase::IsMatch8(int32_t APatternID, std::string_view ATarget, int32
   return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatch8);
 }
 
+void TvrlRegExBase::ForEachMatch(TMatchResult& AResult, int32_t ALimit, const std::function<void()>& AOnMatch) {
+  if (ALimit == 0) return;
+  int32_t remaining = ALimit;
+  // A zero result (the vector too small for every group) is a match like any other.
+  while (EngineExec(AResult) >= 0) {
+    AOnMatch();
+    if (ALimit > 0 && --remaining == 0) return;
+    // Unlike GetMatches, this searches the range's end too after a match that ends there.
+    const int32_t next = NextStartAfter(AResult);
+    if (next < 0) return;
+    AResult.FStartOffset = next;
+  }
+}
+
+TRegExEncoding TvrlRegExBase::AnsiPatternEncoding(int32_t APatternID, TRegExMethod AMethod) const {
+  const TRegExEncoding encoding = Slot(APatternID, AMethod).Encoding;
+  if (!IsAnsiEncoding(encoding)) RaiseRegExErrorOnClass(TRegExError::reeAnsiEncodingRequired, AMethod, ClassName());
+  return encoding;
+}
+
 bool TvrlRegExBase::IsMatchA(int32_t APatternID, std::string_view ATarget, int32_t AStartAt, int32_t ACount,
                              TMatchOptions AMatchOptions) {
-  const TRegExEncoding encoding = Slot(APatternID, TRegExMethod::mnameIsMatchA).Encoding;
-  if (!IsAnsiEncoding(encoding))
-    RaiseRegExErrorOnClass(TRegExError::reeAnsiEncodingRequired, TRegExMethod::mnameIsMatchA, ClassName());
   TMatchResult result;
-  result.SetTargetStringA(ATarget, encoding);
+  result.SetTargetStringA(ATarget, AnsiPatternEncoding(APatternID, TRegExMethod::mnameIsMatchA));
   return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatchA);
 }
 
@@ -186,6 +206,76 @@ bool TvrlRegExBase::IsMatchBuf(int32_t APatternID, const void* ATargetBuffer, in
   TMatchResult result;
   result.SetTargetBuffer(ATargetBuffer, ABufferSize, encoding);
   return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatchBuf);
+}
+
+namespace {
+
+void RequireTarget(const TMatchRequest& ARequest, TRegExMethod AMethod, std::u16string_view AClassName) {
+  if (ARequest.GetEncoding() == TRegExEncoding::rceUseDefaultAnsi)
+    RaiseRegExErrorOnClass(TRegExError::reeTargetMustBeSet, AMethod, AClassName);
+}
+
+}  // namespace
+
+bool TvrlRegExBase::Match(int32_t APatternID, TMatchResult& AMatchResult, int32_t AStartAt, int32_t ACount,
+                          TMatchOptions AMatchOptions) {
+  RequireTarget(AMatchResult, TRegExMethod::mnameMatch, ClassName());
+  return GetMatchWithPrepare(APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameMatch, AMatchResult);
+}
+
+bool TvrlRegExBase::Match(int32_t APatternID, TMatchResult& AMatchResult, std::u16string_view ATarget,
+                          int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions) {
+  AMatchResult.SetTargetString(ATarget);
+  return GetMatchWithPrepare(APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameMatch, AMatchResult);
+}
+
+bool TvrlRegExBase::Match8(int32_t APatternID, TMatchResult& AMatchResult, std::string_view ATarget,
+                           int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions) {
+  AMatchResult.SetTargetString8(ATarget);
+  return GetMatchWithPrepare(APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameMatch8, AMatchResult);
+}
+
+bool TvrlRegExBase::MatchA(int32_t APatternID, TMatchResult& AMatchResult, std::string_view ATarget,
+                           int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions) {
+  AMatchResult.SetTargetStringA(ATarget, AnsiPatternEncoding(APatternID, TRegExMethod::mnameMatchA));
+  return GetMatchWithPrepare(APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameMatchA, AMatchResult);
+}
+
+bool TvrlRegExBase::MatchBuf(int32_t APatternID, TMatchResult& AMatchResult, const void* ATargetBuffer,
+                             int32_t ABufferSize, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions) {
+  AMatchResult.SetTargetBuffer(ATargetBuffer, ABufferSize, Slot(APatternID, TRegExMethod::mnameMatchBuf).Encoding);
+  return GetMatchWithPrepare(APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameMatchBuf, AMatchResult);
+}
+
+bool TvrlRegExBase::Matches(int32_t APatternID, TMatchCollection& AMatchCollection, int32_t AStartAt, int32_t ACount,
+                            TMatchOptions AMatchOptions) {
+  RequireTarget(AMatchCollection, TRegExMethod::mnameMatches, ClassName());
+  return GetMatches(APatternID, AStartAt, ACount, AMatchOptions, AMatchCollection, TRegExMethod::mnameMatches);
+}
+
+bool TvrlRegExBase::Matches(int32_t APatternID, TMatchCollection& AMatchCollection, std::u16string_view ATarget,
+                            int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions) {
+  AMatchCollection.SetTargetString(ATarget);
+  return GetMatches(APatternID, AStartAt, ACount, AMatchOptions, AMatchCollection, TRegExMethod::mnameMatches);
+}
+
+bool TvrlRegExBase::Matches8(int32_t APatternID, TMatchCollection& AMatchCollection, std::string_view ATarget,
+                             int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions) {
+  AMatchCollection.SetTargetString8(ATarget);
+  return GetMatches(APatternID, AStartAt, ACount, AMatchOptions, AMatchCollection, TRegExMethod::mnameMatches8);
+}
+
+bool TvrlRegExBase::MatchesA(int32_t APatternID, TMatchCollection& AMatchCollection, std::string_view ATarget,
+                             int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions) {
+  AMatchCollection.SetTargetStringA(ATarget, AnsiPatternEncoding(APatternID, TRegExMethod::mnameMatchesA));
+  return GetMatches(APatternID, AStartAt, ACount, AMatchOptions, AMatchCollection, TRegExMethod::mnameMatchesA);
+}
+
+bool TvrlRegExBase::MatchesBuf(int32_t APatternID, TMatchCollection& AMatchCollection, const void* ATargetBuffer,
+                               int32_t ABufferSize, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions) {
+  AMatchCollection.SetTargetBuffer(ATargetBuffer, ABufferSize,
+                                   Slot(APatternID, TRegExMethod::mnameMatchesBuf).Encoding);
+  return GetMatches(APatternID, AStartAt, ACount, AMatchOptions, AMatchCollection, TRegExMethod::mnameMatchesBuf);
 }
 
 }  // namespace vrd

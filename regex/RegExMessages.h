@@ -144,8 +144,24 @@ inline constexpr std::u16string_view kMsgDefaultAnsiUnresolved =
 // Text of the plain exception of a match prepared before its target was set.
 inline constexpr std::u16string_view kMsgTargetTypeUnknown = u"TargetType = Unknown";
 
+// The detail of a tokenising error of a replacement text or build pattern: the kind of the
+// token and the token's text.
+inline constexpr std::u16string_view kMsgInvalidToken = u"Invalid %s \"%s\"";
+inline constexpr std::u16string_view kMsgTokenKindCaptureGroup = u"Capture Group";
+inline constexpr std::u16string_view kMsgTokenKindNamedCaptureGroup = u"Named Capture Group";
+inline constexpr std::u16string_view kMsgTokenKindCustomToken = u"Custom Token";
+inline constexpr std::u16string_view kMsgTokenKindUnknown = u"Unknown Token";
+
+// The status of a build pattern added for a pattern ID that names no compiled pattern:
+// the first text, the ID, the second text and the build pattern.
+inline constexpr std::u16string_view kMsgInvalidMatchPatternID = u"Invalid MatchPatternID (";
+inline constexpr std::u16string_view kMsgInvalidMatchPatternIDBuildPattern = u"): BuildPattern=";
+// Follows the message of a build pattern that failed to tokenise, before the pattern's text.
+inline constexpr std::u16string_view kMsgMatchPatternSuffix = u" MatchPattern=";
+
 // Run-time class names shown in errors.
 inline constexpr std::u16string_view kClassNameRegExBase = u"TvrlRegExBase";
+inline constexpr std::u16string_view kClassNameRegExMulti = u"TvrlRegExMulti";
 inline constexpr std::u16string_view kClassNameMatchResult = u"TMatchResult";
 inline constexpr std::u16string_view kClassNameMatchCollection = u"TMatchCollection";
 

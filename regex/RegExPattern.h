@@ -40,6 +40,11 @@ struct TPatternStatus {
   int32_t ErrorOffsetInCodePoints = 0;
 };
 
+// Not OK, no error, texts empty, code and offsets 0; StoredPatternID stays.
+void ResetPatternStatus(TPatternStatus& AStatus);
+// Sets the kind, the detail and the kind's text filled with the detail and APosition.
+void SetPatternStatusError(TPatternStatus& AStatus, TRegExError AKind, String ADetail, int32_t APosition = 0);
+
 struct TPatternInfo {
   int32_t BackRefMax = 0;
   int32_t CapturingGroupCount = 0;

@@ -13,7 +13,15 @@ namespace vrd {
 
 namespace {
 
-void ResetStatus(TPatternStatus& AStatus) {
+int64_t InfoValue(const TRegExPattern& ASlot, TPcreInfo AWhat) {
+  int64_t value = 0;
+  ASlot.Code.Info(&ASlot.Extra, AWhat, value);
+  return value;
+}
+
+}  // namespace
+
+void ResetPatternStatus(TPatternStatus& AStatus) {
   AStatus.PatternOK = false;
   AStatus.ErrorType = TRegExError::reeNone;
   AStatus.ErrorDetail.clear();
@@ -23,19 +31,31 @@ void ResetStatus(TPatternStatus& AStatus) {
   AStatus.ErrorOffsetInCodePoints = 0;
 }
 
-void SetStatusError(TPatternStatus& AStatus, TRegExError AKind, String ADetail, int32_t APosition = 0) {
+void SetPatternStatusError(TPatternStatus& AStatus, TRegExError AKind, String ADetail, int32_t APosition) {
   AStatus.ErrorType = AKind;
   AStatus.ErrorMessage = PatternStatusMessage(AKind, ADetail, APosition);
   AStatus.ErrorDetail = std::move(ADetail);
 }
 
-int64_t InfoValue(const TRegExPattern& ASlot, TPcreInfo AWhat) {
-  int64_t value = 0;
-  ASlot.Code.Info(&ASlot.Extra, AWhat, value);
-  return value;
+void TvrlRegExBase::CompileSettings(TPatternOptions AOptions, uint32_t& ACompileBits, bool& AAutoStudy) const {
+  if (IsDefaultPatternOptions(AOptions)) {
+    ACompileBits = FDefaultCompileOptionBits;
+    AAutoStudy = FDefaultAutoStudy;
+  } else {
+    ACompileBits = GetCompileOptionBits(AOptions);
+    AAutoStudy = PatternOptionsAutoStudy(AOptions);
+  }
 }
 
-}  // namespace
+TRegExEncoding TvrlRegExBase::ResolvePatternAnsiEncoding(TRegExEncoding AEncoding, TRegExMethod AMethod) const {
+  if (AEncoding == TRegExEncoding::rceUTF8 || AEncoding == TRegExEncoding::rceUTF16)
+    RaiseRegExErrorOnClass(TRegExError::reePatternAnsiEncodingInvalid, AMethod, ClassName(), {EncodingName(AEncoding)});
+  return ResolveAnsiEncoding(AEncoding, FDefaultAnsiEncoding);
+}
+
+bool TvrlRegExBase::IsPatternIDValid(int32_t APatternID) const {
+  return APatternID >= 0 && APatternID < FPatternCount && FPattern[APatternID].Code;
+}
 
 bool TvrlRegExBase::CompilePattern(const Utf8String& AText, const String& ATextW, uint32_t ACompileBits,
                                    bool AAutoStudy, TRegExEncoding AEncoding, int32_t& APatternID,
@@ -51,7 +71,7 @@ bool TvrlRegExBase::CompilePattern(const Utf8String& AText, const String& ATextW
   TRegExPattern& slot = FPattern[APatternID];
   slot.Text = AText;
   slot.TextW = ATextW;
-  ResetStatus(APatternStatus);
+  ResetPatternStatus(APatternStatus);
   slot.Code.Reset();
   slot.Extra.Reset();
   slot.CompileOptionBitsUsed = ACompileBits;
@@ -67,7 +87,8 @@ bool TvrlRegExBase::CompilePattern(const Utf8String& AText, const String& ATextW
              encoding != TRegExEncoding::rceWindows1252_Latin1) {
     int error = 0;
     tables = GetCharInfoTables(encoding, error);
-    if (error != 0) SetStatusError(APatternStatus, TRegExError::reePatternAnsiEncodingUnavailable, EncodingName(encoding));
+    if (error != 0)
+      SetPatternStatusError(APatternStatus, TRegExError::reePatternAnsiEncodingUnavailable, EncodingName(encoding));
   }
 
   if (APatternStatus.ErrorType == TRegExError::reeNone) {
@@ -86,8 +107,8 @@ bool TvrlRegExBase::CompilePattern(const Utf8String& AText, const String& ATextW
                                : encoding == TRegExEncoding::rceUTF8 ? ErrorPositionUtf8(AText, error.Offset)
                                                                      : ErrorPositionAnsi(error.Offset);
       APatternStatus.ErrorOffsetInCodePoints = position;
-      SetStatusError(APatternStatus, TRegExError::reePatternCompileFailed, CompileErrorText(error.Code, error.Text),
-                     position);
+      SetPatternStatusError(APatternStatus, TRegExError::reePatternCompileFailed,
+                            CompileErrorText(error.Code, error.Text), position);
     }
   }
 
@@ -101,7 +122,7 @@ bool TvrlRegExBase::CompilePattern(const Utf8String& AText, const String& ATextW
       slot.Extra = slot.Code.Study(0, error);
       studyError = CodePageToUtf16(error, 1252);
     }
-    if (!studyError.empty()) SetStatusError(APatternStatus, TRegExError::reePatternStudyFailed, studyError);
+    if (!studyError.empty()) SetPatternStatusError(APatternStatus, TRegExError::reePatternStudyFailed, studyError);
   }
 
   if (APatternStatus.ErrorType == TRegExError::reeNone) {
