@@ -64,24 +64,11 @@ void TOrvaneXmlDoc::SaveToFile(const Utf8String&) {
   RaiseError(Format(kSCannotBeUsedWithClass, {kSMethodSaveToFile, kSMethodSaveFile}), kSMethodSaveToFile);
 }
 
-TLastNodeDetails TOrvaneXmlDoc::GetLastNodeDetails() const {
-  TLastNodeDetails d;
-  d.lndLastNode = FLastNode;
-  d.lndLastNodeAttrFound = FLastNodeAttrFound;
-  d.lndLastNodeContextUsage = FLastNodeContextUsage;
-  d.lndLastNodeContextUsed = FLastNodeContextUsed;
-  d.lndLastNodeContextValue = FLastNodeContextValue;
-  d.lndLastNodeSelectAttrID = FLastNodeSelectAttrID;
-  return d;
-}
+TLastNodeDetails TOrvaneXmlDoc::GetLastNodeDetails() const { return FLastNodeDetails; }
 
 void TOrvaneXmlDoc::SetLastNodeDetails(const TLastNodeDetails& ADetails) {
-  FLastNode = ADetails.lndLastNode;
-  FLastNodeAttrFound = ADetails.lndLastNodeAttrFound;
-  FLastNodeContextUsage = ADetails.lndLastNodeContextUsage;
-  FLastNodeContextUsed = ADetails.lndLastNodeContextUsed;
-  FLastNodeContextValue = ADetails.lndLastNodeContextValue;
-  FLastNodeSelectAttrID = ADetails.lndLastNodeSelectAttrID;
+  FLastNodeDetails = ADetails;
+  FLastNodeDetails.lndLastError.clear();
 }
 
 void TOrvaneXmlDoc::BeginLookup() {
@@ -113,7 +100,8 @@ TWideXmlNode* TOrvaneXmlDoc::ONodeCommon(TWideXmlNode* StartNode, const String& 
   size_t first = 0;
   if (absolute && !elements.empty()) {
     if (!SameText(elements[0].xeTagName, current->GetName()))
-      RaiseError(Format(kSInvalidRequestedRoot, {elements[0].xeTagName, current->GetName(), FullXPath(StartNode, path)}),
+      RaiseError(Format(kSInvalidRequestedRoot,
+                        {elements[0].xeTagName, current->GetName(), FullXPath(StartNode, path)}),
                  kSMethodONodeCommon);
     first = 1;
   }
@@ -139,7 +127,7 @@ TWideXmlNode* TOrvaneXmlDoc::FindElements(TWideXmlNode* Current, const TXPathEle
       for (const TXPathAttribute& a : e.xeAttributes) Current->SetAttributeByName(a.xaAttributeID, a.xaAttributeValue);
     }
   }
-  FLastNode = Current;
+  FLastNodeDetails.lndLastNode = Current;
   return Current;
 }
 
@@ -163,10 +151,10 @@ TWideXmlNode* TOrvaneXmlDoc::OCNodeCommon(TWideXmlNode* StartNode, const String&
     node = ONodeCommon(StartNode, variantPath, true);
     used = true;
   }
-  FLastNodeContextUsed = used;
-  FLastNodeContextUsage = ContextUsage;
-  FLastNodeContextValue = Context;
-  if (node != nullptr) FLastNode = node;
+  FLastNodeDetails.lndLastNodeContextUsed = used;
+  FLastNodeDetails.lndLastNodeContextUsage = ContextUsage;
+  FLastNodeDetails.lndLastNodeContextValue = Context;
+  if (node != nullptr) FLastNodeDetails.lndLastNode = node;
   return node;
 }
 
@@ -187,17 +175,19 @@ TVariant TOrvaneXmlDoc::ReadAttr(TWideXmlNode* StartNode, const TXPathParts& XPa
                                  const String& SelectAttributeID) {
   const String path = XPathFromConstArray(XPath);
   TWideXmlNode* node = Lookup(StartNode, path, ContextUsage, Context, false);
-  FLastNode = node;
+  FLastNodeDetails.lndLastNode = node;
   if (node == nullptr) {
-    FLastNodeAttrFound = false;
-    FLastNodeContextUsed = false;
+    FLastNodeDetails.lndLastNodeAttrFound = false;
+    FLastNodeDetails.lndLastNodeContextUsed = false;
     return DefaultResult;
   }
-  FLastNodeAttrFound = node->HasAttribute(SelectAttributeID);
-  if (!FLastNodeAttrFound) return DefaultResult;
+  FLastNodeDetails.lndLastNodeAttrFound = node->HasAttribute(SelectAttributeID);
+  if (!FLastNodeDetails.lndLastNodeAttrFound) return DefaultResult;
   String error;
-  TVariant result = TextToTypedValue(ExpandVarsIn(node->GetAttributeByName(SelectAttributeID), node), DefaultResult, error);
-  if (!error.empty()) FWarnings.Add(Format(kSErrorReadingAttribute, {SelectAttributeID, FullXPath(StartNode, path), error}));
+  const String text = ExpandVarsIn(node->GetAttributeByName(SelectAttributeID), node);
+  TVariant result = TextToTypedValue(text, DefaultResult, error);
+  if (!error.empty())
+    FWarnings.Add(Format(kSErrorReadingAttribute, {SelectAttributeID, FullXPath(StartNode, path), error}));
   return result;
 }
 
@@ -235,8 +225,8 @@ bool TOrvaneXmlDoc::Save(const char16_t* MethodName, TWideXmlNode* StartNode, co
     if (AllowCreate && ContextUsage != TContextUsage::cxNone) MoveContextAttributeLast(node);
     return true;
   } catch (const std::exception& e) {
-    FLastError = Format(SelectAttributeID != nullptr ? kSErrorSavingNodeAttribute : kSErrorSavingNodeValue, {MethodName}) +
-                 ExceptionText(e);
+    const char16_t* text = SelectAttributeID != nullptr ? kSErrorSavingNodeAttribute : kSErrorSavingNodeValue;
+    FLastError = Format(text, {MethodName}) + ExceptionText(e);
     return false;
   }
 }

@@ -67,14 +67,14 @@ class TOrvaneXmlDoc : public TWideOvXml {
   void ClearWarnings() { FWarnings.Clear(); }
 
   // What the last node access found.
-  TWideXmlNode* GetLastNode() const { return FLastNode; }
-  void SetLastNode(TWideXmlNode* AValue) { FLastNode = AValue; }
-  bool GetLastNodeAttrFound() const { return FLastNodeAttrFound; }
-  TContextUsage GetLastNodeContextUsage() const { return FLastNodeContextUsage; }
-  bool GetLastNodeContextUsed() const { return FLastNodeContextUsed; }
-  const String& GetLastNodeContextValue() const { return FLastNodeContextValue; }
+  TWideXmlNode* GetLastNode() const { return FLastNodeDetails.lndLastNode; }
+  void SetLastNode(TWideXmlNode* AValue) { FLastNodeDetails.lndLastNode = AValue; }
+  bool GetLastNodeAttrFound() const { return FLastNodeDetails.lndLastNodeAttrFound; }
+  TContextUsage GetLastNodeContextUsage() const { return FLastNodeDetails.lndLastNodeContextUsage; }
+  bool GetLastNodeContextUsed() const { return FLastNodeDetails.lndLastNodeContextUsed; }
+  const String& GetLastNodeContextValue() const { return FLastNodeDetails.lndLastNodeContextValue; }
   // Cleared with the other details; no operation sets it.
-  const String& GetLastNodeSelectAttrID() const { return FLastNodeSelectAttrID; }
+  const String& GetLastNodeSelectAttrID() const { return FLastNodeDetails.lndLastNodeSelectAttrID; }
 
   // The state of the last load or save, and the XsdSummary's settings.
   const String& GetContentBeforeChanges() const { return FContentBeforeChanges; }
@@ -89,6 +89,10 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // StartNode is a node of this document or null; then the path starts at the top element,
   // or at the document level when it begins with "/". With cxNone the path is looked up as
   // it stands; with another usage the variant of ContextDefault is looked for first.
+  // Element names match ignoring ASCII case, predicate values exactly (a missing attribute
+  // reads as empty). In the last step, unless a predicate names the context attribute,
+  // elements that carry it are passed over. With AllowCreate a missing step is made, with
+  // its predicates as attributes; a position never stops a new element being added.
   // Bad paths, a wrong top element in an absolute path and an empty path with a context
   // usage raise EOrvaneException. A document without a top element finds nothing.
   TWideXmlNode* ONode(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
@@ -187,12 +191,8 @@ class TOrvaneXmlDoc : public TWideOvXml {
   String FContextDefault;
   TErrorDetailAllowedSet FErrorDetailAllowed;
   String FLastError;
-  TWideXmlNode* FLastNode = nullptr;  // not owned
-  bool FLastNodeAttrFound = false;
-  TContextUsage FLastNodeContextUsage = TContextUsage::cxOptional;
-  bool FLastNodeContextUsed = false;
-  String FLastNodeContextValue;
-  String FLastNodeSelectAttrID;
+  // What the last node access found; its lndLastError stays empty, as FLastError holds it.
+  TLastNodeDetails FLastNodeDetails;
   String FRequiredRootNodeName;
   TStringList FWarnings;
   bool FXmlOK = false;

@@ -67,8 +67,8 @@ TWideXmlNode* TOrvaneXmlDoc::FindVar(TWideXmlNode* ParentNode, const String& Var
 
 String TOrvaneXmlDoc::VarValue(const String& AVarName) {
   TWideXmlNode* var = FindVar(nullptr, AVarName, false);
-  FLastNodeAttrFound = var != nullptr && var->HasAttribute(kValueAttr);
-  if (!FLastNodeAttrFound) return String();
+  FLastNodeDetails.lndLastNodeAttrFound = var != nullptr && var->HasAttribute(kValueAttr);
+  if (!FLastNodeDetails.lndLastNodeAttrFound) return String();
   FExpandingVars.push_back(AVarName);
   struct TPop {
     std::vector<String>& Names;
@@ -181,7 +181,7 @@ bool TOrvaneXmlDoc::DeleteVar(TWideXmlNode* ParentNode, const String& VarName) {
     FLastError = Format(kSCannotDeleteUsedVariable, {VarName, XPathOfNode(ParentNode)});
     return false;
   }
-  if (FLastNode == var) FLastNode = nullptr;
+  if (FLastNodeDetails.lndLastNode == var) FLastNodeDetails.lndLastNode = nullptr;
   var->Delete();
   return true;
 }

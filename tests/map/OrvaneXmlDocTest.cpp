@@ -2,23 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "RaisedMessage.h"
 #include "Source/map/XPath.h"
 
 namespace vrd {
 namespace {
 
 using CX = TContextUsage;
-
-template <typename F>
-String MessageOf(F Raise) {
-  try {
-    Raise();
-  } catch (const EOrvaneException& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "nothing raised";
-  return String();
-}
 
 // Top element R with a context variant of A before the plain A; the default context is X.
 struct KeyedDoc : ::testing::Test {
@@ -78,7 +68,8 @@ TEST_F(KeyedDoc, LookupTable) {
       {u"B", false, CX::cxNone, nullptr, false, u"", false},
       {u"B", false, CX::cxNone, nullptr, true, u"/R/B <B/>", false},
       {u"B", false, CX::cxOptional, nullptr, true, u"/R/B <B/>", false},
-      {u"A/C[@n=\"1\"][@m='2']/D", false, CX::cxNone, nullptr, true, u"/R/A[1]/C/D <D/>", false},  // only the last step skips variants
+      // Only the last step passes variants over.
+      {u"A/C[@n=\"1\"][@m='2']/D", false, CX::cxNone, nullptr, true, u"/R/A[1]/C/D <D/>", false},
   };
   for (const LookupCase& c : cases) {
     Build();
