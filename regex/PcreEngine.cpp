@@ -461,6 +461,14 @@ int TPcreCode::StringNumber(const Utf8String& AName) const {
   return pcre_get_stringnumber(Compiled(FCode), AName.c_str());
 }
 
+bool TPcreCode::HasEngineMagic() const {
+  // The engine's own value; the first word of every pattern it compiles.
+  constexpr uint32_t kMagicNumber = 0x50435245;
+  uint32_t word = 0;
+  if (FCode != nullptr) std::memcpy(&word, FCode, sizeof(word));
+  return word == kMagicNumber;
+}
+
 int TPcreCode::Exec(const TPcreExtra* AExtra, const char* ASubject, int ALength, int AStart, int AOptions,
                     int* AOVector, int AOVecSize) const {
   if (FCode == nullptr) return PCRE_ERROR_NULL;

@@ -150,6 +150,8 @@ class TPcreCode {
   int NameTable(const TPcreExtra* AExtra, const unsigned char*& ATable) const;
   // The group number of a name, or a negative error code.
   int StringNumber(const Utf8String& AName) const;
+  // Whether the compiled pattern begins with the engine's magic number.
+  bool HasEngineMagic() const;
 
   // The engine's result: pairs set, 0 when the vector was too small, or a negative error code.
   int Exec(const TPcreExtra* AExtra, const char* ASubject, int ALength, int AStart, int AOptions, int* AOVector,

@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "regex/RegExMessages.h"
 #include "regex/RegExOptions.h"
+#include "regex/RegExTarget.h"
 
 namespace vrd {
 
@@ -15,23 +16,35 @@ namespace {
 bool IsHighSurrogate(char16_t U) { return U >= 0xD800 && U <= 0xDBFF; }
 bool IsLowSurrogate(char16_t U) { return U >= 0xDC00 && U <= 0xDFFF; }
 
-// The byte of a code-unit offset of the target.
-int ByteOffset(const TOffsetConverter& AConverter, int AUnit) {
-  if (AUnit < 0 || static_cast<size_t>(AUnit) >= AConverter.CodeUnitToByte.size())
-    throw EArgumentOutOfRangeException(String(kMsgRangeCheck));
-  return AConverter.CodeUnitToByte[AUnit];
+// Length of the character whose first byte is ALead, in bytes and in UTF-16 code units. The
+// UTF-8 form the converter reads was written by Utf16ToUtf8WithOffsets.
+int SequenceLength(char ALead) {
+  const auto b = static_cast<unsigned char>(ALead);
+  return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+int SequenceUnits(int ALength) { return ALength == 4 ? 2 : 1; }
+
+const TOffsetConverter& Maps(const TRegExTarget& ATarget) { return *ATarget.TargetShadowOffsetConverterPtr; }
+std::string_view Shadow(const TRegExTarget& ATarget) {
+  return {ATarget.PTarget, static_cast<size_t>(Maps(ATarget).GetByteCount())};
 }
 
-bool BeginsCharacter(const Utf8String& AUtf8, int AByte) {
-  return static_cast<size_t>(AByte) >= AUtf8.size() || (static_cast<unsigned char>(AUtf8[AByte]) & 0xC0) != 0x80;
+// The byte of a code-unit offset of the target.
+int ByteOffset(const TRegExTarget& ATarget, int AUnit) {
+  if (AUnit < 0 || AUnit > Maps(ATarget).GetCodeUnitCount()) throw EArgumentOutOfRangeException(String(kMsgRangeCheck));
+  return Maps(ATarget).CodeUnitToByte(Shadow(ATarget), AUnit);
+}
+
+bool BeginsCharacter(const TRegExTarget& ATarget, int AByte) {
+  return AByte >= Maps(ATarget).GetByteCount() || (static_cast<unsigned char>(ATarget.PTarget[AByte]) & 0xC0) != 0x80;
 }
 
 // Translates start and length; a nonzero result is the engine code to give back instead.
-int TranslateRange(const TUtf16Shadow& ATarget, int ALength, int AStart, int& AByteLength, int& AByteStart) {
-  AByteLength = ByteOffset(ATarget.Converter, ALength);
-  AByteStart = ByteOffset(ATarget.Converter, AStart);
-  if (!BeginsCharacter(ATarget.Utf8, AByteStart)) return kPcreErrorBadUtf8Offset;
-  if (!BeginsCharacter(ATarget.Utf8, AByteLength)) return kPcreErrorBadUtf8;
+int TranslateRange(const TRegExTarget& ATarget, int ALength, int AStart, int& AByteLength, int& AByteStart) {
+  AByteLength = ByteOffset(ATarget, ALength);
+  AByteStart = ByteOffset(ATarget, AStart);
+  if (!BeginsCharacter(ATarget, AByteStart)) return kPcreErrorBadUtf8Offset;
+  if (!BeginsCharacter(ATarget, AByteLength)) return kPcreErrorBadUtf8;
   return 0;
 }
 
@@ -41,53 +54,119 @@ int Clamp(int AOffset, size_t ASize) {
 
 }  // namespace
 
-void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {
-  if (AText == nullptr || ACount <= 0) {
-    AUtf8.clear();
-    AConverter.ByteToCodeUnit.assign(1, 0);
-    AConverter.CodeUnitToByte.assign(1, 0);
-    return;
+int32_t TOffsetConverter::ByteToCodeUnit(std::string_view AUtf8, int32_t AByte) const {
+  const size_t k = static_cast<size_t>(AByte / kStep);
+  TMark at = FByteMarks[k];
+  const TMark& next = FByteMarks[k + 1];
+  if (AByte >= next.Byte)
+    at = next;  // the byte lies in the character that holds the next mark
+  else if (next.Byte - at.Byte == next.Unit - at.Unit)
+    return at.Unit + (AByte - at.Byte);
+  while (at.Byte < AByte) {
+    const int length = SequenceLength(AUtf8[at.Byte]);
+    if (at.Byte + length > AByte) break;
+    at.Byte += length;
+    at.Unit += SequenceUnits(length);
   }
-  const auto count = static_cast<size_t>(ACount);
-  AUtf8.assign(count * 4, '\0');
-  AConverter.ByteToCodeUnit.assign(count * 4 + 1, 0);
-  AConverter.CodeUnitToByte.assign(count + 1, 0);
-  auto* out = reinterpret_cast<unsigned char*>(AUtf8.data());
+  return at.Unit;
+}
+
+int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit) const {
+  const size_t k = static_cast<size_t>(AUnit / kStep);
+  TMark at = FUnitMarks[k];
+  const TMark& next = FUnitMarks[k + 1];
+  if (next.Byte - at.Byte == next.Unit - at.Unit) return at.Byte + (AUnit - at.Unit);
+  while (at.Unit < AUnit) {
+    const int length = SequenceLength(AUtf8[at.Byte]);
+    if (at.Unit + SequenceUnits(length) > AUnit) return at.Byte + 1;
+    at.Byte += length;
+    at.Unit += SequenceUnits(length);
+  }
+  return at.Byte;
+}
+
+void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {
+  using TMark = TOffsetConverter::TMark;
+  constexpr int32_t kStep = TOffsetConverter::kStep;
+  const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
+  // The exact size first, so that a large target takes no more memory than it needs.
+  size_t bytes = 0;
+  for (size_t u = 0; u < count; ++u) {
+    const char16_t unit = AText[u];
+    if (unit < 0x80) {
+      bytes += 1;
+    } else if (unit < 0x800) {
+      bytes += 2;
+    } else if (IsHighSurrogate(unit)) {
+      if (u + 1 == count) throw Exception(String(kMsgHighSurrogateBeyondEnd));
+      if (!IsLowSurrogate(AText[u + 1]))
+        throw Exception(Format(kMsgInvalidLowSurrogate, {static_cast<int64_t>(u + 1)}));
+      bytes += 4;
+      ++u;
+    } else {
+      bytes += 3;
+    }
+  }
+  Utf8String utf8(bytes, '\0');
+  std::vector<TMark> unitMarks, byteMarks;
+  unitMarks.reserve(count / kStep + 2);
+  byteMarks.reserve(bytes / kStep + 2);
+  // Marks every kStep-th unit and byte that the character at (B, U) holds.
+  const auto mark = [&](int32_t B, int32_t U, int32_t ALength, int32_t AUnits) {
+    while (static_cast<int64_t>(unitMarks.size()) * kStep < U + AUnits) unitMarks.push_back({B, U});
+    while (static_cast<int64_t>(byteMarks.size()) * kStep < B + ALength) byteMarks.push_back({B, U});
+  };
+
+  auto* out = reinterpret_cast<unsigned char*>(utf8.data());
   int32_t b = 0;
   size_t u = 0;
   while (u < count) {
     const char16_t unit = AText[u];
     const int32_t start = b;
-    size_t units = 1;
+    int32_t units = 1;
     if (unit < 0x80) {
-      out[b++] = static_cast<unsigned char>(unit);
-    } else if (unit < 0x800) {
+      // A run of ASCII: one byte per unit.
+      size_t end = u + 1;
+      while (end < count && AText[end] < 0x80) ++end;
+      for (size_t i = u; i < end; ++i) out[b++] = static_cast<unsigned char>(AText[i]);
+      const auto first = static_cast<int32_t>(u);
+      const auto n = static_cast<int32_t>(end - u);
+      for (int64_t m = static_cast<int64_t>(unitMarks.size()) * kStep; m < first + n; m += kStep)
+        unitMarks.push_back({static_cast<int32_t>(start + (m - first)), static_cast<int32_t>(m)});
+      for (int64_t m = static_cast<int64_t>(byteMarks.size()) * kStep; m < start + n; m += kStep)
+        byteMarks.push_back({static_cast<int32_t>(m), static_cast<int32_t>(first + (m - start))});
+      u = end;
+      continue;
+    }
+    if (unit < 0x800) {
       out[b++] = static_cast<unsigned char>(0xC0 | (unit >> 6));
       out[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
     } else if (IsHighSurrogate(unit)) {
-      if (u + 1 == count) throw Exception(String(kMsgHighSurrogateBeyondEnd));
       const char16_t low = AText[u + 1];
-      if (!IsLowSurrogate(low)) throw Exception(Format(kMsgInvalidLowSurrogate, {static_cast<int64_t>(u + 1)}));
       const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit & 0x3FF) << 10) | (low & 0x3FF));
       out[b++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
       out[b++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
       out[b++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
       out[b++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
       units = 2;
-      AConverter.CodeUnitToByte[u + 1] = start + 1;
     } else {
       out[b++] = static_cast<unsigned char>(0xE0 | (unit >> 12));
       out[b++] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
       out[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
     }
-    AConverter.CodeUnitToByte[u] = start;
-    for (int32_t i = start; i < b; ++i) AConverter.ByteToCodeUnit[i] = static_cast<int32_t>(u);
+    mark(start, static_cast<int32_t>(u), b - start, units);
     u += units;
   }
-  AConverter.ByteToCodeUnit[b] = static_cast<int32_t>(u);
-  AConverter.ByteToCodeUnit.resize(b + 1);
-  AConverter.CodeUnitToByte[u] = b;
-  AUtf8.resize(b);
+  // The end, and one more mark for it.
+  mark(b, static_cast<int32_t>(u), 1, 1);
+  unitMarks.push_back({b, static_cast<int32_t>(u)});
+  byteMarks.push_back({b, static_cast<int32_t>(u)});
+
+  AUtf8 = std::move(utf8);
+  AConverter.FUnitMarks = std::move(unitMarks);
+  AConverter.FByteMarks = std::move(byteMarks);
+  AConverter.FUnitCount = static_cast<int32_t>(u);
+  AConverter.FByteCount = b;
 }
 
 TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcreCompileError& AError,
@@ -104,35 +183,35 @@ TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText) {
   return extra;
 }
 
-int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
                   int AStart, int AOptions, int* AGroups, int AOVecSize) {
   int length, start;
   if (const int refused = TranslateRange(ATarget, ALength, AStart, length, start)) return refused;
-  const int rc = ACode.Exec(AExtra, ATarget.Utf8.data(), length, start, AOptions, AGroups, AOVecSize);
+  const int rc = ACode.Exec(AExtra, ATarget.PTarget, length, start, AOptions, AGroups, AOVecSize);
   if (AGroups == nullptr || AOVecSize < 2) return rc;
   if (rc >= 0) {
     int64_t groups = 0;
     ACode.Info(AExtra, TPcreInfo::CaptureCount, groups);
     const int pairs = static_cast<int>(std::min<int64_t>(groups + 1, AOVecSize / 3));
-    if (pairs > 0) ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], ATarget.Converter);
+    if (pairs > 0) ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget));
   } else if (rc == kPcreErrorPartial) {
-    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], ATarget.Converter);
+    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget));
   }
   return rc;
 }
 
-int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
                      int AStart, int AOptions, int* AGroups, int AOVecSize, int* AWorkspace, int AWorkspaceSize) {
   int length, start;
   if (const int refused = TranslateRange(ATarget, ALength, AStart, length, start)) return refused;
-  const int rc = ACode.DfaExec(AExtra, ATarget.Utf8.data(), length, start, AOptions, AGroups, AOVecSize,
+  const int rc = ACode.DfaExec(AExtra, ATarget.PTarget, length, start, AOptions, AGroups, AOVecSize,
                                AWorkspace, AWorkspaceSize);
   if (AGroups == nullptr || AOVecSize < 2) return rc;
   if (rc >= 0) {
     const int pairs = rc > 0 ? std::min(rc, AOVecSize / 2) : AOVecSize / 2;
-    ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], ATarget.Converter);
+    ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget));
   } else if (rc == kPcreErrorPartial) {
-    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], ATarget.Converter);
+    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget));
   }
   return rc;
 }
@@ -141,15 +220,14 @@ int PcreGetStringNumberUtf16(const TPcreCode& ACode, std::u16string_view AName) 
   return ACode.StringNumber(Utf16ToUtf8(AName));
 }
 
-void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset,
+void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset, std::string_view AUtf8,
                                     const TOffsetConverter& AConverter) {
-  const auto& map = AConverter.ByteToCodeUnit;
-  const auto fits = [&](int AOffset) { return AOffset >= 0 && static_cast<size_t>(AOffset) < map.size(); };
+  const auto fits = [&](int AOffset) { return AOffset >= 0 && AOffset <= AConverter.GetByteCount(); };
   if (ACheckOffset >= 0 && !fits(ACheckOffset)) throw Exception(String(kMsgByteToCodeUnitSize));
   for (int i = 0; i < 2 * APairCount; ++i) {
     if (AGroups[i] < 0) continue;
     if (!fits(AGroups[i])) throw Exception(String(kMsgByteToCodeUnitSize));
-    AGroups[i] = map[AGroups[i]];
+    AGroups[i] = AConverter.ByteToCodeUnit(AUtf8, AGroups[i]);
   }
 }
 

@@ -14,28 +14,43 @@
 
 namespace vrd {
 
-struct TOffsetConverter {
-  // For every byte of the UTF-8 form, the code unit at which its character begins; one more
-  // entry holding the number of code units.
-  std::vector<int32_t> ByteToCodeUnit;
-  // For every code unit that begins a character, the byte offset of that character; one more
-  // entry holding the number of bytes. The second unit of a surrogate pair holds the offset of
-  // the pair's second byte, which begins no character.
-  std::vector<int32_t> CodeUnitToByte;
+// Offsets between the code units of a UTF-16 text and the bytes of its UTF-8 form. It keeps the
+// character at every kStep-th code unit and byte and reads the UTF-8 form from the nearest one
+// (nothing to read between two marks that hold only ASCII), so that it takes a small part of
+// the text's size. Every lookup is given the UTF-8 form the converter was built with.
+class TOffsetConverter {
+ public:
+  static constexpr int32_t kStep = 32;
+
+  int32_t GetCodeUnitCount() const { return FUnitCount; }
+  int32_t GetByteCount() const { return FByteCount; }
+  // 0 <= AByte <= GetByteCount(): the code unit at which the character holding the byte begins
+  // (the number of code units for the end).
+  int32_t ByteToCodeUnit(std::string_view AUtf8, int32_t AByte) const;
+  // 0 <= AUnit <= GetCodeUnitCount(): the byte at which the character beginning at the unit
+  // begins (the number of bytes for the end); the second unit of a surrogate pair gives the
+  // pair's second byte, which begins no character.
+  int32_t CodeUnitToByte(std::string_view AUtf8, int32_t AUnit) const;
+
+ private:
+  friend void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8,
+                                     TOffsetConverter& AConverter);
+  struct TMark {
+    int32_t Byte;  // where a character begins
+    int32_t Unit;
+  };
+  // [k]: the character holding unit (byte) k * kStep, or the end; one more mark for the end.
+  std::vector<TMark> FUnitMarks{{0, 0}, {0, 0}};
+  std::vector<TMark> FByteMarks{{0, 0}, {0, 0}};
+  int32_t FUnitCount = 0;
+  int32_t FByteCount = 0;
 };
 
 // Raises on a high surrogate at the end or one not followed by a low surrogate; a lone low
 // surrogate converts like any other unit.
 void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter);
 
-// The UTF-8 form of a UTF-16 target with its offset maps.
-struct TUtf16Shadow {
-  Utf8String Utf8;
-  TOffsetConverter Converter;
-  void Assign(std::u16string_view AText) {
-    Utf16ToUtf8WithOffsets(AText.data(), static_cast<int>(AText.size()), Utf8, Converter);
-  }
-};
+struct TRegExTarget;
 
 // Compiles the UTF-8 form of a UTF-16 pattern with AOptions plus the UTF-8 bit and the engine's
 // built-in tables. AError.Offset is a byte offset into that form, which AUtf8Pattern receives;
@@ -45,19 +60,21 @@ TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcr
 // Studies with options 0; an error text is read in code page 1252 (empty when there is none).
 TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText);
 
-// Start and length are code units of the target. A start or length that is not a character
+// ATarget is a UTF-16 target: its UTF-8 form and the maps in use. Start and length are code
+// units of the target. A start or length that is not a character
 // boundary (inside a surrogate pair) gives kPcreErrorBadUtf8Offset or kPcreErrorBadUtf8 without
 // running the engine; one outside the target raises EArgumentOutOfRangeException. After a match
 // the set groups are in code units (unset ones stay -1); after a partial match, the first pair.
-int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
                   int AStart, int AOptions, int* AGroups, int AOVecSize);
-int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TUtf16Shadow& ATarget, int ALength,
+int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
                      int AStart, int AOptions, int* AGroups, int AOVecSize, int* AWorkspace, int AWorkspaceSize);
 int PcreGetStringNumberUtf16(const TPcreCode& ACode, std::u16string_view AName);
 
 // Replaces the byte offsets of the first APairCount pairs by code units; negative (unset)
-// offsets stay. Raises when ACheckOffset or any offset lies beyond the map.
-void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset,
+// offsets stay. Raises when ACheckOffset or any offset lies beyond the converter's text, whose
+// UTF-8 form is AUtf8.
+void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset, std::string_view AUtf8,
                                     const TOffsetConverter& AConverter);
 
 // Characters that begin within the first ABytes bytes; raises on a continuation byte where a

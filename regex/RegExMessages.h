@@ -141,6 +141,14 @@ inline constexpr std::u16string_view kMsgRangeCheck = u"Range check error";
 inline constexpr std::u16string_view kMsgDefaultAnsiUnresolved =
     u"rceUseDefaultAnsi must be resolved to an Ansi encoding before converting";
 
+// Text of the plain exception of a match prepared before its target was set.
+inline constexpr std::u16string_view kMsgTargetTypeUnknown = u"TargetType = Unknown";
+
+// Run-time class names shown in errors.
+inline constexpr std::u16string_view kClassNameRegExBase = u"TvrlRegExBase";
+inline constexpr std::u16string_view kClassNameMatchResult = u"TMatchResult";
+inline constexpr std::u16string_view kClassNameMatchCollection = u"TMatchCollection";
+
 // Display texts of the encodings.
 inline constexpr std::u16string_view kMsgUnknownEncoding = u"Unknown Encoding";
 

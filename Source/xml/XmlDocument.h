@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Source/xml/CodecStreams.h"
 #include "Source/xml/XmlNode.h"
 #include "platform/Streams.h"
 #include "platform/Strings.h"
@@ -42,15 +43,75 @@ class TUtf8OvXml {
   // SetDefaults; the root level becomes the declaration version="1.0" encoding="UTF-8"
   // and an unnamed root element.
   virtual void Clear();
+  // The reading and writing settings except the float settings and the events, and a deep copy
+  // of the root level. Every node of the tree then has this document.
+  void Assign(const TUtf8OvXml& Source);
+  // The node's children (copied) become the root level; the container takes the node's own
+  // data as well.
+  void Assign(const TUtf8XmlNode& Source);
+  // Assign when Source is not null.
+  void AssignIfSet(const TUtf8OvXml* Source);
   // True without a root element, else whether the root element IsClear.
-  bool IsEmpty() const;
+  virtual bool IsEmpty() const;
   // The first root-level element, null when there is none.
   TUtf8XmlNode* GetRoot() const;
   // The root-node container (owned by the document): no parent, no name.
   TUtf8XmlNode* GetRootNodeList() const { return FRootNodes.get(); }
   bool GetUtf8Encoded() const { return true; }
 
+  // The root level's comment, declaration and stylesheet.
+  // The decoded value of the first root-level comment; empty when there is none.
+  Utf8String GetCommentString() const;
+  // Without a root-level comment, a non-empty text makes one at root-level position 1.
+  void SetCommentString(std::string_view AValue);
+  // The attribute of the first root-level node when that is a declaration, empty otherwise.
+  Utf8String GetEncodingString() const;
+  Utf8String GetVersionString() const;
+  // A text that differs from the current one is set on the declaration, which is made first
+  // at position 0 when the first root-level node is not one.
+  void SetEncodingString(std::string_view AValue);
+  void SetVersionString(std::string_view AValue);
+  // The first root-level stylesheet; made at root-level position 1 when there is none.
+  TUtf8XmlNode* GetStyleSheetNode();
+
+  // Entities.
+  // The stored value, trimmed and without quotes (not decoded), of the first entity named
+  // AName exactly among the children of the root-level DOCTYPEs; empty when there is none.
+  Utf8String GetEntityByName(std::string_view AName) const;
+  // Replaces the references to entities in the root element's subtree: an entity holding
+  // markup becomes nodes, in attribute values an entity's text stands for its reference.
+  // Raises EFilerError when the entities nest deeper than kEntityMaxDepth or expand to more
+  // than kEntityMaxBytes.
+  void ResolveEntityReferences();
+  static constexpr int kEntityMaxDepth = 32;
+  static constexpr int64_t kEntityMaxBytes = int64_t(2) << 20;
+
+  // Reading (see XmlParser.h). Each raises EFilerError for malformed text and for the root
+  // checks (see XmlMessages.h), and lets the codec's EStreamError pass; what was read up to the
+  // error stays.
+  // Reads the content of a DOCTYPE into ANode from S, positioned after "<!DOCTYPE" and the
+  // byte after it.
+  virtual void ParseDocType(TUtf8XmlNode* ANode, TStream& S);
+  // The whole document from S: the root level is replaced, the settings stay.
+  virtual void ReadFromStream(TStream& S);
+  // From any encoding the codec streams detect; ExternalEncoding then tells which.
+  virtual void LoadFromStream(TStream& Stream);
+  // The file read with others denied writing it meanwhile; raises EFOpenError when it is
+  // missing or locked.
+  virtual void LoadFromFile(const Utf8String& AFileName);
+  // UTF-8 text; an encoding declaration changes nothing.
+  virtual void ReadFromString(std::string_view AValue);
+  // ReadFromString, after giving the bare declaration '<?xml version="1.0"?>' an encoding
+  // "UTF-8" when the first 80 bytes name none.
+  virtual void ReadFromUTF8String(std::string_view AValue8);
+  // Replaces the file with the UTF-8 byte-order mark and WriteToString. The new content is
+  // written beside the file and renamed over it, so the file is either the old or the new one.
+  virtual void SaveToFile(const Utf8String& AFileName);
+
   // Settings.
+  // The encoding of the last file loaded (seUTF8 by default).
+  TStringEncodingType GetExternalEncoding() const { return FExternalEncoding; }
+  void SetExternalEncoding(TStringEncodingType AValue) { FExternalEncoding = AValue; }
   bool GetAbortParsing() const { return FAbortParsing; }
   // Set by an event handler to stop reading.
   void SetAbortParsing(bool AValue) { FAbortParsing = AValue; }
@@ -106,9 +167,13 @@ class TUtf8OvXml {
   TUtf8OvXml(TNodeClass ANodeClass, std::string_view ARootName);
 
  private:
+  void CheckRootLevel() const;
+
   bool FAbortParsing = false;
   TBinaryEncodingType FBinaryEncoding = TBinaryEncodingType::xbeBase64;
+  TovCodecStream* FCodecStream = nullptr;  // not owned; set while LoadFromStream reads
   bool FDropCommentsOnParse = false;
+  TStringEncodingType FExternalEncoding = TStringEncodingType::seUTF8;
   bool FFloatAllowScientific = true;
   int FFloatSignificantDigits = 6;
   bool FParserWarnings = false;

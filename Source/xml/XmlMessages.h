@@ -29,4 +29,25 @@ inline constexpr const char* kSCannotReadMultipleChars = "Cannot read multiple c
 inline constexpr const char* kSCannotSeekCodecStream = "Cannot perform seek on codec stream";
 inline constexpr const char* kSCannotSeekBeforeReadWrite = "Cannot seek before reading or writing in conversion stream";
 
+// Parser
+inline constexpr const char* kSSpecialNodeName = "Special";
+inline constexpr const char* kSMissingElementName = "Missing element name";
+inline constexpr const char* kSMissingCloseTag = "Missing close tag in element %s";
+inline constexpr const char* kSMissingDataAfterLt = "Missing data after \"<\" in element %s";
+inline constexpr const char* kSMissingGtInCloseTag = "Missing \">\" in close tag of element %s";
+inline constexpr const char* kSIncorrectCloseTag = "Incorrect close tag in element %s";
+inline constexpr const char* kSNestingTooDeep = "Nesting deeper than %d levels in element %s";
+inline constexpr const char* kSParseSourceReadOnly = "Cannot write to a parse source";
+
+// Document
+inline constexpr const char* kSNoRootElement = "No root element found in xml";
+inline constexpr const char* kSMoreThanOneRoot = "More than one root element found in xml";
+inline constexpr const char* kSMoreThanOneDeclaration = "More than one xml declaration found in xml";
+inline constexpr const char* kSDeclarationMustBeFirst = "Xml declaration must be first element";
+inline constexpr const char* kSMoreThanOneDoctype = "More than one doctype declaration found in root";
+inline constexpr const char* kSDoctypeAfterRoot = "Doctype declaration found after root element";
+inline constexpr const char* kSNoCDataInRoot = "No CDATA allowed in root";
+inline constexpr const char* kSEntityTooDeep = "Entity references nested deeper than %d levels";
+inline constexpr const char* kSEntityTooLarge = "Entity references expand to more than %d bytes";
+
 }  // namespace vrd

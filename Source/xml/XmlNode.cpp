@@ -17,6 +17,8 @@ namespace vrd {
 
 namespace {
 
+constexpr int kRecursiveClearDepth = 64;
+
 using TItemLength = uint32_t;
 constexpr size_t kLengthSize = sizeof(TItemLength);
 
@@ -161,6 +163,17 @@ void TovUTF8StringList::Delete(int Index) {
 void TovUTF8StringList::Clear() {
   FData.clear();
   FCount = 0;
+}
+
+void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount) {
+  size_t bytes = FData.size();
+  for (size_t i = 0; i < ACount; ++i) bytes += kLengthSize + AItems[i].size();
+  Utf8String grown;  // built beside the old buffer, which the items may point into
+  grown.reserve(bytes);
+  grown.append(FData);
+  for (size_t i = 0; i < ACount; ++i) AppendItem(grown, AItems[i]);
+  FData = std::move(grown);
+  FCount += static_cast<int32_t>(ACount);
 }
 
 int TovUTF8StringList::IndexOfName(std::string_view Name) const {
@@ -368,8 +381,16 @@ void TUtf8XmlNode::NodeExchange(int Index1, int Index2) {
 
 void TUtf8XmlNode::NodesClear() {
   if (!FNodes) return;
-  // Freed without recursion, so that the depth of a tree cannot exhaust the stack: a
-  // node's children are taken over before the node itself is freed.
+  // Near the top of a tree the children free their own subtrees, the fastest way; below that
+  // depth a subtree is freed without recursion, so that no depth can exhaust the stack.
+  thread_local int depth = 0;
+  if (depth < kRecursiveClearDepth) {
+    ++depth;
+    FNodes.reset();
+    --depth;
+    return;
+  }
+  // A node's children are taken over before the node itself is freed.
   TOwnedNodes pending = std::move(*FNodes);
   FNodes.reset();
   while (!pending.empty()) {

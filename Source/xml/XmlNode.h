@@ -69,6 +69,8 @@ class TovUTF8StringList {
   void Delete(int Index);
   // Count becomes 0; the buffer is kept.
   void Clear();
+  // Appends the items in order, growing the buffer once to exactly what they need.
+  void AddItems(const std::string_view* AItems, size_t ACount);
   // The first item that begins with Name followed by "=" (ASCII letters of Name ignoring
   // case); -1 when none.
   int IndexOfName(std::string_view Name) const;
@@ -362,6 +364,13 @@ class TUtf8XmlNode {
   static Utf8String FromUnicodeString(std::u16string_view S);
   static String ToUnicodeString(std::string_view S);
 
+  // Reading (see XmlParser.h): one node from the current position of S, which is left after
+  // the node's last byte. The node is cleared first; for an element, its whole content is read.
+  // Raises EFilerError for malformed text; the node is then partly built.
+  virtual void ReadFromStream(TStream& S);
+  // The same from UTF-8 text.
+  virtual void ReadFromString(std::string_view S);
+
   // Writing; the layout is described in XmlWriter.h. Writing a declaration deletes its
   // attributes whose values are empty.
   // The attribute part of the start tag: a blank and each item, then "/" for an
@@ -372,6 +381,7 @@ class TUtf8XmlNode {
   String ToString();
 
  private:
+  friend class TXmlParser;
   using TOwnedNodes = std::vector<std::unique_ptr<TUtf8XmlNode>>;
 
   TOwnedNodes& Children();

@@ -5,6 +5,7 @@
 #include "regex/RegExError.h"
 #include "regex/RegExMessages.h"
 #include "regex/RegExOptions.h"
+#include "regex/RegExTarget.h"
 
 namespace vrd {
 namespace {
@@ -20,6 +21,18 @@ Converted Convert(std::u16string_view AText) {
   Converted c;
   Utf16ToUtf8WithOffsets(AText.data(), static_cast<int>(AText.size()), c.Utf8, c.Map);
   return c;
+}
+
+// Both maps in full: every byte and every code unit, and the end.
+Ints ByteToCodeUnits(const Converted& AC) {
+  Ints map;
+  for (int32_t b = 0; b <= AC.Map.GetByteCount(); ++b) map.push_back(AC.Map.ByteToCodeUnit(AC.Utf8, b));
+  return map;
+}
+Ints CodeUnitToBytes(const Converted& AC) {
+  Ints map;
+  for (int32_t u = 0; u <= AC.Map.GetCodeUnitCount(); ++u) map.push_back(AC.Map.CodeUnitToByte(AC.Utf8, u));
+  return map;
 }
 
 String RaisedText(std::u16string_view AText) {
@@ -53,14 +66,54 @@ TEST(Utf16Offsets, ConversionVectors) {
   for (const Case& c : cases) {
     const Converted r = Convert(c.Text);
     EXPECT_EQ(r.Utf8, c.Utf8);
-    EXPECT_EQ(r.Map.ByteToCodeUnit, c.ByteToCodeUnit);
-    EXPECT_EQ(r.Map.CodeUnitToByte, c.CodeUnitToByte);
+    EXPECT_EQ(ByteToCodeUnits(r), c.ByteToCodeUnit);
+    EXPECT_EQ(CodeUnitToBytes(r), c.CodeUnitToByte);
   }
   Utf8String utf8 = "stale";
   TOffsetConverter map;
   Utf16ToUtf8WithOffsets(nullptr, 3, utf8, map);
   EXPECT_EQ(utf8, "");
-  EXPECT_EQ(map.ByteToCodeUnit, Ints{0});
+  EXPECT_EQ(map.GetByteCount(), 0);
+  EXPECT_EQ(map.ByteToCodeUnit(utf8, 0), 0);
+}
+
+// The maps as the plain walk over the text gives them: every byte to the unit its character
+// begins at, every unit to its character's first byte (a pair's second unit: its second byte).
+void ReferenceMaps(std::u16string_view AText, Ints& AByteToUnit, Ints& AUnitToByte) {
+  AByteToUnit.clear();
+  AUnitToByte.clear();
+  int32_t b = 0;
+  for (size_t u = 0; u < AText.size();) {
+    const char16_t c = AText[u];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF;
+    const int32_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
+    AUnitToByte.push_back(b);
+    if (pair) AUnitToByte.push_back(b + 1);
+    for (int32_t i = 0; i < length; ++i) AByteToUnit.push_back(static_cast<int32_t>(u));
+    b += length;
+    u += pair ? 2 : 1;
+  }
+  AByteToUnit.push_back(static_cast<int32_t>(AText.size()));
+  AUnitToByte.push_back(b);
+}
+
+TEST(Utf16Offsets, LongTextsAgreeWithThePlainWalk) {
+  // Each kind of character just before, on and after every mark, between runs of ASCII.
+  std::vector<String> texts;
+  for (const std::u16string_view c : {u"\u00E9", u"\u20AC", u"\U0001F600", u"\xDC00"})
+    for (int pad = 27; pad <= 33; ++pad) texts.push_back(String(pad, u'a') + String(c) + String(40, u'b') + String(c));
+  String mixed;
+  const std::u16string_view pieces[] = {u"x", u"\u00E9", u"yz", u"\u20AC\u20AC", u"\U0001F600", u"abcdefgh", u"\u0416"};
+  for (int i = 0; i < 300; ++i) mixed += pieces[(i * 7 + i / 3) % 7];
+  texts.push_back(mixed);
+  texts.push_back(String(100, u'q'));
+  for (const String& text : texts) {
+    const Converted r = Convert(text);
+    Ints byteToUnit, unitToByte;
+    ReferenceMaps(text, byteToUnit, unitToByte);
+    ASSERT_EQ(ByteToCodeUnits(r), byteToUnit) << Utf16ToUtf8(text);
+    ASSERT_EQ(CodeUnitToBytes(r), unitToByte) << Utf16ToUtf8(text);
+  }
 }
 
 TEST(Utf16Offsets, BadSurrogatesRaisePlainExceptions) {
@@ -72,18 +125,18 @@ TEST(Utf16Offsets, BadSurrogatesRaisePlainExceptions) {
 TEST(Utf16Offsets, GroupOffsetsConvertAndUnsetGroupsStay) {
   const Converted c = Convert(u"a\u20ACb");
   int groups[6] = {1, 4, -1, -1, 4, 5};
-  ConvertGroupOffsetsToCodeUnits(groups, 3, 4, c.Map);
+  ConvertGroupOffsetsToCodeUnits(groups, 3, 4, c.Utf8, c.Map);
   EXPECT_EQ(std::vector<int>(groups, groups + 6), (std::vector<int>{1, 2, -1, -1, 2, 3}));
 
   int beyond[2] = {0, 6};
   try {
-    ConvertGroupOffsetsToCodeUnits(beyond, 1, 6, c.Map);
+    ConvertGroupOffsetsToCodeUnits(beyond, 1, 6, c.Utf8, c.Map);
     ADD_FAILURE();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"OffsetConverter.ByteToCodeUnit[] size incorrect");
   }
   int stray[4] = {0, 1, 2, 99};
-  EXPECT_THROW(ConvertGroupOffsetsToCodeUnits(stray, 2, 1, c.Map), Exception);
+  EXPECT_THROW(ConvertGroupOffsetsToCodeUnits(stray, 2, 1, c.Utf8, c.Map), Exception);
 }
 
 class Utf16Exec : public ::testing::Test {
@@ -96,10 +149,10 @@ class Utf16Exec : public ::testing::Test {
     return code;
   }
   int Exec(const TPcreCode& ACode, std::u16string_view ATarget, int AStart = 0) {
-    FTarget.Assign(ATarget);
+    FTarget.SetString(ATarget);
     return PcreExecUtf16(ACode, nullptr, FTarget, static_cast<int>(ATarget.size()), AStart, 0, FGroups, 30);
   }
-  TUtf16Shadow FTarget;
+  TRegExTarget FTarget;
   int FGroups[30] = {};
 };
 
@@ -122,7 +175,7 @@ TEST_F(Utf16Exec, MatchOffsetsAreCodeUnits) {
 TEST_F(Utf16Exec, StartOrLengthInsideAPairIsRefused) {
   const TPcreCode any = Compile(u".");
   EXPECT_EQ(Exec(any, u"\U0001F600", 1), kPcreErrorBadUtf8Offset);
-  FTarget.Assign(u"a\U0001F600");
+  FTarget.SetString(u"a\U0001F600");
   EXPECT_EQ(PcreExecUtf16(any, nullptr, FTarget, 2, 0, EngineBits::kNoUtf8Check, FGroups, 30), kPcreErrorBadUtf8);
   EXPECT_EQ(PcreExecUtf16(any, nullptr, FTarget, 3, 1, EngineBits::kNoUtf8Check, FGroups, 30), 1);
   EXPECT_THROW(PcreExecUtf16(any, nullptr, FTarget, 4, 0, 0, FGroups, 30), EArgumentOutOfRangeException);
@@ -131,7 +184,7 @@ TEST_F(Utf16Exec, StartOrLengthInsideAPairIsRefused) {
 
 TEST_F(Utf16Exec, DfaMatchesAndNameLookup) {
   const TPcreCode code = Compile(u"(\u00E9)+");
-  FTarget.Assign(u"x\u00E9\u00E9\u00E9");
+  FTarget.SetString(u"x\u00E9\u00E9\u00E9");
   int workspace[64];
   ASSERT_EQ(PcreDfaExecUtf16(code, nullptr, FTarget, 4, 0, 0, FGroups, 30, workspace, 64), 3);
   EXPECT_EQ(std::vector<int>(FGroups, FGroups + 6), (std::vector<int>{1, 4, 1, 3, 1, 2}));

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "RegExErrorCatch.h"
 #include "regex/RegExError.h"
 #include "regex/RegExMessages.h"
 
@@ -10,16 +11,6 @@ namespace {
 
 using E = TRegExError;
 using M = TRegExMethod;
-
-EvrlRegExError Caught(const std::function<void()>& ARaise) {
-  try {
-    ARaise();
-  } catch (const EvrlRegExError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "nothing raised";
-  return EvrlRegExError(u"", {}, E::reeNone, 0, M::mnameCreate, M::mnameCreate);
-}
 
 TEST(RegExRaiseForms, MessagesAndFieldsAreExact) {
   struct Case {
@@ -60,7 +51,7 @@ TEST(RegExRaiseForms, MessagesAndFieldsAreExact) {
        E::reeCustomTokenIndexInvalid, 0, M::mnameSetCustomTokens, M::mnameSetCustomTokens},
   };
   for (const Case& c : cases) {
-    const EvrlRegExError e = Caught(c.Raise);
+    const EvrlRegExError e = CatchRegExError(c.Raise);
     EXPECT_EQ(e.Message(), c.Message);
     EXPECT_EQ(e.ErrorType, c.Kind);
     EXPECT_EQ(e.ErrorOffset, c.Offset);
@@ -139,7 +130,7 @@ TEST(RegExMessages, EngineMatchResults) {
   for (const auto& [code, kind] : cases) EXPECT_EQ(MatchErrorFromEngineCode(code), kind) << code;
 
   const EvrlRegExError e =
-      Caught([] { RaiseRegExErrorOnClass(MatchErrorFromEngineCode(-13), M::mnameMatch, u"TvrlRegExMulti", {-13}); });
+      CatchRegExError([] { RaiseRegExErrorOnClass(MatchErrorFromEngineCode(-13), M::mnameMatch, u"TvrlRegExMulti", {-13}); });
   EXPECT_EQ(e.Message(), u"\"Unknown Error Code (-13)\" reported by Method \"Match\" on Class \"TvrlRegExMulti\".");
 }
 

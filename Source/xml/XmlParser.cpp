@@ -1,0 +1,789 @@
+#include "Source/xml/XmlParser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "Source/xml/CodecStreams.h"
+#include "Source/xml/OV_UTF8StringUtils.h"
+#include "Source/xml/XmlDocument.h"
+#include "Source/xml/XmlMessages.h"
+#include "Source/xml/XmlText.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+namespace {
+
+constexpr size_t kPieceSize = 65536;
+
+constexpr bool IsQuote(char C) { return C == '"' || C == '\''; }
+
+// Byte classes for the scanning loops.
+enum : uint8_t { kPlain = 0, kBlank = 1, kQuote = 2, kEnd = 4, kNul = 8 };
+
+struct TByteClasses {
+  uint8_t Of[256];
+};
+
+// Blanks and quotes; AEnd and NUL marked as such.
+constexpr TByteClasses MakeClasses(char AEnd) {
+  TByteClasses c{};
+  for (char b : {'\t', '\n', '\r', ' '}) c.Of[static_cast<uint8_t>(b)] = kBlank;
+  c.Of[static_cast<uint8_t>('"')] = c.Of[static_cast<uint8_t>('\'')] = kQuote;
+  c.Of[static_cast<uint8_t>(AEnd)] |= kEnd;
+  c.Of[0] |= kNul;
+  return c;
+}
+
+constexpr TByteClasses kTagClasses = MakeClasses('>');
+
+inline uint8_t ClassOf(const TByteClasses& AClasses, char C) { return AClasses.Of[static_cast<uint8_t>(C)]; }
+constexpr bool IsLow(char C) { return static_cast<unsigned char>(C) <= 0x20; }
+
+bool AllLow(std::string_view S) { return std::all_of(S.begin(), S.end(), IsLow); }
+
+// S without the bytes of code 0x20 and below at both ends: Utf8Trim for valid UTF-8, and bytes
+// that are not UTF-8 stay as they are.
+std::string_view TrimLow(std::string_view S) {
+  size_t b = 0, e = S.size();
+  while (b < e && IsLow(S[b])) ++b;
+  while (e > b && IsLow(S[e - 1])) --e;
+  return S.substr(b, e - b);
+}
+
+// The tokens of an attribute text: views into the text, or into Joined where tokens were
+// put together.
+struct TTokens {
+  std::vector<std::string_view> Items;
+  std::deque<std::string> Joined;
+
+  void Clear() {
+    Items.clear();
+    if (!Joined.empty()) Joined.clear();
+  }
+  void JoinToPrevious(size_t I) {
+    Joined.emplace_back(Items[I - 1]);
+    Joined.back().append(Items[I]);
+    Items[I - 1] = Joined.back();
+    Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(I));
+  }
+};
+
+// From the last token back to the second, "=..." joins the token before it; then, the same way, a
+// quoted token joins a token before it that holds "=".
+void JoinTokens(TTokens& T) {
+  for (size_t k = T.Items.size(); k-- > 1;)
+    if (T.Items[k].front() == '=') T.JoinToPrevious(k);
+  for (size_t k = T.Items.size(); k-- > 1;)
+    if (IsQuote(T.Items[k].front()) && T.Items[k - 1].find('=') != std::string_view::npos) T.JoinToPrevious(k);
+}
+
+// Splits S at white space outside quotes, then joins "=" and quoted values to their tokens.
+void Tokenize(std::string_view S, TTokens& T) {
+  T.Clear();
+  bool mayJoin = false;
+  size_t i = 0;
+  const size_t n = S.size();
+  while (i < n) {
+    while (i < n && IsXmlWhiteSpace(S[i])) ++i;
+    if (i >= n) break;
+    const size_t start = i;
+    while (i < n) {
+      const uint8_t c = ClassOf(kTagClasses, S[i]) & (kBlank | kQuote);
+      if (c == kPlain) {
+        ++i;
+      } else if (c == kBlank) {
+        break;
+      } else {
+        const size_t close = S.find(S[i], i + 1);
+        i = close == std::string_view::npos ? n : close + 1;
+      }
+    }
+    if (!T.Items.empty() && (S[start] == '=' || IsQuote(S[start]))) mayJoin = true;
+    T.Items.push_back(S.substr(start, i - start));
+  }
+  if (mayJoin) JoinTokens(T);
+}
+
+// The bytes AStart..AEnd-1 (1-based) of AText after TrimPositions; empty when that fails.
+std::string_view TrimmedRange(std::string_view AText, int64_t AStart, int64_t AEnd) {
+  if (!xmlparse::TrimPositions(AText, AStart, AEnd)) return {};
+  return AText.substr(static_cast<size_t>(AStart - 1), static_cast<size_t>(AEnd - AStart));
+}
+
+TTokens& SharedTokens() {
+  // The tokens are used up before anything else is parsed, so one list per thread serves all.
+  thread_local TTokens tokens;
+  return tokens;
+}
+
+// Ends with ARest the bytes of APrefix followed by [AFrom, ATo)?
+bool EndsWith(std::string_view APrefix, const char* AFrom, const char* ATo, std::string_view ARest) {
+  const size_t r = ARest.size();
+  const auto near = static_cast<size_t>(ATo - AFrom);
+  if (near + APrefix.size() < r) return false;
+  for (size_t k = 0; k < r; ++k) {
+    const size_t back = r - k;  // position counted from the end, 1 = last byte
+    const char c = back <= near ? ATo[-static_cast<std::ptrdiff_t>(back)] : APrefix[APrefix.size() - (back - near)];
+    if (c != ARest[k]) return false;
+  }
+  return true;
+}
+
+// Reads up to EndText, AValue as ReadStringUntil describes. The bytes of ASurplus come first.
+bool ReadUntil(TovParseSource& S, std::string_view ASurplus, std::string_view EndText, bool ASkipQuotes,
+               std::string_view& AValue) {
+  TovStringBuilder& built = S.Builder();
+  built.Clear();
+  const char last = EndText.back();
+  const std::string_view rest = EndText.substr(0, EndText.size() - 1);
+  const TByteClasses own = last == '>' ? kTagClasses : MakeClasses(last);
+  // The classes that stop the plain scan.
+  const uint8_t stops = kEnd | (ASkipQuotes ? kQuote : 0);
+  char quote = 0;
+  // Scans [P, E) and gives the end byte found, or E. Leaves Quote as it stands at the stop.
+  const auto scan = [&](const char* P, const char* E, std::string_view Before, bool& AtNul) -> const char* {
+    AtNul = false;
+    const char* from = P;
+    const bool nul = S.WindowHasNul();
+    const uint8_t stop = stops | (nul ? kNul : 0);
+    while (P < E) {
+      if (quote != 0) {
+        const void* close = std::memchr(P, quote, static_cast<size_t>(E - P));
+        const char* until = close ? static_cast<const char*>(close) : E;
+        if (nul) {
+          if (const void* z = std::memchr(P, 0, static_cast<size_t>(until - P))) {
+            AtNul = true;
+            return static_cast<const char*>(z);
+          }
+        }
+        if (!close) return E;
+        quote = 0;
+        P = until + 1;
+        continue;
+      }
+      while (P < E && (ClassOf(own, *P) & stop) == 0) ++P;
+      if (P == E) break;
+      const uint8_t c = ClassOf(own, *P);
+      if ((c & kNul) && nul) {
+        AtNul = true;
+        return P;
+      }
+      if ((c & kEnd) && EndsWith(Before, from, P, rest)) return P;
+      if ((c & kQuote) && ASkipQuotes) quote = *P;
+      ++P;
+    }
+    return E;
+  };
+  bool atNul = false;
+  if (!ASurplus.empty()) {
+    const char* stop = scan(ASurplus.data(), ASurplus.data() + ASurplus.size(), {}, atNul);
+    if (stop != ASurplus.data() + ASurplus.size()) {
+      if (atNul) return false;
+      built.AddString(ASurplus.substr(0, static_cast<size_t>(stop - ASurplus.data()) - rest.size()));
+      AValue = built.View();
+      return true;
+    }
+    built.AddString(ASurplus);
+  }
+  for (;;) {
+    const std::string_view w = S.Window();
+    if (w.empty()) return false;
+    const char* stop = scan(w.data(), w.data() + w.size(), built.View(), atNul);
+    const auto taken = static_cast<size_t>(stop - w.data());
+    if (stop == w.data() + w.size()) {
+      built.AddString(w);
+      S.Skip(taken);
+      continue;
+    }
+    S.Skip(taken + 1);
+    if (atNul) return false;
+    if (built.GetLength() == 0) {
+      AValue = w.substr(0, taken - rest.size());
+    } else {
+      built.AddString(w.substr(0, taken));
+      AValue = built.View().substr(0, built.GetLength() - rest.size());
+    }
+    return true;
+  }
+}
+
+}  // namespace
+
+// ---- TovParseSource ----------------------------------------------------------------------
+
+TovParseSource::TovParseSource(TStream& AStream) : FStream(AStream) {
+  if ((FCodec = dynamic_cast<TovCodecStream*>(&AStream)) != nullptr) {
+    FMode = TMode::Codec;
+    FNulIsEnd = true;
+  } else if ((FMemory = dynamic_cast<TMemoryStream*>(&AStream)) != nullptr) {
+    FMode = TMode::Memory;
+    const int64_t size = FMemory->GetSize();
+    FBase = std::min(FMemory->GetPosition(), size);
+    FBegin = FCur = FMemory->Memory() + FBase;
+    FEnd = FMemory->Memory() + size;
+  } else {
+    FMode = TMode::Pieces;
+    FBase = AStream.GetPosition();
+  }
+}
+
+TovParseSource::~TovParseSource() {
+  try {
+    Sync();
+  } catch (...) {  // a destructor cannot report; the reading already ended
+  }
+}
+
+bool TovParseSource::Refill() {
+  switch (FMode) {
+    case TMode::Codec: {
+      Sync();
+      const std::string_view run = FCodec->PeekRun();
+      FBegin = FCur = run.data();
+      FEnd = run.data() + run.size();
+      FWindowHasNul = !run.empty() && std::memchr(FCur, 0, run.size()) != nullptr;
+      break;
+    }
+    case TMode::Memory: break;
+    case TMode::Pieces: {
+      FBase += FEnd - FBegin;
+      FPiece.resize(kPieceSize);
+      FStream.Seek(FBase, TSeekOrigin::soBeginning);
+      const int64_t got = std::max<int64_t>(0, FStream.Read(FPiece.data(), static_cast<int64_t>(kPieceSize)));
+      FBegin = FCur = FPiece.data();
+      FEnd = FBegin + got;
+      break;
+    }
+  }
+  return FCur != FEnd;
+}
+
+bool TovParseSource::Unread(std::string_view ABytes) {
+  const size_t n = ABytes.size();
+  if (n == 0) return true;
+  if (static_cast<size_t>(FCur - FBegin) < n || std::memcmp(FCur - n, ABytes.data(), n) != 0) return false;
+  FCur -= n;
+  return true;
+}
+
+void TovParseSource::StepBack(int N) {
+  if (FCur - FBegin >= N) {
+    FCur -= N;
+    return;
+  }
+  switch (FMode) {
+    case TMode::Codec:
+      Sync();
+      FCodec->Seek(-N, TSeekOrigin::soCurrent);
+      FBegin = FCur = FEnd = nullptr;
+      break;
+    case TMode::Memory: FCur = FBegin; break;
+    case TMode::Pieces:
+      FBase = std::max<int64_t>(0, FBase + (FCur - FBegin) - N);
+      FBegin = FCur = FEnd = FPiece.data();
+      break;
+  }
+}
+
+void TovParseSource::Sync() {
+  switch (FMode) {
+    case TMode::Codec:
+      FCodec->SkipRun(static_cast<size_t>(FCur - FBegin));
+      FBegin = FCur;
+      break;
+    case TMode::Memory:
+    case TMode::Pieces: FStream.Seek(FBase + (FCur - FBegin), TSeekOrigin::soBeginning); break;
+  }
+}
+
+int64_t TovParseSource::Read(void* Buffer, int64_t Count) {
+  auto* out = static_cast<char*>(Buffer);
+  int64_t done = 0;
+  char ch;
+  while (done < Count && ReadChar(ch)) out[done++] = ch;
+  return done;
+}
+
+int64_t TovParseSource::Write(const void*, int64_t) { throw EStreamError(kSParseSourceReadOnly); }
+
+int64_t TovParseSource::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if (Origin == TSeekOrigin::soCurrent && Offset == 0) {
+    if (FMode != TMode::Codec) return FBase + (FCur - FBegin);
+    Sync();
+    return FCodec->GetPosition();
+  }
+  if (Origin == TSeekOrigin::soCurrent && (Offset == -1 || Offset == -2)) {
+    StepBack(static_cast<int>(-Offset));
+    return GetPosition();
+  }
+  if (Origin == TSeekOrigin::soEnd && Offset == 0) return GetSize();
+  throw EStreamError(kSCannotSeekCodecStream);
+}
+
+// ---- TovSurplusReader, TovStringBuilder --------------------------------------------------
+
+int TovSurplusReader::ReadChar(char& Ch) {
+  if (!FSurplus.empty()) {
+    Ch = FSurplus.front();
+    FSurplus.erase(0, 1);
+    return 1;
+  }
+  return FStream.ReadChar(Ch) ? 1 : 0;
+}
+
+bool TovSurplusReader::ReadCharSkipBlanks(char& Ch) {
+  while (!FSurplus.empty()) {
+    ReadChar(Ch);
+    if (!IsXmlWhiteSpace(Ch)) return true;
+  }
+  for (;;) {
+    const std::string_view w = FStream.Window();
+    if (w.empty()) return false;
+    size_t i = 0;
+    while (i < w.size() && IsXmlWhiteSpace(w[i])) ++i;
+    FStream.Skip(i);
+    if (i < w.size()) return FStream.ReadChar(Ch);
+  }
+}
+
+TovStringBuilder::TovStringBuilder() : FData(64, '\0') {}
+
+void TovStringBuilder::Grow(size_t AMore) {
+  size_t size = FData.size();
+  while (size < FCurrentIdx + AMore) size *= 2;
+  FData.resize(size);
+}
+
+void TovStringBuilder::AddString(std::string_view S) {
+  if (FCurrentIdx + S.size() > FData.size()) Grow(S.size());
+  std::memcpy(FData.data() + FCurrentIdx, S.data(), S.size());
+  FCurrentIdx += S.size();
+}
+
+Utf8String TovStringBuilder::StringCopy(size_t AFirst, size_t ALength) const {
+  if (AFirst < 1 || AFirst > FCurrentIdx) return {};
+  return Utf8String(View().substr(AFirst - 1, ALength));
+}
+
+// ---- The routines ------------------------------------------------------------------------
+
+namespace xmlparse {
+
+int ReadOpenTag(TovSurplusReader& AReader) {
+  unsigned candidates = (1u << kXmlTagRowCount) - 1;
+  int result = kXmlTagNormal;
+  char read[16];
+  size_t k = 0;
+  char ch;
+  while (AReader.ReadChar(ch) == 1) {
+    read[k++] = ch;  // byte k of the opening texts, counted from 0 with "<"
+    bool matched = false;
+    for (int row = kXmlTagRowCount - 1; row >= 0; --row) {
+      const unsigned bit = 1u << row;
+      const std::string_view open = XmlTagTable[row].Open;
+      if ((candidates & bit) == 0 || open.size() < k + 1) continue;
+      if (open[k] != ch) {
+        candidates &= ~bit;
+        continue;
+      }
+      matched = true;
+      if (open.size() == k + 1) result = row;
+    }
+    if (!matched) {
+      const size_t after = XmlTagTable[result].Open.size() - 1;
+      AReader.SetSurplus(std::string_view(read + after, k - after));
+      return result;
+    }
+  }
+  return result;
+}
+
+bool ReadStringUntil(TovSurplusReader& AReader, std::string_view EndText, std::string_view& AValue,
+                     bool ASkipQuotes) {
+  TovParseSource& source = AReader.Stream();
+  // The look-ahead bytes are the last ones read: when the window still holds them, reading
+  // simply goes on from there.
+  const Utf8String& surplus = AReader.GetSurplus();
+  if (surplus.empty() || source.Unread(surplus)) {
+    AReader.SetSurplus({});
+    return ReadUntil(source, {}, EndText, ASkipQuotes, AValue);
+  }
+  const Utf8String held = surplus;
+  AReader.SetSurplus({});
+  return ReadUntil(source, held, EndText, ASkipQuotes, AValue);
+}
+
+bool ReadQuotedUntil(TovParseSource& S, char ATerminator, std::string_view& AValue) {
+  return ReadUntil(S, {}, std::string_view(&ATerminator, 1), true, AValue);
+}
+
+bool TrimPositions(std::string_view AText, int64_t& AStart, int64_t& AEnd) {
+  AStart = std::max<int64_t>(1, AStart);
+  AEnd = std::min<int64_t>(static_cast<int64_t>(AText.size()) + 1, AEnd);
+  if (AStart >= AEnd) return false;
+  while (AStart < AEnd && IsXmlWhiteSpace(AText[static_cast<size_t>(AStart - 1)])) ++AStart;
+  while (AStart < AEnd && IsXmlWhiteSpace(AText[static_cast<size_t>(AEnd - 2)])) --AEnd;
+  return AStart < AEnd;
+}
+
+void ParseAttributes(std::string_view AText, int64_t AStart, int64_t AEnd, std::vector<Utf8String>& AList) {
+  const std::string_view range = TrimmedRange(AText, AStart, AEnd);
+  if (range.empty()) return;
+  TTokens& tokens = SharedTokens();
+  Tokenize(range, tokens);
+  AList.assign(tokens.Items.begin(), tokens.Items.end());
+}
+
+void ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64_t AEnd);
+
+}  // namespace xmlparse
+
+// ---- The reader of nodes -----------------------------------------------------------------
+
+// Reads nodes for TUtf8XmlNode::ReadFromStream and TUtf8OvXml::ParseDocType.
+class TXmlParser {
+ public:
+  static void ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
+  static void ReadDocType(TUtf8XmlNode& N, TovParseSource& S);
+  static void SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd);
+
+ private:
+  static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
+  static bool QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty);
+  static void ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
+  static void ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
+  static TUtf8XmlNode& NewChild(TUtf8XmlNode& N, int ADepth);
+  static void Finished(TUtf8XmlNode& N, TovParseSource& S);
+  static bool Aborted(const TUtf8XmlNode& N) { return N.FDocument && N.FDocument->GetAbortParsing(); }
+  static void NodeNew(TUtf8XmlNode& N) {
+    if (N.FDocument && !N.FDocument->GetAbortParsing()) N.FDocument->DoNodeNew(&N);
+  }
+};
+
+void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd) {
+  const std::string_view range = TrimmedRange(AText, AStart, AEnd);
+  TTokens& tokens = SharedTokens();
+  tokens.Clear();
+  if (!range.empty()) Tokenize(range, tokens);
+  size_t first = 0;
+  switch (N.FElementType) {
+    case TXmlElementType::xeDeclaration: N.FName = "xml"; break;
+    case TXmlElementType::xeStylesheet: {
+      N.FName = "xml-stylesheet";
+      AStart = std::max<int64_t>(1, AStart);
+      AEnd = std::min<int64_t>(static_cast<int64_t>(AText.size()) + 1, AEnd);
+      N.FValue = AStart < AEnd ? Utf8Trim(AText.substr(static_cast<size_t>(AStart - 1),
+                                                       static_cast<size_t>(AEnd - AStart)))
+                               : Utf8String();
+      break;
+    }
+    default:
+      if (tokens.Items.empty()) throw EFilerError(kSMissingElementName);
+      N.FName = tokens.Items.front();
+      first = 1;
+      break;
+  }
+  AddAttributes(N, tokens, first);
+}
+
+void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst) {
+  const size_t count = ATokens.Items.size();
+  if (AFirst < count) N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst);
+}
+
+// The start tag of an element when the window holds all of it: the tag is read and split in one
+// pass, with the results of ReadStringUntil and ParseTag. False, nothing read, otherwise.
+bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty) {
+  const std::string_view w = S.Window();
+  const char* const p = w.data();
+  const char* const e = p + w.size();
+  const uint8_t nul = S.WindowHasNul() ? kNul : 0;
+  TTokens& tokens = SharedTokens();
+  tokens.Clear();
+  bool mayJoin = false;
+  const char* q = p;
+  for (;;) {
+    while (q < e && ClassOf(kTagClasses, *q) == kBlank) ++q;
+    if (q == e || (ClassOf(kTagClasses, *q) & nul)) return false;
+    if (*q == '>') break;
+    const char* start = q;
+    while (q < e) {
+      const uint8_t c = ClassOf(kTagClasses, *q);
+      if (c == kPlain) {
+        ++q;
+      } else if (c & (kBlank | kEnd)) {
+        break;
+      } else if (c & nul) {
+        return false;
+      } else if (c & kQuote) {
+        const void* close = std::memchr(q + 1, *q, static_cast<size_t>(e - q - 1));
+        if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(static_cast<const char*>(close) - q)))) return false;
+        q = static_cast<const char*>(close) + 1;
+      } else {
+        ++q;
+      }
+    }
+    if (q == e) return false;
+    if (!tokens.Items.empty() && (*start == '=' || IsQuote(*start))) mayJoin = true;
+    tokens.Items.emplace_back(start, static_cast<size_t>(q - start));
+    if (*q == '>') break;
+  }
+  AEmpty = q > p && q[-1] == '/';
+  if (AEmpty) {
+    std::string_view& last = tokens.Items.back();
+    if (last.data() + last.size() == q) last.remove_suffix(1);
+    if (last.empty()) tokens.Items.pop_back();
+  }
+  if (mayJoin) JoinTokens(tokens);
+  S.Skip(static_cast<size_t>(q + 1 - p));
+  if (tokens.Items.empty()) throw EFilerError(kSMissingElementName);
+  N.FName = tokens.Items.front();
+  AddAttributes(N, tokens, 1);
+  return true;
+}
+
+namespace {
+
+// A close tag held whole by the window, with no quote in it: its text, and the tag is read.
+bool QuickCloseTag(TovParseSource& S, std::string_view& AText) {
+  const std::string_view w = S.Window();
+  const uint8_t stops = kEnd | kQuote | (S.WindowHasNul() ? kNul : 0);
+  size_t i = 0;
+  while (i < w.size() && (ClassOf(kTagClasses, w[i]) & stops) == 0) ++i;
+  if (i == w.size() || w[i] != '>') return false;
+  AText = w.substr(0, i);
+  S.Skip(i + 1);
+  return true;
+}
+
+}  // namespace
+
+void xmlparse::ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64_t AEnd) {
+  TXmlParser::SetTag(ANode, AText, AStart, AEnd);
+}
+
+void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
+  TUtf8OvXml* doc = N.FDocument;
+  if (!doc || doc->GetAbortParsing()) return;
+  if (doc->GetOnProgress()) doc->DoProgress(S.GetPosition());
+  doc->DoNodeLoaded(&N);
+}
+
+void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
+  if (Aborted(N)) return;
+  if (!N.IsClear()) N.Clear();
+  TovSurplusReader reader(S);
+  const int outer = S.Depth();
+  S.SetDepth(ADepth);
+  try {
+    ReadHead(N, S, reader, ADepth);
+  } catch (...) {
+    S.SetDepth(outer);
+    Finished(N, S);
+    throw;
+  }
+  S.SetDepth(outer);
+  Finished(N, S);
+}
+
+void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
+  char ch;
+  if (!R.ReadCharSkipBlanks(ch) || ch != '<') return;
+  // An element's name begins right after "<": its first byte would be the look-ahead that
+  // the start tag's reading takes back at once, so it is not read here.
+  const std::string_view w = S.Window();
+  const bool element = !w.empty() && w[0] != '!' && w[0] != '?' && !(w[0] == 0 && S.WindowHasNul());
+  const TXmlTagRow& row = XmlTagTable[element ? kXmlTagNormal : xmlparse::ReadOpenTag(R)];
+  N.FElementType = row.Kind;
+  std::string_view text;
+  switch (row.Kind) {
+    case TXmlElementType::xeComment:
+    case TXmlElementType::xeCData:
+    case TXmlElementType::xeExclam:
+    case TXmlElementType::xeQuestion:
+      N.FName = row.Kind == TXmlElementType::xeComment ? "Comment"
+                : row.Kind == TXmlElementType::xeCData ? "CData"
+                                                       : kSSpecialNodeName;
+      NodeNew(N);
+      if (Aborted(N)) return;
+      if (xmlparse::ReadStringUntil(R, row.Close, text, false)) N.FValue = text;
+      return;
+    case TXmlElementType::xeDoctype:
+      N.FName = "DTD";
+      NodeNew(N);
+      if (N.FDocument && !Aborted(N)) N.FDocument->ParseDocType(&N, S);
+      return;
+    case TXmlElementType::xeElement:
+    case TXmlElementType::xeAttList:
+    case TXmlElementType::xeEntity:
+    case TXmlElementType::xeNotation: {
+      if (xmlparse::ReadQuotedUntil(S, '>', text)) {
+        TTokens& tokens = SharedTokens();
+        Tokenize(text, tokens);
+        if (!tokens.Items.empty()) N.FName = tokens.Items.front();
+        Utf8String rest;
+        for (size_t i = 1; i < tokens.Items.size(); ++i) {
+          rest += tokens.Items[i];
+          rest += "\r\n";
+        }
+        N.FValue = Utf8Trim(rest);
+      }
+      NodeNew(N);
+      return;
+    }
+    default: break;
+  }
+  // An element, a declaration or a stylesheet.
+  bool empty = row.Kind != TXmlElementType::xeNormal;
+  if (!element || !QuickStartTag(N, S, empty)) {
+    if (xmlparse::ReadStringUntil(R, row.Close, text, true) && row.Kind == TXmlElementType::xeNormal &&
+        !text.empty() && text.back() == '/') {
+      text.remove_suffix(1);
+      empty = true;
+    }
+    SetTag(N, text, 1, static_cast<int64_t>(text.size()) + 1);
+  }
+  NodeNew(N);
+  if (empty || Aborted(N)) return;
+  ReadContent(N, S, R, ADepth);
+}
+
+TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
+  if (ADepth + 1 > XmlMaxNestingDepth) throw EFilerError(Format8(kSNestingTooDeep, {XmlMaxNestingDepth, N.FName}));
+  std::unique_ptr<TUtf8XmlNode> child = N.CreateNode(N.FDocument);
+  TUtf8XmlNode& result = *child;
+  result.FParent = &N;
+  TUtf8XmlNode::TOwnedNodes& children = N.Children();
+  if (children.empty()) children.reserve(4);
+  children.push_back(std::move(child));
+  return result;
+}
+
+void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
+  std::string& text = S.CharData();
+  text.clear();
+  bool hasSubtags = false, hasCR = false, firstInValue = false;
+  const auto missing = [&](const char* AMessage) { return EFilerError(Format8(AMessage, {N.FName})); };
+  // The buffered text becomes the value (the first run, while there is no child yet) or a
+  // character-data child; white space alone is kept only when AKeepBlank.
+  const auto flush = [&](bool AKeepBlank) {
+    if (text.empty()) return;
+    if (AKeepBlank || !AllLow(text)) {
+      if (!firstInValue && N.GetNodeCount() == 0) {
+        N.FValue = text;
+        firstInValue = true;
+      } else {
+        TUtf8XmlNode& data = NewChild(N, ADepth);
+        data.FElementType = TXmlElementType::xeCharData;
+        data.FValue = text;
+      }
+    }
+    text.clear();
+  };
+  while (!Aborted(N)) {
+    for (;;) {
+      const std::string_view w = S.Window();
+      if (w.empty()) throw missing(kSMissingCloseTag);
+      const void* lt = std::memchr(w.data(), '<', w.size());
+      size_t length = lt ? static_cast<size_t>(static_cast<const char*>(lt) - w.data()) : w.size();
+      const void* nul = S.WindowHasNul() ? std::memchr(w.data(), 0, length) : nullptr;
+      if (nul) length = static_cast<size_t>(static_cast<const char*>(nul) - w.data());
+      if (length > 0) {
+        text.append(w.data(), length);
+        hasCR = hasCR || std::memchr(w.data(), '\r', length) != nullptr;
+      }
+      S.Skip(length + (lt || nul ? 1 : 0));
+      if (nul) throw missing(kSMissingCloseTag);
+      if (lt) break;
+    }
+    char ch;
+    if (!R.ReadCharSkipBlanks(ch)) throw missing(kSMissingDataAfterLt);
+    if (ch == '/') {
+      std::string_view close;
+      if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
+        throw missing(kSMissingGtInCloseTag);
+      if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
+      break;
+    }
+    flush(false);
+    hasCR = false;
+    hasSubtags = true;
+    S.StepBack(2);
+    TUtf8XmlNode& child = NewChild(N, ADepth);
+    ReadNode(child, S, ADepth + 1);
+    if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
+      N.NodeDelete(N.GetNodeCount() - 1);
+  }
+  flush(!hasSubtags);
+  if (hasSubtags && hasCR) {
+    const auto trimEnd = [](Utf8String& V) {
+      size_t n = V.size();
+      while (n > 0 && (V[n - 1] == '\n' || V[n - 1] == '\r' || V[n - 1] == ' ')) --n;
+      V.resize(n);
+    };
+    if (firstInValue) trimEnd(N.FValue);
+    for (int i = 0; i < N.GetNodeCount(); ++i)
+      if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) trimEnd(N.GetNodes(i)->FValue);
+  }
+}
+
+void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
+  TovStringBuilder& head = S.Builder();
+  head.Clear();
+  char ch = 0;
+  bool more;
+  while ((more = S.ReadChar(ch)) && ch != '>' && ch != '[') head.AddChar(ch);
+  TTokens& tokens = SharedTokens();
+  Tokenize(head.View(), tokens);
+  if (!tokens.Items.empty()) N.FName = tokens.Items.front();
+  Utf8String rest;
+  for (size_t i = 1; i < tokens.Items.size(); ++i) {
+    if (i > 1) rest += "\r\n";
+    rest += tokens.Items[i];
+  }
+  N.FValue = TrimWhiteSpace(ReplaceString(rest, "\r\n", " "));
+  if (!more || ch != '[') return;
+  const int depth = S.Depth();
+  for (;;) {
+    TUtf8XmlNode& child = NewChild(N, depth);
+    ReadNode(child, S, depth + 1);
+    do {
+      if (!S.ReadChar(ch)) return;
+    } while (IsXmlWhiteSpace(ch));
+    if (ch == ']') break;
+    S.StepBack(1);
+  }
+  while (S.ReadChar(ch) && ch != '>') {
+  }
+}
+
+// ---- The entry points --------------------------------------------------------------------
+
+void TUtf8XmlNode::ReadFromStream(TStream& S) {
+  if (auto* source = dynamic_cast<TovParseSource*>(&S)) {
+    TXmlParser::ReadNode(*this, *source, source->Depth() + 1);
+    return;
+  }
+  TovParseSource source(S);
+  TXmlParser::ReadNode(*this, source, std::max(0, GetTreeDepth()));
+}
+
+void TUtf8XmlNode::ReadFromString(std::string_view S) {
+  TovUTF8StringStream stream(S);
+  ReadFromStream(stream);
+}
+
+void TUtf8OvXml::ParseDocType(TUtf8XmlNode* ANode, TStream& S) {
+  if (auto* source = dynamic_cast<TovParseSource*>(&S)) {
+    TXmlParser::ReadDocType(*ANode, *source);
+    return;
+  }
+  TovParseSource source(S);
+  source.SetDepth(std::max(0, ANode->GetTreeDepth()));
+  TXmlParser::ReadDocType(*ANode, source);
+}
+
+}  // namespace vrd

@@ -1,0 +1,1 @@
+target_link_libraries(xml_document_fuzzer PRIVATE ovxml)

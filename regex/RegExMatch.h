@@ -1,0 +1,161 @@
+#pragma once
+// Match results and collections: plain objects made and freed by the caller, prepared and run
+// by a regex component (TvrlRegExBase). A result holds a target, the range to search and the
+// options and, after a run, the success flag and the group offsets; a collection holds one
+// shared target and the results of all successive matches over a range.
+//
+// Errors are EvrlRegExError in the class form, naming "TMatchResult" or "TMatchCollection".
+// The text flavours: UTF-16 (no suffix), UTF-8 (8), the bytes of an Ansi target in its own
+// encoding (A).
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Format.h"
+#include "platform/Strings.h"
+#include "regex/RegExMessages.h"
+#include "regex/RegExOptions.h"
+#include "regex/RegExTarget.h"
+
+namespace vrd {
+
+class TvrlRegExBase;
+class TMatchCollection;
+
+// What a component's preparation fixes for a result or a collection: the target, the pattern,
+// the range and the options.
+class TMatchRequest {
+ public:
+  TMatchRequest(const TMatchRequest&) = delete;
+  TMatchRequest& operator=(const TMatchRequest&) = delete;
+
+  // The component that last prepared this (non-owning; null before).
+  TvrlRegExBase* GetRegEx() const { return FRegEx; }
+  int32_t GetRegExPatternID() const { return FRegExPatternID; }
+  int32_t GetRegExPatternTag() const { return FRegExPatternTag; }
+  const TRegExTarget& GetTarget() const { return FTarget; }
+  // rceUseDefaultAnsi while no target is set.
+  TRegExEncoding GetEncoding() const { return FTarget.TargetEncoding; }
+  // 0-based, in the target's units: where the next search starts, and the end of the range.
+  int32_t GetStartOffset() const { return FStartOffset; }
+  int32_t GetTargetLengthForMatch() const { return FTargetLengthForMatch; }
+  TMatchOptions GetMatchOptions() const { return FMatchOptions; }
+  uint32_t GetMatchOptionBits() const { return FMatchOptionBits; }
+  bool GetCapturingReqd() const { return FCapturingReqd; }
+  int32_t GetOVectorSize() const { return FOVectorSize; }
+
+ protected:
+  friend class TvrlRegExBase;
+  TMatchRequest() = default;
+  ~TMatchRequest() = default;
+  // Takes the component, the settings and the shared target of AOther.
+  void ShareRequest(const TMatchRequest& AOther);
+
+  TvrlRegExBase* FRegEx = nullptr;  // not owned
+  int32_t FRegExPatternID = 0;
+  int32_t FRegExPatternTag = 0;
+  TRegExTarget FTarget;
+  int32_t FStartOffset = 0;
+  int32_t FTargetLengthForMatch = 0;  // exclusive
+  TMatchOptions FMatchOptions;
+  uint32_t FMatchOptionBits = 0;  // the engine's exec bits
+  bool FCapturingReqd = false;
+  int32_t FOVectorSize = 0;  // in integers
+};
+
+class TMatchResult : public TMatchRequest {
+ public:
+  TMatchResult() = default;
+  // A result of ACollection: it reads the collection's target and maps and takes its
+  // component, pattern, options, range end and vector size (CreateInCollection).
+  explicit TMatchResult(TMatchCollection& ACollection);
+  virtual ~TMatchResult() = default;
+
+  // Empties the groups and the settings of the last run; the target and the component stay.
+  void Clear();
+
+  // The text is referenced; see RegExTarget.h.
+  void SetTargetString(std::u16string_view AText);
+  void SetTargetString8(std::string_view AText);
+  void SetTargetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding);
+  void SetTargetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding);
+
+  // The owning collection, or null (non-owning).
+  TMatchCollection* GetMatchCollection() const { return FMatchCollection; }
+  bool GetSuccess() const { return FSuccess; }
+  // Pairs of the last match: 0 after a failure.
+  int32_t GetGroupCount() const { return FGroupCount; }
+  // Holds at least GroupCount pairs.
+  const TGroupStartEndArray& GetGroups() const { return FGroupStartEnd; }
+  TRegExError GetMatchError() const { return FMatchError; }
+  String GetMatchErrorAsString() const { return String(RegExErrorText(FMatchError)); }
+
+  // Each checks 0 <= AGroup < GroupCount (reeGroupNumInvalid). A group that took no part in
+  // the match has start -1, length 0 and an empty value.
+  int32_t GroupLength(int32_t AGroup) const;
+  int32_t GroupStartOffset(int32_t AGroup) const;
+  int32_t GroupStartIndex(int32_t AGroup) const;  // 1-based
+  int32_t GetMatchedLength() const;
+  int32_t GetMatchedStartOffset() const;
+  int32_t GetMatchedStartIndex() const;
+
+  String GroupValue(int32_t AGroup) const;
+  Utf8String GroupValue8(int32_t AGroup) const;
+  // Only for an Ansi target (reeAnsiEncodingRequired): its bytes, in its encoding.
+  std::string GroupValueA(int32_t AGroup) const;
+  String GetValue() const { return GroupValue(0); }
+  Utf8String GetValue8() const { return GroupValue8(0); }
+  std::string GetValueA() const { return GroupValueA(0); }
+
+  // The value of the group of that name in the pattern that made the match.
+  String GroupValueByName(std::u16string_view AName) const;
+  Utf8String GroupValueByName8(std::string_view AName) const;
+  std::string GroupValueByNameA(std::string_view AName) const;
+
+  // Searches again from the end of this match, over the same range with the same options;
+  // after an empty match from the next character. Requires a prior success.
+  bool MatchNext();
+
+ private:
+  friend class TvrlRegExBase;
+  void CheckGroup(int32_t AGroup, TRegExMethod AMethod) const;
+  int32_t GroupNumberFromName(const Utf8String& AName, std::u16string_view AShownName, TRegExMethod AMethod) const;
+  [[noreturn]] void Raise(TRegExError AKind, TRegExMethod AMethod, std::initializer_list<FormatArg> AArgs = {}) const;
+  std::string_view GroupBytes(int32_t AGroup) const;
+  std::u16string_view GroupUnits(int32_t AGroup) const;
+
+  TMatchCollection* FMatchCollection = nullptr;  // not owned
+  bool FSuccess = false;
+  int32_t FGroupCount = 0;
+  TGroupStartEndArray FGroupStartEnd;
+  TRegExError FMatchError = TRegExError::reeNone;
+};
+
+class TMatchCollection : public TMatchRequest {
+ public:
+  TMatchCollection() = default;
+  virtual ~TMatchCollection() = default;
+
+  // Frees every result.
+  void Clear() { FMatches.clear(); }
+
+  // The text is referenced; see RegExTarget.h. Setting a target frees the results, which read
+  // the previous one.
+  void SetTargetString(std::u16string_view AText);
+  void SetTargetString8(std::string_view AText);
+  void SetTargetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding);
+  void SetTargetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding);
+
+  int32_t GetMatchCount() const { return static_cast<int32_t>(FMatches.size()); }
+  // Raises reeMatchCollectionIndexInvalid outside 0 .. MatchCount - 1.
+  TMatchResult& GetItem(int32_t AIndex) const;
+
+ private:
+  friend class TvrlRegExBase;
+  std::vector<std::unique_ptr<TMatchResult>> FMatches;
+};
+
+}  // namespace vrd

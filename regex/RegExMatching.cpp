@@ -1,0 +1,191 @@
+// Matching of TvrlRegExBase: preparation of results and collections, the engine call, the
+// single match, all matches over a range and the IsMatch family.
+#include <algorithm>
+
+#include "platform/Exceptions.h"
+#include "regex/PcreUtf16.h"
+#include "regex/RegExBase.h"
+#include "regex/RegExError.h"
+
+namespace vrd {
+
+void TvrlRegExBase::Prepare(TMatchRequest& ARequest, int32_t APatternID, int32_t AStartAt, int32_t ACount,
+                            TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod) {
+  CheckPatternIDFor(APatternID, AMethod, AInnerMethod, ClassName());
+  const TRegExPattern& slot = FPattern[APatternID];
+  TRegExTarget& target = ARequest.FTarget;
+  int64_t start = 0;
+  switch (target.TargetType) {
+    case TRegExTargetType::ttString: start = int64_t{AStartAt} - 1; break;
+    case TRegExTargetType::ttBuffer: start = AStartAt; break;
+    case TRegExTargetType::ttUnknown: throw Exception(String(kMsgTargetTypeUnknown));
+  }
+  const int64_t length = target.TargetLength;
+  const int64_t end = ACount == 0 ? length : start + ACount;
+  if (start > length - 1 && !(length == 0 && start == 0))
+    RaiseRegExErrorOnClass(TRegExError::reeStartOffsetTooHigh, AMethod, AInnerMethod, ClassName(),
+                           {target.TargetLength, AStartAt});
+  if (start < 0)
+    RaiseRegExErrorOnClass(TRegExError::reeStartOffsetTooLow, AMethod, AInnerMethod, ClassName(), {AStartAt});
+  if (end > length)
+    RaiseRegExErrorOnClass(TRegExError::reeCountTooHigh, AMethod, AInnerMethod, ClassName(),
+                           {target.TargetLength, AStartAt, ACount});
+  if (target.TargetEncoding != slot.Encoding)
+    RaiseRegExErrorOnClass(TRegExError::reeEncodingMismatch, AMethod, TRegExMethod::mnamePrepareForMatch,
+                           ClassName(), {EncodingName(slot.Encoding), EncodingName(target.TargetEncoding)});
+
+  ARequest.FRegExPatternID = APatternID;
+  ARequest.FRegExPatternTag = slot.PatternTag;
+  ARequest.FStartOffset = static_cast<int32_t>(start);
+  ARequest.FTargetLengthForMatch = static_cast<int32_t>(end);
+  ARequest.FMatchOptions = AMatchOptions;
+  if (IsDefaultMatchOptions(AMatchOptions)) {
+    ARequest.FMatchOptionBits = FDefaultMatchOptionBits;
+    ARequest.FCapturingReqd = FDefaultCapturingReqd;
+  } else {
+    ARequest.FMatchOptionBits = GetMatchOptionBits(AMatchOptions, IsDfa());
+    ARequest.FCapturingReqd = MatchOptionsCapturing(AMatchOptions);
+  }
+  ARequest.FOVectorSize = GetOVectorSize(APatternID, ARequest.FCapturingReqd);
+  // A new range: the engine checks the UTF-8 of the target again once.
+  target.Utf8CheckedLength = -1;
+}
+
+void TvrlRegExBase::PrepareForMatch(TMatchResult& AResult, int32_t APatternID, int32_t AStartAt, int32_t ACount,
+                                    TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod) {
+  Prepare(AResult, APatternID, AStartAt, ACount, AMatchOptions, AMethod, AInnerMethod);
+  AResult.FGroupStartEnd.assign((AResult.FOVectorSize + 1) / 2, TGroupStartEnd{-1, -1});
+}
+
+void TvrlRegExBase::PrepareForMatch(TMatchCollection& ACollection, int32_t APatternID, int32_t AStartAt,
+                                    int32_t ACount, TMatchOptions AMatchOptions, TRegExMethod AMethod,
+                                    TRegExMethod AInnerMethod) {
+  Prepare(ACollection, APatternID, AStartAt, ACount, AMatchOptions, AMethod, AInnerMethod);
+}
+
+int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
+  const TRegExPattern& slot = FPattern[AResult.FRegExPatternID];
+  TRegExTarget& target = AResult.FTarget;
+  const size_t pairs = static_cast<size_t>(std::max(AResult.FOVectorSize + 1, 0) / 2);
+  if (AResult.FGroupStartEnd.size() < pairs) AResult.FGroupStartEnd.resize(pairs, TGroupStartEnd{-1, -1});
+  int* groups = reinterpret_cast<int*>(AResult.FGroupStartEnd.data());
+  const int32_t start = AResult.FStartOffset;
+  const int32_t end = AResult.FTargetLengthForMatch;
+
+  const bool utf = slot.Encoding == TRegExEncoding::rceUTF8 || slot.Encoding == TRegExEncoding::rceUTF16;
+  int options = static_cast<int>(AResult.FMatchOptionBits);
+  const bool checkedBefore = utf && target.Utf8CheckedLength == end && target.BeginsCharacter(start);
+  if (checkedBefore) options |= static_cast<int>(EngineBits::kNoUtf8Check);
+
+  const int rc = target.IsUtf16()
+                     ? PcreExecUtf16(slot.Code, &slot.Extra, target, end, start, options, groups, AResult.FOVectorSize)
+                     : slot.Code.Exec(&slot.Extra, target.PTarget, end, start, options, groups, AResult.FOVectorSize);
+  // The engine checked the whole range before it searched.
+  if (utf && (options & static_cast<int>(EngineBits::kNoUtf8Check)) == 0 && (rc >= 0 || rc == kPcreErrorNoMatch))
+    target.Utf8CheckedLength = end;
+
+  if (rc < 0) {
+    AResult.FSuccess = false;
+    AResult.FGroupCount = 0;
+    AResult.FMatchError = MatchErrorFromEngineCode(rc);
+  } else {
+    AResult.FSuccess = true;
+    AResult.FGroupCount = std::min(slot.OVectorSize / 3, AResult.FOVectorSize / 3);
+    AResult.FMatchError = TRegExError::reeNone;
+  }
+  return rc;
+}
+
+bool TvrlRegExBase::GetMatch(TRegExMethod AMethod, TMatchResult& AResult) {
+  const int rc = EngineExec(AResult);
+  if (rc < 0) {
+    AResult.FGroupStartEnd.clear();
+    if (AResult.FMatchError != TRegExError::reeNone && AResult.FMatchError != TRegExError::reeMatchNotFound)
+      RaiseRegExErrorOnClass(AResult.FMatchError, AMethod, TRegExMethod::mnameGetMatch, ClassName(), {rc});
+  }
+  return rc >= 0;
+}
+
+bool TvrlRegExBase::GetMatchWithPrepare(int32_t APatternID, int32_t AStartAt, int32_t ACount,
+                                        TMatchOptions AMatchOptions, TRegExMethod AMethod, TMatchResult& AResult) {
+  AResult.FRegEx = this;
+  PrepareForMatch(AResult, APatternID, AStartAt, ACount, AMatchOptions, AMethod,
+                  TRegExMethod::mnameGetMatchWithPrepare);
+  return GetMatch(AMethod, AResult);
+}
+
+int32_t TvrlRegExBase::NextStartAfter(const TMatchResult& AResult) {
+  const TGroupStartEnd& match = AResult.FGroupStartEnd[0];
+  const int32_t from = AResult.FStartOffset;
+  const int32_t limit = AResult.FTargetLengthForMatch;
+  if (match.OffsetAfterEnd > match.OffsetToStart && match.OffsetAfterEnd > from) return match.OffsetAfterEnd;
+  // An empty match (or one reported before the search start) would be found again: go on one
+  // whole character later.
+  const int32_t at = std::max(match.OffsetAfterEnd, from);
+  if (at >= limit) return -1;
+  return AResult.FTarget.NextCharacter(at, limit);
+}
+
+bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions,
+                               TMatchCollection& ACollection, TRegExMethod AMethod) {
+  ACollection.Clear();
+  ACollection.FRegEx = this;
+  PrepareForMatch(ACollection, APatternID, AStartAt, ACount, AMatchOptions, AMethod, TRegExMethod::mnameGetMatches);
+  int32_t start = ACollection.FStartOffset;
+  try {
+    for (;;) {
+      auto result = std::make_unique<TMatchResult>(ACollection);
+      result->FStartOffset = start;
+      if (!GetMatch(AMethod, *result)) break;
+      ACollection.FTarget.Utf8CheckedLength = result->FTarget.Utf8CheckedLength;
+      const int32_t next = NextStartAfter(*result);
+      ACollection.FMatches.push_back(std::move(result));
+      if (next < 0 || next >= ACollection.FTargetLengthForMatch) break;
+      start = next;
+    }
+  } catch (...) {
+    ACollection.Clear();
+    throw;
+  }
+  return ACollection.GetMatchCount() > 0;
+}
+
+bool TvrlRegExBase::IsMatchOf(TMatchResult& ATemporary, int32_t APatternID, int32_t AStartAt, int32_t ACount,
+                              TMatchOptions AMatchOptions, TRegExMethod AMethod) {
+  return GetMatchWithPrepare(APatternID, AStartAt, ACount, AMatchOptions + TMatchOptions{TMatchOption::moNoCapturing},
+                             AMethod, ATemporary);
+}
+
+bool TvrlRegExBase::IsMatch(int32_t APatternID, std::u16string_view ATarget, int32_t AStartAt, int32_t ACount,
+                            TMatchOptions AMatchOptions) {
+  TMatchResult result;
+  result.SetTargetString(ATarget);
+  return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatch);
+}
+
+bool TvrlRegExBase::IsMatch8(int32_t APatternID, std::string_view ATarget, int32_t AStartAt, int32_t ACount,
+                             TMatchOptions AMatchOptions) {
+  TMatchResult result;
+  result.SetTargetString8(ATarget);
+  return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatch8);
+}
+
+bool TvrlRegExBase::IsMatchA(int32_t APatternID, std::string_view ATarget, int32_t AStartAt, int32_t ACount,
+                             TMatchOptions AMatchOptions) {
+  const TRegExEncoding encoding = Slot(APatternID, TRegExMethod::mnameIsMatchA).Encoding;
+  if (!IsAnsiEncoding(encoding))
+    RaiseRegExErrorOnClass(TRegExError::reeAnsiEncodingRequired, TRegExMethod::mnameIsMatchA, ClassName());
+  TMatchResult result;
+  result.SetTargetStringA(ATarget, encoding);
+  return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatchA);
+}
+
+bool TvrlRegExBase::IsMatchBuf(int32_t APatternID, const void* ATargetBuffer, int32_t ABufferSize, int32_t AStartAt,
+                               int32_t ACount, TMatchOptions AMatchOptions) {
+  const TRegExEncoding encoding = Slot(APatternID, TRegExMethod::mnameIsMatchBuf).Encoding;
+  TMatchResult result;
+  result.SetTargetBuffer(ATargetBuffer, ABufferSize, encoding);
+  return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatchBuf);
+}
+
+}  // namespace vrd

@@ -1,0 +1,65 @@
+#pragma once
+// A pattern slot of a regex component, the status of a pattern-adding call and the engine's
+// facts about a compiled pattern.
+#include <cstdint>
+#include <functional>
+
+#include "platform/Strings.h"
+#include "regex/PcreEngine.h"
+#include "regex/RegExEncoding.h"
+#include "regex/RegExMessages.h"
+
+namespace vrd {
+
+// One slot: free (no Code, tag 0) or compiled (tag > 0).
+struct TRegExPattern {
+  Utf8String Text;  // the text of a UTF-8 or Ansi pattern (empty for UTF-16)
+  String TextW;     // the text of a UTF-16 pattern (empty otherwise)
+  TRegExEncoding Encoding = TRegExEncoding::rceUTF8;
+  TPcreCode Code;
+  TPcreExtra Extra;  // study data, limits and callout data; may be empty
+  uint32_t CompileOptionBitsUsed = 0;  // as requested, without the UTF-8 bit
+  bool Studied = false;
+  uint32_t MatchLimit = 0;  // the component's defaults at compile time
+  uint32_t MatchLimitRecursion = 0;
+  int32_t PatternTag = 0;
+  int32_t CacheIndex = 0;  // for a component with a pattern cache
+  int32_t OVectorSize = 0;  // in integers: (capturing groups + 1) * 3
+  int32_t OVectorSizeNoCapture = 0;  // (highest back reference + 1) * 3
+};
+
+// The result of every pattern-adding call.
+struct TPatternStatus {
+  bool PatternOK = false;
+  int32_t StoredPatternID = -1;
+  TRegExError ErrorType = TRegExError::reeNone;
+  String ErrorDetail;
+  String ErrorMessage;
+  int32_t ErrorCode = 0;  // the engine's compile error code, or the library's 65 and 66
+  int32_t ErrorOffsetInCodeUnits = 0;
+  int32_t ErrorOffsetInCodePoints = 0;
+};
+
+struct TPatternInfo {
+  int32_t BackRefMax = 0;
+  int32_t CapturingGroupCount = 0;
+  uint32_t CompileOptionBits = 0;  // the engine's view, the UTF-8 bit included
+  int32_t CompiledSize = 0;
+  TRegExEncoding Encoding = TRegExEncoding::rceUTF8;
+  int32_t FirstByte = 0;
+  int32_t HasCrOrLf = 0;
+  int32_t JChanged = 0;
+  int32_t LastLiteralByte = 0;
+  int32_t MinMatchLength = 0;
+  int32_t NameCount = 0;
+  int32_t NameEntrySize = 0;
+  const unsigned char* NameTable = nullptr;  // into the compiled pattern; lives as long as it
+  int32_t OkPartial = 0;
+  uint32_t StudySize = 0;
+};
+
+// A callout of the engine; AResult starts at 0 and goes back to the engine: 0 continue,
+// positive fail at this point, negative end the match with that result.
+using TPcreCallOutEvent = std::function<void(const TPcreCalloutBlock& ABlock, int& AResult)>;
+
+}  // namespace vrd

@@ -1,0 +1,95 @@
+#include "regex/RegExTarget.h"
+
+#include "regex/RegExError.h"
+
+namespace vrd {
+
+namespace {
+
+bool IsContinuationByte(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
+bool IsHighSurrogate(char16_t U) { return U >= 0xD800 && U <= 0xDBFF; }
+bool IsLowSurrogate(char16_t U) { return U >= 0xDC00 && U <= 0xDFFF; }
+
+}  // namespace
+
+void TRegExTarget::SetUtf16(const char16_t* AText, int32_t ACount, TRegExTargetType AType) {
+  auto shadow = std::make_unique<TRegExTargetShadow>();
+  Utf16ToUtf8WithOffsets(AText, ACount, shadow->Utf8, shadow->Converter);
+  TargetShadow = std::move(shadow);
+  TargetShadowOffsetConverterPtr = &TargetShadow->Converter;
+  TargetType = AType;
+  TargetEncoding = TRegExEncoding::rceUTF16;
+  PTarget = TargetShadow->Utf8.c_str();
+  PTargetW = AText != nullptr ? AText : u"";
+  TargetLength = ACount > 0 ? ACount : 0;
+  Utf8CheckedLength = -1;
+}
+
+void TRegExTarget::SetBytes(const char* AText, int32_t ALength, TRegExEncoding AEncoding, TRegExTargetType AType) {
+  TargetShadow.reset();
+  TargetShadowOffsetConverterPtr = nullptr;
+  TargetType = AType;
+  TargetEncoding = AEncoding;
+  // The engine refuses a null subject even when it is empty.
+  PTarget = AText != nullptr ? AText : "";
+  PTargetW = nullptr;
+  TargetLength = ALength;
+  Utf8CheckedLength = -1;
+}
+
+void TRegExTarget::SetString(std::u16string_view AText) {
+  SetUtf16(AText.data(), static_cast<int32_t>(AText.size()), TRegExTargetType::ttString);
+}
+
+void TRegExTarget::SetString8(std::string_view AText) {
+  SetBytes(AText.data(), static_cast<int32_t>(AText.size()), TRegExEncoding::rceUTF8, TRegExTargetType::ttString);
+}
+
+void TRegExTarget::SetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding, std::u16string_view AClassName) {
+  if (AAnsiEncoding == TRegExEncoding::rceUTF8 || AAnsiEncoding == TRegExEncoding::rceUTF16 ||
+      AAnsiEncoding == TRegExEncoding::rceUseDefaultAnsi)
+    RaiseRegExErrorOnClass(TRegExError::reeInvalidAnsiEncoding, TRegExMethod::mnameSetTargetStringA, AClassName,
+                           {EncodingName(AAnsiEncoding)});
+  SetBytes(AText.data(), static_cast<int32_t>(AText.size()), AAnsiEncoding, TRegExTargetType::ttString);
+}
+
+void TRegExTarget::SetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding,
+                             std::u16string_view AClassName) {
+  if (AEncoding == TRegExEncoding::rceUseDefaultAnsi)
+    RaiseRegExErrorOnClass(TRegExError::reeDefaultAnsiEncodingNotAllowed, TRegExMethod::mnameSetTargetBuffer,
+                           AClassName);
+  if (AEncoding == TRegExEncoding::rceUTF16)
+    SetUtf16(static_cast<const char16_t*>(ABuffer), AByteSize / 2, TRegExTargetType::ttBuffer);
+  else
+    SetBytes(static_cast<const char*>(ABuffer), AByteSize, AEncoding, TRegExTargetType::ttBuffer);
+}
+
+void TRegExTarget::ShareFrom(const TRegExTarget& AShared) {
+  TargetShadow.reset();
+  TargetType = AShared.TargetType;
+  TargetEncoding = AShared.TargetEncoding;
+  PTarget = AShared.PTarget;
+  PTargetW = AShared.PTargetW;
+  TargetLength = AShared.TargetLength;
+  TargetShadowOffsetConverterPtr = AShared.TargetShadowOffsetConverterPtr;
+  Utf8CheckedLength = AShared.Utf8CheckedLength;
+}
+
+bool TRegExTarget::BeginsCharacter(int32_t AOffset) const {
+  if (AOffset <= 0 || AOffset >= TargetLength) return true;
+  if (IsUtf16()) return !(IsLowSurrogate(PTargetW[AOffset]) && IsHighSurrogate(PTargetW[AOffset - 1]));
+  if (TargetEncoding == TRegExEncoding::rceUTF8) return !IsContinuationByte(PTarget[AOffset]);
+  return true;
+}
+
+int32_t TRegExTarget::NextCharacter(int32_t AOffset, int32_t ALimit) const {
+  int32_t next = AOffset + 1;
+  if (IsUtf16()) {
+    if (next < ALimit && IsHighSurrogate(PTargetW[AOffset]) && IsLowSurrogate(PTargetW[next])) ++next;
+  } else if (TargetEncoding == TRegExEncoding::rceUTF8) {
+    while (next < ALimit && IsContinuationByte(PTarget[next])) ++next;
+  }
+  return next < ALimit ? next : ALimit;
+}
+
+}  // namespace vrd

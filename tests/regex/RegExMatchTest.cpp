@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RegExTestComponent.h"
+#include "platform/Exceptions.h"
+
+namespace vrd {
+namespace {
+
+using E = TRegExError;
+using M = TRegExMethod;
+using Spans = std::vector<std::pair<int32_t, int32_t>>;  // start offset, length
+
+const TMatchOptions kDefault{TMatchOption::moUseDefault};
+const TPatternOptions kExact{};  // case-sensitive, studied
+
+Spans SpansOf(const TMatchCollection& ACollection) {
+  Spans spans;
+  for (int32_t i = 0; i < ACollection.GetMatchCount(); ++i)
+    spans.emplace_back(ACollection.GetItem(i).GetMatchedStartOffset(), ACollection.GetItem(i).GetMatchedLength());
+  return spans;
+}
+
+// Every match by MatchNext from a first match over the whole target.
+Spans SpansByMatchNext(TTestRegEx& ARegEx, int32_t AID, TMatchResult& AResult) {
+  Spans spans;
+  for (bool found = ARegEx.GetMatchWithPrepare(AID, 1, 0, kDefault, M::mnameMatch, AResult); found;
+       found = AResult.MatchNext())
+    spans.emplace_back(AResult.GetMatchedStartOffset(), AResult.GetMatchedLength());
+  return spans;
+}
+
+template <typename S>
+Spans PlainSearch(const S& AText, const S& ANeedle) {
+  Spans spans;
+  for (size_t at = AText.find(ANeedle); at != S::npos; at = AText.find(ANeedle, at + ANeedle.size()))
+    spans.emplace_back(static_cast<int32_t>(at), static_cast<int32_t>(ANeedle.size()));
+  return spans;
+}
+
+TEST(Matches, ThePanelSpecificationCall) {
+  TTestRegEx regex;
+  const int32_t id = regex.Add(u"\\scontext=\"(.*?)\"");
+  const String text = u"<Setting context=\"Test\" a=\"1\"/>\r\n<Setting CONTEXT=\"Live \u00E9\"/>";
+  TMatchCollection matches;
+  matches.SetTargetString(text);
+  ASSERT_TRUE(regex.GetMatches(id, 1, 0, kDefault, matches));
+  ASSERT_EQ(matches.GetMatchCount(), 2);
+  EXPECT_EQ(matches.GetItem(0).GroupValue(1), u"Test");
+  EXPECT_EQ(matches.GetItem(1).GroupValue(1), u"Live \u00E9");
+  EXPECT_EQ(matches.GetItem(1).GroupValue8(1), "Live \xC3\xA9");
+  EXPECT_EQ(matches.GetItem(0).GetValue(), u" context=\"Test\"");
+  EXPECT_EQ(matches.GetItem(0).GetMatchCollection(), &matches);
+  for (const int32_t bad : {-1, 2}) {
+    const EvrlRegExError e = CatchRegExError([&] { matches.GetItem(bad); });
+    EXPECT_EQ(e.ErrorType, E::reeMatchCollectionIndexInvalid);
+    EXPECT_EQ(e.Message(), u"\"MatchCollection Index out of bounds (" + U(std::to_string(bad)) +
+                               u")\" reported by Method \"GetItem\" on Class \"TMatchCollection\".");
+  }
+  const TMatchResult& first = matches.GetItem(0);
+  EXPECT_EQ(CatchRegExError([&] { first.GroupValue(first.GetGroupCount()); }).ErrorType, E::reeGroupNumInvalid);
+
+  // Nothing found: false and an empty collection.
+  matches.SetTargetString(u"no attributes");
+  EXPECT_FALSE(regex.GetMatches(id, 1, 0, kDefault, matches));
+  EXPECT_EQ(matches.GetMatchCount(), 0);
+}
+
+// Characters of one to four UTF-8 bytes, with needles before, inside and after them.
+const String kMixed = u"a\u20AC\U0001F600\u00E9 xa\U0001F600b\u20AC\u20AC\U0001F600\U0001F600\u00E9 a\U0001F600";
+
+TEST(Matches, LiteralMatchesAgreeWithAPlainSearch) {
+  const Utf8String mixed8 = Utf16ToUtf8(kMixed);
+  for (const String needle : {u"a", u"\u00E9", u"\u20AC", u"\U0001F600", u"a\U0001F600", u"\U0001F600b",
+                              u"\u20AC\U0001F600", u"\u00E9 a", u"\U0001F600\U0001F600", u"\u20AC\u20AC"}) {
+    SCOPED_TRACE(Utf16ToUtf8(needle));
+    TTestRegEx regex;
+    const int32_t wide = regex.Add(needle, kExact);
+    const int32_t utf8 = regex.Add8(Utf16ToUtf8(needle), kExact);
+
+    TMatchCollection matches;
+    matches.SetTargetString(kMixed);
+    regex.GetMatches(wide, 1, 0, kDefault, matches);
+    EXPECT_EQ(SpansOf(matches), PlainSearch(kMixed, needle));
+    for (int32_t i = 0; i < matches.GetMatchCount(); ++i) EXPECT_EQ(matches.GetItem(i).GetValue(), needle);
+
+    TMatchCollection matches8;
+    matches8.SetTargetString8(mixed8);
+    regex.GetMatches(utf8, 1, 0, kDefault, matches8);
+    EXPECT_EQ(SpansOf(matches8), PlainSearch(mixed8, Utf16ToUtf8(needle)));
+    for (int32_t i = 0; i < matches8.GetMatchCount(); ++i) EXPECT_EQ(matches8.GetItem(i).GetValue(), needle);
+
+    TMatchResult result;
+    result.SetTargetString(kMixed);
+    EXPECT_EQ(SpansByMatchNext(regex, wide, result), PlainSearch(kMixed, needle));
+  }
+}
+
+// The start offsets of the characters of a UTF-16 text, and its end.
+std::vector<int32_t> CharacterStarts(std::u16string_view AText) {
+  std::vector<int32_t> starts;
+  for (size_t i = 0; i < AText.size(); i += (AText[i] >= 0xD800 && AText[i] <= 0xDBFF) ? 2 : 1)
+    starts.push_back(static_cast<int32_t>(i));
+  starts.push_back(static_cast<int32_t>(AText.size()));
+  return starts;
+}
+
+TEST(Matches, EmptyMatchesAdvanceByWholeCharacters) {
+  const std::vector<int32_t> starts = CharacterStarts(kMixed);
+  Spans everyCharacter, emptyAtEach;
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    everyCharacter.emplace_back(starts[i], starts[i + 1] - starts[i]);
+    emptyAtEach.emplace_back(starts[i], 0);
+  }
+  TTestRegEx regex;
+  struct Case {
+    String Pattern;
+    Spans Expected;
+  };
+  const Case cases[] = {{u".", everyCharacter}, {u"", emptyAtEach}, {u"(?=\U0001F600)", {{2, 0}, {8, 0}, {13, 0}, {15, 0}, {20, 0}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Pattern));
+    const int32_t id = regex.Add(c.Pattern);
+    TMatchCollection matches;
+    matches.SetTargetString(kMixed);
+    regex.GetMatches(id, 1, 0, kDefault, matches);
+    EXPECT_EQ(SpansOf(matches), c.Expected);
+  }
+
+  // The same in UTF-8: an empty pattern stops at each character's first byte.
+  const Utf8String mixed8 = Utf16ToUtf8(kMixed);
+  TMatchCollection matches8;
+  matches8.SetTargetString8(mixed8);
+  regex.GetMatches(regex.Add8(""), 1, 0, kDefault, matches8);
+  ASSERT_EQ(matches8.GetMatchCount(), static_cast<int32_t>(starts.size()) - 1);
+  for (int32_t i = 0; i < matches8.GetMatchCount(); ++i) {
+    const int32_t at = matches8.GetItem(i).GetMatchedStartOffset();
+    EXPECT_NE(static_cast<unsigned char>(mixed8[at]) & 0xC0, 0x80) << at;
+  }
+}
+
+TEST(Matches, AnEmptyPatternOverAstralTextEndsWithoutSplittingAPair) {
+  TTestRegEx regex;
+  const String text = u"\U0001F600\U0001F601";
+  const int32_t empty = regex.Add(u"");
+  TMatchCollection matches;
+  matches.SetTargetString(text);
+  regex.GetMatches(empty, 1, 0, kDefault, matches);
+  EXPECT_EQ(SpansOf(matches), (Spans{{0, 0}, {2, 0}}));
+
+  // MatchNext goes on to an empty match at the end and then stops.
+  TMatchResult result;
+  result.SetTargetString(text);
+  EXPECT_EQ(SpansByMatchNext(regex, empty, result), (Spans{{0, 0}, {2, 0}, {4, 0}}));
+  EXPECT_FALSE(result.GetSuccess());
+  EXPECT_EQ(result.GetMatchError(), E::reeMatchNotFound);
+
+  // Empty and non-empty matches in turn.
+  const int32_t xs = regex.Add(u"x*");
+  matches.SetTargetString(u"\U0001F600x\U0001F600");
+  regex.GetMatches(xs, 1, 0, kDefault, matches);
+  EXPECT_EQ(SpansOf(matches), (Spans{{0, 0}, {2, 1}, {3, 0}}));
+
+  const Utf8String text8 = "\xF0\x9F\x98\x80\xC3\xA9";
+  matches.SetTargetString8(text8);
+  regex.GetMatches(regex.Add8(""), 1, 0, kDefault, matches);
+  EXPECT_EQ(SpansOf(matches), (Spans{{0, 0}, {4, 0}}));
+}
+
+TEST(Matches, StartAtAfterAstralCharacters) {
+  TTestRegEx regex;
+  const int32_t any = regex.Add(u".");
+  TMatchResult result;
+  result.SetTargetString(u"\U0001F600\U0001F601x");
+  ASSERT_TRUE(regex.GetMatchWithPrepare(any, 3, 0, kDefault, M::mnameMatch, result));
+  EXPECT_EQ(result.GetMatchedStartOffset(), 2);
+  EXPECT_EQ(result.GetValue(), u"\U0001F601");
+  ASSERT_TRUE(regex.GetMatchWithPrepare(any, 5, 0, kDefault, M::mnameMatch, result));
+  EXPECT_EQ(result.GetMatchedStartIndex(), 5);
+  EXPECT_EQ(result.GetValue(), u"x");
+  // A start inside a pair is refused.
+  const EvrlRegExError inside =
+      CatchRegExError([&] { regex.GetMatchWithPrepare(any, 2, 0, kDefault, M::mnameMatch, result); });
+  EXPECT_EQ(inside.ErrorType, E::reeMatchStartOffsetNotUTF8Char);
+  EXPECT_EQ(inside.ErrorSubMethod, M::mnameGetMatch);
+
+  const int32_t any8 = regex.Add8(".");
+  result.SetTargetString8("\xF0\x9F\x98\x80x");
+  ASSERT_TRUE(regex.GetMatchWithPrepare(any8, 5, 0, kDefault, M::mnameMatch8, result));
+  EXPECT_EQ(result.GetMatchedStartOffset(), 4);
+  EXPECT_EQ(CatchRegExError([&] { regex.GetMatchWithPrepare(any8, 3, 0, kDefault, M::mnameMatch8, result); })
+                .ErrorType,
+            E::reeMatchStartOffsetNotUTF8Char);
+}
+
+TEST(Matches, CountAtAMultiByteBoundary) {
+  TTestRegEx regex;
+  const int32_t any8 = regex.Add8(".");
+  const Utf8String text = "\xC3\xA9\xE2\x82\xACx";  // e-acute, euro sign, x
+  TMatchCollection matches;
+  matches.SetTargetString8(text);
+  regex.GetMatches(any8, 1, 2, kDefault, matches);
+  EXPECT_EQ(SpansOf(matches), (Spans{{0, 2}}));
+  regex.GetMatches(any8, 1, 5, kDefault, matches);
+  EXPECT_EQ(SpansOf(matches), (Spans{{0, 2}, {2, 3}}));
+  regex.GetMatches(any8, 3, 4, kDefault, matches);
+  EXPECT_EQ(SpansOf(matches), (Spans{{2, 3}, {5, 1}}));
+  for (const int32_t count : {1, 3, 4}) {
+    EXPECT_EQ(CatchRegExError([&] { regex.GetMatches(any8, 1, count, kDefault, matches); }).ErrorType,
+              E::reeMatchTargetBadUTF8);
+    EXPECT_EQ(matches.GetMatchCount(), 0);
+  }
+
+  const int32_t any = regex.Add(u".");
+  matches.SetTargetString(u"\U0001F600x");
+  regex.GetMatches(any, 1, 2, kDefault, matches);
+  EXPECT_EQ(SpansOf(matches), (Spans{{0, 2}}));
+  EXPECT_EQ(CatchRegExError([&] { regex.GetMatches(any, 1, 1, kDefault, matches); }).ErrorType,
+            E::reeMatchTargetBadUTF8);
+}
+
+TEST(Matches, PreparationErrors) {
+  TTestRegEx regex;
+  const int32_t wide = regex.Add(u"b");
+  const String abcd = u"abcd";
+  TMatchResult result;
+  result.SetTargetString(abcd);
+  struct Case {
+    int32_t StartAt, Count;
+    E Kind;
+    const char16_t* Text;
+  };
+  const Case cases[] = {
+      {0, 0, E::reeStartOffsetTooLow, u"StartAt must be greater than 0 -(0) is invalid"},
+      {5, 0, E::reeStartOffsetTooHigh, u"StartAt is greater than length of target. TargetLength = 4 but StartAt = 5."},
+      {2, 4, E::reeCountTooHigh,
+       u"(StartAt + Count) is greater than length of target. TargetLength = 4 but StartAt = 2 and Count = 4."},
+  };
+  for (const Case& c : cases) {
+    const EvrlRegExError e =
+        CatchRegExError([&] { regex.GetMatchWithPrepare(wide, c.StartAt, c.Count, kDefault, M::mnameMatch, result); });
+    EXPECT_EQ(e.ErrorType, c.Kind);
+    EXPECT_EQ(e.Message(), u"\"" + String(c.Text) +
+                               u"\" reported by Method \"Match\" on Class \"TTestRegEx\" when calling "
+                               u"\"GetMatchWithPrepare\".");
+  }
+  // The last three characters.
+  EXPECT_TRUE(regex.GetMatchWithPrepare(wide, 2, 3, kDefault, M::mnameMatch, result));
+  EXPECT_EQ(result.GetGroups()[0].OffsetToStart, 1);
+
+  // An empty target is searched from its start.
+  result.SetTargetString(u"");
+  EXPECT_FALSE(regex.GetMatchWithPrepare(wide, 1, 0, kDefault, M::mnameMatch, result));
+  EXPECT_TRUE(regex.GetMatchWithPrepare(regex.Add(u"x?"), 1, 0, kDefault, M::mnameMatch, result));
+
+  // Pattern and target must agree on the encoding.
+  result.SetTargetString8("abcd");
+  const EvrlRegExError mismatch =
+      CatchRegExError([&] { regex.GetMatchWithPrepare(wide, 1, 0, kDefault, M::mnameMatch, result); });
+  EXPECT_EQ(mismatch.ErrorType, E::reeEncodingMismatch);
+  EXPECT_EQ(mismatch.ErrorSubMethod, M::mnamePrepareForMatch);
+  EXPECT_NE(mismatch.Message().find(u"Encoding Mismatch: Pattern is \"UTF-16\" but Target is \"UTF-8\""),
+            String::npos);
+
+  TMatchResult unset;
+  try {
+    regex.GetMatchWithPrepare(wide, 1, 0, kDefault, M::mnameMatch, unset);
+    ADD_FAILURE();
+  } catch (const EvrlRegExError&) {
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"TargetType = Unknown");
+  }
+  EXPECT_EQ(CatchRegExError([&] { regex.GetMatchWithPrepare(9, 1, 0, kDefault, M::mnameMatch, result); })
+                .ErrorType,
+            E::reePatternIDInvalid);
+}
+
+TEST(Matches, OffsetsAreAbsoluteAndBuffersCountFromZero) {
+  TTestRegEx regex;
+  const int32_t id = regex.Add(u"a");
+  const String text = u"aaaaaaaa";
+  TMatchCollection matches;
+  matches.SetTargetString(text);
+  regex.GetMatches(id, 5, 2, kDefault, matches);
+  EXPECT_EQ(SpansOf(matches), (Spans{{4, 1}, {5, 1}}));
+  EXPECT_EQ(matches.GetItem(0).GetMatchedStartIndex(), 5);
+
+  matches.SetTargetBuffer(text.data(), static_cast<int32_t>(text.size() * 2), TRegExEncoding::rceUTF16);
+  regex.GetMatches(id, 5, 2, kDefault, matches);
+  EXPECT_EQ(SpansOf(matches), (Spans{{5, 1}, {6, 1}}));
+  EXPECT_EQ(matches.GetTarget().TargetType, TRegExTargetType::ttBuffer);
+}
+
+TEST(Matches, GroupsThatTookNoPart) {
+  TTestRegEx regex;
+  TMatchResult result;
+  result.SetTargetString(u"\U0001F600b");
+  ASSERT_TRUE(regex.GetMatchWithPrepare(regex.Add(u"(a)|(b)(c)?"), 1, 0, kDefault, M::mnameMatch, result));
+  ASSERT_EQ(result.GetGroupCount(), 4);
+  for (const int32_t unset : {1, 3}) {
+    EXPECT_EQ(result.GroupStartOffset(unset), -1);
+    EXPECT_EQ(result.GroupStartIndex(unset), 0);
+    EXPECT_EQ(result.GroupLength(unset), 0);
+    EXPECT_EQ(result.GroupValue(unset), u"");
+    EXPECT_EQ(result.GroupValue8(unset), "");
+  }
+  EXPECT_EQ(result.GroupStartOffset(2), 2);
+  EXPECT_EQ(result.GroupValue(2), u"b");
+
+  const std::string ansi = "\xE9z";
+  result.SetTargetStringA(ansi, TRegExEncoding::rceWindows1252_Latin1);
+  ASSERT_TRUE(regex.GetMatchWithPrepare(regex.AddA("(\xE9)(y)?", TRegExEncoding::rceWindows1252_Latin1), 1, 0,
+                                        kDefault, M::mnameMatchA, result));
+  EXPECT_EQ(result.GroupStartOffset(2), -1);
+  EXPECT_EQ(result.GroupValueA(2), "");
+  EXPECT_EQ(result.GroupValueA(1), "\xE9");
+  EXPECT_EQ(result.GroupValue(1), u"\u00E9");
+  EXPECT_EQ(result.GroupValue8(1), "\xC3\xA9");
+
+  // Without capturing only the whole match is reported.
+  result.SetTargetString(u"ab");
+  ASSERT_TRUE(regex.GetMatchWithPrepare(regex.Add(u"(a)(b)"), 1, 0, {TMatchOption::moNoCapturing}, M::mnameMatch,
+                                        result));
+  EXPECT_EQ(result.GetGroupCount(), 1);
+  EXPECT_EQ(result.GetValue(), u"ab");
+  EXPECT_EQ(result.GetOVectorSize(), 3);
+}
+
+TEST(Matches, AFailedMatchRefusesEveryGroup) {
+  TTestRegEx regex;
+  TMatchResult result;
+  result.SetTargetString(u"abc");
+  EXPECT_FALSE(regex.GetMatchWithPrepare(regex.Add(u"z"), 1, 0, kDefault, M::mnameMatch, result));
+  EXPECT_FALSE(result.GetSuccess());
+  EXPECT_EQ(result.GetGroupCount(), 0);
+  EXPECT_EQ(result.GetMatchError(), E::reeMatchNotFound);
+  EXPECT_EQ(result.GetMatchErrorAsString(), u"Match not found");
+  const EvrlRegExError e = CatchRegExError([&] { result.GetMatchedLength(); });
+  EXPECT_EQ(e.Message(),
+            u"\"GroupNum out of bounds (0)\" reported by Method \"GetMatchedLength\" on Class \"TMatchResult\".");
+  EXPECT_EQ(CatchRegExError([&] { result.GetValue(); }).ErrorMainMethod, M::mnameGroupValue);
+  EXPECT_EQ(CatchRegExError([&] { result.MatchNext(); }).ErrorType, E::reePriorMatchResultInvalid);
+  EXPECT_EQ(CatchRegExError([] { TMatchResult().MatchNext(); }).ErrorType, E::reePriorMatchResultInvalid);
+}
+
+TEST(Matches, MatchNextNoticesARecompiledPattern) {
+  TTestRegEx regex;
+  const int32_t id = regex.Add(u"a");
+  TMatchResult result;
+  result.SetTargetString(u"aaa");
+  ASSERT_TRUE(regex.GetMatchWithPrepare(id, 1, 0, kDefault, M::mnameMatch, result));
+  ASSERT_TRUE(result.MatchNext());
+  EXPECT_EQ(result.GetMatchedStartOffset(), 1);
+
+  regex.RemovePattern(id);
+  EXPECT_EQ(CatchRegExError([&] { result.MatchNext(); }).ErrorType, E::reePatternCodeIsNil);
+  ASSERT_EQ(regex.Add(u"a"), id);
+  const EvrlRegExError changed = CatchRegExError([&] { result.MatchNext(); });
+  EXPECT_EQ(changed.ErrorType, E::reePatternChanged);
+  EXPECT_EQ(changed.Message(), u"\"Compiled Pattern has changed since last Match\" reported by Method "
+                               u"\"MatchNext\" on Class \"TMatchResult\".");
+  EXPECT_EQ(CatchRegExError([&] { result.GroupValueByName(u"x"); }).ErrorType, E::reePatternChanged);
+}
+
+TEST(Matches, GroupValueByName) {
+  TTestRegEx regex;
+  const int32_t id = regex.Add(u"(?<key>\\w+)=(?<value>\\w*)");
+  TMatchResult result;
+  EXPECT_EQ(CatchRegExError([&] { result.GroupValueByName(u"key"); }).ErrorType, E::reeMatchResultIsEmpty);
+  result.SetTargetString(u"name=caf\u00E9");
+  ASSERT_TRUE(regex.GetMatchWithPrepare(id, 1, 0, kDefault, M::mnameMatch, result));
+  EXPECT_EQ(result.GroupValueByName(u"key"), u"name");
+  EXPECT_EQ(result.GroupValueByName(u"value"), u"caf");  // \w is ASCII without poUCP
+  EXPECT_EQ(result.GroupValueByName8("key"), "name");
+  const EvrlRegExError unknown = CatchRegExError([&] { result.GroupValueByName8("nope"); });
+  EXPECT_EQ(unknown.Message(),
+            u"\"Unknown GroupName: (nope)\" reported by Method \"GroupValueByName8\" on Class \"TMatchResult\".");
+  EXPECT_EQ(CatchRegExError([&] { result.GroupValueByNameA("key"); }).ErrorType, E::reeAnsiEncodingRequired);
+
+  regex.RemovePattern(id);
+  const EvrlRegExError gone = CatchRegExError([&] { result.GroupValueByName(u"key"); });
+  EXPECT_EQ(gone.ErrorType, E::reePatternNoneForGroupName);
+  EXPECT_NE(gone.Message().find(u"from Name (key)"), String::npos);
+}
+
+TEST(Matches, TargetsAndTheirEncodings) {
+  TTestRegEx regex;
+  TMatchResult result;
+  const EvrlRegExError bad = CatchRegExError([&] { result.SetTargetStringA("x", TRegExEncoding::rceUTF8); });
+  EXPECT_EQ(bad.Message(), u"\"Invalid Ansi Encoding passed to method (UTF-8)\" reported by Method "
+                           u"\"SetTargetStringA\" on Class \"TMatchResult\".");
+  EXPECT_EQ(result.GetEncoding(), TRegExEncoding::rceUseDefaultAnsi);  // unchanged
+  TMatchCollection matches;
+  EXPECT_EQ(CatchRegExError([&] { matches.SetTargetBuffer("x", 1, TRegExEncoding::rceUseDefaultAnsi); }).Message(),
+            u"\"rceUseDefaultAnsi is invalid for this method\" reported by Method \"SetTargetBuffer\" on Class "
+            u"\"TMatchCollection\".");
+  EXPECT_THROW(result.SetTargetString(u"a\xD800"), Exception);
+  EXPECT_EQ(result.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+
+  result.SetTargetString8("x");
+  result.SetTargetString(u"x");
+  EXPECT_EQ(CatchRegExError([&] { result.GroupValueA(0); }).ErrorMainMethod, M::mnameGroupValueA);
+
+  const int32_t cyrillic = regex.AddA("\xE4+", TRegExEncoding::rceWindows1251_Cyrillic);
+  const std::string buffer = "x\xE4\xC4y";
+  result.SetTargetBuffer(buffer.data(), 4, TRegExEncoding::rceWindows1251_Cyrillic);
+  ASSERT_TRUE(regex.GetMatchWithPrepare(cyrillic, 0, 0, kDefault, M::mnameMatchBuf, result));
+  EXPECT_EQ(result.GetValueA(), "\xE4\xC4");
+  EXPECT_EQ(result.GetValue(), u"\u0434\u0414");
+}
+
+TEST(Matches, IsMatchInEveryFlavour) {
+  TTestRegEx regex;
+  const int32_t wide = regex.Add(u"(b)\\1");
+  const int32_t utf8 = regex.Add8("\xC3\xA9");
+  const int32_t ansi = regex.AddA("\xE9", TRegExEncoding::rceWindows1252_Latin1);
+  EXPECT_TRUE(regex.IsMatch(wide, u"abba", 1, 0, kDefault));
+  EXPECT_FALSE(regex.IsMatch(wide, u"abba", 3, 0, kDefault));
+  EXPECT_TRUE(regex.IsMatch8(utf8, "caf\xC3\xA9", 1, 0, kDefault));
+  EXPECT_TRUE(regex.IsMatchA(ansi, "caf\xE9", 1, 0, kDefault));
+  const std::string bytes = "caf\xE9";
+  EXPECT_TRUE(regex.IsMatchBuf(ansi, bytes.data(), 4, 3, 1, kDefault));
+  EXPECT_FALSE(regex.IsMatchBuf(ansi, bytes.data(), 4, 0, 3, kDefault));
+  const String units = u"caf\u00E9";
+  EXPECT_FALSE(regex.IsMatchBuf(wide, units.data(), 8, 0, 0, kDefault));
+
+  const EvrlRegExError notAnsi = CatchRegExError([&] { regex.IsMatchA(utf8, "x", 1, 0, kDefault); });
+  EXPECT_EQ(notAnsi.ErrorType, E::reeAnsiEncodingRequired);
+  EXPECT_EQ(notAnsi.ErrorMainMethod, M::mnameIsMatchA);
+  const EvrlRegExError mismatch = CatchRegExError([&] { regex.IsMatch8(wide, "x", 1, 0, kDefault); });
+  EXPECT_EQ(mismatch.ErrorMainMethod, M::mnameIsMatch8);
+  EXPECT_EQ(CatchRegExError([&] { regex.IsMatchBuf(5, "x", 1, 0, 0, kDefault); }).ErrorMainMethod,
+            M::mnameIsMatchBuf);
+}
+
+TEST(Matches, EngineErrorsRaiseAndEmptyTheCollection) {
+  TTestRegEx regex;
+  regex.SetDefaultMatchLimit(50);
+  const int32_t id = regex.Add(u"(a|aa)+$|x");
+  TMatchCollection matches;
+  const String text = u"x x " + String(30, u'a') + u"b";
+  matches.SetTargetString(text);
+  const EvrlRegExError e = CatchRegExError([&] { regex.GetMatches(id, 1, 0, kDefault, matches); });
+  EXPECT_EQ(e.ErrorType, E::reeMatchLimitExceeded);
+  EXPECT_EQ(e.ErrorMainMethod, M::mnameMatches);
+  EXPECT_EQ(e.ErrorSubMethod, M::mnameGetMatch);
+  EXPECT_EQ(matches.GetMatchCount(), 0);
+}
+
+TEST(Matches, TheEnginesUtf8CheckStaysInForce) {
+  TTestRegEx regex;
+  TMatchCollection matches;
+  // Invalid UTF-8 is refused by the first search.
+  matches.SetTargetString8("ab\xFF");
+  EXPECT_EQ(CatchRegExError([&] { regex.GetMatches(regex.Add8("a"), 1, 0, kDefault, matches); }).ErrorType,
+            E::reeMatchTargetBadUTF8);
+
+  // A valid target is checked once per range; the later searches give the same matches.
+  const Utf8String text = Utf16ToUtf8(kMixed);
+  matches.SetTargetString8(text);
+  const int32_t any = regex.Add8(".");
+  regex.GetMatches(any, 1, 0, kDefault, matches);
+  EXPECT_EQ(matches.GetMatchCount(), static_cast<int32_t>(CharacterStarts(kMixed).size()) - 1);
+  EXPECT_EQ(matches.GetTarget().Utf8CheckedLength, static_cast<int32_t>(text.size()));
+
+  // A search that would start inside a character is still refused: a single byte matched by \C
+  // ends inside the character.
+  matches.SetTargetString8("\xC3\xA9");
+  EXPECT_EQ(CatchRegExError([&] { regex.GetMatches(regex.Add8("\\C"), 1, 0, kDefault, matches); }).ErrorType,
+            E::reeMatchStartOffsetNotUTF8Char);
+}
+
+TEST(Matches, ANewCollectionTargetFreesTheResults) {
+  TTestRegEx regex;
+  const int32_t id = regex.Add(u"b");
+  TMatchCollection matches;
+  matches.SetTargetString(u"abab");
+  ASSERT_TRUE(regex.GetMatches(id, 1, 0, kDefault, matches));
+  EXPECT_EQ(matches.GetMatchCount(), 2);
+  matches.SetTargetString(u"bbb");
+  EXPECT_EQ(matches.GetMatchCount(), 0);
+  ASSERT_TRUE(regex.GetMatches(id, 1, 0, kDefault, matches));
+  EXPECT_EQ(matches.GetMatchCount(), 3);
+  // A result of the collection goes on over the shared target.
+  TMatchResult& first = matches.GetItem(0);
+  ASSERT_TRUE(first.MatchNext());
+  EXPECT_EQ(first.GetMatchedStartOffset(), 1);
+}
+
+}  // namespace
+}  // namespace vrd

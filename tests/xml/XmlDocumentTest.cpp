@@ -1,0 +1,424 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../platform/TempDir.h"
+#include "Source/xml/CodecStreams.h"
+#include "Source/xml/XmlDocument.h"
+#include "Source/xml/XmlText.h"
+#include "XmlTreeDump.h"
+#include "platform/Exceptions.h"
+
+using namespace vrd;
+
+namespace {
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string ReadFile(const std::string& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& APath, const std::string& ABytes) {
+  std::ofstream(APath, std::ios::binary) << ABytes;
+}
+
+// The message of the EFilerError the action raises, "none" without one.
+template <typename F>
+std::string FilerError(F&& AAction) {
+  try {
+    AAction();
+  } catch (const EFilerError& e) {
+    return e.what();
+  }
+  return "none";
+}
+
+TEST(XmlDocument, NewDocuments) {
+  TUtf8OvXml doc;
+  EXPECT_EQ(doc.WriteToString(), kDecl + "\n<></>\n");
+  EXPECT_TRUE(doc.IsEmpty());
+  EXPECT_EQ(TUtf8OvXml("config").WriteToString(), kDecl + "\n<config></config>\n");
+  EXPECT_EQ(doc.GetExternalEncoding(), TStringEncodingType::seUTF8);
+  EXPECT_EQ(doc.GetBinaryEncoding(), TBinaryEncodingType::xbeBase64);
+  EXPECT_EQ(doc.GetIndentString(), "  ");
+  EXPECT_EQ(doc.GetXmlFormat(), TXmlFormatType::xfCompact);
+  EXPECT_TRUE(doc.GetWriteOnDefault());
+}
+
+TEST(XmlDocument, ClearRestoresDefaultsButKeepsParserWarnings) {
+  TUtf8OvXml doc;
+  int progress = 0;
+  doc.SetParserWarnings(true);
+  doc.SetXmlFormat(TXmlFormatType::xfReadable);
+  doc.SetExternalEncoding(TStringEncodingType::seUTF16LE);
+  doc.SetOnProgress([&](TUtf8OvXml*, int64_t) { ++progress; });
+  doc.SetOnNodeNew([](TUtf8OvXml*, TUtf8XmlNode*) {});
+  doc.ReadFromString("<a><b/></a>");
+  doc.Clear();
+  EXPECT_TRUE(doc.GetParserWarnings());
+  EXPECT_EQ(doc.GetXmlFormat(), TXmlFormatType::xfCompact);
+  EXPECT_EQ(doc.GetExternalEncoding(), TStringEncodingType::seUTF8);
+  EXPECT_FALSE(doc.GetOnNodeNew());
+  EXPECT_TRUE(doc.GetOnProgress());
+  EXPECT_EQ(DumpDocument(doc), "X:xml[version=\"1.0\" encoding=\"UTF-8\"], E:");
+}
+
+TEST(XmlDocument, LoadingKeepsTheSettings) {
+  TUtf8OvXml doc;
+  doc.SetXmlFormat(TXmlFormatType::xfReadable);
+  doc.ReadFromString("<a><b/></a>");
+  EXPECT_EQ(doc.GetXmlFormat(), TXmlFormatType::xfReadable);
+  EXPECT_EQ(DumpDocument(doc), "E:a(E:b)") << "the root level is replaced";
+}
+
+TEST(XmlDocument, Assign) {
+  TUtf8OvXml source;
+  source.ReadFromString("<!--c--><r a='1'><x>t</x></r>");
+  source.SetXmlFormat(TXmlFormatType::xfReadable);
+  source.SetUseFullNodes(true);
+  source.SetIndentString("\t");
+  source.SetFloatSignificantDigits(3);
+  source.SetExternalEncoding(TStringEncodingType::seAnsi);
+  TUtf8OvXml doc;
+  doc.Assign(source);
+  EXPECT_EQ(DumpDocument(doc), DumpDocument(source));
+  EXPECT_EQ(doc.GetXmlFormat(), TXmlFormatType::xfReadable);
+  EXPECT_TRUE(doc.GetUseFullNodes());
+  EXPECT_EQ(doc.GetIndentString(), "\t");
+  EXPECT_EQ(doc.GetExternalEncoding(), TStringEncodingType::seAnsi);
+  EXPECT_EQ(doc.GetFloatSignificantDigits(), 6) << "the float settings are not copied";
+  EXPECT_EQ(doc.GetRoot()->GetNodes(0)->GetDocument(), &doc);
+  EXPECT_NE(doc.GetRoot(), source.GetRoot());
+
+  doc.Assign(*source.GetRoot());
+  EXPECT_EQ(DumpDocument(doc), "E:x=\"t\"") << "a node's children become the root level";
+  doc.AssignIfSet(nullptr);
+  EXPECT_EQ(DumpDocument(doc), "E:x=\"t\"");
+}
+
+TEST(XmlDocument, CommentEncodingVersionAndStylesheet) {
+  TUtf8OvXml doc("r");
+  EXPECT_EQ(doc.GetCommentString(), "");
+  doc.SetCommentString("");
+  EXPECT_EQ(doc.GetRootNodeList()->GetNodeCount(), 2) << "an empty text makes no comment";
+  doc.SetCommentString("a & b");
+  EXPECT_EQ(doc.WriteToString(), kDecl + "\n<!--a &amp; b-->\n<r></r>\n");
+  EXPECT_EQ(doc.GetCommentString(), "a & b");
+
+  EXPECT_EQ(doc.GetEncodingString(), "UTF-8");
+  EXPECT_EQ(doc.GetVersionString(), "1.0");
+  doc.SetEncodingString("ISO-8859-1");
+  EXPECT_EQ(doc.GetEncodingString(), "ISO-8859-1");
+
+  TUtf8XmlNode* sheet = doc.GetStyleSheetNode();
+  EXPECT_EQ(doc.GetRootNodeList()->NodeIndexOf(sheet), 1);
+  EXPECT_EQ(doc.GetStyleSheetNode(), sheet);
+  sheet->SetAttributeByName("href", "s.xsl");
+  EXPECT_EQ(doc.WriteToString(),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<?xml-stylesheet href=\"s.xsl\"?>\n<!--a &amp; b-->\n"
+            "<r></r>\n");
+
+  // A first node that is no declaration gets one in front of it.
+  TUtf8OvXml other;
+  other.ReadFromString("<!--c--><r/>");
+  EXPECT_EQ(other.GetEncodingString(), "");
+  other.SetVersionString("");
+  EXPECT_EQ(DumpDocument(other), "C:Comment=\"c\", E:r");
+  other.SetEncodingString("UTF-8");
+  EXPECT_EQ(DumpDocument(other), "X:xml[encoding=\"UTF-8\"], C:Comment=\"c\", E:r");
+  other.SetVersionString("1.0");
+  EXPECT_EQ(DumpDocument(other), "X:xml[encoding=\"UTF-8\" version=\"1.0\"], C:Comment=\"c\", E:r");
+}
+
+TEST(XmlDocument, EntityByName) {
+  TUtf8OvXml doc;
+  doc.ReadFromString("<!DOCTYPE d [<!ENTITY e \"x\"><!ENTITY q ' &amp; '>]><d/>");
+  EXPECT_EQ(doc.GetEntityByName("e"), "x");
+  EXPECT_EQ(doc.GetEntityByName("E"), "");
+  EXPECT_EQ(doc.GetEntityByName("q"), " &amp; ") << "trimmed outside the quotes, not decoded";
+  EXPECT_EQ(doc.GetEntityByName("none"), "");
+}
+
+TEST(XmlDocument, RootChecks) {
+  const struct {
+    const char* Text;
+    const char* Plain;
+    const char* Warnings;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?>", "No root element found in xml", "No root element found in xml"},
+      {"", "No root element found in xml", "No root element found in xml"},
+      {"<a/><b/>", "none", "More than one root element found in xml"},
+      {"<?xml version=\"1.0\"?><?xml version=\"1.0\"?><a/>", "none", "More than one xml declaration found in xml"},
+      {"<!--c--><?xml version=\"1.0\"?><a/>", "none", "Xml declaration must be first element"},
+      {"<!DOCTYPE a><!DOCTYPE a><a/>", "none", "More than one doctype declaration found in root"},
+      {"<a/><!DOCTYPE a>", "none", "Doctype declaration found after root element"},
+      {"<![CDATA[x]]><a/>", "none", "No CDATA allowed in root"},
+      {"<?xml version=\"1.0\"?>\r\n<!DOCTYPE a>\r\n<a/>\r\n", "none", "none"},
+  };
+  for (const auto& c : cases) {
+    TUtf8OvXml doc;
+    EXPECT_EQ(FilerError([&] { doc.ReadFromString(c.Text); }), c.Plain) << c.Text;
+    doc.SetParserWarnings(true);
+    EXPECT_EQ(FilerError([&] { doc.ReadFromString(c.Text); }), c.Warnings) << c.Text;
+  }
+  TUtf8OvXml doc;
+  EXPECT_EQ(FilerError([&] { doc.ReadFromString("<a><b></a>"); }), "Incorrect close tag in element b");
+  EXPECT_EQ(DumpDocument(doc), "E:a(E:b)") << "what was read up to the error stays";
+}
+
+TEST(XmlDocument, ReadFromUTF8StringAddsTheEncoding) {
+  TUtf8OvXml doc;
+  doc.ReadFromUTF8String("<?xml version=\"1.0\"?><a/>");
+  EXPECT_EQ(doc.GetEncodingString(), "UTF-8");
+  doc.ReadFromString("<?xml version=\"1.0\"?><a/>");
+  EXPECT_EQ(doc.GetEncodingString(), "");
+  doc.ReadFromUTF8String("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>");
+  EXPECT_EQ(DumpDocument(doc), "X:xml[version=\"1.0\" encoding=\"UTF-8\"], E:a");
+}
+
+// One document in every encoding the codec reads: its bytes, the encoding it is read in, and
+// whether writing it back in that encoding gives the same bytes.
+struct TEncodedFixture {
+  const char* Name;
+  std::string Bytes;
+  TStringEncodingType Encoding;
+  bool SameBytesBack;
+};
+
+std::string Utf16(const std::u16string& S, bool ABigEndian) {
+  std::string out;
+  for (char16_t c : S) {
+    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+    out += ABigEndian ? hi : lo;
+    out += ABigEndian ? lo : hi;
+  }
+  return out;
+}
+
+std::vector<TEncodedFixture> EncodedFixtures() {
+  const std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r a=\"é\">Ω𝄞</r>\n";
+  const std::u16string noEncoding = u"<?xml version=\"1.0\"?>\n<r a=\"é\">Ω𝄞</r>\n";
+  const std::u16string utf16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<r a=\"é\">Ω𝄞</r>\n";
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r a=\"é\">Ω𝄞</r>\n";
+  using E = TStringEncodingType;
+  return {
+      {"UTF-8 with mark", kBom + utf8, E::seUTF8, false},
+      {"UTF-8 by declaration", utf8, E::seUTF8, true},
+      {"UTF-8 without encoding", "<?xml version=\"1.0\"?>\n<r a=\"é\">Ω𝄞</r>\n", E::seUTF8, true},
+      {"UTF-16 LE with mark", "\xFF\xFE" + Utf16(text, false), E::seUTF16LE, true},
+      {"UTF-16 BE with mark", "\xFE\xFF" + Utf16(text, true), E::seUTF16BE, true},
+      {"UTF-16 LE with mark, no encoding", "\xFF\xFE" + Utf16(noEncoding, false), E::seUTF16LE, true},
+      {"UTF-16 LE without mark", Utf16(utf16, false), E::seUTF16LE, false},
+      {"UTF-16 BE without mark", Utf16(utf16, true), E::seUTF16BE, false},
+  };
+}
+
+TEST(XmlDocument, LoadAndSaveInEveryEncoding) {
+  for (const TEncodedFixture& f : EncodedFixtures()) {
+    TUtf8OvXml doc;
+    TovUTF8StringStream in(f.Bytes);
+    doc.LoadFromStream(in);
+    EXPECT_EQ(doc.GetExternalEncoding(), f.Encoding) << f.Name;
+    EXPECT_EQ(DumpNode(*doc.GetRoot()), "E:r[a=\"é\"]=\"Ω𝄞\"") << f.Name;
+    TovUTF8StringStream out;
+    {
+      TovUtf8Stream codec(&out);
+      codec.SetEncoding(doc.GetExternalEncoding());
+      doc.WriteToStream(codec);
+    }
+    if (f.SameBytesBack) {
+      EXPECT_EQ(out.Bytes(), f.Bytes) << f.Name;
+    }
+  }
+}
+
+TEST(XmlDocument, EightBitFiles) {
+  // No mark, and a declaration that names another encoding: the system's code page.
+  TUtf8OvXml doc;
+  TovUTF8StringStream in("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE9</r>");
+  doc.LoadFromStream(in);
+  EXPECT_EQ(doc.GetExternalEncoding(), TStringEncodingType::seAnsi);
+  EXPECT_EQ(doc.GetRoot()->GetValueAsString(), "é");
+
+  const std::pair<std::string, const char*> refused[] = {
+      {"", "Unsupported string encoding"},
+      {std::string("\x00\x00\xFE\xFF<\0\0\0", 8), "Unsupported string encoding"},
+  };
+  for (const auto& [bytes, message] : refused) {
+    TUtf8OvXml d;
+    d.SetExternalEncoding(TStringEncodingType::seUTF16BE);
+    TovUTF8StringStream s(bytes);
+    try {
+      d.LoadFromStream(s);
+      ADD_FAILURE();
+    } catch (const EStreamError& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+    EXPECT_EQ(d.GetExternalEncoding(), TStringEncodingType::seUTF16BE) << "kept after a failed load";
+  }
+}
+
+TEST(XmlDocument, UnicodeLossReachesTheDocument) {
+  TUtf8OvXml doc;
+  int losses = 0;
+  doc.SetOnUnicodeLoss([&](TUtf8OvXml* D) {
+    EXPECT_EQ(D, &doc);
+    ++losses;
+  });
+  TovUTF8StringStream in("\xFF\xFE" + Utf16(u"<r>", false) + std::string("\x00\xD8", 2) + Utf16(u"</r>", false));
+  doc.LoadFromStream(in);
+  EXPECT_EQ(losses, 1);
+  EXPECT_EQ(doc.GetRoot()->GetValueAsString(), "\xEF\xBF\xBD");
+}
+
+struct FileFixture : ::testing::Test {
+  TempDir Dir;
+  std::string Path = Dir.Path("doc.xml");
+};
+
+TEST_F(FileFixture, SaveToFileWritesTheMarkAndTheText) {
+  TUtf8OvXml doc("config");
+  TUtf8XmlNode* item = doc.GetRoot()->NodeNew("item");
+  item->AttributeAdd("name", "a");
+  item->SetValueAsString("1");
+  doc.GetRoot()->NodeNew("empty");
+  doc.SetXmlFormat(TXmlFormatType::xfReadable);
+  doc.SaveToFile(Path);
+  EXPECT_EQ(ReadFile(Path), kBom + kDecl +
+                                "\r\n<config>\r\n  <item name=\"a\">1</item>\r\n  <empty/>\r\n</config>\r\n");
+}
+
+TEST_F(FileFixture, LoadSaveLoadKeepsTheBytes) {
+  const std::string text = kBom + kDecl + "\n<!-- c -->\n<?xml-stylesheet href=\"s\"?>\n"
+                           "<r a=\"1\" b='q'><s>t&amp;u</s><e/>mixed<![CDATA[<x>]]><?pi d?></r>\n";
+  const std::string doctype = kBom + kDecl + "\n<!DOCTYPE r SYSTEM \"r.dtd\" [\r\n<!ENTITY e \"x\">\r\n]>\n<r/>\n";
+  for (const std::string& original : {text, doctype}) {
+    WriteFile(Path, original);
+    TUtf8OvXml doc;
+    doc.LoadFromFile(Path);
+    doc.SaveToFile(Path);
+    const std::string once = ReadFile(Path);
+    if (&original == &text) {
+      EXPECT_EQ(once, text);
+    }
+    TUtf8OvXml again;
+    again.LoadFromFile(Path);
+    again.SaveToFile(Path);
+    EXPECT_EQ(ReadFile(Path), once);
+  }
+}
+
+TEST_F(FileFixture, SaveToFileReplacesAtomically) {
+  WriteFile(Path, "old");
+  ASSERT_EQ(::chmod(Path.c_str(), 0640), 0);
+  const std::string real = Dir.Path("real.xml");
+  WriteFile(real, "old");
+  const std::string link = Dir.Path("link.xml");
+  ASSERT_EQ(::symlink("real.xml", link.c_str()), 0);
+
+  TUtf8OvXml doc("r");
+  doc.SaveToFile(Path);
+  doc.SaveToFile(link);
+  struct stat st {};
+  ASSERT_EQ(::stat(Path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file keeps its mode";
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "a link stays a link";
+  EXPECT_EQ(ReadFile(real), kBom + kDecl + "\n<r></r>\n");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Dir.Path())) ++files;
+  EXPECT_EQ(files, 3) << "no temporary file is left";
+
+  // A failing write leaves the old file as it was.
+  doc.SetParserWarnings(true);
+  doc.GetRoot()->Delete();
+  EXPECT_THROW(doc.SaveToFile(Path), EFilerError);
+  EXPECT_EQ(ReadFile(Path), kBom + kDecl + "\n<r></r>\n");
+  EXPECT_THROW(doc.SaveToFile(Dir.Path("missing/doc.xml")), EStreamError);
+}
+
+TEST_F(FileFixture, LoadFromFileRefusesMissingAndLockedFiles) {
+  TUtf8OvXml doc;
+  EXPECT_THROW(doc.LoadFromFile(Path), EFOpenError);
+  WriteFile(Path, "<r/>");
+  const int writer = ::open(Path.c_str(), O_RDWR);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(writer, F_OFD_SETLK, &lock), 0);
+  EXPECT_THROW(doc.LoadFromFile(Path), EFOpenError);
+  ::close(writer);
+  doc.LoadFromFile(Path);
+  EXPECT_EQ(doc.GetRoot()->GetName(), "r");
+}
+
+TEST(XmlDocument, ResolveEntityReferences) {
+  TUtf8OvXml doc;
+  doc.ReadFromString(
+      "<!DOCTYPE r [<!ENTITY m \"<b>1</b><c/>\"><!ENTITY t 'text'>]>"
+      "<r a=\"&t;-&t;&none;&amp;t;\" z='&'>v&m; after<x/>y&m;w</r>");
+  doc.ResolveEntityReferences();
+  EXPECT_EQ(DumpNode(*doc.GetRoot()),
+            "E:r[a=\"text-text&amp;none;text\" z=\"&amp;\"]=\"v\"(E:b=\"1\", E:c, #:=\" after\", E:x, #:=\"y\", E:b=\"1\", "
+            "E:c, #:=\"w\")");
+}
+
+TEST(XmlDocument, EntityBombsAreRefused) {
+  // Each level doubles the one below: 2^40 copies at the top.
+  std::string bomb = "<!DOCTYPE r [<!ENTITY e0 \"<a>x</a>\">";
+  for (int i = 1; i <= 40; ++i)
+    bomb += "<!ENTITY e" + std::to_string(i) + " \"<a>&e" + std::to_string(i - 1) + ";&e" +
+            std::to_string(i - 1) + ";</a>\">";
+  bomb += "]><r>&e40;</r>";
+  TUtf8OvXml doc;
+  doc.ReadFromString(bomb);
+  EXPECT_THROW(doc.ResolveEntityReferences(), EFilerError);
+
+  TUtf8OvXml self;
+  self.ReadFromString("<!DOCTYPE r [<!ENTITY s \"<a>&s;</a>\">]><r>&s;</r>");
+  EXPECT_EQ(FilerError([&] { self.ResolveEntityReferences(); }), "Entity references nested deeper than 32 levels");
+
+  TUtf8OvXml wide;
+  const std::string big(1 << 20, 'x');
+  wide.ReadFromString("<!DOCTYPE r [<!ENTITY b '" + big + "'>]><r a=''/>");
+  std::string refs;
+  for (int i = 0; i < 3; ++i) refs += "&b;";
+  wide.GetRoot()->SetAttributeValue(0, refs);
+  EXPECT_EQ(FilerError([&] { wide.ResolveEntityReferences(); }), "Entity references expand to more than 2097152 bytes");
+}
+
+TEST(XmlDocument, FuzzRegressions) {
+  const char* data = std::getenv("VEREDAV_TEST_DATA");
+  if (data == nullptr) GTEST_SKIP() << "VEREDAV_TEST_DATA names the test data (CTest sets it)";
+  const std::filesystem::path folder = std::filesystem::path(data) / "xml" / "fuzz-regressions";
+  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no regression inputs";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string bytes = ReadFile(entry.path());
+    TUtf8OvXml doc;
+    try {
+      TovUTF8StringStream in(bytes);
+      doc.LoadFromStream(in);
+      doc.ResolveEntityReferences();
+    } catch (const Exception&) {
+    }
+    doc.SetXmlFormat(TXmlFormatType::xfReadable);
+    try {
+      doc.WriteToString();
+      TUtf8OvXml text;
+      text.ReadFromString(bytes);
+    } catch (const Exception&) {
+    }
+  }
+}
+
+}  // namespace

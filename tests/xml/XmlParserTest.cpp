@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Source/xml/CodecStreams.h"
+#include "Source/xml/XmlDocument.h"
+#include "Source/xml/XmlMessages.h"
+#include "Source/xml/XmlParser.h"
+#include "Source/xml/XmlText.h"
+#include "XmlTreeDump.h"
+#include "platform/Exceptions.h"
+
+using namespace vrd;
+
+namespace {
+
+// The root level read from UTF-8 text by a document without its root checks: the nodes are
+// read one after the other, as the document does.
+std::string ParseRootLevel(const std::string& AText, bool ADropComments = false) {
+  TUtf8OvXml doc;
+  doc.SetDropCommentsOnParse(ADropComments);
+  TovUTF8StringStream stream(AText);
+  TUtf8XmlNode* container = doc.GetRootNodeList();
+  container->NodesClear();
+  while (stream.GetPosition() < stream.GetSize()) {
+    TUtf8XmlNode* node = container->NodeNew({});
+    node->ReadFromStream(stream);
+    if (node->IsClear()) node->Delete();
+  }
+  return DumpDocument(doc);
+}
+
+std::string ErrorOf(const std::string& AText) {
+  TUtf8XmlNode node(nullptr);
+  try {
+    node.ReadFromString(AText);
+  } catch (const EFilerError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+struct TParseCase {
+  const char* Text;
+  const char* Tree;
+};
+
+const TParseCase kParseCases[] = {
+    {"<a>text</a>", "E:a=\"text\""},
+    {"<a>  </a>", "E:a=\"  \""},
+    {"<a>  <b/>  </a>", "E:a(E:b)"},
+    {"<a>x<b/>y</a>", "E:a=\"x\"(E:b, #:=\"y\")"},
+    {"<r><a/><a></A></r>", "E:r(E:a, E:a)"},
+    {"<a title='x>y'/>", "E:a[title='x>y']"},
+    {"<a b = '1' c='2'/>", "E:a[b='1' c='2']"},
+    {"<a b= \"1\" c =\"2\" d=\t'3'/>", "E:a[b=\"1\" c=\"2\" d='3']"},
+    {"<a b='é' c=\"日本 語\" d = 'ü'/>", "E:a[b='é' c=\"日本 語\" d='ü']"},
+    {"<a x=\"&lt;&amp;\">&gt; b</a>", "E:a[x=\"&lt;&amp;\"]=\"&gt; b\""},
+    {"<a bare x='1'/>", "E:a[bare x='1']"},
+    {"<r><!-- x --></r>", "E:r(C:Comment=\" x \")"},
+    {"<r><![CDATA[a<b]]]></r>", "E:r(D:CData=\"a<b]\")"},
+    {"<!doctype html>", "!:Special=\"doctype html\""},
+    {"<!-x>", "!:Special=\"-x\""},
+    {"<?pi some data?>", "?:Special=\"pi some data\""},
+    {"<?xm?>", "?:Special=\"xm\""},
+    {"<?xml version=\"1.0\" encoding='UTF-8'?>", "X:xml[version=\"1.0\" encoding='UTF-8']"},
+    {"<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\" ?>",
+     "S:xml-stylesheet[type=\"text/xsl\" href=\"s.xsl\"]=\"type=\"text/xsl\" href=\"s.xsl\"\""},
+    {"<!DOCTYPE d SYSTEM \"d.dtd\">", "T:d=\"SYSTEM \"d.dtd\"\""},
+    {"<!DOCTYPE d [<!ENTITY e \"x\"> <!ELEMENT d (#PCDATA)>\r\n]>",
+     "T:d(EN:e=\"\"x\"\", EL:d=\"(#PCDATA)\")"},
+    // The byte after "<!DOCTYPE" is a look-ahead that the DOCTYPE's reading never sees.
+    {"<!DOCTYPE  d>", "T:d"},
+    {"<!DOCTYPEXd>", "T:d"},
+    {"<!ATTLIST a b CDATA \"x>y\">", "AL:a=\"b\r\nCDATA\r\n\"x>y\"\""},
+    // Unterminated markup ends the input without an error.
+    {"<!-- open", "C:Comment"},
+    {"<?xml version='1.0'", "X:xml"},
+    // After "<" blanks are skipped, and the child reads itself from the blank before the name.
+    {"<a>< b/></a>", "E:a(E:, #:=\"/>\")"},
+    {"<a>\t<é>1</é></a>", "E:a(E:é=\"1\")"},
+    // Text outside markup at the root level leaves no node.
+    {"text <a/> more", "E:a"},
+    // A CR after the last child's start: the text children lose their trailing line ends.
+    {"<a>\r\n x\r\n <b/> y\t\r\n</a>", "E:a=\"\r\n x\"(E:b, #:=\" y\t\")"},
+    {"<a>x\r\n<b/>y \n</a>", "E:a=\"x\r\n\"(E:b, #:=\"y \n\")"},
+    {"<a><!--c-->x</a>", "E:a(C:Comment=\"c\", #:=\"x\")"},
+};
+
+TEST(XmlParser, Trees) {
+  for (const TParseCase& c : kParseCases) EXPECT_EQ(ParseRootLevel(c.Text), c.Tree) << c.Text;
+}
+
+TEST(XmlParser, DropCommentsOnParse) {
+  EXPECT_EQ(ParseRootLevel("<!--top--><a>x<!--c-->y<b/><!--d--></a>", true),
+            "C:Comment=\"top\", E:a=\"x\"(#:=\"y\", E:b)")
+      << "comments inside elements disappear, root-level ones stay";
+}
+
+TEST(XmlParser, Messages) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<a><b></a>", "Incorrect close tag in element b"},
+      {"<a>text", "Missing close tag in element a"},
+      {"<a>text<", "Missing data after \"<\" in element a"},
+      {"<a>text<  \r\n", "Missing data after \"<\" in element a"},
+      {"<a>text</a", "Missing \">\" in close tag of element a"},
+      {"<a>text</a title='>", "Missing \">\" in close tag of element a"},
+      {"<>", "Missing element name"},
+      {"< />", "Missing element name"},
+      {"<abc", "Missing element name"},
+      {"<a><>x</></a>", "Missing element name"},
+      {"<b><a/>", "Missing close tag in element b"},
+  };
+  for (const auto& [text, message] : cases) EXPECT_EQ(ErrorOf(text), message) << text;
+}
+
+TEST(XmlParser, StreamIsLeftAfterTheNode) {
+  TovUTF8StringStream stream("  <a>1</a><b/>rest");
+  TUtf8XmlNode node(nullptr);
+  node.ReadFromStream(stream);
+  EXPECT_EQ(DumpNode(node), "E:a=\"1\"");
+  EXPECT_EQ(stream.GetPosition(), 10);
+  node.ReadFromStream(stream);
+  EXPECT_EQ(DumpNode(node), "E:b");
+  EXPECT_EQ(stream.GetPosition(), 14);
+  node.ReadFromStream(stream);
+  EXPECT_TRUE(node.IsClear()) << "a byte other than '<' leaves the node empty";
+  EXPECT_EQ(stream.GetPosition(), 15) << "and is consumed";
+}
+
+TEST(XmlParser, DoctypeNeedsADocument) {
+  TUtf8XmlNode node(nullptr);
+  node.ReadFromString("<!DOCTYPE d [<!ENTITY e 'x'>]>");
+  EXPECT_EQ(DumpNode(node), "T:DTD") << "without a document the content is not read";
+}
+
+TEST(XmlParser, ReadOpenTagLookAhead) {
+  const struct {
+    const char* Text;
+    int Row;
+    const char* Surplus;
+  } cases[] = {
+      {"a>", 11, "a"},           {"!--x", 8, "x"},     {"!-x", 9, "-x"},
+      {"?xml ", 7, " "},         {"?xml-x", 7, "-x"},  {"?xml-stylesheet ", 6, " "},
+      {"![CDATA[x", 0, "x"},     {"!DOCTYPE ", 1, " "}, {"!doctype", 9, "d"},
+      {"!NOTATION x", 5, " "},   {"!", 9, ""},         {"", 11, ""},
+  };
+  for (const auto& c : cases) {
+    TovUTF8StringStream stream(c.Text);
+    TovParseSource source(stream);
+    TovSurplusReader reader(source);
+    EXPECT_EQ(xmlparse::ReadOpenTag(reader), c.Row) << c.Text;
+    EXPECT_EQ(reader.GetSurplus(), c.Surplus) << c.Text;
+  }
+}
+
+TEST(XmlParser, ReadStringUntilAndQuotes) {
+  TovUTF8StringStream stream("b x='?>'?>-- -->tail");
+  TovParseSource source(stream);
+  TovSurplusReader reader(source);
+  reader.SetSurplus("a ");
+  std::string_view value;
+  ASSERT_TRUE(xmlparse::ReadStringUntil(reader, "?>", value, true));
+  EXPECT_EQ(value, "a b x='?>'");
+  ASSERT_TRUE(xmlparse::ReadStringUntil(reader, "-->", value, false));
+  EXPECT_EQ(value, "-- ");
+  value = "unchanged";
+  EXPECT_FALSE(xmlparse::ReadStringUntil(reader, ">", value, true));
+  EXPECT_EQ(value, "unchanged");
+}
+
+TEST(XmlParser, AttributeTokens) {
+  const struct {
+    const char* Text;
+    std::vector<Utf8String> Tokens;
+  } cases[] = {
+      {"a = '1'", {"a='1'"}},
+      {" a= '1'  b ='2' ", {"a='1'", "b='2'"}},
+      {"a='x y' b=\"p q\"", {"a='x y'", "b=\"p q\""}},
+      {"x 'y'", {"x", "'y'"}},
+      {"a='1' '2'", {"a='1''2'"}},
+      {"a='open", {"a='open"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Utf8String> list{"old"};
+    xmlparse::ParseAttributes(c.Text, 1, 100, list);
+    EXPECT_EQ(list, c.Tokens) << c.Text;
+  }
+  std::vector<Utf8String> untouched{"old"};
+  xmlparse::ParseAttributes("  \t ", 1, 5, untouched);
+  EXPECT_EQ(untouched, std::vector<Utf8String>{"old"});
+
+  const Utf8String text = " ab ";
+  int64_t start = -3, end = 99;
+  EXPECT_TRUE(xmlparse::TrimPositions(text, start, end));
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 4);
+  start = 3, end = 3;
+  EXPECT_FALSE(xmlparse::TrimPositions(text, start, end));
+}
+
+TEST(XmlParser, StringBuilder) {
+  TovStringBuilder b;
+  for (int i = 0; i < 100; ++i) b.AddChar(static_cast<char>('a' + i % 26));
+  b.AddString("XYZ");
+  EXPECT_EQ(b.GetLength(), 103u);
+  EXPECT_EQ(b.Data(1), 'a');
+  EXPECT_EQ(b.StringCopy(101, 10), "XYZ");
+  EXPECT_EQ(b.StringCopy(104, 1), "");
+  b.Clear();
+  EXPECT_EQ(b.Value(), "");
+}
+
+TEST(XmlParser, SurplusReader) {
+  TovUTF8StringStream stream(" \r\n\tx");
+  TovParseSource source(stream);
+  TovSurplusReader reader(source);
+  reader.SetSurplus("  ");
+  char ch = 0;
+  ASSERT_TRUE(reader.ReadCharSkipBlanks(ch));
+  EXPECT_EQ(ch, 'x');
+  EXPECT_EQ(reader.ReadChar(ch), 0);
+  EXPECT_FALSE(reader.ReadCharSkipBlanks(ch));
+}
+
+// Events: OnNodeNew before the content, OnProgress and OnNodeLoaded when a node is done, also
+// when its reading ends in an error.
+struct EventLog : ::testing::Test {
+  TUtf8OvXml Doc;
+  std::vector<std::string> Log;
+  EventLog() {
+    Doc.SetOnNodeNew([&](TUtf8OvXml*, TUtf8XmlNode* N) { Log.push_back("new " + N->GetName()); });
+    Doc.SetOnNodeLoaded([&](TUtf8OvXml*, TUtf8XmlNode* N) {
+      Log.push_back("loaded " + N->GetName() + " " + std::to_string(N->GetNodeCount()));
+    });
+    Doc.SetOnProgress([&](TUtf8OvXml*, int64_t P) { Log.push_back("at " + std::to_string(P)); });
+  }
+};
+
+TEST_F(EventLog, Order) {
+  Doc.ReadFromString("<a><b/><c>x</c></a>");
+  const std::vector<std::string> expected{"at 0",  "new a",      "new b", "at 7",       "loaded b 0", "new c",
+                                          "at 15", "loaded c 0", "at 19", "loaded a 2", "at 19"};
+  EXPECT_EQ(Log, expected);
+}
+
+TEST_F(EventLog, AlsoOnError) {
+  EXPECT_THROW(Doc.ReadFromString("<a><b/><c>x</d></a>"), EFilerError);
+  const std::vector<std::string> expected{"at 0",  "new a",      "new b", "at 7",       "loaded b 0",
+                                          "new c", "at 15",      "loaded c 0", "at 15", "loaded a 2"};
+  EXPECT_EQ(Log, expected);
+}
+
+TEST(XmlParser, AbortParsingInOnNodeNew) {
+  TUtf8OvXml doc;
+  int loaded = 0;
+  doc.SetOnNodeNew([&](TUtf8OvXml* D, TUtf8XmlNode* N) {
+    if (N->GetName() == "b") D->SetAbortParsing(true);
+  });
+  doc.SetOnNodeLoaded([&](TUtf8OvXml*, TUtf8XmlNode*) { ++loaded; });
+  doc.ReadFromString("<a><b><c/></b><d/></a>");
+  EXPECT_EQ(DumpDocument(doc), "E:a(E:b)") << "the content of b and everything after is not read";
+  EXPECT_EQ(loaded, 0);
+}
+
+// The depth limit holds for elements and for DOCTYPEs nested in DOCTYPEs.
+TEST(XmlParser, NestingLimit) {
+  const auto nested = [](int ADepth, const std::string& AOpen, const std::string& AClose) {
+    std::string s;
+    for (int i = 0; i <= ADepth; ++i) s += AOpen;
+    for (int i = 0; i <= ADepth; ++i) s += AClose;
+    return s;
+  };
+  TUtf8OvXml doc;
+  doc.ReadFromString(nested(XmlMaxNestingDepth, "<e>", "</e>"));
+  TUtf8XmlNode* deepest = doc.GetRoot();
+  while (deepest->GetNodeCount() > 0) deepest = deepest->GetNodes(0);
+  EXPECT_EQ(deepest->GetTreeDepth(), XmlMaxNestingDepth);
+  // Every walk of the tree copes with that depth.
+  const Utf8String text = doc.WriteToString();
+  TUtf8OvXml copy;
+  copy.Assign(doc);
+  EXPECT_EQ(copy.WriteToString(), text);
+  EXPECT_EQ(copy.GetRoot()->GetTotalNodeCount(), XmlMaxNestingDepth);
+
+  try {
+    doc.ReadFromString(nested(XmlMaxNestingDepth + 1, "<e>", "</e>"));
+    FAIL();
+  } catch (const EFilerError& e) {
+    EXPECT_STREQ(e.what(), "Nesting deeper than 1000 levels in element e");
+  }
+  EXPECT_THROW(doc.ReadFromString(nested(5000, "<!DOCTYPE d [", "]>") + "<r/>"), EFilerError);
+}
+
+// A NUL from a codec stream reads as the end of the input; in UTF-8 text it is a byte.
+TEST(XmlParser, NulBytes) {
+  const std::string text("<a>x\0y</a>", 10);
+  TUtf8XmlNode node(nullptr);
+  node.ReadFromString(text);
+  EXPECT_EQ(node.GetValueDirect(), std::string("x\0y", 3));
+
+  TovUTF8StringStream raw("\xEF\xBB\xBF" + text);
+  TovUtf8Stream codec(&raw);
+  try {
+    node.ReadFromStream(codec);
+    FAIL();
+  } catch (const EFilerError& e) {
+    EXPECT_STREQ(e.what(), "Missing close tag in element a");
+  }
+}
+
+// Multi-byte characters and the step back before a child, at every position around the end of
+// the first 64 KiB, through the codec (its runs) and through a plain stream (read in pieces).
+TEST(XmlParser, PageBoundary) {
+  const std::string tail = "<r>é<名 a='ü'>€</名>𝄞<é/>𝄞</r>";
+  for (size_t shift = 0; shift < 24; ++shift) {
+    const std::string pad(65536 - 12 + shift, ' ');
+    const std::string text = "<p>" + pad + tail + "</p>";
+    const std::string expected = "E:r=\"é\"(E:名[a='ü']=\"€\", #:=\"𝄞\", E:é, #:=\"𝄞\")";
+    TUtf8OvXml doc;
+    doc.LoadFromStream(*std::make_unique<TovUTF8StringStream>("\xEF\xBB\xBF" + text));
+    ASSERT_EQ(DumpNode(*doc.GetRoot()->GetNodes(0)), expected) << shift;
+
+    TovUTF8StringStream memory(text);
+    TovBufferedReadStream plain(memory);
+    TUtf8XmlNode node(nullptr);
+    node.ReadFromStream(plain);
+    ASSERT_EQ(DumpNode(*node.GetNodes(0)), expected) << shift;
+    EXPECT_EQ(plain.GetPosition(), static_cast<int64_t>(text.size()));
+  }
+}
+
+TEST(XmlParser, NonAsciiChildNameThroughTheCodec) {
+  const std::string text = "<a><ñame>1</ñame></a>";
+  for (TStringEncodingType encoding : {TStringEncodingType::seUTF8, TStringEncodingType::seUTF16LE}) {
+    TovUTF8StringStream file;
+    {
+      TovUtf8Stream out(&file);
+      out.SetEncoding(encoding);
+      if (encoding == TStringEncodingType::seUTF8) file.Write("\xEF\xBB\xBF", 3);
+      out.Write(text.data(), static_cast<int64_t>(text.size()));
+    }
+    TUtf8OvXml doc;
+    doc.LoadFromStream(file);
+    EXPECT_EQ(DumpDocument(doc), "E:a(E:ñame=\"1\")");
+  }
+}
+
+}  // namespace
