@@ -113,8 +113,8 @@ class TOrvaneXmlDoc : public TWideOvXml {
                       const TVariant& Value, bool AllowCreate);
 
   // A keyed document is read and written by LoadFile and SaveFile: these always raise.
-  [[noreturn]] void LoadFromFile(const Utf8String& AFileName);
-  [[noreturn]] void SaveToFile(const Utf8String& AFileName);
+  [[noreturn]] void LoadFromFile(const Utf8String& AFileName) override;
+  [[noreturn]] void SaveToFile(const Utf8String& AFileName) override;
 
   // ---- Variables (Variables.cpp) -------------------------------------------------------
   // The "Variables" element below the top element holds the delimiters in "begin" and

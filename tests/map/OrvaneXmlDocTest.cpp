@@ -96,6 +96,17 @@ TEST_F(KeyedDoc, PartsAreJoinedIntoPredicates) {
   EXPECT_EQ(Doc.ONode(Root, {u"A/", u"@name", u"Other"}, CX::cxNone, false), nullptr);
 }
 
+TEST(KeyedDocRead, PredicatesCompareDecodedValues) {
+  TOrvaneXmlDoc doc(u"", u"R", u"", u"context");
+  doc.ReadFromString(
+      "<R><Variables begin=\"{\" end=\"}\"><Var name=\"d\" value=\"/x\"/></Variables>"
+      "<A name=\"a&amp;b\" f=\"{d}/&lt;1\"/><A name=\"a&amp;b\" context=\"C\" f=\"2\"/></R>");
+  EXPECT_EQ(doc.ONodeAttr(nullptr, {u"A", u"@name", u"a&b"}, CX::cxNone, u"", u"f"), TVariant(u"/x/<1"));
+  EXPECT_EQ(TOrvaneXmlDocAdmin(doc).OCNodeAttr(nullptr, {u"A", u"@name", u"a&b"}, CX::cxRequired, u"C", 0, u"f"),
+            TVariant(2));
+  EXPECT_EQ(doc.ONode(nullptr, {u"A", u"@name", u"a&amp;b"}, CX::cxNone, false), nullptr);
+}
+
 TEST_F(KeyedDoc, LastNodeDetailsAreResetByEveryLookup) {
   TOrvaneXmlDocAdmin(Doc).OCNode(nullptr, {u"A"}, CX::cxRequired, u"X", false);
   ASSERT_TRUE(Doc.GetLastNodeContextUsed());
@@ -148,7 +159,8 @@ TEST_F(KeyedDoc, FileOperationsOfTheBaseAreRefused) {
   EXPECT_EQ(MessageOf([&] { Doc.LoadFromFile("/cfg/R.xml"); }),
             u"OV Error: \"LoadFromFile\" cannot be used with class  TOrvaneXmlDocument. Use \"LoadFile\" instead.");
   Doc.SetErrorDetailAllowed({TErrorDetailAllowed::edMethodNames});
-  EXPECT_EQ(MessageOf([&] { Doc.SaveToFile("/cfg/R.xml"); }),
+  TUtf8OvXml& base = Doc;
+  EXPECT_EQ(MessageOf([&] { base.SaveToFile("/cfg/R.xml"); }),
             u"Method \"SaveToFile\" reports: \"SaveToFile\" cannot be used with class  TOrvaneXmlDocument. Use "
             u"\"SaveFile\" instead.");
 }
