@@ -35,6 +35,9 @@ inline constexpr char16_t kSXsdStartNodeInvalid[] = u"Start node is invalid: \"%
 inline constexpr char16_t kSXsdXPathInvalid[] = u"XPath is invalid: \"%s\" not found in XsdSummary";
 inline constexpr char16_t kSXPathPredicate[] = u"[@%s=\"%s\"]";
 inline constexpr char16_t kSXPathValueHasQuote[] = u"The value \"%s\" of attribute \"%s\" cannot be used in an XPath: it contains a double quote";
+inline constexpr char16_t kSErrorSavingNodeAttribute[] = u"Error saving node attribute using method \"%s\":";
+inline constexpr char16_t kSErrorSavingNodeValue[] = u"Error saving node value using method \"%s\":";
+inline constexpr char16_t kSNoRootElement[] = u"The document has no root element";
 
 // Update transaction.
 inline constexpr char16_t kSBeginUpdateTwice[] = u"Invalid use of BeginUpdate - BeginUpdate has already been called.";
@@ -49,6 +52,9 @@ inline constexpr char16_t kSInvalidRootNode[] = u"Invalid root node found. Root 
 inline constexpr char16_t kSCannotSaveVarDelimiters[] = u"Cannot save the new Var Delimeters (\"%s\" and \"%s) as the existing delimiters (\"%s\" and \"%s) are already in use";
 inline constexpr char16_t kSVarDelimitersUndefined[] = u"Error Saving Variable \"%s\": Var Delimiters in the <Variables> node must be defined before saving a Variable is allowed.";
 inline constexpr char16_t kSCannotDeleteUsedVariable[] = u"Cannot delete variable \"%s\" on node \"%s\" as this variable is being used.";
+inline constexpr char16_t kSVarNameEmpty[] = u"The variable name is empty";
+inline constexpr char16_t kSVarUsedInOwnValue[] = u"Variable \"%s\" is left as written: it is used inside its own value";
+inline constexpr char16_t kSVarNestedTooDeep[] = u"Variable \"%s\" is left as written: variables nest deeper than %d levels";
 
 // The template of new files.
 inline constexpr char16_t kSTemplateDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -61,5 +67,18 @@ inline constexpr char16_t kSMethodGetXPathElements[] = u"GetXPathElements";
 inline constexpr char16_t kSMethodGetXPathElementsEx[] = u"GetXPathElementsEx";
 inline constexpr char16_t kSMethodXPathOfNode[] = u"XPathOfNode";
 inline constexpr char16_t kSMethodXPathFromConstArray[] = u"XPathFromConstArray";
+inline constexpr char16_t kSMethodONodeCommon[] = u"ONodeCommon";
+inline constexpr char16_t kSMethodOCNodeCommon[] = u"OCNodeCommon";
+inline constexpr char16_t kSMethodONodeAttrSave[] = u"ONodeAttrSave";
+inline constexpr char16_t kSMethodONodeValueSave[] = u"ONodeValueSave";
+inline constexpr char16_t kSMethodOCNodeAttrSave[] = u"OCNodeAttrSave";
+inline constexpr char16_t kSMethodOCNodeValueSave[] = u"OCNodeValueSave";
+inline constexpr char16_t kSMethodLoadFromFile[] = u"LoadFromFile";
+inline constexpr char16_t kSMethodSaveToFile[] = u"SaveToFile";
+inline constexpr char16_t kSMethodLoadFile[] = u"LoadFile";
+inline constexpr char16_t kSMethodSaveFile[] = u"SaveFile";
+
+// Names of the context usages, as texts show them.
+inline constexpr const char16_t* kSContextUsageNames[] = {u"cxNone", u"cxOptional", u"cxRequired"};
 
 }  // namespace vrd

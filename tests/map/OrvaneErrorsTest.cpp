@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "RaisedMessage.h"
+
 namespace vrd {
 namespace {
 
 using ED = TErrorDetailAllowed;
-
-template <typename F>
-String MessageOf(F Raise) {
-  try {
-    Raise();
-  } catch (const EOrvaneException& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "nothing raised";
-  return String();
-}
 
 TEST(RaiseOrvaneError, ThreeForms) {
   TComponent named(nullptr), unnamed(nullptr);

@@ -1,0 +1,289 @@
+#include "Source/map/OrvaneXmlDoc.h"
+
+#include <exception>
+
+#include "Source/map/MapMessages.h"
+#include "Source/map/TypedValue.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+namespace {
+
+bool StartsWith(const String& S, char16_t C) { return !S.empty() && S[0] == C; }
+
+bool MatchesPredicates(const TUtf8XmlNode& Node, const TXPathElement& E) {
+  for (const TXPathAttribute& a : E.xeAttributes)
+    if (Node.GetAttributeByName(Utf16ToUtf8(a.xaAttributeID)) != Utf16ToUtf8(a.xaAttributeValue)) return false;
+  return true;
+}
+
+// The first child of Parent named like E that matches its predicates; with a position only
+// the n-th child of that name is looked at. SkipAttr (may be null) names the context
+// attribute whose bearers are passed over.
+TWideXmlNode* MatchingChild(const TWideXmlNode& Parent, const TXPathElement& E, const Utf8String* SkipAttr) {
+  const Utf8String name = Utf16ToUtf8(E.xeTagName);
+  int rank = 0;
+  for (int i = 0; i < Parent.GetNodeCount(); ++i) {
+    TUtf8XmlNode* child = Parent.GetNodes(i);
+    if (!SameText8(child->GetName(), name)) continue;
+    ++rank;
+    if (E.xeTagPos != -1 && rank != E.xeTagPos) continue;
+    if (MatchesPredicates(*child, E) && !(SkipAttr != nullptr && child->HasAttribute(*SkipAttr)))
+      return TWideXmlNode::Cast(child);
+    if (E.xeTagPos != -1) break;
+  }
+  return nullptr;
+}
+
+String ExceptionText(const std::exception& E) {
+  if (const auto* own = dynamic_cast<const Exception*>(&E)) return own->Message();
+  return Utf8ToUtf16(E.what());
+}
+
+}  // namespace
+
+TOrvaneXmlDoc::TOrvaneXmlDoc(const String& AFileName, const String& ARequiredRootNodeName,
+                             const String& AContextDefault, const String& AContextAttributeID)
+    : FFilePathAndName(AFileName),
+      FContextAttributeID(AContextAttributeID),
+      FContextDefault(AContextDefault),
+      FRequiredRootNodeName(ARequiredRootNodeName) {}
+
+TOrvaneXmlDoc::~TOrvaneXmlDoc() = default;
+
+void TOrvaneXmlDoc::RaiseError(const String& Msg, const String& MethodName) const {
+  RaiseDocumentError(Msg, MethodName, ErrorDetailInUse());
+}
+
+void TOrvaneXmlDoc::LoadFromFile(const Utf8String&) {
+  RaiseError(Format(kSCannotBeUsedWithClass, {kSMethodLoadFromFile, kSMethodLoadFile}), kSMethodLoadFromFile);
+}
+
+void TOrvaneXmlDoc::SaveToFile(const Utf8String&) {
+  RaiseError(Format(kSCannotBeUsedWithClass, {kSMethodSaveToFile, kSMethodSaveFile}), kSMethodSaveToFile);
+}
+
+TLastNodeDetails TOrvaneXmlDoc::GetLastNodeDetails() const { return FLastNodeDetails; }
+
+void TOrvaneXmlDoc::SetLastNodeDetails(const TLastNodeDetails& ADetails) {
+  FLastNodeDetails = ADetails;
+  FLastNodeDetails.lndLastError.clear();
+}
+
+void TOrvaneXmlDoc::BeginLookup() {
+  SetLastNodeDetails(TLastNodeDetails());
+  FLastError.clear();
+}
+
+TWideXmlNode* TOrvaneXmlDoc::ONodeCommon(TWideXmlNode* StartNode, const String& XPath, bool AllowCreate) {
+  BeginLookup();
+  String path = XPath;
+  bool absolute = false;
+  TWideXmlNode* current = StartNode;
+  if (StartNode != nullptr) {
+    if (StartsWith(XPath, u'/')) RaiseError(Format(kSRelativeXPathRequired, {XPath}), kSMethodONodeCommon);
+    if (StartsWith(XPath, u'[')) RaiseError(Format(kSInvalidXPathSyntax, {XPath, 1}), kSMethodONodeCommon);
+  } else {
+    current = GetRoot();
+    if (StartsWith(path, u'/')) {
+      path.erase(0, 1);
+      absolute = true;
+    }
+    if (current == nullptr) {
+      FLastError = kSNoRootElement;
+      return nullptr;
+    }
+  }
+  // Steps are tied to their XsdSummary descriptions here once the document has a summary.
+  const TXPathElements elements = vrd::GetXPathElements(path, ErrorDetailInUse());
+  size_t first = 0;
+  if (absolute && !elements.empty()) {
+    if (!SameText(elements[0].xeTagName, current->GetName()))
+      RaiseError(Format(kSInvalidRequestedRoot,
+                        {elements[0].xeTagName, current->GetName(), FullXPath(StartNode, path)}),
+                 kSMethodONodeCommon);
+    first = 1;
+  }
+  return FindElements(current, elements, first, AllowCreate);
+}
+
+TWideXmlNode* TOrvaneXmlDoc::FindElements(TWideXmlNode* Current, const TXPathElements& Elements, size_t First,
+                                          bool AllowCreate) {
+  bool contextGiven = false;
+  if (!Elements.empty())
+    for (const TXPathAttribute& a : Elements.back().xeAttributes)
+      if (a.xaAttributeID == FContextAttributeID) contextGiven = true;
+  // The plain element is meant unless the path names a context: variants are passed over.
+  const Utf8String contextAttr = Utf16ToUtf8(FContextAttributeID);
+  for (size_t i = First; i < Elements.size(); ++i) {
+    const TXPathElement& e = Elements[i];
+    TWideXmlNode* parent = Current;
+    const bool skip = i + 1 == Elements.size() && !contextAttr.empty() && !contextGiven;
+    Current = MatchingChild(*parent, e, skip ? &contextAttr : nullptr);
+    if (Current == nullptr) {
+      if (!AllowCreate) return nullptr;
+      Current = PlaceNewElement(parent, e);
+      for (const TXPathAttribute& a : e.xeAttributes) Current->SetAttributeByName(a.xaAttributeID, a.xaAttributeValue);
+    }
+  }
+  FLastNodeDetails.lndLastNode = Current;
+  return Current;
+}
+
+TWideXmlNode* TOrvaneXmlDoc::PlaceNewElement(TWideXmlNode* Parent, const TXPathElement& E) {
+  return Parent->NodeNew(E.xeTagName);
+}
+
+TWideXmlNode* TOrvaneXmlDoc::OCNodeCommon(TWideXmlNode* StartNode, const String& XPath, TContextUsage ContextUsage,
+                                          const String& Context, bool AllowCreate) {
+  if (XPath.empty() && ContextUsage != TContextUsage::cxNone)
+    RaiseError(Format(kSBlankXPathWithContext,
+                      {XPathOfNode(StartNode), kSContextUsageNames[static_cast<int>(ContextUsage)]}),
+               kSMethodOCNodeCommon);
+  // An empty Context drops the predicate: the plain element then counts as the variant.
+  const String variantPath = XPathFromConstArray({XPath, u"@" + FContextAttributeID, Context});
+  TWideXmlNode* node = ONodeCommon(StartNode, variantPath, false);
+  bool used = node != nullptr;
+  if (node == nullptr && ContextUsage == TContextUsage::cxOptional) {
+    node = ONodeCommon(StartNode, XPath, AllowCreate);
+  } else if (node == nullptr && ContextUsage == TContextUsage::cxRequired && AllowCreate) {
+    node = ONodeCommon(StartNode, variantPath, true);
+    used = true;
+  }
+  FLastNodeDetails.lndLastNodeContextUsed = used;
+  FLastNodeDetails.lndLastNodeContextUsage = ContextUsage;
+  FLastNodeDetails.lndLastNodeContextValue = Context;
+  if (node != nullptr) FLastNodeDetails.lndLastNode = node;
+  return node;
+}
+
+TWideXmlNode* TOrvaneXmlDoc::Lookup(TWideXmlNode* StartNode, const String& XPath, TContextUsage ContextUsage,
+                                    const String* Context, bool AllowCreate) {
+  if (Context != nullptr) return OCNodeCommon(StartNode, XPath, ContextUsage, *Context, AllowCreate);
+  if (ContextUsage == TContextUsage::cxNone) return ONodeCommon(StartNode, XPath, AllowCreate);
+  return OCNodeCommon(StartNode, XPath, ContextUsage, FContextDefault, AllowCreate);
+}
+
+TWideXmlNode* TOrvaneXmlDoc::ONode(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                                   bool AllowCreate) {
+  return Lookup(StartNode, XPathFromConstArray(XPath), ContextUsage, nullptr, AllowCreate);
+}
+
+TVariant TOrvaneXmlDoc::ReadAttr(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                                 const String* Context, const TVariant& DefaultResult,
+                                 const String& SelectAttributeID) {
+  const String path = XPathFromConstArray(XPath);
+  TWideXmlNode* node = Lookup(StartNode, path, ContextUsage, Context, false);
+  FLastNodeDetails.lndLastNode = node;
+  if (node == nullptr) {
+    FLastNodeDetails.lndLastNodeAttrFound = false;
+    FLastNodeDetails.lndLastNodeContextUsed = false;
+    return DefaultResult;
+  }
+  FLastNodeDetails.lndLastNodeAttrFound = node->HasAttribute(SelectAttributeID);
+  if (!FLastNodeDetails.lndLastNodeAttrFound) return DefaultResult;
+  String error;
+  const String text = ExpandVarsIn(node->GetAttributeByName(SelectAttributeID), node);
+  TVariant result = TextToTypedValue(text, DefaultResult, error);
+  if (!error.empty())
+    FWarnings.Add(Format(kSErrorReadingAttribute, {SelectAttributeID, FullXPath(StartNode, path), error}));
+  return result;
+}
+
+TVariant TOrvaneXmlDoc::ReadValue(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                                  const String* Context, const TVariant& DefaultResult) {
+  const String path = XPathFromConstArray(XPath);
+  TWideXmlNode* node = Lookup(StartNode, path, ContextUsage, Context, false);
+  if (node == nullptr) return DefaultResult;
+  String error;
+  TVariant result = TextToTypedValue(ExpandVarsIn(node->GetValueAsString(), node), DefaultResult, error);
+  if (!error.empty()) FWarnings.Add(Format(kSErrorReadingValue, {FullXPath(StartNode, path), error}));
+  return result;
+}
+
+TVariant TOrvaneXmlDoc::ONodeAttr(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                                  const TVariant& DefaultResult, const String& SelectAttributeID) {
+  return ReadAttr(StartNode, XPath, ContextUsage, nullptr, DefaultResult, SelectAttributeID);
+}
+
+TVariant TOrvaneXmlDoc::ONodeValue(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                                   const TVariant& DefaultResult) {
+  return ReadValue(StartNode, XPath, ContextUsage, nullptr, DefaultResult);
+}
+
+bool TOrvaneXmlDoc::Save(const char16_t* MethodName, TWideXmlNode* StartNode, const TXPathParts& XPath,
+                         TContextUsage ContextUsage, const String* Context, const TVariant& Value,
+                         const String* SelectAttributeID, bool AllowCreate) {
+  try {
+    TWideXmlNode* node = Lookup(StartNode, XPathFromConstArray(XPath), ContextUsage, Context, AllowCreate);
+    if (node == nullptr) return false;
+    if (SelectAttributeID != nullptr)
+      node->SetAttributeByName(*SelectAttributeID, Value.ToString());
+    else
+      node->SetValueAsString(Value.ToString());
+    if (AllowCreate && ContextUsage != TContextUsage::cxNone) MoveContextAttributeLast(node);
+    return true;
+  } catch (const std::exception& e) {
+    const char16_t* text = SelectAttributeID != nullptr ? kSErrorSavingNodeAttribute : kSErrorSavingNodeValue;
+    FLastError = Format(text, {MethodName}) + ExceptionText(e);
+    return false;
+  }
+}
+
+void TOrvaneXmlDoc::MoveContextAttributeLast(TWideXmlNode* Node) const {
+  if (FContextAttributeID.empty()) return;
+  int i = Node->AttributeIndexByname(FContextAttributeID);
+  if (i < 0) return;
+  // Exchanges keep the stored item as it is and the others in their order.
+  for (; i + 1 < Node->GetAttributeCount(); ++i) Node->AttributeExchange(i, i + 1);
+}
+
+bool TOrvaneXmlDoc::ONodeAttrSave(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                                  const TVariant& Value, const String& SelectAttributeID, bool AllowCreate) {
+  return Save(kSMethodONodeAttrSave, StartNode, XPath, ContextUsage, nullptr, Value, &SelectAttributeID, AllowCreate);
+}
+
+bool TOrvaneXmlDoc::ONodeValueSave(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                                   const TVariant& Value, bool AllowCreate) {
+  return Save(kSMethodONodeValueSave, StartNode, XPath, ContextUsage, nullptr, Value, nullptr, AllowCreate);
+}
+
+// ---- TOrvaneXmlDocAdmin ------------------------------------------------------------------
+
+TXPathElements TOrvaneXmlDocAdmin::GetXPathElements(const String& XPath) const {
+  return vrd::GetXPathElements(XPath, FDocument.ErrorDetailInUse());
+}
+
+TWideXmlNode* TOrvaneXmlDocAdmin::OCNode(TWideXmlNode* StartNode, const TXPathParts& XPath,
+                                         TContextUsage ContextUsage, const String& Context, bool AllowCreate) {
+  return FDocument.Lookup(StartNode, XPathFromConstArray(XPath), ContextUsage, &Context, AllowCreate);
+}
+
+TVariant TOrvaneXmlDocAdmin::OCNodeAttr(TWideXmlNode* StartNode, const TXPathParts& XPath,
+                                        TContextUsage ContextUsage, const String& Context,
+                                        const TVariant& DefaultResult, const String& SelectAttributeID) {
+  return FDocument.ReadAttr(StartNode, XPath, ContextUsage, &Context, DefaultResult, SelectAttributeID);
+}
+
+TVariant TOrvaneXmlDocAdmin::OCNodeValue(TWideXmlNode* StartNode, const TXPathParts& XPath,
+                                         TContextUsage ContextUsage, const String& Context,
+                                         const TVariant& DefaultResult) {
+  return FDocument.ReadValue(StartNode, XPath, ContextUsage, &Context, DefaultResult);
+}
+
+bool TOrvaneXmlDocAdmin::OCNodeAttrSave(TWideXmlNode* StartNode, const TXPathParts& XPath,
+                                        TContextUsage ContextUsage, const String& Context, const TVariant& Value,
+                                        const String& SelectAttributeID, bool AllowCreate) {
+  return FDocument.Save(kSMethodOCNodeAttrSave, StartNode, XPath, ContextUsage, &Context, Value, &SelectAttributeID,
+                        AllowCreate);
+}
+
+bool TOrvaneXmlDocAdmin::OCNodeValueSave(TWideXmlNode* StartNode, const TXPathParts& XPath,
+                                         TContextUsage ContextUsage, const String& Context, const TVariant& Value,
+                                         bool AllowCreate) {
+  return FDocument.Save(kSMethodOCNodeValueSave, StartNode, XPath, ContextUsage, &Context, Value, nullptr,
+                        AllowCreate);
+}
+
+}  // namespace vrd

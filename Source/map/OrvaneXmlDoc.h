@@ -1,0 +1,240 @@
+#pragma once
+// The keyed document: the XML document through which everything above the XML model reads
+// and writes configuration files. It adds a file name, a required root element name, a
+// context attribute with a default context, a record of the last node found, a LastError
+// text, warnings, and the variables defined in the document.
+//
+// Node operations take a path in the XPath mini-syntax given as a list of parts (joined by
+// XPathFromConstArray) and a context usage. A configuration element may stand once plain
+// and once per context; the variants carry the context attribute.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Source/map/OrvaneErrors.h"
+#include "Source/map/XPath.h"
+#include "Source/xml/WideXml.h"
+#include "platform/Files.h"
+#include "platform/StringList.h"
+#include "platform/Strings.h"
+#include "platform/Variant.h"
+
+namespace vrd {
+
+class TOrvaneKey;
+class TOrvanix;
+
+// cxNone: only the plain element counts, context variants are passed over. cxOptional: the
+// variant of the context when it exists, else the plain element. cxRequired: only the
+// variant of the context.
+enum class TContextUsage : uint8_t { cxNone, cxOptional, cxRequired };
+
+// The parts of a path, as XPathFromConstArray joins them.
+using TXPathParts = std::vector<TVariant>;
+
+// A saved copy of what the last node access found. lndLastError is never copied either way.
+struct TLastNodeDetails {
+  String lndLastError;
+  TWideXmlNode* lndLastNode = nullptr;  // not owned
+  bool lndLastNodeAttrFound = false;
+  TContextUsage lndLastNodeContextUsage = TContextUsage::cxOptional;
+  bool lndLastNodeContextUsed = false;
+  String lndLastNodeContextValue;
+  String lndLastNodeSelectAttrID;
+};
+
+// The deepest nesting of variables inside variables that is expanded.
+inline constexpr int kMaxVarNesting = 64;
+
+class TOrvaneXmlDoc : public TWideOvXml {
+ public:
+  // An empty document (the base's default content); the file is not read.
+  TOrvaneXmlDoc(const String& AFileName, const String& ARequiredRootNodeName, const String& AContextDefault,
+                const String& AContextAttributeID);
+  ~TOrvaneXmlDoc() override;
+
+  const String& GetFileSpec() const { return FFilePathAndName; }
+  const String& GetRequiredRootNodeName() const { return FRequiredRootNodeName; }
+  const String& GetContextAttributeID() const { return FContextAttributeID; }
+  const String& GetContextDefault() const { return FContextDefault; }
+  // The document's own set; it counts only while the document belongs to no map.
+  TErrorDetailAllowedSet GetErrorDetailAllowed() const { return FErrorDetailAllowed; }
+  void SetErrorDetailAllowed(TErrorDetailAllowedSet AValue) { FErrorDetailAllowed = AValue; }
+  // The text of the last failure; every lookup clears it first.
+  const String& GetLastError() const { return FLastError; }
+  // Failed value conversions of reads and variables left unexpanded, one line each.
+  const TStringList& GetWarnings() const { return FWarnings; }
+  void ClearWarnings() { FWarnings.Clear(); }
+
+  // What the last node access found.
+  TWideXmlNode* GetLastNode() const { return FLastNodeDetails.lndLastNode; }
+  void SetLastNode(TWideXmlNode* AValue) { FLastNodeDetails.lndLastNode = AValue; }
+  bool GetLastNodeAttrFound() const { return FLastNodeDetails.lndLastNodeAttrFound; }
+  TContextUsage GetLastNodeContextUsage() const { return FLastNodeDetails.lndLastNodeContextUsage; }
+  bool GetLastNodeContextUsed() const { return FLastNodeDetails.lndLastNodeContextUsed; }
+  const String& GetLastNodeContextValue() const { return FLastNodeDetails.lndLastNodeContextValue; }
+  // Cleared with the other details; no operation sets it.
+  const String& GetLastNodeSelectAttrID() const { return FLastNodeDetails.lndLastNodeSelectAttrID; }
+
+  // The state of the last load or save, and the XsdSummary's settings.
+  const String& GetContentBeforeChanges() const { return FContentBeforeChanges; }
+  bool GetXmlOK() const { return FXmlOK; }
+  bool GetContextSupported() const { return FContextSupported; }
+  bool GetDeleteEmptyNodesOnSave() const { return FDeleteEmptyNodesOnSave; }
+  // The document's own copy of its XsdSummary; null when none is set.
+  TWideXmlNode* GetXsdSummary() const { return FXsdSummary.get(); }
+  const String& GetXsdUrl() const { return FXsdUrl; }
+
+  // ---- Node access ---------------------------------------------------------------------
+  // StartNode is a node of this document or null; then the path starts at the top element,
+  // or at the document level when it begins with "/". With cxNone the path is looked up as
+  // it stands; with another usage the variant of ContextDefault is looked for first.
+  // Element names match ignoring ASCII case, predicate values exactly (a missing attribute
+  // reads as empty). In the last step, unless a predicate names the context attribute,
+  // elements that carry it are passed over. With AllowCreate a missing step is made, with
+  // its predicates as attributes; a position never stops a new element being added.
+  // Bad paths, a wrong top element in an absolute path and an empty path with a context
+  // usage raise EOrvaneException. A document without a top element finds nothing.
+  TWideXmlNode* ONode(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                      bool AllowCreate);
+  // Reads expand variables in the text and convert it to the type of DefaultResult; a
+  // failed conversion gives DefaultResult and adds a line to Warnings. A missing node or
+  // attribute gives DefaultResult.
+  TVariant ONodeAttr(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                     const TVariant& DefaultResult, const String& SelectAttributeID);
+  TVariant ONodeValue(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                      const TVariant& DefaultResult);
+  // Saves set Value's text form on the node found or created; with AllowCreate and a
+  // context usage the context attribute is then moved last. They never raise: a failure is
+  // false with its reason in LastError (empty when the node is just not there).
+  bool ONodeAttrSave(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                     const TVariant& Value, const String& SelectAttributeID, bool AllowCreate);
+  bool ONodeValueSave(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                      const TVariant& Value, bool AllowCreate);
+
+  // A keyed document is read and written by LoadFile and SaveFile: these always raise.
+  [[noreturn]] void LoadFromFile(const Utf8String& AFileName) override;
+  [[noreturn]] void SaveToFile(const Utf8String& AFileName) override;
+
+  // ---- Variables (Variables.cpp) -------------------------------------------------------
+  // The "Variables" element below the top element holds the delimiters in "begin" and
+  // "end"; its "Var" children carry "name" and "value". A use is begin + name + end.
+  // Names are matched exactly; an empty name never names a variable.
+
+  // The delimiters; true when both are non-empty.
+  bool VarGetDelimiters(String& BeginDelim, String& EndDelim);
+  // The value of the variable, with the variables it uses expanded; empty when it is not
+  // defined.
+  String VarValue(const String& AVarName);
+  // AValue with every use of a defined variable with a value replaced by that value. A use
+  // inside the value of the variable it names (directly or through others), or one nested
+  // deeper than kMaxVarNesting, stays as written and adds a warning. The last-node details
+  // are left as they were. ANode plays no part.
+  String ExpandVarsIn(const String& AValue, TWideXmlNode* ANode = nullptr);
+  // Whether a value or attribute value anywhere below the top element holds both
+  // delimiters.
+  bool VarDelimitersInUse();
+  // Whether a value or attribute value below ParentNode (the top element when null) holds
+  // a use of the variable.
+  bool VarIsInUse(TWideXmlNode* ParentNode, const String& AVarName);
+  // These change the document in memory; a refusal is false with the reason in LastError.
+  bool SaveVarDelimiters(const String& BeginDelimiter, const String& EndDelimiter);
+  bool SaveVar(TWideXmlNode* ParentNode, const String& VarName, const String& Value);
+  bool DeleteVar(TWideXmlNode* ParentNode, const String& VarName);
+
+ private:
+  friend class TOrvaneXmlDocAdmin;
+
+  // The set that decides the detail of texts: the map's once the document belongs to one.
+  TErrorDetailAllowedSet ErrorDetailInUse() const { return FErrorDetailAllowed; }
+  [[noreturn]] void RaiseError(const String& Msg, const String& MethodName) const;
+
+  TLastNodeDetails GetLastNodeDetails() const;
+  void SetLastNodeDetails(const TLastNodeDetails& ADetails);
+  // The reset of the last-node details and LastError that starts every lookup.
+  void BeginLookup();
+
+  // The find-or-create rule on a path text.
+  TWideXmlNode* ONodeCommon(TWideXmlNode* StartNode, const String& XPath, bool AllowCreate);
+  // The context lookup.
+  TWideXmlNode* OCNodeCommon(TWideXmlNode* StartNode, const String& XPath, TContextUsage ContextUsage,
+                             const String& Context, bool AllowCreate);
+  // The walk of parsed steps from Current, from step First on; sets LastNode.
+  TWideXmlNode* FindElements(TWideXmlNode* Current, const TXPathElements& Elements, size_t First, bool AllowCreate);
+  // The place where a new element for step E goes under Parent. Without an XsdSummary it
+  // is appended.
+  TWideXmlNode* PlaceNewElement(TWideXmlNode* Parent, const TXPathElement& E);
+
+  // The ONode lookup (Context null: ContextDefault, cxNone plain) or the OCNode lookup.
+  TWideXmlNode* Lookup(TWideXmlNode* StartNode, const String& XPath, TContextUsage ContextUsage,
+                       const String* Context, bool AllowCreate);
+  TVariant ReadAttr(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                    const String* Context, const TVariant& DefaultResult, const String& SelectAttributeID);
+  TVariant ReadValue(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                     const String* Context, const TVariant& DefaultResult);
+  // SelectAttributeID null: the element's value is saved.
+  bool Save(const char16_t* MethodName, TWideXmlNode* StartNode, const TXPathParts& XPath,
+            TContextUsage ContextUsage, const String* Context, const TVariant& Value,
+            const String* SelectAttributeID, bool AllowCreate);
+  void MoveContextAttributeLast(TWideXmlNode* Node) const;
+
+  // The "Var" of that name inside "Variables" below ParentNode (the top element when
+  // null), looked up as a node access with cxNone.
+  TWideXmlNode* FindVar(TWideXmlNode* ParentNode, const String& VarName, bool AllowCreate);
+  String ExpandUses(const String& AValue);
+
+  // Not owned; set for the documents of keys and maps, null for documents made directly.
+  [[maybe_unused]] TOrvaneKey* FOrvaneKey = nullptr;
+  [[maybe_unused]] TOrvanix* FOrvanix = nullptr;
+  String FFilePathAndName;
+  String FContextAttributeID;
+  String FContextDefault;
+  TErrorDetailAllowedSet FErrorDetailAllowed;
+  String FLastError;
+  // What the last node access found; its lndLastError stays empty, as FLastError holds it.
+  TLastNodeDetails FLastNodeDetails;
+  String FRequiredRootNodeName;
+  TStringList FWarnings;
+  bool FXmlOK = false;
+  String FContentBeforeChanges;
+  // The update transaction's state.
+  [[maybe_unused]] TFileAge FFileAgeBeforeChanges;
+  [[maybe_unused]] bool FFileLoaded = false;
+  std::unique_ptr<TFileUpdateHandle> FFileStreamForUpdate;  // held while an update is open
+  [[maybe_unused]] bool FUpdateInProgress = false;
+  bool FContextSupported = false;
+  bool FDeleteEmptyNodesOnSave = false;
+  std::unique_ptr<TWideXmlNode> FXsdSummary;
+  [[maybe_unused]] bool FXsdSummarySet = false;
+  String FXsdUrl;
+  // The variables whose values are being expanded, outermost first.
+  std::vector<String> FExpandingVars;
+};
+
+// The operations with an explicit context, for the panel specification model and the main
+// window. It is a view over any keyed document (not owned), made where it is needed:
+// TOrvaneXmlDocAdmin(Doc).OCNode(...). Each operation is its ONode form with Context in
+// place of ContextDefault; with cxNone only the variant of Context is looked for.
+class TOrvaneXmlDocAdmin {
+ public:
+  explicit TOrvaneXmlDocAdmin(TOrvaneXmlDoc& ADocument) : FDocument(ADocument) {}
+
+  // The parser of the mini-syntax, raising through the document.
+  TXPathElements GetXPathElements(const String& XPath) const;
+  TWideXmlNode* OCNode(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                       const String& Context, bool AllowCreate);
+  TVariant OCNodeAttr(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                      const String& Context, const TVariant& DefaultResult, const String& SelectAttributeID);
+  TVariant OCNodeValue(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                       const String& Context, const TVariant& DefaultResult);
+  bool OCNodeAttrSave(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                      const String& Context, const TVariant& Value, const String& SelectAttributeID,
+                      bool AllowCreate);
+  bool OCNodeValueSave(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
+                       const String& Context, const TVariant& Value, bool AllowCreate);
+
+ private:
+  TOrvaneXmlDoc& FDocument;
+};
+
+}  // namespace vrd

@@ -1,0 +1,189 @@
+// The variables of a keyed document: their delimiters, lookup, expansion and changes.
+#include <algorithm>
+
+#include "Source/map/MapMessages.h"
+#include "Source/map/OrvaneXmlDoc.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+namespace {
+
+constexpr char16_t kVariables[] = u"Variables";
+constexpr char16_t kVarPath[] = u"Variables/Var";
+constexpr char16_t kBeginAttr[] = u"begin";
+constexpr char16_t kEndAttr[] = u"end";
+constexpr char16_t kNameAttr[] = u"name";
+constexpr char16_t kValueAttr[] = u"value";
+
+// Whether Holds is true for an attribute value at or below Node, or for the value of a
+// node there that has no children.
+template <typename F>
+bool AnyValueBelow(const TUtf8XmlNode& Node, const F& Holds) {
+  for (int i = 0; i < Node.GetAttributeCount(); ++i)
+    if (Holds(Node.GetAttributeValue(i))) return true;
+  if (Node.GetNodeCount() == 0) return Holds(Node.GetValueAsString());
+  for (int i = 0; i < Node.GetNodeCount(); ++i)
+    if (AnyValueBelow(*Node.GetNodes(i), Holds)) return true;
+  return false;
+}
+
+void MoveFirst(TWideXmlNode* Node) {
+  TWideXmlNode* parent = Node->GetParent();
+  if (parent == nullptr || parent->GetNodesW(0) == Node) return;
+  parent->NodeInsert(0, parent->NodeExtract(Node));
+}
+
+}  // namespace
+
+bool TOrvaneXmlDoc::VarGetDelimiters(String& BeginDelim, String& EndDelim) {
+  BeginDelim.clear();
+  EndDelim.clear();
+  if (TWideXmlNode* vars = ONode(nullptr, {kVariables}, TContextUsage::cxNone, false)) {
+    BeginDelim = vars->GetAttributeByName(kBeginAttr);
+    EndDelim = vars->GetAttributeByName(kEndAttr);
+  }
+  return !BeginDelim.empty() && !EndDelim.empty();
+}
+
+TWideXmlNode* TOrvaneXmlDoc::FindVar(TWideXmlNode* ParentNode, const String& VarName, bool AllowCreate) {
+  BeginLookup();
+  if (VarName.empty()) return nullptr;
+  TWideXmlNode* start = ParentNode != nullptr ? ParentNode : GetRoot();
+  if (start == nullptr) {
+    FLastError = kSNoRootElement;
+    return nullptr;
+  }
+  // The name goes into the step as it is: no path text is built from it.
+  TXPathElements elements;
+  int32_t errorPos = 0;
+  TryGetXPathElements(kVarPath, elements, errorPos);
+  TXPathAttribute name;
+  name.xaAttributeID = kNameAttr;
+  name.xaAttributeValue = VarName;
+  elements.back().xeAttributes.push_back(std::move(name));
+  return FindElements(start, elements, 0, AllowCreate);
+}
+
+String TOrvaneXmlDoc::VarValue(const String& AVarName) {
+  TWideXmlNode* var = FindVar(nullptr, AVarName, false);
+  FLastNodeDetails.lndLastNodeAttrFound = var != nullptr && var->HasAttribute(kValueAttr);
+  if (!FLastNodeDetails.lndLastNodeAttrFound) return String();
+  FExpandingVars.push_back(AVarName);
+  struct TPop {
+    std::vector<String>& Names;
+    ~TPop() { Names.pop_back(); }
+  } pop{FExpandingVars};
+  return ExpandVarsIn(var->GetAttributeByName(kValueAttr), var);
+}
+
+String TOrvaneXmlDoc::ExpandVarsIn(const String& AValue, TWideXmlNode*) {
+  const TLastNodeDetails saved = GetLastNodeDetails();
+  String result = ExpandUses(AValue);
+  SetLastNodeDetails(saved);
+  return result;
+}
+
+String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
+  String b, e;
+  if (!VarGetDelimiters(b, e)) return AValue;
+  String result = AValue;
+  std::u16string_view rest = AValue;
+  while (!rest.empty()) {
+    const size_t p = rest.find(b);
+    if (p == rest.npos) break;
+    const size_t q = rest.find(e);
+    if (q == rest.npos || q <= p) break;
+    const size_t nameAt = p + b.size();
+    const String name = q > nameAt ? String(rest.substr(nameAt, q - nameAt)) : String();
+    rest.remove_prefix(q + e.size());
+
+    String warning;
+    if (std::find(FExpandingVars.begin(), FExpandingVars.end(), name) != FExpandingVars.end())
+      warning = Format(kSVarUsedInOwnValue, {name});
+    else if (FExpandingVars.size() >= static_cast<size_t>(kMaxVarNesting))
+      warning = Format(kSVarNestedTooDeep, {name, kMaxVarNesting});
+    if (!warning.empty()) {
+      if (FWarnings.IndexOf(warning) < 0) FWarnings.Add(warning);
+      continue;
+    }
+    const String value = VarValue(name);
+    if (value.empty()) continue;
+    const String use = b + name + e;
+    const size_t at = result.find(use);
+    if (at != String::npos) result.replace(at, use.size(), value);
+  }
+  return result;
+}
+
+bool TOrvaneXmlDoc::VarDelimitersInUse() {
+  String b, e;
+  if (!VarGetDelimiters(b, e) || GetRoot() == nullptr) return false;
+  const Utf8String b8 = Utf16ToUtf8(b), e8 = Utf16ToUtf8(e);
+  return AnyValueBelow(*GetRoot(), [&](std::string_view V) {
+    return V.find(b8) != V.npos && V.find(e8) != V.npos;
+  });
+}
+
+bool TOrvaneXmlDoc::VarIsInUse(TWideXmlNode* ParentNode, const String& AVarName) {
+  String b, e;
+  if (!VarGetDelimiters(b, e)) return false;
+  const TWideXmlNode* start = ParentNode != nullptr ? ParentNode : GetRoot();
+  if (start == nullptr) return false;
+  const Utf8String use = Utf16ToUtf8(b + AVarName + e);
+  return AnyValueBelow(*start, [&](std::string_view V) { return V.find(use) != V.npos; });
+}
+
+bool TOrvaneXmlDoc::SaveVarDelimiters(const String& BeginDelimiter, const String& EndDelimiter) {
+  FLastError.clear();
+  String b, e;
+  VarGetDelimiters(b, e);
+  if (b == BeginDelimiter && e == EndDelimiter) return true;
+  if (VarDelimitersInUse()) {
+    FLastError = Format(kSCannotSaveVarDelimiters, {BeginDelimiter, EndDelimiter, b, e});
+    return false;
+  }
+  TWideXmlNode* vars = ONode(nullptr, {kVariables}, TContextUsage::cxNone, true);
+  if (vars == nullptr) return false;
+  vars->SetAttributeByName(kBeginAttr, BeginDelimiter);
+  vars->SetAttributeByName(kEndAttr, EndDelimiter);
+  MoveFirst(vars);
+  return true;
+}
+
+bool TOrvaneXmlDoc::SaveVar(TWideXmlNode* ParentNode, const String& VarName, const String& Value) {
+  FLastError.clear();
+  if (VarName.empty()) {
+    FLastError = kSVarNameEmpty;
+    return false;
+  }
+  String b, e;
+  if (!VarGetDelimiters(b, e)) {
+    FLastError = Format(kSVarDelimitersUndefined, {VarName});
+    return false;
+  }
+  TWideXmlNode* var = FindVar(ParentNode, VarName, true);
+  if (var == nullptr) return false;
+  var->SetAttributeByName(kValueAttr, Value);
+  MoveFirst(var->GetParent());
+  return true;
+}
+
+bool TOrvaneXmlDoc::DeleteVar(TWideXmlNode* ParentNode, const String& VarName) {
+  FLastError.clear();
+  if (VarName.empty()) {
+    FLastError = kSVarNameEmpty;
+    return false;
+  }
+  TWideXmlNode* var = FindVar(ParentNode, VarName, false);
+  if (var == nullptr) return FLastError.empty();
+  if (VarIsInUse(ParentNode, VarName)) {
+    FLastError = Format(kSCannotDeleteUsedVariable, {VarName, XPathOfNode(ParentNode)});
+    return false;
+  }
+  if (FLastNodeDetails.lndLastNode == var) FLastNodeDetails.lndLastNode = nullptr;
+  var->Delete();
+  return true;
+}
+
+}  // namespace vrd
