@@ -36,4 +36,15 @@ class PeerReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Figure> FFigures;
 };
 
+// Runs the benchmarks the command line selects with a PeerReporter, then prints the
+// program's summary of the figures; the body of a benchmark program's main.
+inline int RunAndSummarise(int argc, char** argv, void (*Summary)(const PeerReporter&)) {
+  benchmark::Initialize(&argc, argv);
+  PeerReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  Summary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace vrd::bench
