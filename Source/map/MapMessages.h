@@ -81,4 +81,100 @@ inline constexpr char16_t kSMethodSaveFile[] = u"SaveFile";
 // Names of the context usages, as texts show them.
 inline constexpr const char16_t* kSContextUsageNames[] = {u"cxNone", u"cxOptional", u"cxRequired"};
 
+// ---- The map component --------------------------------------------------------------------
+
+// Files and elements of the scheme.
+inline constexpr char kSOrvanixEnvVar[] = "Orvanix";
+inline constexpr char16_t kSKeyboxFileName[] = u"OVKeybox.xml";
+inline constexpr char16_t kSKeyboxRoot[] = u"OVKeybox";
+inline constexpr char16_t kSContextFileName[] = u"OVContext.xml";
+inline constexpr char16_t kSContextRoot[] = u"OVContext";
+inline constexpr char16_t kSGlobalFileName[] = u"OVGlobal.xml";
+inline constexpr char16_t kSGlobalRoot[] = u"OVGlobalSettings";
+inline constexpr char16_t kSDefaultContextElement[] = u"DefaultContext";
+inline constexpr char16_t kSValueAttribute[] = u"value";
+inline constexpr char16_t kSContextAttribute[] = u"context";
+
+// Keybox warnings and the setters' refusals.
+inline constexpr char16_t kSErrorLoadingLocalKeybox[] = u"Error loading Orvane Local Keybox: Reason: %s";
+inline constexpr char16_t kSErrorLoadingBranchKeybox[] = u"Error loading Orvane Branch Keybox: Reason: %s";
+inline constexpr char16_t kSBranchNotSpecified[] = u"OrvaneBranch was not specified";
+inline constexpr char16_t kSEnvVarNotFound[] = u"Orvanix environment variable not found";
+inline constexpr char16_t kSPropertyLockedByKeys[] = u"Property \"%s\" cannot be changed as Orvane Keys have already been added";
+inline constexpr char16_t kSLibraryPathOutsideLibrary[] = u"Invalid LocalKeyboxLocation - Setting to \"klLibraryPath\" is only valid inside a DLL or SO";
+inline constexpr char16_t kSCustomPathRequired[] = u"A CustomPath must be specified when setting LocalKeyboxLocation to \"klCustom\"";
+
+// Key resolution.
+inline constexpr char16_t kSKey2File[] = u"Key2File";
+inline constexpr char16_t kSKey2Folder[] = u"Key2Folder";
+inline constexpr char16_t kSKey2Value[] = u"Key2Value";
+inline constexpr char16_t kSFileNameAttribute[] = u"filename";
+inline constexpr char16_t kSFolderAttribute[] = u"folder";
+inline constexpr char16_t kSKeyGroupsPath[] = u"KeyGroups/KeyGroup";
+inline constexpr char16_t kSKeysPathStart[] = u"Keys/";
+inline constexpr char16_t kSNameAttribute[] = u"name";
+inline constexpr char16_t kSUserNameAttribute[] = u"username";
+inline constexpr char16_t kSKeyGroupAndKeyRequired[] = u"KeyGroup and KeyName are required for method \"%s\"";
+inline constexpr char16_t kSNoKeyboxLoaded[] = u"Neither a Branch nor a Local Orvane Keybox file exists. \r\nDetails: \r\n%s \r\n%s";
+inline constexpr char16_t kSAttributeEmpty[] = u"Attribute \"filename\" is empty";
+inline constexpr char16_t kSAttributeMissing[] = u"Attribute \"filename\" is missing";
+inline constexpr char16_t kSNodeNotFound[] = u"Node '%s' not found; searched %s";
+inline constexpr char16_t kSSearchedBoth[] = u"LocalKeybox and BranchKeybox";
+inline constexpr char16_t kSSearchedLocal[] = u"LocalKeybox";
+inline constexpr char16_t kSSearchedBranch[] = u"BranchKeybox";
+inline constexpr char16_t kSNoDefaultGiven[] = u" (and DefaultKeyedFileName=\"\"";
+inline constexpr char16_t kSErrorAccessingKey[] = u"Error accessing key \"";
+// The path of the element found, and the variants asked for.
+inline constexpr char16_t kSFoundKeyGroup[] = u"/KeyGroups/KeyGroup[@name=\"";
+inline constexpr char16_t kSFoundKeys[] = u"\"]/Keys/";
+inline constexpr char16_t kSFoundKeyName[] = u"[@name=\"";
+inline constexpr char16_t kSFoundKeyEnd[] = u"\"] ";
+inline constexpr char16_t kSRequestedNotUsed[] = u"requested but not used";
+inline constexpr char16_t kSUserNameIs[] = u"username=";
+// The request's description.
+inline constexpr char16_t kSDescKeyGroup[] = u"(KeyGroupName=\"";
+inline constexpr char16_t kSDescKeyName[] = u"\", KeyName=\"";
+inline constexpr char16_t kSDescContext[] = u"(Context=\"";
+inline constexpr char16_t kSDescContextUsage[] = u"\" Context Usage=";
+inline constexpr char16_t kSDescUserName[] = u"(UserName=\"";
+inline constexpr char16_t kSDescUserNameUsage[] = u"\" UserName Usage=";
+inline constexpr const char16_t* kSDescUsageNames[] = {u"\"None\")", u"\"Optional\")", u"\"Required\")"};
+
+// Key activation.
+inline constexpr char16_t kSTempKeyDesc[] = u"TempKey[]";
+inline constexpr char16_t kSTempKeyDescStart[] = u"TempKey[";
+inline constexpr char16_t kSKeyedFileNameRequired[] = u"KeyedFileName is required for method \"%s\"";
+inline constexpr char16_t kSKeyAlreadyExists[] = u"Key already exists";
+inline constexpr char16_t kSErrorAddingKey[] = u"Error adding key: \r\n";
+inline constexpr char16_t kSUnableToCreateFolders[] = u"unable to create folders in path - ";
+inline constexpr char16_t kSIndexOutOfRange[] = u"Index value '%d' for %s is out of range";
+inline constexpr char16_t kSKeysIndexName[] = u"OrvaneKeys[I]";
+inline constexpr char16_t kSKeysSlotStart[] = u"OrvaneKeys[";
+inline constexpr char16_t kSKeyDeactivated[] = u"Key is not accessable as it has has been deactivated: %s\"";
+
+// Method and property names that the map's texts and its property list name.
+inline constexpr char16_t kSMethodKeyedFileName[] = u"KeyedFileName";
+inline constexpr char16_t kSMethodKeyedFolder[] = u"KeyedFolder";
+inline constexpr char16_t kSMethodKeyedValue[] = u"KeyedValue";
+inline constexpr char16_t kSMethodKeyedFileNameEx[] = u"KeyedFileNameEx";
+inline constexpr char16_t kSMethodKeyedFolderEx[] = u"KeyedFolderEx";
+inline constexpr char16_t kSMethodKeyedValueEx[] = u"KeyedValueEx";
+inline constexpr char16_t kSMethodActivateKey[] = u"ActivateKey";
+inline constexpr char16_t kSMethodActivateKeyEx[] = u"ActivateKeyEx";
+inline constexpr char16_t kSMethodActivateTempKey[] = u"ActivateTempKey";
+inline constexpr char16_t kSMethodActivateTempKeyEx[] = u"ActivateTempKeyEx";
+inline constexpr char16_t kSMethodGetKeyedAttribute[] = u"GetKeyedAttribute";
+inline constexpr char16_t kSMethodAddKeyInternal[] = u"AddKeyInternal";
+inline constexpr char16_t kSMethodGetOrvaneKey[] = u"GetOrvaneKey";
+inline constexpr char16_t kSMethodDeactivateKey[] = u"DeactivateKey";
+inline constexpr char16_t kSMethodCreateKeyedFileFromString[] = u"CreateKeyedFileFromString";
+inline constexpr char16_t kSMethodSetOrvaneBranch[] = u"SetOrvaneBranch";
+inline constexpr char16_t kSMethodSetLocalKeyboxPrefix[] = u"SetLocalKeyboxPrefix";
+inline constexpr char16_t kSMethodSetLocalKeyboxPrefixEnabled[] = u"SetLocalKeyboxPrefixEnabled";
+inline constexpr char16_t kSMethodSetLocalKeyboxLocation[] = u"SetLocalKeyboxLocation";
+inline constexpr char16_t kSPropOrvaneBranch[] = u"OrvaneBranch";
+inline constexpr char16_t kSPropLocalKeyboxPrefix[] = u"LocalKeyboxPrefix";
+inline constexpr char16_t kSPropLocalKeyboxPrefixEnabled[] = u"LocalKeyboxPrefixEnabled";
+inline constexpr char16_t kSPropLocalKeyboxLocation[] = u"LocalKeyboxLocation";
+
 }  // namespace vrd

@@ -23,6 +23,11 @@ void RaiseComponentError(const String& Msg, const String& MethodName, const TCom
                    Allowed.Contains(TErrorDetailAllowed::edComponentNames) ? &Component : nullptr);
 }
 
+String ExceptionText(const std::exception& E) {
+  if (const auto* own = dynamic_cast<const Exception*>(&E)) return own->Message();
+  return Utf8ToUtf16(E.what());
+}
+
 String FileNameForError(TErrorDetailAllowedSet Allowed, const String& FileName) {
   String name;
   if (Allowed.Contains(TErrorDetailAllowed::edFilePathsAndNames)) name = FileName;

@@ -1,6 +1,7 @@
 #pragma once
 // The map's exception, the one routine that raises it, and the rule that decides how much
 // detail (component, method, file name or path) a text may show.
+#include <exception>
 #include <optional>
 
 #include "platform/Component.h"
@@ -31,6 +32,9 @@ VRD_DECLARE_EXCEPTION(EOrvaneException, Exception);
 // component only with edComponentNames.
 [[noreturn]] void RaiseComponentError(const String& Msg, const String& MethodName, const TComponent& Component,
                                       TErrorDetailAllowedSet Allowed);
+
+// The message of a caught exception: an Exception's own text, else what() read as UTF-8.
+String ExceptionText(const std::exception& E);
 
 // The file as a failure text may name it: the full path with edFilePathsAndNames, else the
 // name alone with edFileNames, in double quotes; else empty.

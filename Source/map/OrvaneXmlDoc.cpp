@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "Source/map/MapMessages.h"
+#include "Source/map/OrvaneKey.h"
+#include "Source/map/Orvanix.h"
 #include "Source/map/TypedValue.h"
 #include "platform/Format.h"
 
@@ -36,11 +38,6 @@ TWideXmlNode* MatchingChild(const TWideXmlNode& Parent, const TXPathElement& E, 
   return nullptr;
 }
 
-String ExceptionText(const std::exception& E) {
-  if (const auto* own = dynamic_cast<const Exception*>(&E)) return own->Message();
-  return Utf8ToUtf16(E.what());
-}
-
 }  // namespace
 
 TOrvaneXmlDoc::TOrvaneXmlDoc(const String& AFileName, const String& ARequiredRootNodeName,
@@ -51,6 +48,12 @@ TOrvaneXmlDoc::TOrvaneXmlDoc(const String& AFileName, const String& ARequiredRoo
       FRequiredRootNodeName(ARequiredRootNodeName) {}
 
 TOrvaneXmlDoc::~TOrvaneXmlDoc() = default;
+
+TErrorDetailAllowedSet TOrvaneXmlDoc::ErrorDetailInUse() const {
+  return FOrvanix != nullptr ? FOrvanix->GetErrorDetailAllowed() : FErrorDetailAllowed;
+}
+
+int32_t TOrvaneXmlDoc::GetKeyIndex() const { return FOrvaneKey != nullptr ? FOrvaneKey->GetKeyIndex() : -1; }
 
 void TOrvaneXmlDoc::RaiseError(const String& Msg, const String& MethodName) const {
   RaiseDocumentError(Msg, MethodName, ErrorDetailInUse());

@@ -84,6 +84,8 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // The document's own copy of its XsdSummary; null when none is set.
   TWideXmlNode* GetXsdSummary() const { return FXsdSummary.get(); }
   const String& GetXsdUrl() const { return FXsdUrl; }
+  // The slot of the key that owns the document; -1 without a key.
+  int32_t GetKeyIndex() const;
 
   // ---- Node access ---------------------------------------------------------------------
   // StartNode is a node of this document or null; then the path starts at the top element,
@@ -144,9 +146,12 @@ class TOrvaneXmlDoc : public TWideOvXml {
 
  private:
   friend class TOrvaneXmlDocAdmin;
+  // The map ties its keybox documents to itself, a key its document to itself and its map.
+  friend class TOrvanix;
+  friend class TOrvaneKey;
 
   // The set that decides the detail of texts: the map's once the document belongs to one.
-  TErrorDetailAllowedSet ErrorDetailInUse() const { return FErrorDetailAllowed; }
+  TErrorDetailAllowedSet ErrorDetailInUse() const;
   [[noreturn]] void RaiseError(const String& Msg, const String& MethodName) const;
 
   TLastNodeDetails GetLastNodeDetails() const;

@@ -1,0 +1,218 @@
+// Key resolution: the search for a key in the local and the branch keybox, with its
+// context and user-name variants, and the record of each request.
+#include <exception>
+
+#include "Source/map/MapMessages.h"
+#include "Source/map/Orvanix.h"
+#include "Source/map/XPath.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+void KeyTypeTagAndAttribute(TOrvaneKeyType KeyType, String& TagName, String& AttributeName) {
+  switch (KeyType) {
+    case TOrvaneKeyType::ktFile:
+      TagName = kSKey2File;
+      AttributeName = kSFileNameAttribute;
+      break;
+    case TOrvaneKeyType::ktFolder:
+      TagName = kSKey2Folder;
+      AttributeName = kSFolderAttribute;
+      break;
+    case TOrvaneKeyType::ktValue:
+      TagName = kSKey2Value;
+      AttributeName = kSValueAttribute;
+      break;
+  }
+}
+
+String TOrvanix::RequestDescription() const {
+  const TKeyedDetail& d = FLastKeyedDetail;
+  String desc = kSDescKeyGroup + d.KeyGroupName + kSDescKeyName + d.KeyName + u"\"";
+  if (!d.ContextValue.empty())
+    desc += kSDescContext + d.ContextValue + kSDescContextUsage + kSDescUsageNames[static_cast<int>(d.ContextUsage)];
+  if (!d.UserNameValue.empty())
+    desc += kSDescUserName + d.UserNameValue + kSDescUserNameUsage +
+            kSDescUsageNames[static_cast<int>(d.UserNameUsage)];
+  return desc + u")";
+}
+
+String TOrvanix::FoundDescription(const TOrvaneXmlDoc& Keybox, const String& TagName) const {
+  const TKeyedDetail& d = FLastKeyedDetail;
+  String desc = u"/" + Keybox.GetRoot()->GetName() + kSFoundKeyGroup + d.KeyGroupName + kSFoundKeys + TagName +
+                kSFoundKeyName + d.KeyName + kSFoundKeyEnd;
+  const String& contextAttr = Keybox.GetContextAttributeID();
+  if (d.ContextUsage != TContextUsage::cxNone) {
+    const String variant = contextAttr + u"=\"" + d.ContextValue + u"\"";
+    desc += d.ContextUsed ? u"[@" + variant + u"]" : u" (" + variant + u" " + kSRequestedNotUsed + u")";
+  }
+  if (d.UserNameUsage != TUserNameUsage::usrNone) {
+    const String variant = kSUserNameIs + d.UserNameValue;
+    desc += d.UserNameUsed ? u"[@" + variant + u"]" : u" (" + variant + u" " + kSRequestedNotUsed + u")";
+  }
+  return desc;
+}
+
+TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
+                                     const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,
+                                     TUserNameUsage UserNameUsage, const String& UserNameValue) {
+  const String nameAttr = String(u"@") + kSNameAttribute;
+  TWideXmlNode* group =
+      Keybox.ONode(nullptr, {kSKeyGroupsPath, nameAttr, KeyGroupName}, TContextUsage::cxNone, false);
+  if (group == nullptr) return nullptr;
+  TKeyedDetail& d = FLastKeyedDetail;
+  d.ContextUsed = false;
+  d.UserNameUsed = false;
+
+  const String tag = kSKeysPathStart + TagName;
+  // An empty user name adds no predicate: the two paths are then one.
+  const String plain = XPathFromConstArray({tag, nameAttr, KeyName});
+  const String withUser = XPathFromConstArray({tag, nameAttr, KeyName, String(u"@") + kSUserNameAttribute,
+                                               UserNameValue});
+  const auto find = [&](const String& Path) {
+    if (ContextUsage == TContextUsage::cxNone) return Keybox.ONode(group, {Path}, TContextUsage::cxNone, false);
+    return TOrvaneXmlDocAdmin(Keybox).OCNode(group, {Path}, ContextUsage, ContextValue, false);
+  };
+  TWideXmlNode* found = nullptr;
+  switch (UserNameUsage) {
+    case TUserNameUsage::usrNone:
+      found = find(plain);
+      break;
+    case TUserNameUsage::usrOptional:
+      found = find(withUser);
+      if (found == nullptr) found = find(plain);
+      break;
+    case TUserNameUsage::usrRequired:
+      found = find(withUser);
+      break;
+  }
+  if (ContextUsage != TContextUsage::cxNone) d.ContextUsed = Keybox.GetLastNodeContextUsed();
+  if (found == nullptr) return nullptr;
+  if (UserNameUsage != TUserNameUsage::usrNone)
+    d.UserNameUsed = SameText(found->GetAttributeByName(kSUserNameAttribute), UserNameValue);
+  d.KeyDesc = FoundDescription(Keybox, TagName);
+  return found;
+}
+
+String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
+                                   TContextType ContextType, TContextUsage ContextUsage, const String& ContextValue,
+                                   TUserNameType UserNameType, TUserNameUsage UserNameUsage,
+                                   const String& UserNameValue, const String& DefaultValue,
+                                   const String& CallingMethod) {
+  String tag, attribute;
+  KeyTypeTagAndAttribute(KeyType, tag, attribute);
+  TKeyedDetail& d = FLastKeyedDetail;
+  d = TKeyedDetail();
+  d.KeyGroupName = KeyGroupName;
+  d.KeyType = KeyType;
+  d.KeyName = KeyName;
+  d.ContextType = ContextType;
+  d.ContextUsage = ContextUsage;
+  d.ContextValue = ContextValue;
+  d.UserNameType = UserNameType;
+  d.UserNameUsage = UserNameUsage;
+  d.UserNameValue = UserNameValue;
+  d.DefaultValue = DefaultValue;
+  d.CallingMethod = CallingMethod;
+  d.KeyDesc = RequestDescription();
+
+  try {
+    // An empty name would address the first key group or key.
+    if (KeyGroupName.empty() || KeyName.empty())
+      RaiseError(Format(kSKeyGroupAndKeyRequired, {CallingMethod}), kSMethodGetKeyedAttribute);
+    if (!FLocalKeyboxXmlOK && !FBranchKeyboxXmlOK && DefaultValue.empty())
+      RaiseError(Format(kSNoKeyboxLoaded, {GetBranchKeyboxWarnings(), GetLocalKeyboxWarnings()}), CallingMethod);
+
+    TOrvaneXmlDoc* answered = nullptr;
+    TWideXmlNode* found = nullptr;
+    const auto search = [&](TOrvaneXmlDoc& Keybox, TKeyboxUsed Used) {
+      found = SearchKeybox(Keybox, KeyGroupName, tag, KeyName, ContextUsage, ContextValue, UserNameUsage,
+                           UserNameValue);
+      if (found == nullptr) return;
+      answered = &Keybox;
+      d.KeyBoxUsed = Used;
+    };
+    if (FLocalKeyboxXmlOK) search(*FLocalKeyboxXml, TKeyboxUsed::kuLocalKeybox);
+    if (found == nullptr && FBranchKeyboxXmlOK) search(*FBranchKeyboxXml, TKeyboxUsed::kuBranchKeybox);
+
+    if (found != nullptr) {
+      String result = answered->ExpandVarsIn(found->GetAttributeByName(attribute), found);
+      if (result.empty())
+        RaiseError(found->HasAttribute(attribute) ? kSAttributeEmpty : kSAttributeMissing, CallingMethod);
+      return result;
+    }
+    if (DefaultValue.empty()) {
+      const char16_t* searched = FLocalKeyboxXmlOK && FBranchKeyboxXmlOK ? kSSearchedBoth
+                                 : FLocalKeyboxXmlOK                     ? kSSearchedLocal
+                                                                         : kSSearchedBranch;
+      RaiseError(Format(kSNodeNotFound, {d.KeyDesc, searched}) + kSNoDefaultGiven, CallingMethod);
+    }
+    d.ContextUsed = false;
+    d.UserNameUsed = false;
+    d.KeyBoxUsed = TKeyboxUsed::kuNone;
+    return DefaultValue;
+  } catch (const std::exception& e) {
+    FKeyLastError = kSErrorAccessingKey + d.KeyDesc + u"\"\r\n" + ExceptionText(e);
+    d.ExceptionOccurred = true;
+    d.ErrorMessage = FKeyLastError;
+    return String();
+  }
+}
+
+// ---- The public forms ----------------------------------------------------------------------
+
+String TOrvanix::KeyedFileName(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                               TUserNameUsage UserNameUsage, const String& DefaultFileName) {
+  return GetKeyedAttribute(KeyGroupName, TOrvaneKeyType::ktFile, KeyName, TContextType::cxDefault, ContextUsage,
+                           FDefaultMapContext, TUserNameType::usrDefault, UserNameUsage, FDefaultUserName,
+                           DefaultFileName, kSMethodKeyedFileName);
+}
+
+String TOrvanix::KeyedFolder(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                             TUserNameUsage UserNameUsage, const String& DefaultFolderName) {
+  return GetKeyedAttribute(KeyGroupName, TOrvaneKeyType::ktFolder, KeyName, TContextType::cxDefault, ContextUsage,
+                           FDefaultMapContext, TUserNameType::usrDefault, UserNameUsage, FDefaultUserName,
+                           DefaultFolderName, kSMethodKeyedFolder);
+}
+
+String TOrvanix::KeyedValue(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                            TUserNameUsage UserNameUsage, const String& DefaultValue) {
+  return GetKeyedAttribute(KeyGroupName, TOrvaneKeyType::ktValue, KeyName, TContextType::cxDefault, ContextUsage,
+                           FDefaultMapContext, TUserNameType::usrDefault, UserNameUsage, FDefaultUserName,
+                           DefaultValue, kSMethodKeyedValue);
+}
+
+String TOrvanixAdmin::KeyedFileNameEx(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                                      const String& ContextValue, TUserNameUsage UserNameUsage,
+                                      const String& UserNameValue, const String& DefaultFileName) {
+  return GetKeyedAttribute(KeyGroupName, TOrvaneKeyType::ktFile, KeyName, TContextType::cxCustom, ContextUsage,
+                           ContextValue, TUserNameType::usrCustom, UserNameUsage, UserNameValue, DefaultFileName,
+                           kSMethodKeyedFileNameEx);
+}
+
+String TOrvanixAdmin::KeyedFolderEx(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                                    const String& ContextValue, TUserNameUsage UserNameUsage,
+                                    const String& UserNameValue, const String& DefaultFolder) {
+  return GetKeyedAttribute(KeyGroupName, TOrvaneKeyType::ktFolder, KeyName, TContextType::cxCustom, ContextUsage,
+                           ContextValue, TUserNameType::usrCustom, UserNameUsage, UserNameValue, DefaultFolder,
+                           kSMethodKeyedFolderEx);
+}
+
+String TOrvanixAdmin::KeyedValueEx(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                                   const String& ContextValue, TUserNameUsage UserNameUsage,
+                                   const String& UserNameValue, const String& DefaultValue) {
+  return GetKeyedAttribute(KeyGroupName, TOrvaneKeyType::ktValue, KeyName, TContextType::cxCustom, ContextUsage,
+                           ContextValue, TUserNameType::usrCustom, UserNameUsage, UserNameValue, DefaultValue,
+                           kSMethodKeyedValueEx);
+}
+
+String KeyedFileNameForBranch(const String& AOrvaneBranch, const String& KeyGroupName, const String& KeyName,
+                              TContextUsage ContextUsage, TUserNameUsage UserNameUsage,
+                              const String& DefaultFileName, TKeyedDetail& KeyedDetail) {
+  const std::unique_ptr<TOrvanix> map = TOrvanix::CreateForBranch(AOrvaneBranch);
+  String result = map->KeyedFileName(KeyGroupName, KeyName, ContextUsage, UserNameUsage, DefaultFileName);
+  KeyedDetail = map->GetLastKeyedDetail();
+  return result;
+}
+
+}  // namespace vrd

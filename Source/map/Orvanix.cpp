@@ -1,0 +1,418 @@
+// The map component: construction, Reset with its keyboxes and default context, the
+// property setters, the warnings and the property list.
+#include "Source/map/Orvanix.h"
+
+#include <array>
+#include <exception>
+
+#include "Source/map/MapMessages.h"
+#include "Source/map/OrvaneKey.h"
+#include "Source/map/ProcessEnvironment.h"
+#include "Source/map/PropertyInfo.h"
+#include "Source/xml/WideXml.h"
+#include "platform/Format.h"
+#include "platform/NumberText.h"
+#include "platform/Variant.h"
+
+namespace vrd {
+
+namespace {
+
+String WithTrailingDelimiter(const String& Path) {
+  return Path.empty() || Path.back() == u'/' ? Path : Path + u'/';
+}
+
+String NameWithoutExtension(const String& FileName) {
+  String name = ExtractFileName(FileName);
+  const size_t dot = name.rfind(u'.');
+  if (dot != String::npos) name.erase(dot);
+  return name;
+}
+
+bool FileExists16(const String& FileName) { return FileExists(Utf16ToUtf8(FileName)); }
+
+// The "value" of the first "DefaultContext" below the root of FileName when the root is
+// named RootName (ignoring case); empty when the file is missing or cannot be read.
+String DefaultContextOf(const String& FileName, const char16_t* RootName) {
+  if (!FileExists16(FileName)) return String();
+  try {
+    TWideOvXml doc;
+    doc.LoadFromFile(FileName);
+    const TWideXmlNode* root = doc.GetRoot();
+    if (root == nullptr || !SameText(root->GetName(), RootName)) return String();
+    const TWideXmlNode* element = root->NodeByName(kSDefaultContextElement);
+    return element != nullptr ? element->GetAttributeByName(kSValueAttribute) : String();
+  } catch (const std::exception&) {
+    return String();
+  }
+}
+
+// ---- The property list -------------------------------------------------------------------
+
+String BoolText(bool B) { return TVariant(B).ToString(); }
+
+String DetailSetText(TErrorDetailAllowedSet Set) {
+  static constexpr const char16_t* kNames[] = {u"edFileNames", u"edFilePathsAndNames", u"edComponentNames",
+                                               u"edMethodNames"};
+  String text = u"[";
+  for (int i = 0; i < 4; ++i) {
+    if (!Set.Contains(static_cast<TErrorDetailAllowed>(i))) continue;
+    if (text.size() > 1) text += u',';
+    text += kNames[i];
+  }
+  return text + u"]";
+}
+
+String LocationText(TLocalKeyboxLocation L) {
+  static constexpr const char16_t* kNames[] = {u"klExecutablePath", u"klLibraryPath", u"klCustom"};
+  return kNames[static_cast<int>(L)];
+}
+
+// An event shows whether a handler is assigned; the property list itself shows nothing.
+String EventText(bool Assigned) { return Assigned ? u"(assigned)" : String(); }
+
+using TTextOf = String (*)(TOrvanix&);
+struct TListedProperty {
+  std::u16string_view Name;
+  TTextOf Text;
+};
+
+constexpr TListedProperty kComponentListed[] = {
+    {u"Name", [](TOrvanix& M) { return M.GetName(); }},
+    {u"Tag", [](TOrvanix& M) { return IntToStr(M.GetTag()); }},
+};
+
+constexpr TListedProperty kOrvanixListed[] = {
+    {u"BranchKeybox", [](TOrvanix& M) { return M.GetBranchKeybox(); }},
+    {u"BranchKeyboxExists", [](TOrvanix& M) { return BoolText(M.GetBranchKeyboxExists()); }},
+    {u"BranchKeyboxXmlOK", [](TOrvanix& M) { return BoolText(M.GetBranchKeyboxXmlOK()); }},
+    {u"BranchKeyboxWarnings", [](TOrvanix& M) { return M.GetBranchKeyboxWarnings(); }},
+    {u"DefaultMapContext", [](TOrvanix& M) { return M.GetDefaultMapContext(); }},
+    {u"DefaultUserName", [](TOrvanix& M) { return M.GetDefaultUserName(); }},
+    {u"ErrorDetailAllowed", [](TOrvanix& M) { return DetailSetText(M.GetErrorDetailAllowed()); }},
+    {u"ExecutableNameNoExt", [](TOrvanix& M) { return M.GetExecutableNameNoExt(); }},
+    {u"ExecutablePath", [](TOrvanix& M) { return M.GetExecutablePath(); }},
+    {u"KeyLastError", [](TOrvanix& M) { return M.GetKeyLastError(); }},
+    {u"LibraryNameNoExt", [](TOrvanix& M) { return M.GetLibraryNameNoExt(); }},
+    {u"LibraryPath", [](TOrvanix& M) { return M.GetLibraryPath(); }},
+    {u"LocalKeybox", [](TOrvanix& M) { return M.GetLocalKeybox(); }},
+    {u"LocalKeyboxExists", [](TOrvanix& M) { return BoolText(M.GetLocalKeyboxExists()); }},
+    {u"LocalKeyboxLocation", [](TOrvanix& M) { return LocationText(M.GetLocalKeyboxLocation()); }},
+    {u"LocalKeyboxPath", [](TOrvanix& M) { return M.GetLocalKeyboxPath(); }},
+    {u"LocalKeyboxPrefix", [](TOrvanix& M) { return M.GetLocalKeyboxPrefix(); }},
+    {u"LocalKeyboxPrefixEnabled", [](TOrvanix& M) { return BoolText(M.GetLocalKeyboxPrefixEnabled()); }},
+    {u"LocalKeyboxWarnings", [](TOrvanix& M) { return M.GetLocalKeyboxWarnings(); }},
+    {u"LocalKeyboxXmlOK", [](TOrvanix& M) { return BoolText(M.GetLocalKeyboxXmlOK()); }},
+    {u"PropertyList", [](TOrvanix& M) {
+       (void)M.GetPropertyList();
+       return String();
+     }},
+    {u"OrvaneBranch", [](TOrvanix& M) { return M.GetOrvaneBranch(); }},
+    {u"OrvaneKeyCount", [](TOrvanix& M) { return IntToStr(M.GetOrvaneKeyCount()); }},
+    {u"OrvanixEnvVarExists", [](TOrvanix& M) { return BoolText(M.GetOrvanixEnvVarExists()); }},
+    {u"OrvanixRootFolder", [](TOrvanix& M) { return M.GetOrvanixRootFolder(); }},
+    {u"OnDestroy", [](TOrvanix& M) { return EventText(bool(M.GetOnDestroy())); }},
+    {u"OnKeyedFileReloaded", [](TOrvanix& M) { return EventText(bool(M.GetOnKeyedFileReloaded())); }},
+};
+
+template <size_t N>
+constexpr std::array<TPropertyInfo, N> InfosOf(const TListedProperty (&Listed)[N]) {
+  std::array<TPropertyInfo, N> infos{};
+  for (size_t i = 0; i < N; ++i) infos[i] = {Listed[i].Name, Listed[i].Text != nullptr};
+  return infos;
+}
+
+constexpr auto kComponentInfos = InfosOf(kComponentListed);
+constexpr auto kOrvanixInfos = InfosOf(kOrvanixListed);
+constexpr TPropertyTable kComponentTable{nullptr, kComponentInfos};
+constexpr TPropertyTable kOrvanixTable{&kComponentTable, kOrvanixInfos};
+
+TTextOf ReaderOf(std::u16string_view Name) {
+  for (const TListedProperty& p : kComponentListed)
+    if (p.Name == Name) return p.Text;
+  for (const TListedProperty& p : kOrvanixListed)
+    if (p.Name == Name) return p.Text;
+  return nullptr;
+}
+
+}  // namespace
+
+String OrvanixRootFromEnvironment() { return WithTrailingDelimiter(EnvironmentText(kSOrvanixEnvVar)); }
+
+// ---- Construction ----------------------------------------------------------------------
+
+TOrvanix::TOrvanix(TComponent* AOwner) : TComponent(AOwner), FDefaultUserName(DefaultUserNameOfProcess()) {
+  TakeModulePaths();
+  Reset();
+}
+
+TOrvanix::~TOrvanix() {
+  if (FOnDestroy) FOnDestroy(this);
+  DeactivateAllKeys();
+  FLocalKeyboxXml.reset();
+  FBranchKeyboxXml.reset();
+}
+
+template <typename TMap>
+std::unique_ptr<TMap> TOrvanix::MakeForBranch(const String& AOrvaneBranch) {
+  auto map = std::make_unique<TMap>(nullptr);
+  map->SetOrvaneBranch(AOrvaneBranch);
+  return map;
+}
+
+template <typename TMap>
+TMap& TOrvanix::MakeForBranch(TComponent& AOwner, const String& AOrvaneBranch) {
+  auto* map = new TMap(&AOwner);  // owned by AOwner from here on
+  map->SetOrvaneBranch(AOrvaneBranch);
+  return *map;
+}
+
+std::unique_ptr<TOrvanix> TOrvanix::CreateForBranch(const String& AOrvaneBranch) {
+  return MakeForBranch<TOrvanix>(AOrvaneBranch);
+}
+
+TOrvanix& TOrvanix::CreateForBranch(TComponent& AOwner, const String& AOrvaneBranch) {
+  return MakeForBranch<TOrvanix>(AOwner, AOrvaneBranch);
+}
+
+std::unique_ptr<TOrvanix> TOrvanix::CreateForService(const String& AOrvaneBranch, const String& ALocalKeyboxPrefix) {
+  auto map = CreateForBranch(AOrvaneBranch);
+  map->FLocalKeyboxPrefix = ALocalKeyboxPrefix;
+  return map;
+}
+
+TOrvanix& TOrvanix::CreateForService(TComponent& AOwner, const String& AOrvaneBranch,
+                                     const String& ALocalKeyboxPrefix) {
+  TOrvanix& map = CreateForBranch(AOwner, AOrvaneBranch);
+  map.FLocalKeyboxPrefix = ALocalKeyboxPrefix;
+  return map;
+}
+
+std::unique_ptr<TOrvanixAdmin> TOrvanixAdmin::CreateForBranch(const String& AOrvaneBranch) {
+  return MakeForBranch<TOrvanixAdmin>(AOrvaneBranch);
+}
+
+TOrvanixAdmin& TOrvanixAdmin::CreateForBranch(TComponent& AOwner, const String& AOrvaneBranch) {
+  return MakeForBranch<TOrvanixAdmin>(AOwner, AOrvaneBranch);
+}
+
+void TOrvanix::TakeModulePaths() {
+  FExecutablePath.clear();
+  FExecutableNameNoExt.clear();
+  FLibraryPath.clear();
+  FLibraryNameNoExt.clear();
+  if (FProjectOptions) {
+    const TComponent* top = this;
+    while (top->GetOwner() != nullptr) top = top->GetOwner();
+    String& path = FProjectOptions->BuildsLibrary(top) ? FLibraryPath : FExecutablePath;
+    String& name = FProjectOptions->BuildsLibrary(top) ? FLibraryNameNoExt : FExecutableNameNoExt;
+    path = FProjectOptions->OutputFolder(top);
+    name = NameWithoutExtension(FProjectOptions->TargetFileName(top));
+  } else {
+    const String program = ProgramFileName();
+    FExecutablePath = ExtractFilePath(program);
+    FExecutableNameNoExt = NameWithoutExtension(program);
+    const String library = LibraryFileName();
+    FLibraryPath = ExtractFilePath(library);
+    FLibraryNameNoExt = NameWithoutExtension(library);
+  }
+  const bool inLibrary = InsideLibrary();
+  FLocalKeyboxLocation = inLibrary ? TLocalKeyboxLocation::klLibraryPath : TLocalKeyboxLocation::klExecutablePath;
+  FLocalKeyboxPrefix = inLibrary ? FLibraryNameNoExt : FExecutableNameNoExt;
+  FLocalKeyboxPath = inLibrary ? FLibraryPath : FExecutablePath;
+}
+
+bool TOrvanix::InsideLibrary() const {
+  if (FProjectOptions) {
+    const TComponent* top = this;
+    while (top->GetOwner() != nullptr) top = top->GetOwner();
+    return FProjectOptions->BuildsLibrary(top);
+  }
+  return !FLibraryPath.empty();
+}
+
+// ---- Reset -------------------------------------------------------------------------------
+
+void TOrvanix::Reset() {
+  DeactivateAllKeys();
+  FOrvanixRoot = OrvanixRootFromEnvironment();
+  FOrvanixEnvVarExists = !FOrvanixRoot.empty();
+  ResetLocalSide();
+  ResetBranchSide();
+}
+
+void TOrvanix::ResetLocalSide() {
+  FLocalKeyboxXml.reset();
+  FLocalKeybox.clear();
+  FLocalKeyboxWarnings.clear();
+  FLocalKeyboxExists = false;
+  FLocalKeyboxXmlOK = false;
+  FLocalKeyboxFileAge = TFileAge();
+  FLocalKeyboxSuffix = kSKeyboxFileName;
+  FKeyLastError.clear();
+
+  FDefaultMapContext = DefaultContextOf(FLocalKeyboxPath + kSContextFileName, kSContextRoot);
+  if (FDefaultMapContext.empty() && FOrvanixEnvVarExists) {
+    FDefaultMapContext = DefaultContextOf(FOrvanixRoot + FOrvaneBranch + kSContextFileName, kSContextRoot);
+    if (FDefaultMapContext.empty())
+      FDefaultMapContext = DefaultContextOf(FOrvanixRoot + kSGlobalFileName, kSGlobalRoot);
+  }
+
+  FLocalKeybox = FLocalKeyboxPath + (FLocalKeyboxPrefixEnabled ? FLocalKeyboxPrefix : String()) + FLocalKeyboxSuffix;
+  FLocalKeyboxExists = FileExists16(FLocalKeybox);
+  if (!FLocalKeyboxExists) {
+    FLocalKeyboxWarnings = Format(kSErrorLoadingLocalKeybox, {kSFileNotFound});
+    return;
+  }
+  FLocalKeyboxXml = LoadKeybox(FLocalKeybox, kSErrorLoadingLocalKeybox, FLocalKeyboxWarnings);
+  FLocalKeyboxXmlOK = FLocalKeyboxXml != nullptr;
+  if (FLocalKeyboxXmlOK) FLocalKeyboxFileAge = FileAgeOf(Utf16ToUtf8(FLocalKeybox));
+}
+
+void TOrvanix::ResetBranchSide() {
+  FBranchKeyboxXml.reset();
+  FBranchKeybox.clear();
+  FBranchKeyboxWarnings.clear();
+  FBranchKeyboxExists = false;
+  FBranchKeyboxXmlOK = false;
+  FBranchKeyboxFileAge = TFileAge();
+
+  if (FOrvaneBranch.empty()) {
+    FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {kSBranchNotSpecified});
+    return;
+  }
+  if (!FOrvanixEnvVarExists) {
+    FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {kSEnvVarNotFound});
+    return;
+  }
+  FBranchKeybox = FOrvanixRoot + FOrvaneBranch + kSKeyboxFileName;
+  FBranchKeyboxExists = FileExists16(FBranchKeybox);
+  if (!FBranchKeyboxExists) {
+    FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {kSFileNotFound});
+    return;
+  }
+  FBranchKeyboxXml = LoadKeybox(FBranchKeybox, kSErrorLoadingBranchKeybox, FBranchKeyboxWarnings);
+  FBranchKeyboxXmlOK = FBranchKeyboxXml != nullptr;
+  if (FBranchKeyboxXmlOK) FBranchKeyboxFileAge = FileAgeOf(Utf16ToUtf8(FBranchKeybox));
+}
+
+std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, const char16_t* WarningText,
+                                                    String& Warning) {
+  try {
+    auto doc = std::make_unique<TOrvaneXmlDoc>(FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
+    doc->FOrvanix = this;
+    if (LoadDocument(*doc)) return doc;
+    Warning = Format(WarningText, {doc->GetLastError()});
+  } catch (const std::exception& e) {
+    Warning = Format(WarningText, {ExceptionText(e)});
+  }
+  return nullptr;
+}
+
+bool TOrvanix::LoadDocument(TOrvaneXmlDoc& Doc) {
+  // Until the keyed document reads its own file: the base document's read and the root check.
+  Doc.FLastError.clear();
+  try {
+    Doc.TUtf8OvXml::LoadFromFile(Utf16ToUtf8(Doc.GetFileSpec()));
+    const TWideXmlNode* root = Doc.GetRoot();
+    if (root != nullptr && root->GetName() == Doc.GetRequiredRootNodeName()) return true;
+    Doc.FLastError = Format(kSInvalidRootNode, {root != nullptr ? root->GetName() : String(),
+                                                Doc.GetRequiredRootNodeName()});
+  } catch (const std::exception& e) {
+    Doc.FLastError = ExceptionText(e);
+  }
+  return false;
+}
+
+// ---- Warnings ----------------------------------------------------------------------------
+
+String TOrvanix::KeyboxWarnings(const String& Stored, const String& FileName) const {
+  if (Stored.empty()) return Stored;
+  return Stored + u" " + FileNameForError(FErrorDetailAllowed, FileName);
+}
+
+String TOrvanix::GetBranchKeyboxWarnings() const { return KeyboxWarnings(FBranchKeyboxWarnings, FBranchKeybox); }
+
+String TOrvanix::GetLocalKeyboxWarnings() const { return KeyboxWarnings(FLocalKeyboxWarnings, FLocalKeybox); }
+
+// ---- Setters -----------------------------------------------------------------------------
+
+void TOrvanix::RaiseError(const String& Msg, const String& MethodName) const {
+  RaiseComponentError(Msg, MethodName, *this, FErrorDetailAllowed);
+}
+
+void TOrvanix::RefuseWhileKeysActive(const String& PropertyName, const String& MethodName) const {
+  if (GetOrvaneKeyCount() > 0) RaiseError(Format(kSPropertyLockedByKeys, {PropertyName}), MethodName);
+}
+
+void TOrvanix::SetOrvaneBranch(const String& AValue) {
+  String branch = AValue;
+  if (!branch.empty()) {
+    branch = WithTrailingDelimiter(branch);
+    if (branch[0] == u'/') branch.erase(0, 1);
+  }
+  if (branch == FOrvaneBranch) return;
+  RefuseWhileKeysActive(kSPropOrvaneBranch, kSMethodSetOrvaneBranch);
+  FOrvaneBranch = branch;
+  Reset();
+}
+
+void TOrvanix::SetLocalKeyboxPrefix(const String& AValue) {
+  if (AValue == FLocalKeyboxPrefix) return;
+  RefuseWhileKeysActive(kSPropLocalKeyboxPrefix, kSMethodSetLocalKeyboxPrefix);
+  FLocalKeyboxPrefix = AValue;
+  Reset();
+}
+
+void TOrvanix::SetLocalKeyboxPrefixEnabled(bool AValue) {
+  if (AValue == FLocalKeyboxPrefixEnabled) return;
+  RefuseWhileKeysActive(kSPropLocalKeyboxPrefixEnabled, kSMethodSetLocalKeyboxPrefixEnabled);
+  FLocalKeyboxPrefixEnabled = AValue;
+  Reset();
+}
+
+void TOrvanix::SetLocalKeyboxLocation(TLocalKeyboxLocation ALocalKeyboxLocation, const String& ACustomPath) {
+  RefuseWhileKeysActive(kSPropLocalKeyboxLocation, kSMethodSetLocalKeyboxLocation);
+  String path;
+  switch (ALocalKeyboxLocation) {
+    case TLocalKeyboxLocation::klExecutablePath:
+      path = FExecutablePath;
+      break;
+    case TLocalKeyboxLocation::klLibraryPath:
+      if (!InsideLibrary()) RaiseError(kSLibraryPathOutsideLibrary, kSMethodSetLocalKeyboxLocation);
+      path = FLibraryPath;
+      break;
+    case TLocalKeyboxLocation::klCustom:
+      if (ACustomPath.empty()) RaiseError(kSCustomPathRequired, kSMethodSetLocalKeyboxLocation);
+      path = ACustomPath;
+      break;
+  }
+  FLocalKeyboxLocation = ALocalKeyboxLocation;
+  FLocalKeyboxPath = path;
+  Reset();
+}
+
+void TOrvanix::SetProjectOptions(std::shared_ptr<IOrvaneProjectOptions> AValue) {
+  FProjectOptions = std::move(AValue);
+  TakeModulePaths();
+  Reset();
+}
+
+// ---- Property list -----------------------------------------------------------------------
+
+const TStringList& TOrvanix::GetPropertyList() {
+  if (FPropertyListBusy) return FPropertyList;
+  FPropertyListBusy = true;
+  struct TDone {
+    bool& Busy;
+    ~TDone() { Busy = false; }
+  } done{FPropertyListBusy};
+  FPropertyList.Clear();
+  for (const TPropertyInfo& info : GetPropertyInfos(kOrvanixTable)) {
+    if (!PropertyIsReadable(info)) continue;
+    FPropertyList.Add(String(info.Name) + u"=" + ReaderOf(info.Name)(*this));
+  }
+  return FPropertyList;
+}
+
+}  // namespace vrd

@@ -1,0 +1,293 @@
+#pragma once
+// The map component: the way a program reaches the scheme. It knows the root folder (from
+// the environment variable "Orvanix"), the branch it works for, the branch keybox below that
+// branch, an optional local keybox beside the program, the default context and the default
+// user name. It loads both keyboxes as keyed documents, resolves keys through them (local
+// keybox first) and activates keys, each of which owns a keyed document for its file.
+//
+// Resolution and activation never raise: a failure gives an empty result (or null) and
+// leaves its text in KeyLastError and LastKeyedDetail. Construction and Reset never raise
+// for missing or broken files: a keybox that cannot be used is not loaded, and its warnings
+// say why. The setters raise EOrvaneException.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Source/map/KeyedDetail.h"
+#include "Source/map/OrvaneErrors.h"
+#include "Source/map/OrvaneXmlDoc.h"
+#include "platform/Component.h"
+#include "platform/Files.h"
+#include "platform/StringList.h"
+#include "platform/Strings.h"
+
+namespace vrd {
+
+class TOrvaneKey;
+
+enum class TLocalKeyboxLocation : uint8_t { klExecutablePath, klLibraryPath, klCustom };
+
+using TNotifyEvent = std::function<void(TComponent* Sender)>;
+// Sender: the key of the document that reloaded its file; null for a keybox document.
+using TKeyedFileChangedEvent = std::function<void(TComponent* Sender)>;
+
+// What a design environment tells about the project that a top-level owner belongs to.
+// Nothing provides it at run time.
+class IOrvaneProjectOptions {
+ public:
+  virtual ~IOrvaneProjectOptions() = default;
+  virtual bool BuildsLibrary(const TComponent* ATopOwner) const = 0;
+  // The folder the project's output goes to, with a trailing "/".
+  virtual String OutputFolder(const TComponent* ATopOwner) const = 0;
+  virtual String TargetFileName(const TComponent* ATopOwner) const = 0;
+};
+
+// The environment variable "Orvanix" with a trailing "/"; empty when it is unset or empty.
+String OrvanixRootFromEnvironment();
+
+class TOrvanix : public TComponent {
+ public:
+  // The program's (or library's) folder and name, the default user name, all four error
+  // details; then Reset. AOwner (may be null) frees the map, as TComponent says.
+  explicit TOrvanix(TComponent* AOwner);
+  // Calls OnDestroy, deactivates every key and frees both keybox documents.
+  ~TOrvanix() override;
+
+  // Made without owner (the caller owns it) or for AOwner, then given its branch.
+  static std::unique_ptr<TOrvanix> CreateForBranch(const String& AOrvaneBranch);
+  static TOrvanix& CreateForBranch(TComponent& AOwner, const String& AOrvaneBranch);
+  // CreateForBranch, then the prefix is stored without a reset and without enabling it: it
+  // counts once LocalKeyboxPrefixEnabled is set.
+  static std::unique_ptr<TOrvanix> CreateForService(const String& AOrvaneBranch, const String& ALocalKeyboxPrefix);
+  static TOrvanix& CreateForService(TComponent& AOwner, const String& AOrvaneBranch,
+                                    const String& ALocalKeyboxPrefix);
+
+  // Deactivates every key, reads the environment variable, finds the default context (the
+  // local context file, then, while the variable exists, the branch's and the root's
+  // global-settings file), and loads the local and the branch keybox.
+  void Reset();
+
+  // ---- Properties ----------------------------------------------------------------------
+  const String& GetBranchKeybox() const { return FBranchKeybox; }
+  bool GetBranchKeyboxExists() const { return FBranchKeyboxExists; }
+  bool GetBranchKeyboxXmlOK() const { return FBranchKeyboxXmlOK; }
+  // Why the branch keybox is not loaded, followed by its file as ErrorDetailAllowed lets a
+  // text name it; empty when it is loaded.
+  String GetBranchKeyboxWarnings() const;
+  const String& GetDefaultMapContext() const { return FDefaultMapContext; }
+  const String& GetDefaultUserName() const { return FDefaultUserName; }
+  TErrorDetailAllowedSet GetErrorDetailAllowed() const { return FErrorDetailAllowed; }
+  void SetErrorDetailAllowed(TErrorDetailAllowedSet AValue) { FErrorDetailAllowed = AValue; }
+  const String& GetExecutableNameNoExt() const { return FExecutableNameNoExt; }
+  const String& GetExecutablePath() const { return FExecutablePath; }
+  // The last key failure; a successful resolution leaves it as it was.
+  const String& GetKeyLastError() const { return FKeyLastError; }
+  // Inside a shared library: its name and folder; empty in a program.
+  const String& GetLibraryNameNoExt() const { return FLibraryNameNoExt; }
+  const String& GetLibraryPath() const { return FLibraryPath; }
+  const String& GetLocalKeybox() const { return FLocalKeybox; }
+  bool GetLocalKeyboxExists() const { return FLocalKeyboxExists; }
+  TLocalKeyboxLocation GetLocalKeyboxLocation() const { return FLocalKeyboxLocation; }
+  const String& GetLocalKeyboxPath() const { return FLocalKeyboxPath; }
+  const String& GetLocalKeyboxPrefix() const { return FLocalKeyboxPrefix; }
+  void SetLocalKeyboxPrefix(const String& AValue);
+  bool GetLocalKeyboxPrefixEnabled() const { return FLocalKeyboxPrefixEnabled; }
+  void SetLocalKeyboxPrefixEnabled(bool AValue);
+  String GetLocalKeyboxWarnings() const;
+  bool GetLocalKeyboxXmlOK() const { return FLocalKeyboxXmlOK; }
+  // name=value lines of the listed properties, Name and Tag first.
+  const TStringList& GetPropertyList();
+  const String& GetOrvaneBranch() const { return FOrvaneBranch; }
+  // Stored with one trailing "/" and without a leading one; the empty branch stays empty.
+  void SetOrvaneBranch(const String& AValue);
+  int GetOrvaneKeyCount() const;
+  bool GetOrvanixEnvVarExists() const { return FOrvanixEnvVarExists; }
+  const String& GetOrvanixRootFolder() const { return FOrvanixRoot; }
+  const TNotifyEvent& GetOnDestroy() const { return FOnDestroy; }
+  void SetOnDestroy(TNotifyEvent AEvent) { FOnDestroy = std::move(AEvent); }
+  const TKeyedFileChangedEvent& GetOnKeyedFileReloaded() const { return FOnKeyedFileReloaded; }
+  void SetOnKeyedFileReloaded(TKeyedFileChangedEvent AEvent) { FOnKeyedFileReloaded = std::move(AEvent); }
+  const TKeyedDetail& GetLastKeyedDetail() const { return FLastKeyedDetail; }
+  const std::shared_ptr<IOrvaneProjectOptions>& GetProjectOptions() const { return FProjectOptions; }
+  // Assigned options give the program's or library's folder and name (as construction does
+  // from the running process), then the map is reset.
+  void SetProjectOptions(std::shared_ptr<IOrvaneProjectOptions> AValue);
+
+  // The branch, the prefix, its switch and the location are refused while keys are active:
+  // "Property \"%s\" cannot be changed as Orvane Keys have already been added". Setting a
+  // value equal to the stored one does nothing. Each change resets the map.
+  // klLibraryPath outside a library and klCustom without ACustomPath raise. The path is
+  // taken as given: a custom folder is passed with its trailing "/".
+  void SetLocalKeyboxLocation(TLocalKeyboxLocation ALocalKeyboxLocation, const String& ACustomPath);
+
+  // ---- Key resolution (KeyResolution.cpp) ----------------------------------------------
+  // The file, folder or value of a key, with the default context and user name. The local
+  // keybox answers before the branch keybox; the variables of the keybox that answered are
+  // expanded. Without a hit the default comes back unchanged. A failure (an empty group or
+  // key name, no keybox and no default, an empty value, no hit and no default, a bad name)
+  // gives the empty text.
+  String KeyedFileName(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                       TUserNameUsage UserNameUsage, const String& DefaultFileName);
+  String KeyedFolder(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                     TUserNameUsage UserNameUsage, const String& DefaultFolderName);
+  String KeyedValue(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                    TUserNameUsage UserNameUsage, const String& DefaultValue);
+
+  // ---- Key activation (KeyActivation.cpp) ----------------------------------------------
+  // A key for the file that the key's "Key2File" names, with a keyed document for it that is
+  // not loaded yet. A relative default is taken inside LocalKeyboxPath. Null after a
+  // failure (the key cannot be resolved, the file name is empty, the same key is active).
+  // A file that does not exist still gives a key. The key is the map's; it lives until it is
+  // deactivated or the map is reset.
+  TOrvaneKey* ActivateKey(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                          TUserNameUsage UserNameUsage, const String& RequiredRootNodeName,
+                          const String& DefaultKeyedFileName);
+  // A key for a file named directly, with the default context (cxOptional); the same file
+  // may not be active twice.
+  TOrvaneKey* ActivateTempKey(const String& KeyedFileName, const String& RequiredRootNodeName);
+  // Activation, then the key's document is loaded and returned. When it does not load, the
+  // key is deactivated, KeyLastError holds the document's LastError and the result is null.
+  TOrvaneXmlDoc* ActivateKeyDoc(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                                TUserNameUsage UserNameUsage, const String& RequiredRootNodeName,
+                                const String& DefaultKeyedFileName);
+  TOrvaneXmlDoc* ActivateTempKeyDoc(const String& KeyedFileName, const String& RequiredRootNodeName);
+
+  // Frees the key in slot Index with its document; the slot stays, empty, for the next
+  // activation. An index outside the slots raises.
+  void DeactivateKey(int Index);
+  void DeactivateAllKeys();
+  // The key in slot I (not owned). An index outside the slots, or an empty slot, raises.
+  TOrvaneKey* GetOrvaneKeys(int I) const;
+
+ protected:
+  template <typename TMap>
+  static std::unique_ptr<TMap> MakeForBranch(const String& AOrvaneBranch);
+  template <typename TMap>
+  static TMap& MakeForBranch(TComponent& AOwner, const String& AOrvaneBranch);
+
+  TOrvaneXmlDoc* BranchKeyboxXml() const { return FBranchKeyboxXml.get(); }
+
+  // The routine behind every resolution and activation; fills LastKeyedDetail.
+  String GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
+                           TContextType ContextType, TContextUsage ContextUsage, const String& ContextValue,
+                           TUserNameType UserNameType, TUserNameUsage UserNameUsage, const String& UserNameValue,
+                           const String& DefaultValue, const String& CallingMethod);
+  // The routine behind every activation; a temporary key for the calling methods
+  // "ActivateTempKey" and "ActivateTempKeyEx".
+  TOrvaneKey* AddKeyInternal(const String& KeyGroupName, const String& KeyName, const String& RequiredRootNodeName,
+                             TContextType ContextType, TContextUsage ContextUsage, const String& ContextValue,
+                             TUserNameType UserNameType, TUserNameUsage UserNameUsage, const String& UserNameValue,
+                             const String& DefaultKeyedFileName, const String& CallingMethod);
+  // The document of a new key loaded, or null with the key deactivated.
+  TOrvaneXmlDoc* LoadKeyDocument(TOrvaneKey* Key);
+
+ private:
+  friend class TOrvaneKey;
+
+  [[noreturn]] void RaiseError(const String& Msg, const String& MethodName) const;
+  void RefuseWhileKeysActive(const String& PropertyName, const String& MethodName) const;
+  bool InsideLibrary() const;
+  // The program's or the library's folder and name, and the local keybox's location taken
+  // from them.
+  void TakeModulePaths();
+
+  // Reset's two halves.
+  void ResetLocalSide();
+  void ResetBranchSide();
+  // A keybox document for FileName, loaded; null with the reason in Warning when it does
+  // not load.
+  std::unique_ptr<TOrvaneXmlDoc> LoadKeybox(const String& FileName, const char16_t* WarningText, String& Warning);
+  String KeyboxWarnings(const String& Stored, const String& FileName) const;
+  // Reads the document's file; false with the reason in its LastError.
+  static bool LoadDocument(TOrvaneXmlDoc& Doc);
+
+  // One keybox searched for the key; null when it has none.
+  TWideXmlNode* SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
+                             const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,
+                             TUserNameUsage UserNameUsage, const String& UserNameValue);
+  String RequestDescription() const;
+  String FoundDescription(const TOrvaneXmlDoc& Keybox, const String& TagName) const;
+  bool IsDuplicate(const String& KeyGroupName, const String& KeyName, const String& FileName) const;
+  int TakeFreeSlot();
+
+  String FBranchKeybox;
+  bool FBranchKeyboxExists = false;
+  TFileAge FBranchKeyboxFileAge;
+  String FBranchKeyboxWarnings;
+  std::unique_ptr<TOrvaneXmlDoc> FBranchKeyboxXml;
+  bool FBranchKeyboxXmlOK = false;
+  String FDefaultMapContext;
+  String FDefaultUserName;
+  TErrorDetailAllowedSet FErrorDetailAllowed = AllErrorDetails;
+  String FExecutableNameNoExt;
+  String FExecutablePath;
+  String FKeyLastError;
+  String FLibraryNameNoExt;
+  String FLibraryPath;
+  TKeyedDetail FLastKeyedDetail;
+  String FLocalKeybox;
+  bool FLocalKeyboxExists = false;
+  TFileAge FLocalKeyboxFileAge;
+  TLocalKeyboxLocation FLocalKeyboxLocation = TLocalKeyboxLocation::klExecutablePath;
+  String FLocalKeyboxPath;
+  String FLocalKeyboxPrefix;
+  bool FLocalKeyboxPrefixEnabled = false;
+  String FLocalKeyboxSuffix;
+  String FLocalKeyboxWarnings;
+  std::unique_ptr<TOrvaneXmlDoc> FLocalKeyboxXml;
+  bool FLocalKeyboxXmlOK = false;
+  String FOrvaneBranch;
+  // The key slots; a key is owned as a component of the map, a slot may be empty (null).
+  std::vector<TOrvaneKey*> FOrvaneKeys;
+  bool FOrvanixEnvVarExists = false;
+  String FOrvanixRoot;
+  TStringList FPropertyList;
+  bool FPropertyListBusy = false;
+  std::shared_ptr<IOrvaneProjectOptions> FProjectOptions;
+  TNotifyEvent FOnDestroy;
+  TKeyedFileChangedEvent FOnKeyedFileReloaded;
+};
+
+// The map with the forms that take an explicit context and user name.
+class TOrvanixAdmin : public TOrvanix {
+ public:
+  using TOrvanix::TOrvanix;
+
+  static std::unique_ptr<TOrvanixAdmin> CreateForBranch(const String& AOrvaneBranch);
+  static TOrvanixAdmin& CreateForBranch(TComponent& AOwner, const String& AOrvaneBranch);
+
+  // The loaded branch keybox document (not owned), or null.
+  TOrvaneXmlDoc* GetBranchKeyboxXml() const { return BranchKeyboxXml(); }
+
+  String KeyedFileNameEx(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                         const String& ContextValue, TUserNameUsage UserNameUsage, const String& UserNameValue,
+                         const String& DefaultFileName);
+  String KeyedFolderEx(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                       const String& ContextValue, TUserNameUsage UserNameUsage, const String& UserNameValue,
+                       const String& DefaultFolder);
+  String KeyedValueEx(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                      const String& ContextValue, TUserNameUsage UserNameUsage, const String& UserNameValue,
+                      const String& DefaultValue);
+
+  TOrvaneKey* ActivateKeyEx(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                            const String& Context, TUserNameUsage UserNameUsage, const String& UserName,
+                            const String& RequiredRootNodeName, const String& DefaultKeyedFileName);
+  TOrvaneKey* ActivateTempKeyEx(const String& InKeyedFileName, const String& RequiredRootNodeName,
+                                TContextUsage ContextUsage, const String& Context, TUserNameUsage UserNameUsage,
+                                const String& UserName);
+  TOrvaneXmlDoc* ActivateKeyDocEx(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
+                                  const String& Context, TUserNameUsage UserNameUsage, const String& UserName,
+                                  const String& RequiredRootNodeName, const String& DefaultKeyedFileName);
+  TOrvaneXmlDoc* ActivateTempKeyDocEx(const String& InKeyedFileName, const String& RequiredRootNodeName,
+                                      TContextUsage ContextUsage, const String& Context,
+                                      TUserNameUsage UserNameUsage, const String& UserName);
+};
+
+// KeyedFileName through a map made for the branch and freed again; KeyedDetail receives
+// the map's LastKeyedDetail.
+String KeyedFileNameForBranch(const String& AOrvaneBranch, const String& KeyGroupName, const String& KeyName,
+                              TContextUsage ContextUsage, TUserNameUsage UserNameUsage,
+                              const String& DefaultFileName, TKeyedDetail& KeyedDetail);
+
+}  // namespace vrd

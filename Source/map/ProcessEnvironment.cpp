@@ -1,0 +1,56 @@
+#include "Source/map/ProcessEnvironment.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace vrd {
+
+namespace {
+
+String RealPathOf(const char* APath) {
+  std::unique_ptr<char, decltype(&free)> real(realpath(APath, nullptr), &free);
+  return real ? Utf8ToUtf16(real.get()) : String();
+}
+
+}  // namespace
+
+String EnvironmentText(const char* AName) {
+  const char* value = std::getenv(AName);
+  return value != nullptr ? Utf8ToUtf16(value) : String();
+}
+
+String ProgramFileName() { return RealPathOf("/proc/self/exe"); }
+
+String LibraryFileName() {
+  Dl_info info;
+  link_map* map = nullptr;
+  if (dladdr1(reinterpret_cast<void*>(&LibraryFileName), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ==
+          0 ||
+      map == nullptr)
+    return String();
+  // The program's own entry has no name; dladdr would give argv[0] for it.
+  if (map->l_name == nullptr || map->l_name[0] == '\0') return String();
+  return RealPathOf(map->l_name);
+}
+
+String DefaultUserNameOfProcess() {
+  for (const char* name : {"USERNAME", "USER", "LOGNAME"}) {
+    String value = EnvironmentText(name);
+    if (!value.empty()) return value;
+  }
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry;
+  passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return String();
+  return Utf8ToUtf16(found->pw_name);
+}
+
+}  // namespace vrd

@@ -1,0 +1,22 @@
+#pragma once
+// What the map learns from the process it runs in: environment variables, the files of the
+// program and of the library that hold it, and the user it runs for.
+#include "platform/Strings.h"
+
+namespace vrd {
+
+// The environment variable as text; empty when it is unset.
+String EnvironmentText(const char* AName);
+
+// The running program's file, as the system names it (/proc/self/exe, never argv[0]);
+// empty when it cannot be read.
+String ProgramFileName();
+
+// The file of the shared library that holds this code; empty when the code is linked into
+// the program itself.
+String LibraryFileName();
+
+// USERNAME, else USER, else LOGNAME, else the account name of the effective user.
+String DefaultUserNameOfProcess();
+
+}  // namespace vrd
