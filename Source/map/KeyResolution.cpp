@@ -4,7 +4,6 @@
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/Orvanix.h"
-#include "Source/map/XPath.h"
 #include "platform/Format.h"
 
 namespace vrd {
@@ -64,27 +63,20 @@ TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGro
   d.ContextUsed = false;
   d.UserNameUsed = false;
 
-  const String tag = kSKeysPathStart + TagName;
   // An empty user name adds no predicate: the two paths are then one.
-  const String plain = XPathFromConstArray({tag, nameAttr, KeyName});
-  const String withUser = XPathFromConstArray({tag, nameAttr, KeyName, String(u"@") + kSUserNameAttribute,
-                                               UserNameValue});
-  const auto find = [&](const String& Path) {
-    if (ContextUsage == TContextUsage::cxNone) return Keybox.ONode(group, {Path}, TContextUsage::cxNone, false);
-    return TOrvaneXmlDocAdmin(Keybox).OCNode(group, {Path}, ContextUsage, ContextValue, false);
+  const TXPathParts plain = {kSKeysPathStart + TagName, nameAttr, KeyName};
+  const auto find = [&](const TXPathParts& Path) {
+    if (ContextUsage == TContextUsage::cxNone) return Keybox.ONode(group, Path, TContextUsage::cxNone, false);
+    return TOrvaneXmlDocAdmin(Keybox).OCNode(group, Path, ContextUsage, ContextValue, false);
   };
   TWideXmlNode* found = nullptr;
-  switch (UserNameUsage) {
-    case TUserNameUsage::usrNone:
-      found = find(plain);
-      break;
-    case TUserNameUsage::usrOptional:
-      found = find(withUser);
-      if (found == nullptr) found = find(plain);
-      break;
-    case TUserNameUsage::usrRequired:
-      found = find(withUser);
-      break;
+  if (UserNameUsage == TUserNameUsage::usrNone) {
+    found = find(plain);
+  } else {
+    TXPathParts withUser = plain;
+    withUser.insert(withUser.end(), {String(u"@") + kSUserNameAttribute, UserNameValue});
+    found = find(withUser);
+    if (found == nullptr && UserNameUsage == TUserNameUsage::usrOptional) found = find(plain);
   }
   if (ContextUsage != TContextUsage::cxNone) d.ContextUsed = Keybox.GetLastNodeContextUsed();
   if (found == nullptr) return nullptr;

@@ -1,0 +1,164 @@
+// Resolves keys through a map whose branch keybox holds 10 to 10,000 keys, and finds the
+// same keys the way a program without the map would: the keybox parsed with pugixml and each
+// key found with its XPath query. Prints the time per lookup of both, their ratio, and how
+// each grows from 100 to 10,000 keys.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+
+#include "Source/map/Orvanix.h"
+#include "bench/PeerReporter.h"
+
+namespace {
+
+constexpr int64_t kSizes[] = {10, 100, 1000, 10000};
+
+// What is looked up: the first key, the last one, or one that is not there; plainly or
+// with the context "Test", of which every key has a variant.
+enum TLookup : int64_t { lkFirst, lkLast, lkMissing, lkFirstContext, lkLastContext, lkMissingContext };
+constexpr const char* kLookupNames[] = {"first", "last", "missing", "first, context", "last, context",
+                                        "missing, context"};
+
+bool WithContext(int64_t Lookup) { return Lookup >= lkFirstContext; }
+
+std::string KeyName(int64_t Size, int64_t Lookup) {
+  switch (Lookup % 3) {
+    case lkFirst:
+      return "Key0";
+    case lkLast:
+      return "Key" + std::to_string(Size - 1);
+    default:
+      return "NoSuchKey";
+  }
+}
+
+std::string KeyboxText(int64_t Size) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVKeybox>\n  <KeyGroups>\n";
+  s += "    <KeyGroup name=\"Tools\"><Keys><Key2File name=\"Editor\" filename=\"/usr/bin/editor\"/></Keys></KeyGroup>\n";
+  s += "    <KeyGroup name=\"Bench\">\n      <Keys>\n";
+  for (int64_t i = 0; i < Size; ++i) {
+    const std::string n = std::to_string(i);
+    s += "        <Key2File name=\"Key" + n + "\" filename=\"/srv/app/config" + n + ".xml\"/>\n";
+    s += "        <Key2File name=\"Key" + n + "\" context=\"Test\" filename=\"/srv/app/test/config" + n + ".xml\"/>\n";
+  }
+  s += "      </Keys>\n    </KeyGroup>\n  </KeyGroups>\n</OVKeybox>\n";
+  return s;
+}
+
+// One root folder with a branch per size, removed at exit.
+class TBenchRoot {
+ public:
+  TBenchRoot() {
+    std::string tmpl = "/tmp/vrd-keybench-XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+    FRoot = tmpl;
+    for (int64_t size : kSizes) {
+      const std::string dir = FRoot + "/B" + std::to_string(size);
+      std::filesystem::create_directories(dir);
+      std::ofstream(dir + "/OVKeybox.xml") << KeyboxText(size);
+    }
+    setenv("Orvanix", FRoot.c_str(), 1);
+  }
+  ~TBenchRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(FRoot, ignored);
+  }
+  std::string Keybox(int64_t Size) const { return FRoot + "/B" + std::to_string(Size) + "/OVKeybox.xml"; }
+
+ private:
+  std::string FRoot;
+};
+
+const TBenchRoot& Root() {
+  static const TBenchRoot root;
+  return root;
+}
+
+vrd::TOrvanixAdmin& MapFor(int64_t Size) {
+  static std::map<int64_t, std::unique_ptr<vrd::TOrvanixAdmin>> maps;
+  auto& map = maps[Size];
+  if (!map) {
+    Root();
+    map = vrd::TOrvanixAdmin::CreateForBranch(vrd::Utf8ToUtf16("B" + std::to_string(Size)));
+    if (!map->GetBranchKeyboxXmlOK()) std::abort();
+  }
+  return *map;
+}
+
+void BM_Ours(benchmark::State& State) {
+  const int64_t size = State.range(0), lookup = State.range(1);
+  vrd::TOrvanixAdmin& map = MapFor(size);
+  const vrd::String key = vrd::Utf8ToUtf16(KeyName(size, lookup));
+  const vrd::TContextUsage usage = WithContext(lookup) ? vrd::TContextUsage::cxOptional : vrd::TContextUsage::cxNone;
+  for (auto _ : State) {
+    vrd::String file = map.KeyedFileNameEx(u"Bench", key, usage, u"Test", vrd::TUserNameUsage::usrNone, u"",
+                                           u"/srv/app/default.xml");
+    benchmark::DoNotOptimize(file);
+  }
+  if (map.GetLastKeyedDetail().ExceptionOccurred) State.SkipWithError("lookup failed");
+}
+
+// A program's own lookup: the key's context variant when asked for, else its plain entry.
+std::string PugixmlLookup(const pugi::xml_document& Doc, const std::string& Key, bool Context) {
+  const std::string keyPath = "/OVKeybox/KeyGroups/KeyGroup[@name='Bench']/Keys/Key2File[@name='" + Key + "']";
+  if (Context) {
+    const pugi::xpath_node variant = Doc.select_node((keyPath + "[@context='Test']").c_str());
+    if (variant) return variant.node().attribute("filename").value();
+  }
+  const pugi::xpath_node plain = Doc.select_node((keyPath + "[not(@context)]").c_str());
+  return plain ? plain.node().attribute("filename").value() : "/srv/app/default.xml";
+}
+
+void BM_Pugixml(benchmark::State& State) {
+  const int64_t size = State.range(0), lookup = State.range(1);
+  pugi::xml_document doc;
+  if (!doc.load_file(Root().Keybox(size).c_str())) std::abort();
+  const std::string key = KeyName(size, lookup);
+  for (auto _ : State) {
+    std::string file = PugixmlLookup(doc, key, WithContext(lookup));
+    benchmark::DoNotOptimize(file);
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark* B) {
+  for (int64_t lookup = lkFirst; lookup <= lkMissingContext; ++lookup)
+    for (int64_t size : kSizes) B->Args({size, lookup});
+}
+BENCHMARK(BM_Ours)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pugixml)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+void PrintSummary(const vrd::bench::PeerReporter& R) {
+  const auto seconds = [&](const char* Name, int64_t Size, int64_t Lookup) {
+    const auto* f = R.Find(std::string(Name) + "/" + std::to_string(Size) + "/" + std::to_string(Lookup));
+    return f != nullptr ? f->Seconds : 0.0;
+  };
+  std::printf("\n%-18s %7s %11s %13s %11s\n", "lookup", "keys", "ours us", "pugixml us", "peer/ours");
+  for (int64_t lookup = lkFirst; lookup <= lkMissingContext; ++lookup) {
+    for (int64_t size : kSizes) {
+      const double ours = seconds("BM_Ours", size, lookup), peer = seconds("BM_Pugixml", size, lookup);
+      if (ours == 0 || peer == 0) continue;
+      std::printf("%-18s %7lld %11.2f %13.2f %11.2f\n", kLookupNames[lookup], static_cast<long long>(size), ours * 1e6,
+                  peer * 1e6, peer / ours);
+    }
+  }
+  std::printf("\n%-18s %16s %16s\n", "growth 100 -> 10,000", "ours", "pugixml");
+  for (int64_t lookup = lkFirst; lookup <= lkMissingContext; ++lookup) {
+    const double o100 = seconds("BM_Ours", 100, lookup), p100 = seconds("BM_Pugixml", 100, lookup);
+    if (o100 == 0 || p100 == 0) continue;
+    std::printf("%-18s %15.1fx %15.1fx\n", kLookupNames[lookup], seconds("BM_Ours", 10000, lookup) / o100,
+                seconds("BM_Pugixml", 10000, lookup) / p100);
+  }
+  std::printf("\npeer/ours at or above 1.0 means ours is as fast or faster; targets: >= 1.0 at every size,\n"
+              "growth no worse than linear (100x from 100 to 10,000 keys).\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return vrd::bench::RunAndSummarise(argc, argv, PrintSummary); }
