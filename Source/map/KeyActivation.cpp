@@ -87,18 +87,10 @@ TOrvaneKey* TOrvanix::AddKeyInternal(const String& KeyGroupName, const String& K
                                    ContextValue, UserNameType, UserNameUsage, UserNameValue, fileName, CallingMethod);
       if (FLastKeyedDetail.ExceptionOccurred) RaiseError(FLastKeyedDetail.ErrorMessage, CallingMethod);
     } else {
-      TKeyedDetail& d = FLastKeyedDetail;
-      d = TKeyedDetail();
-      d.ContextType = ContextType;
-      d.ContextUsage = ContextUsage;
-      d.ContextValue = ContextValue;
-      d.UserNameType = UserNameType;
-      d.UserNameUsage = UserNameUsage;
-      d.UserNameValue = UserNameValue;
-      d.DefaultValue = fileName;
-      d.CallingMethod = CallingMethod;
-      d.KeyDesc = kSTempKeyDesc;
-      d.KeyBoxUsed = TKeyboxUsed::kuTemp;
+      BeginRequest(String(), TOrvaneKeyType::ktFile, String(), ContextType, ContextUsage, ContextValue, UserNameType,
+                   UserNameUsage, UserNameValue, fileName, CallingMethod);
+      FLastKeyedDetail.KeyDesc = kSTempKeyDesc;
+      FLastKeyedDetail.KeyBoxUsed = TKeyboxUsed::kuTemp;
     }
     if (fileName.empty()) RaiseError(Format(kSKeyedFileNameRequired, {CallingMethod}), kSMethodAddKeyInternal);
     if (IsDuplicate(KeyGroupName, KeyName, fileName)) RaiseError(kSKeyAlreadyExists, CallingMethod);

@@ -86,13 +86,10 @@ TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGro
   return found;
 }
 
-String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
-                                   TContextType ContextType, TContextUsage ContextUsage, const String& ContextValue,
-                                   TUserNameType UserNameType, TUserNameUsage UserNameUsage,
-                                   const String& UserNameValue, const String& DefaultValue,
-                                   const String& CallingMethod) {
-  String tag, attribute;
-  KeyTypeTagAndAttribute(KeyType, tag, attribute);
+void TOrvanix::BeginRequest(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
+                            TContextType ContextType, TContextUsage ContextUsage, const String& ContextValue,
+                            TUserNameType UserNameType, TUserNameUsage UserNameUsage, const String& UserNameValue,
+                            const String& DefaultValue, const String& CallingMethod) {
   TKeyedDetail& d = FLastKeyedDetail;
   d = TKeyedDetail();
   d.KeyGroupName = KeyGroupName;
@@ -106,6 +103,18 @@ String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType Ke
   d.UserNameValue = UserNameValue;
   d.DefaultValue = DefaultValue;
   d.CallingMethod = CallingMethod;
+}
+
+String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
+                                   TContextType ContextType, TContextUsage ContextUsage, const String& ContextValue,
+                                   TUserNameType UserNameType, TUserNameUsage UserNameUsage,
+                                   const String& UserNameValue, const String& DefaultValue,
+                                   const String& CallingMethod) {
+  String tag, attribute;
+  KeyTypeTagAndAttribute(KeyType, tag, attribute);
+  BeginRequest(KeyGroupName, KeyType, KeyName, ContextType, ContextUsage, ContextValue, UserNameType, UserNameUsage,
+               UserNameValue, DefaultValue, CallingMethod);
+  TKeyedDetail& d = FLastKeyedDetail;
   d.KeyDesc = RequestDescription();
 
   try {
@@ -153,25 +162,29 @@ String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType Ke
 
 // ---- The public forms ----------------------------------------------------------------------
 
+String TOrvanix::GetKeyedDefault(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
+                                 TContextUsage ContextUsage, TUserNameUsage UserNameUsage, const String& DefaultValue,
+                                 const String& CallingMethod) {
+  return GetKeyedAttribute(KeyGroupName, KeyType, KeyName, TContextType::cxDefault, ContextUsage, FDefaultMapContext,
+                           TUserNameType::usrDefault, UserNameUsage, FDefaultUserName, DefaultValue, CallingMethod);
+}
+
 String TOrvanix::KeyedFileName(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
                                TUserNameUsage UserNameUsage, const String& DefaultFileName) {
-  return GetKeyedAttribute(KeyGroupName, TOrvaneKeyType::ktFile, KeyName, TContextType::cxDefault, ContextUsage,
-                           FDefaultMapContext, TUserNameType::usrDefault, UserNameUsage, FDefaultUserName,
-                           DefaultFileName, kSMethodKeyedFileName);
+  return GetKeyedDefault(KeyGroupName, TOrvaneKeyType::ktFile, KeyName, ContextUsage, UserNameUsage, DefaultFileName,
+                         kSMethodKeyedFileName);
 }
 
 String TOrvanix::KeyedFolder(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
                              TUserNameUsage UserNameUsage, const String& DefaultFolderName) {
-  return GetKeyedAttribute(KeyGroupName, TOrvaneKeyType::ktFolder, KeyName, TContextType::cxDefault, ContextUsage,
-                           FDefaultMapContext, TUserNameType::usrDefault, UserNameUsage, FDefaultUserName,
-                           DefaultFolderName, kSMethodKeyedFolder);
+  return GetKeyedDefault(KeyGroupName, TOrvaneKeyType::ktFolder, KeyName, ContextUsage, UserNameUsage,
+                         DefaultFolderName, kSMethodKeyedFolder);
 }
 
 String TOrvanix::KeyedValue(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,
                             TUserNameUsage UserNameUsage, const String& DefaultValue) {
-  return GetKeyedAttribute(KeyGroupName, TOrvaneKeyType::ktValue, KeyName, TContextType::cxDefault, ContextUsage,
-                           FDefaultMapContext, TUserNameType::usrDefault, UserNameUsage, FDefaultUserName,
-                           DefaultValue, kSMethodKeyedValue);
+  return GetKeyedDefault(KeyGroupName, TOrvaneKeyType::ktValue, KeyName, ContextUsage, UserNameUsage, DefaultValue,
+                         kSMethodKeyedValue);
 }
 
 String TOrvanixAdmin::KeyedFileNameEx(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,

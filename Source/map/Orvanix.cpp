@@ -259,14 +259,9 @@ void TOrvanix::ResetLocalSide() {
   }
 
   FLocalKeybox = FLocalKeyboxPath + (FLocalKeyboxPrefixEnabled ? FLocalKeyboxPrefix : String()) + FLocalKeyboxSuffix;
-  FLocalKeyboxExists = FileExists16(FLocalKeybox);
-  if (!FLocalKeyboxExists) {
-    FLocalKeyboxWarnings = Format(kSErrorLoadingLocalKeybox, {kSFileNotFound});
-    return;
-  }
-  FLocalKeyboxXml = LoadKeybox(FLocalKeybox, kSErrorLoadingLocalKeybox, FLocalKeyboxWarnings);
+  FLocalKeyboxXml = LoadKeybox(FLocalKeybox, kSErrorLoadingLocalKeybox, FLocalKeyboxExists, FLocalKeyboxFileAge,
+                               FLocalKeyboxWarnings);
   FLocalKeyboxXmlOK = FLocalKeyboxXml != nullptr;
-  if (FLocalKeyboxXmlOK) FLocalKeyboxFileAge = FileAgeOf(Utf16ToUtf8(FLocalKeybox));
 }
 
 void TOrvanix::ResetBranchSide() {
@@ -286,22 +281,25 @@ void TOrvanix::ResetBranchSide() {
     return;
   }
   FBranchKeybox = FOrvanixRoot + FOrvaneBranch + kSKeyboxFileName;
-  FBranchKeyboxExists = FileExists16(FBranchKeybox);
-  if (!FBranchKeyboxExists) {
-    FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {kSFileNotFound});
-    return;
-  }
-  FBranchKeyboxXml = LoadKeybox(FBranchKeybox, kSErrorLoadingBranchKeybox, FBranchKeyboxWarnings);
+  FBranchKeyboxXml = LoadKeybox(FBranchKeybox, kSErrorLoadingBranchKeybox, FBranchKeyboxExists, FBranchKeyboxFileAge,
+                                FBranchKeyboxWarnings);
   FBranchKeyboxXmlOK = FBranchKeyboxXml != nullptr;
-  if (FBranchKeyboxXmlOK) FBranchKeyboxFileAge = FileAgeOf(Utf16ToUtf8(FBranchKeybox));
 }
 
-std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, const char16_t* WarningText,
-                                                    String& Warning) {
+std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
+                                                    TFileAge& Age, String& Warning) {
+  Exists = FileExists16(FileName);
+  if (!Exists) {
+    Warning = Format(WarningText, {kSFileNotFound});
+    return nullptr;
+  }
   try {
     auto doc = std::make_unique<TOrvaneXmlDoc>(FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
     doc->FOrvanix = this;
-    if (LoadDocument(*doc)) return doc;
+    if (LoadDocument(*doc)) {
+      Age = FileAgeOf(Utf16ToUtf8(FileName));
+      return doc;
+    }
     Warning = Format(WarningText, {doc->GetLastError()});
   } catch (const std::exception& e) {
     Warning = Format(WarningText, {ExceptionText(e)});

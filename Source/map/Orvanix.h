@@ -168,6 +168,15 @@ class TOrvanix : public TComponent {
 
   TOrvaneXmlDoc* BranchKeyboxXml() const { return FBranchKeyboxXml.get(); }
 
+  // The request record, filled from the arguments, its outcome reset.
+  void BeginRequest(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
+                    TContextType ContextType, TContextUsage ContextUsage, const String& ContextValue,
+                    TUserNameType UserNameType, TUserNameUsage UserNameUsage, const String& UserNameValue,
+                    const String& DefaultValue, const String& CallingMethod);
+  // GetKeyedAttribute with the default context and user name.
+  String GetKeyedDefault(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
+                         TContextUsage ContextUsage, TUserNameUsage UserNameUsage, const String& DefaultValue,
+                         const String& CallingMethod);
   // The routine behind every resolution and activation; fills LastKeyedDetail.
   String GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
                            TContextType ContextType, TContextUsage ContextUsage, const String& ContextValue,
@@ -195,9 +204,10 @@ class TOrvanix : public TComponent {
   // Reset's two halves.
   void ResetLocalSide();
   void ResetBranchSide();
-  // A keybox document for FileName, loaded; null with the reason in Warning when it does
-  // not load.
-  std::unique_ptr<TOrvaneXmlDoc> LoadKeybox(const String& FileName, const char16_t* WarningText, String& Warning);
+  // The keybox document for FileName, loaded, with the file's age; null with the reason
+  // (WarningText filled in) in Warning when the file does not exist or does not load.
+  std::unique_ptr<TOrvaneXmlDoc> LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
+                                            TFileAge& Age, String& Warning);
   String KeyboxWarnings(const String& Stored, const String& FileName) const;
   // Reads the document's file; false with the reason in its LastError.
   static bool LoadDocument(TOrvaneXmlDoc& Doc);

@@ -40,16 +40,11 @@ const std::string kLocalKeybox = Keybox(R"xml(
     <Key2Value name="LocalOnly" value="$(Dir)"/>
   </Keys></KeyGroup></KeyGroups>)xml");
 
-struct Keyboxes : ::testing::Test {
-  TScratchRoot Files;
-  TEnvGuard Env{"Orvanix", Files.Root()};
-  std::unique_ptr<TOrvanixAdmin> Map;
-
+struct Keyboxes : TMapTest {
   void SetUp() override {
     Files.Write("root/B/OVKeybox.xml", kBranchKeybox);
     Files.Write("local/OVKeybox.xml", kLocalKeybox);
-    Map = TOrvanixAdmin::CreateForBranch(u"B");
-    Map->SetLocalKeyboxLocation(TLocalKeyboxLocation::klCustom, Files.LocalW());
+    Map = MakeMap(u"B");
     ASSERT_TRUE(Map->GetBranchKeyboxXmlOK());
     ASSERT_TRUE(Map->GetLocalKeyboxXmlOK());
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../platform/TempDir.h"
+#include "Source/map/Orvanix.h"
 #include "platform/Strings.h"
 
 namespace vrd {
@@ -58,6 +59,20 @@ class TScratchRoot {
 
  private:
   TempDir FDir;
+};
+
+// A scratch root named by "Orvanix" for the test, and the maps made for it.
+struct TMapTest : ::testing::Test {
+  TScratchRoot Files;
+  std::optional<TEnvGuard> Env{std::in_place, "Orvanix", Files.Root()};
+  std::unique_ptr<TOrvanixAdmin> Map;
+
+  // A map for the branch whose local keybox folder is the scratch "local/".
+  std::unique_ptr<TOrvanixAdmin> MakeMap(const String& Branch) const {
+    auto map = TOrvanixAdmin::CreateForBranch(Branch);
+    map->SetLocalKeyboxLocation(TLocalKeyboxLocation::klCustom, Files.LocalW());
+    return map;
+  }
 };
 
 inline std::string ReadFile(const std::string& FileName) {

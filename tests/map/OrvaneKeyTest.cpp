@@ -24,15 +24,10 @@ const std::string kKeybox = Keybox(R"xml(<KeyGroups>
   </Keys></KeyGroup>
 </KeyGroups>)xml");
 
-struct Activation : ::testing::Test {
-  TScratchRoot Files;
-  TEnvGuard Env{"Orvanix", Files.Root()};
-  std::unique_ptr<TOrvanixAdmin> Map;
-
+struct Activation : TMapTest {
   void SetUp() override {
     Files.Write("root/B/OVKeybox.xml", kKeybox);
-    Map = TOrvanixAdmin::CreateForBranch(u"B");
-    Map->SetLocalKeyboxLocation(TLocalKeyboxLocation::klCustom, Files.LocalW());
+    Map = MakeMap(u"B");
   }
   TOrvaneKey* Activate(const String& Key, const String& Default = u"") {
     return Map->ActivateKey(u"App", Key, CX::cxOptional, USR::usrNone, u"Config", Default);

@@ -23,22 +23,11 @@ std::string ContextFile(const std::string& Root, const std::string& Value) {
          ">";
 }
 
-struct Scratch : ::testing::Test {
-  TScratchRoot Files;
-  std::optional<TEnvGuard> Env{std::in_place, "Orvanix", Files.Root()};
-
-  // A map for the branch whose local keybox folder is the scratch "local/".
-  std::unique_ptr<TOrvanixAdmin> Map(const String& Branch) {
-    auto map = TOrvanixAdmin::CreateForBranch(Branch);
-    map->SetLocalKeyboxLocation(TLocation::klCustom, Files.LocalW());
-    return map;
-  }
-  void UnsetRoot() { Env.emplace("Orvanix", std::nullopt); }
-};
+using Scratch = TMapTest;
 
 TEST_F(Scratch, RootFromTheEnvironment) {
   Env.emplace("Orvanix", Files.Dir().Path("root"));  // without the trailing delimiter
-  auto map = Map(u"");
+  auto map = MakeMap(u"");
   EXPECT_TRUE(map->GetOrvanixEnvVarExists());
   EXPECT_EQ(map->GetOrvanixRootFolder(), Files.RootW());
 
@@ -55,7 +44,7 @@ TEST_F(Scratch, BranchIsStoredWithOneTrailingDelimiterAndNoLeadingOne) {
       {u"", u""},          {u"B", u"B/"},         {u"/B", u"B/"},       {u"B/", u"B/"},
       {u"/B/", u"B/"},     {u"B/Sub", u"B/Sub/"}, {u"//B", u"/B/"},     {u"/", u""},
   };
-  auto map = Map(u"");
+  auto map = MakeMap(u"");
   for (const auto& [given, stored] : cases) {
     map->SetOrvaneBranch(given);
     EXPECT_EQ(map->GetOrvaneBranch(), stored) << Utf16ToUtf8(given);
@@ -108,7 +97,7 @@ TEST_F(Scratch, BranchKeyboxStates) {
 
 TEST_F(Scratch, LocalKeyboxThatFailsToLoadExistsButIsNotLoaded) {
   Files.Write("local/OVKeybox.xml", "<OVKeybox>");
-  auto map = Map(u"");
+  auto map = MakeMap(u"");
   EXPECT_EQ(map->GetLocalKeybox(), Files.LocalW() + u"OVKeybox.xml");
   EXPECT_TRUE(map->GetLocalKeyboxExists());
   EXPECT_FALSE(map->GetLocalKeyboxXmlOK());
@@ -134,7 +123,7 @@ TEST_F(Scratch, WarningsNameTheKeyboxAsTheDetailSetAllows) {
       {{TDetail::edFileNames, TDetail::edMethodNames}, u" \"OVKeybox.xml\"", u" \"OVKeybox.xml\""},
       {{TDetail::edComponentNames, TDetail::edMethodNames}, u" ", u" "},
   };
-  auto map = Map(u"B");
+  auto map = MakeMap(u"B");
   for (const auto& c : cases) {
     map->SetErrorDetailAllowed(c.Set);
     EXPECT_EQ(map->GetLocalKeyboxWarnings(), u"Error loading Orvane Local Keybox: Reason: File not found" + c.Local);
@@ -203,7 +192,7 @@ TEST(DefaultContext, AContextFileWithoutDefaultContextGivesNone) {
 
 TEST_F(Scratch, SettersAreRefusedWhileKeysAreActive) {
   Files.Write("root/B/OVKeybox.xml", kGoodKeybox);
-  auto map = Map(u"B");
+  auto map = MakeMap(u"B");
   map->SetName(u"Map1");
   map->SetLocalKeyboxPrefix(u"p");
   ASSERT_NE(map->ActivateTempKey(Files.RootW() + u"x.xml", u"X"), nullptr);
@@ -240,7 +229,7 @@ TEST_F(Scratch, SettersAreRefusedWhileKeysAreActive) {
 }
 
 TEST_F(Scratch, LocalKeyboxLocation) {
-  auto map = Map(u"");
+  auto map = MakeMap(u"");
   map->SetName(u"Map1");
   EXPECT_EQ(MessageOf([&] { map->SetLocalKeyboxLocation(TLocation::klLibraryPath, u""); }),
             u"Map1.SetLocalKeyboxLocation: Invalid LocalKeyboxLocation - Setting to \"klLibraryPath\" is only "
@@ -263,7 +252,7 @@ TEST_F(Scratch, LocalKeyboxLocation) {
 TEST_F(Scratch, CustomLocalFolderHoldsTheKeyboxAndTheContextFile) {
   Files.Write("local/OVKeybox.xml", kGoodKeybox);
   Files.Write("local/OVContext.xml", ContextFile("OVContext", "Dev"));
-  auto map = Map(u"");
+  auto map = MakeMap(u"");
   EXPECT_TRUE(map->GetLocalKeyboxXmlOK());
   EXPECT_EQ(map->GetDefaultMapContext(), u"Dev");
   EXPECT_EQ(map->KeyedValue(u"G", u"K", TContextUsage::cxNone, TUserNameUsage::usrNone, u""), u"v");
@@ -376,7 +365,7 @@ TEST(OrvanixLifecycle, AnOwnerFreesTheMapWithItsKeys) {
 
 TEST_F(Scratch, PropertyListShowsEveryListedPropertyInOrder) {
   Files.Write("root/B/OVKeybox.xml", kGoodKeybox);
-  auto map = Map(u"B");
+  auto map = MakeMap(u"B");
   map->SetName(u"Map1");
   map->SetTag(7);
   map->SetOnKeyedFileReloaded([](TComponent*) {});
