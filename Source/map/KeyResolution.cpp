@@ -1,9 +1,12 @@
 // Key resolution: the search for a key in the local and the branch keybox, with its
 // context and user-name variants, and the record of each request.
 #include <exception>
+#include <initializer_list>
+#include <string_view>
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/Orvanix.h"
+#include "Source/map/XPath.h"
 #include "platform/Format.h"
 
 namespace vrd {
@@ -25,58 +28,102 @@ void KeyTypeTagAndAttribute(TOrvaneKeyType KeyType, String& TagName, String& Att
   }
 }
 
+namespace {
+
+// Appends the pieces to Text, growing it once.
+void AppendAll(String& Text, std::initializer_list<std::u16string_view> Pieces) {
+  size_t size = Text.size();
+  for (std::u16string_view p : Pieces) size += p.size();
+  Text.reserve(size);
+  for (std::u16string_view p : Pieces) Text.append(p);
+}
+
+// "[@name=value]" when the variant was taken, else " (name=value requested but not used)".
+void AppendVariant(String& Text, bool Used, std::initializer_list<std::u16string_view> Variant) {
+  Text.append(Used ? u"[@" : u" (");
+  AppendAll(Text, Variant);
+  if (Used) {
+    Text.append(u"]");
+  } else {
+    AppendAll(Text, {u" ", kSRequestedNotUsed, u")"});
+  }
+}
+
+}  // namespace
+
 String TOrvanix::RequestDescription() const {
   const TKeyedDetail& d = FLastKeyedDetail;
-  String desc = kSDescKeyGroup + d.KeyGroupName + kSDescKeyName + d.KeyName + u"\"";
+  String desc;
+  AppendAll(desc, {kSDescKeyGroup, d.KeyGroupName, kSDescKeyName, d.KeyName, u"\""});
   if (!d.ContextValue.empty())
-    desc += kSDescContext + d.ContextValue + kSDescContextUsage + kSDescUsageNames[static_cast<int>(d.ContextUsage)];
+    AppendAll(desc, {kSDescContext, d.ContextValue, kSDescContextUsage,
+                     kSDescUsageNames[static_cast<int>(d.ContextUsage)]});
   if (!d.UserNameValue.empty())
-    desc += kSDescUserName + d.UserNameValue + kSDescUserNameUsage +
-            kSDescUsageNames[static_cast<int>(d.UserNameUsage)];
-  return desc + u")";
+    AppendAll(desc, {kSDescUserName, d.UserNameValue, kSDescUserNameUsage,
+                     kSDescUsageNames[static_cast<int>(d.UserNameUsage)]});
+  desc.append(u")");
+  return desc;
 }
 
 String TOrvanix::FoundDescription(const TOrvaneXmlDoc& Keybox, const String& TagName) const {
   const TKeyedDetail& d = FLastKeyedDetail;
-  String desc = u"/" + Keybox.GetRoot()->GetName() + kSFoundKeyGroup + d.KeyGroupName + kSFoundKeys + TagName +
-                kSFoundKeyName + d.KeyName + kSFoundKeyEnd;
-  const String& contextAttr = Keybox.GetContextAttributeID();
-  if (d.ContextUsage != TContextUsage::cxNone) {
-    const String variant = contextAttr + u"=\"" + d.ContextValue + u"\"";
-    desc += d.ContextUsed ? u"[@" + variant + u"]" : u" (" + variant + u" " + kSRequestedNotUsed + u")";
-  }
-  if (d.UserNameUsage != TUserNameUsage::usrNone) {
-    const String variant = kSUserNameIs + d.UserNameValue;
-    desc += d.UserNameUsed ? u"[@" + variant + u"]" : u" (" + variant + u" " + kSRequestedNotUsed + u")";
-  }
+  String desc;
+  AppendAll(desc, {u"/", Keybox.GetRoot()->GetName(), kSFoundKeyGroup, d.KeyGroupName, kSFoundKeys, TagName,
+                   kSFoundKeyName, d.KeyName, kSFoundKeyEnd});
+  if (d.ContextUsage != TContextUsage::cxNone)
+    AppendVariant(desc, d.ContextUsed, {Keybox.GetContextAttributeID(), u"=\"", d.ContextValue, u"\""});
+  if (d.UserNameUsage != TUserNameUsage::usrNone)
+    AppendVariant(desc, d.UserNameUsed, {kSUserNameIs, d.UserNameValue});
   return desc;
+}
+
+TWideXmlNode* TOrvanix::FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, TXPathElements& Steps,
+                                  TContextUsage ContextUsage, const String& Context) {
+  Keybox.BeginLookup();
+  if (ContextUsage == TContextUsage::cxNone) return Keybox.FindElements(Start, Steps, 0, false);
+  // As the document's context lookup: the variant first, the plain element only under
+  // cxOptional. An empty context adds no predicate, so the plain element counts as the variant.
+  TXPathAttributes& last = Steps.back().xeAttributes;
+  const TXPathElement variant = XPathStep(String(), {{Keybox.GetContextAttributeID(), Context}});
+  last.insert(last.end(), variant.xeAttributes.begin(), variant.xeAttributes.end());
+  TWideXmlNode* node = Keybox.FindElements(Start, Steps, 0, false);
+  last.resize(last.size() - variant.xeAttributes.size());
+  const bool used = node != nullptr;
+  if (node == nullptr && ContextUsage == TContextUsage::cxOptional) {
+    Keybox.BeginLookup();
+    node = Keybox.FindElements(Start, Steps, 0, false);
+  }
+  TLastNodeDetails& found = Keybox.FLastNodeDetails;
+  found.lndLastNodeContextUsed = used;
+  found.lndLastNodeContextUsage = ContextUsage;
+  found.lndLastNodeContextValue = Context;
+  return node;
 }
 
 TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
                                      const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,
                                      TUserNameUsage UserNameUsage, const String& UserNameValue) {
-  const String nameAttr = String(u"@") + kSNameAttribute;
-  TWideXmlNode* group =
-      Keybox.ONode(nullptr, {kSKeyGroupsPath, nameAttr, KeyGroupName}, TContextUsage::cxNone, false);
+  // The steps are built as the paths "KeyGroups/KeyGroup[@name=G]" and "Keys/T[@name=K]"
+  // (with "[@username=U]") would parse, without a text to parse.
+  TXPathElements groupSteps = {XPathStep(kSKeyGroupsElement, {}),
+                               XPathStep(kSKeyGroupElement, {{kSNameAttribute, KeyGroupName}})};
+  TWideXmlNode* group = FindSteps(Keybox, Keybox.GetRoot(), groupSteps, TContextUsage::cxNone, String());
   if (group == nullptr) return nullptr;
   TKeyedDetail& d = FLastKeyedDetail;
   d.ContextUsed = false;
   d.UserNameUsed = false;
 
   // An empty user name adds no predicate: the two paths are then one.
-  const TXPathParts plain = {kSKeysPathStart + TagName, nameAttr, KeyName};
-  const auto find = [&](const TXPathParts& Path) {
-    if (ContextUsage == TContextUsage::cxNone) return Keybox.ONode(group, Path, TContextUsage::cxNone, false);
-    return TOrvaneXmlDocAdmin(Keybox).OCNode(group, Path, ContextUsage, ContextValue, false);
-  };
+  TXPathElements plain = {XPathStep(kSKeysElement, {}), XPathStep(TagName, {{kSNameAttribute, KeyName}})};
   TWideXmlNode* found = nullptr;
   if (UserNameUsage == TUserNameUsage::usrNone) {
-    found = find(plain);
+    found = FindSteps(Keybox, group, plain, ContextUsage, ContextValue);
   } else {
-    TXPathParts withUser = plain;
-    withUser.insert(withUser.end(), {String(u"@") + kSUserNameAttribute, UserNameValue});
-    found = find(withUser);
-    if (found == nullptr && UserNameUsage == TUserNameUsage::usrOptional) found = find(plain);
+    TXPathElements withUser = {
+        plain[0], XPathStep(TagName, {{kSNameAttribute, KeyName}, {kSUserNameAttribute, UserNameValue}})};
+    found = FindSteps(Keybox, group, withUser, ContextUsage, ContextValue);
+    if (found == nullptr && UserNameUsage == TUserNameUsage::usrOptional)
+      found = FindSteps(Keybox, group, plain, ContextUsage, ContextValue);
   }
   if (ContextUsage != TContextUsage::cxNone) d.ContextUsed = Keybox.GetLastNodeContextUsed();
   if (found == nullptr) return nullptr;

@@ -1,11 +1,15 @@
 #include "Source/map/OrvaneXmlDoc.h"
 
+#include <algorithm>
 #include <exception>
+#include <string_view>
+#include <utility>
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneKey.h"
 #include "Source/map/Orvanix.h"
 #include "Source/map/TypedValue.h"
+#include "Source/xml/XmlText.h"
 #include "platform/Format.h"
 
 namespace vrd {
@@ -14,9 +18,31 @@ namespace {
 
 bool StartsWith(const String& S, char16_t C) { return !S.empty() && S[0] == C; }
 
-bool MatchesPredicates(const TUtf8XmlNode& Node, const TXPathElement& E) {
+// The predicates of a step in the model's UTF-8, converted once for a walk over many
+// children.
+using TUtf8Predicates = std::vector<std::pair<Utf8String, Utf8String>>;
+
+TUtf8Predicates Utf8PredicatesOf(const TXPathElement& E) {
+  TUtf8Predicates predicates;
+  predicates.reserve(E.xeAttributes.size());
   for (const TXPathAttribute& a : E.xeAttributes)
-    if (Node.GetAttributeByName(Utf16ToUtf8(a.xaAttributeID)) != Utf16ToUtf8(a.xaAttributeValue)) return false;
+    predicates.emplace_back(Utf16ToUtf8(a.xaAttributeID), Utf16ToUtf8(a.xaAttributeValue));
+  return predicates;
+}
+
+// Whether the decoded value of the attribute equals Value (a missing one reads as empty);
+// a stored value without references is compared as it stands.
+bool AttributeEquals(const TUtf8XmlNode& Node, std::string_view Name, std::string_view Value) {
+  const int i = Node.AttributeIndexByname(Name);
+  if (i < 0) return Value.empty();
+  const Utf8String stored = UnQuoteString(Node.Attributes().Item(i).substr(Name.size() + 1));
+  const bool references = std::find(stored.begin(), stored.end(), '&') != stored.end();
+  return references ? UnEscapeString(stored) == Value : stored == Value;
+}
+
+bool MatchesPredicates(const TUtf8XmlNode& Node, const TUtf8Predicates& Predicates) {
+  for (const auto& [name, value] : Predicates)
+    if (!AttributeEquals(Node, name, value)) return false;
   return true;
 }
 
@@ -25,13 +51,14 @@ bool MatchesPredicates(const TUtf8XmlNode& Node, const TXPathElement& E) {
 // attribute whose bearers are passed over.
 TWideXmlNode* MatchingChild(const TWideXmlNode& Parent, const TXPathElement& E, const Utf8String* SkipAttr) {
   const Utf8String name = Utf16ToUtf8(E.xeTagName);
+  const TUtf8Predicates predicates = Utf8PredicatesOf(E);
   int rank = 0;
   for (int i = 0; i < Parent.GetNodeCount(); ++i) {
     TUtf8XmlNode* child = Parent.GetNodes(i);
     if (!SameText8(child->GetName(), name)) continue;
     ++rank;
     if (E.xeTagPos != -1 && rank != E.xeTagPos) continue;
-    if (MatchesPredicates(*child, E) && !(SkipAttr != nullptr && child->HasAttribute(*SkipAttr)))
+    if (MatchesPredicates(*child, predicates) && !(SkipAttr != nullptr && child->HasAttribute(*SkipAttr)))
       return TWideXmlNode::Cast(child);
     if (E.xeTagPos != -1) break;
   }

@@ -212,6 +212,10 @@ class TOrvanix : public TComponent {
   // Reads the document's file; false with the reason in its LastError.
   static bool LoadDocument(TOrvaneXmlDoc& Doc);
 
+  // The node the steps reach from Start, as the keybox's node access with ContextUsage and
+  // Context finds it (variants passed over with cxNone); Steps is left as it was given.
+  static TWideXmlNode* FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, TXPathElements& Steps,
+                                 TContextUsage ContextUsage, const String& Context);
   // One keybox searched for the key; null when it has none.
   TWideXmlNode* SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
                              const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,

@@ -71,6 +71,12 @@ String PositionSuffix(const TUtf8XmlNode& Node) {
   return count > 1 ? u"[" + IntToStr(rank) + u"]" : String();
 }
 
+// A predicate value holding a double quote cannot be written in the language.
+void CheckPredicateValue(const String& Attribute, const String& Value) {
+  if (Value.find(u'"') != String::npos)
+    RaiseOrvaneError(Format(kSXPathValueHasQuote, {Value, Attribute}), kSMethodXPathFromConstArray, nullptr);
+}
+
 String JoinParts(const TVariant* Parts, size_t Count) {
   String result;
   String pending;
@@ -82,8 +88,7 @@ String JoinParts(const TVariant* Parts, size_t Count) {
       pending = text.substr(1);
       hasPending = true;
     } else if (hasPending) {
-      if (text.find(u'"') != String::npos)
-        RaiseOrvaneError(Format(kSXPathValueHasQuote, {text, pending}), kSMethodXPathFromConstArray, nullptr);
+      CheckPredicateValue(pending, text);
       result += Format(kSXPathPredicate, {pending, text});
       hasPending = false;
     } else {
@@ -208,6 +213,19 @@ String XPathOfNode(const TUtf8XmlNode* Node) {
     built.insert(0, Utf8ToUtf16(Node->GetName()) + PositionSuffix(*Node));
     Node = Node->GetParent();
   }
+}
+
+TXPathElement XPathStep(const String& TagName, std::initializer_list<std::pair<String, String>> Predicates) {
+  TXPathElement step;
+  step.xeTagName = TagName;
+  for (const auto& [attribute, value] : Predicates) {
+    if (value.empty()) continue;
+    CheckPredicateValue(attribute, value);
+    TXPathAttribute& a = step.xeAttributes.emplace_back();
+    a.xaAttributeID = attribute;
+    a.xaAttributeValue = value;
+  }
+  return step;
 }
 
 String FullXPath(const TUtf8XmlNode* StartNode, const String& XPath) {
