@@ -140,6 +140,48 @@ TEST_F(Replacing, EvaluationErrorsRaiseInThePlainForm) {
   EXPECT_THROW(FRegEx.ReplaceEval8(id8, "abc", bad, -1, 1, 0, kDefault), std::out_of_range);
 }
 
+// The first match is found; the second runs into the match limit, or the target is no UTF-8.
+TEST_F(Replacing, EngineErrorsRaiseInsteadOfAPartialResult) {
+  FRegEx.SetDefaultMatchLimit(1000);
+  const int32_t id = Add(u"(a+)+b");
+  const String target = u"ab " + String(30, u'a') + u"-b";
+  EvrlRegExError e = CatchRegExError([&] { FRegEx.Replace(id, target, u"X", -1, 1, 0, kDefault); });
+  EXPECT_EQ(e.ErrorType, E::reeMatchLimitExceeded);
+  EXPECT_EQ(e.Message(), u"\"The recursion and backtracking limit (MatchLimit) was reached\" reported by Method "
+                         u"\"Replace\" on Class \"TvrlRegExMulti\" when calling \"MatchAndReplace\".");
+  const TMatchEvaluator dash = [](const char16_t*, const TGroupStartEndArray&, int32_t) { return String(u"-"); };
+  EXPECT_EQ(CatchRegExError([&] { FRegEx.ReplaceEval(id, target, dash, -1, 1, 0, kDefault); }).ErrorType,
+            E::reeMatchLimitExceeded);
+  e = CatchRegExError([&] { FRegEx.Split(id, target, -1, 1, 0, kDefault); });
+  EXPECT_EQ(e.ErrorType, E::reeMatchLimitExceeded);
+  EXPECT_EQ(e.ErrorMainMethod, M::mnameSplit);
+  EXPECT_EQ(e.ErrorSubMethod, M::mnameSplitToArray);
+  // Within the limit, and with Limit 1, nothing fails.
+  EXPECT_EQ(FRegEx.Replace(id, target, u"X", 1, 1, 0, kDefault), u"X" + target.substr(2));
+
+  int32_t id8 = -1;
+  TPatternStatus status;
+  ASSERT_TRUE(FRegEx.AddPattern8(",", id8, status, kDefaultPattern));
+  e = CatchRegExError([&] { FRegEx.Replace8(id8, "a,b\xFF", ";", -1, 1, 0, kDefault); });
+  EXPECT_EQ(e.ErrorType, E::reeMatchTargetBadUTF8);
+  EXPECT_EQ(e.ErrorMainMethod, M::mnameReplace8);
+  e = CatchRegExError([&] { FRegEx.Split8(id8, "a,b\xFF", -1, 1, 0, kDefault); });
+  EXPECT_EQ(e.ErrorType, E::reeMatchTargetBadUTF8);
+  EXPECT_EQ(e.ErrorSubMethod, M::mnameSplitToArray8);
+}
+
+// An evaluator without a function counts as none: the (empty) replacement text serves.
+TEST_F(Replacing, AnUnassignedEvaluatorIsNone) {
+  const int32_t id = Add(u"\\d");
+  EXPECT_EQ(FRegEx.ReplaceEval(id, u"a1b22", TMatchEvaluator(), -1, 1, 0, kDefault), u"ab");
+  int32_t id8 = -1;
+  TPatternStatus status;
+  ASSERT_TRUE(FRegEx.AddPattern8("\\d", id8, status, kDefaultPattern));
+  EXPECT_EQ(FRegEx.ReplaceEval8(id8, "a1b22", TMatchEvaluatorR(), -1, 1, 0, kDefault), "ab");
+  const std::string buffer = "1x";
+  EXPECT_EQ(FRegEx.ReplaceBufEval8(id8, buffer.data(), 2, TMatchEvaluatorR(), -1, 0, 0, kDefault), "x");
+}
+
 TEST_F(Replacing, EvaluatorsSeeTheTargetAndTheGroups) {
   const int32_t id = Add(u"(\\w)(\\d)?");
   const TMatchEvaluator swap = [](const char16_t* ATarget, const TGroupStartEndArray& AGroups, int32_t ACount) {
