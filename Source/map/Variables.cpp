@@ -66,6 +66,7 @@ TWideXmlNode* TOrvaneXmlDoc::FindVar(TWideXmlNode* ParentNode, const String& Var
 }
 
 String TOrvaneXmlDoc::VarValue(const String& AVarName) {
+  if (FExpandingVars.empty()) FExpansionLeft = kMaxVarExpansion;
   TWideXmlNode* var = FindVar(nullptr, AVarName, false);
   FLastNodeDetails.lndLastNodeAttrFound = var != nullptr && var->HasAttribute(kValueAttr);
   if (!FLastNodeDetails.lndLastNodeAttrFound) return String();
@@ -78,6 +79,7 @@ String TOrvaneXmlDoc::VarValue(const String& AVarName) {
 }
 
 String TOrvaneXmlDoc::ExpandVarsIn(const String& AValue, TWideXmlNode*) {
+  if (FExpandingVars.empty()) FExpansionLeft = kMaxVarExpansion;
   const TLastNodeDetails saved = GetLastNodeDetails();
   String result = ExpandUses(AValue);
   SetLastNodeDetails(saved);
@@ -98,22 +100,37 @@ String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
     const String name = q > nameAt ? String(rest.substr(nameAt, q - nameAt)) : String();
     rest.remove_prefix(q + e.size());
 
+    auto tooLarge = [&] { return Format(kSVarExpansionTooLarge, {name, kMaxVarExpansion}); };
     String warning;
     if (std::find(FExpandingVars.begin(), FExpandingVars.end(), name) != FExpandingVars.end())
       warning = Format(kSVarUsedInOwnValue, {name});
     else if (FExpandingVars.size() >= static_cast<size_t>(kMaxVarNesting))
       warning = Format(kSVarNestedTooDeep, {name, kMaxVarNesting});
+    else if (FExpansionLeft <= 0)
+      warning = tooLarge();
     if (!warning.empty()) {
-      if (FWarnings.IndexOf(warning) < 0) FWarnings.Add(warning);
+      AddWarningOnce(warning);
       continue;
     }
     const String value = VarValue(name);
     if (value.empty()) continue;
+    // Values that use others several times grow exponentially along a chain; the budget
+    // is shared by the whole expansion, so once it is spent no further value is computed.
+    if (static_cast<int64_t>(value.size()) > FExpansionLeft) {
+      FExpansionLeft = 0;
+      AddWarningOnce(tooLarge());
+      continue;
+    }
+    FExpansionLeft -= static_cast<int64_t>(value.size());
     const String use = b + name + e;
     const size_t at = result.find(use);
     if (at != String::npos) result.replace(at, use.size(), value);
   }
   return result;
+}
+
+void TOrvaneXmlDoc::AddWarningOnce(const String& Warning) {
+  if (FWarnings.IndexOf(Warning) < 0) FWarnings.Add(Warning);
 }
 
 bool TOrvaneXmlDoc::VarDelimitersInUse() {
