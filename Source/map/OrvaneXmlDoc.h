@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "Source/map/OrvaneErrors.h"
@@ -278,6 +279,8 @@ class TOrvaneXmlDoc : public TWideOvXml {
   TWideXmlNode* FindVar(TWideXmlNode* ParentNode, const String& VarName, bool AllowCreate);
   String ExpandUses(const String& AValue);
   void AddWarningOnce(const String& Warning);
+  // Starts the budget and the values of an expansion, unless one is under way.
+  void BeginExpansion();
 
   // Not owned; set for the documents of keys and maps, null for documents made directly.
   [[maybe_unused]] TOrvaneKey* FOrvaneKey = nullptr;
@@ -303,10 +306,13 @@ class TOrvaneXmlDoc : public TWideOvXml {
   std::unique_ptr<TWideXmlNode> FXsdSummary;
   bool FXsdSummarySet = false;
   String FXsdUrl;
-  // The variables whose values are being expanded, outermost first, and the characters the
-  // expansion under way may still produce.
+  // The variables whose values are being expanded, outermost first; the characters the
+  // expansion under way may still produce; the uses it left as written; and the values it
+  // expanded whole.
   std::vector<String> FExpandingVars;
   int64_t FExpansionLeft = 0;
+  int FExpansionCuts = 0;
+  std::unordered_map<String, String> FExpandedVars;
 };
 
 // The operations with an explicit context, for the panel specification model and the main

@@ -9,6 +9,16 @@
 
 namespace vrd {
 
+namespace {
+
+// A file that cannot be queried always counts as changed.
+bool FileAgeDiffers(const Utf8String& FileName, const TFileAge& Recorded) {
+  const TFileAge age = FileAgeOf(FileName);
+  return !age.Exists || age != Recorded;
+}
+
+}  // namespace
+
 String TOrvaneXmlDoc::FileError(const String& Verb, const String& Reason) const {
   return FileErrorText(ErrorDetailInUse(), FFilePathAndName, KeyDescription(), Verb, Reason);
 }
@@ -106,7 +116,7 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
     const Utf8String name = Utf16ToUtf8(FFilePathAndName);
     FFileStreamForUpdate = std::make_unique<TFileUpdateHandle>(name);
     // Compared only once the file is held, so that no change slips in between.
-    if (FileAgeOf(name) != FFileAgeBeforeChanges) {
+    if (FileAgeDiffers(name, FFileAgeBeforeChanges)) {
       if (!ReadFile()) {
         CloseUpdate();
         return false;
@@ -138,7 +148,7 @@ bool TOrvaneXmlDoc::HeldFileUnchanged() const {
   const Utf8String name = Utf16ToUtf8(FFilePathAndName);
   struct stat held{}, named{};
   if (::fstat(FFileStreamForUpdate->Handle(), &held) != 0 || ::stat(name.c_str(), &named) != 0) return false;
-  return held.st_dev == named.st_dev && held.st_ino == named.st_ino && FileAgeOf(name) == FFileAgeBeforeChanges;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino && !FileAgeDiffers(name, FFileAgeBeforeChanges);
 }
 
 bool TOrvaneXmlDoc::EndUpdate() {
@@ -184,7 +194,7 @@ void TOrvaneXmlDoc::CancelUpdate() {
 }
 
 bool TOrvaneXmlDoc::HasChangedOnDisk() const {
-  return !FFilePathAndName.empty() && FileAgeOf(Utf16ToUtf8(FFilePathAndName)) != FFileAgeBeforeChanges;
+  return !FFilePathAndName.empty() && FileAgeDiffers(Utf16ToUtf8(FFilePathAndName), FFileAgeBeforeChanges);
 }
 
 }  // namespace vrd

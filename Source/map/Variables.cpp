@@ -65,21 +65,33 @@ TWideXmlNode* TOrvaneXmlDoc::FindVar(TWideXmlNode* ParentNode, const String& Var
   return FindElements(start, elements, 0, AllowCreate);
 }
 
+void TOrvaneXmlDoc::BeginExpansion() {
+  if (!FExpandingVars.empty()) return;
+  FExpansionLeft = kMaxVarExpansion;
+  FExpandedVars.clear();
+}
+
 String TOrvaneXmlDoc::VarValue(const String& AVarName) {
-  if (FExpandingVars.empty()) FExpansionLeft = kMaxVarExpansion;
+  BeginExpansion();
+  if (const auto known = FExpandedVars.find(AVarName); known != FExpandedVars.end()) return known->second;
   TWideXmlNode* var = FindVar(nullptr, AVarName, false);
   FLastNodeDetails.lndLastNodeAttrFound = var != nullptr && var->HasAttribute(kValueAttr);
   if (!FLastNodeDetails.lndLastNodeAttrFound) return String();
+  const int cuts = FExpansionCuts;
   FExpandingVars.push_back(AVarName);
   struct TPop {
     std::vector<String>& Names;
     ~TPop() { Names.pop_back(); }
   } pop{FExpandingVars};
-  return ExpandVarsIn(var->GetAttributeByName(kValueAttr), var);
+  String value = ExpandVarsIn(var->GetAttributeByName(kValueAttr), var);
+  // A value expanded without a cut is part of no cycle, so it is the same wherever it is
+  // used: each such variable is expanded once per expansion, however often it is used.
+  if (FExpansionCuts == cuts) FExpandedVars.emplace(AVarName, value);
+  return value;
 }
 
 String TOrvaneXmlDoc::ExpandVarsIn(const String& AValue, TWideXmlNode*) {
-  if (FExpandingVars.empty()) FExpansionLeft = kMaxVarExpansion;
+  BeginExpansion();
   const TLastNodeDetails saved = GetLastNodeDetails();
   String result = ExpandUses(AValue);
   SetLastNodeDetails(saved);
@@ -109,6 +121,7 @@ String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
     else if (FExpansionLeft <= 0)
       warning = tooLarge();
     if (!warning.empty()) {
+      ++FExpansionCuts;
       AddWarningOnce(warning);
       continue;
     }
@@ -118,6 +131,7 @@ String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
     // is shared by the whole expansion, so once it is spent no further value is computed.
     if (static_cast<int64_t>(value.size()) > FExpansionLeft) {
       FExpansionLeft = 0;
+      ++FExpansionCuts;
       AddWarningOnce(tooLarge());
       continue;
     }
