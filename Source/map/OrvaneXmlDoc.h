@@ -59,6 +59,7 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // An empty document (the base's default content); the file is not read.
   TOrvaneXmlDoc(const String& AFileName, const String& ARequiredRootNodeName, const String& AContextDefault,
                 const String& AContextAttributeID);
+  // An update still open ends here: the changes are dropped and the file is released.
   ~TOrvaneXmlDoc() override;
 
   const String& GetFileSpec() const { return FFilePathAndName; }
@@ -279,8 +280,10 @@ class TOrvaneXmlDoc : public TWideOvXml {
   TWideXmlNode* FindVar(TWideXmlNode* ParentNode, const String& VarName, bool AllowCreate);
   String ExpandUses(const String& AValue);
   void AddWarningOnce(const String& Warning);
-  // Starts the budget and the values of an expansion, unless one is under way.
+  // Start the budget and the values of an expansion, and drop the values after it; both do
+  // nothing inside an expansion.
   void BeginExpansion();
+  void EndExpansion();
 
   // Not owned; set for the documents of keys and maps, null for documents made directly.
   [[maybe_unused]] TOrvaneKey* FOrvaneKey = nullptr;

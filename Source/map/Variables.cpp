@@ -71,6 +71,10 @@ void TOrvaneXmlDoc::BeginExpansion() {
   FExpandedVars.clear();
 }
 
+void TOrvaneXmlDoc::EndExpansion() {
+  if (FExpandingVars.empty()) FExpandedVars.clear();
+}
+
 String TOrvaneXmlDoc::VarValue(const String& AVarName) {
   BeginExpansion();
   if (const auto known = FExpandedVars.find(AVarName); known != FExpandedVars.end()) return known->second;
@@ -80,9 +84,12 @@ String TOrvaneXmlDoc::VarValue(const String& AVarName) {
   const int cuts = FExpansionCuts;
   FExpandingVars.push_back(AVarName);
   struct TPop {
-    std::vector<String>& Names;
-    ~TPop() { Names.pop_back(); }
-  } pop{FExpandingVars};
+    TOrvaneXmlDoc& Doc;
+    ~TPop() {
+      Doc.FExpandingVars.pop_back();
+      Doc.EndExpansion();
+    }
+  } pop{*this};
   String value = ExpandVarsIn(var->GetAttributeByName(kValueAttr), var);
   // A value expanded without a cut is part of no cycle, so it is the same wherever it is
   // used: each such variable is expanded once per expansion, however often it is used.
@@ -95,6 +102,7 @@ String TOrvaneXmlDoc::ExpandVarsIn(const String& AValue, TWideXmlNode*) {
   const TLastNodeDetails saved = GetLastNodeDetails();
   String result = ExpandUses(AValue);
   SetLastNodeDetails(saved);
+  EndExpansion();
   return result;
 }
 
