@@ -38,4 +38,9 @@ String FileErrorText(TErrorDetailAllowedSet Allowed, const String& FileName, con
   return Format(kSUnableToFile, {Verb, Reason + name});
 }
 
+String ExceptionText(const std::exception& E) {
+  if (const auto* own = dynamic_cast<const Exception*>(&E)) return own->Message();
+  return Utf8ToUtf16(E.what());
+}
+
 }  // namespace vrd

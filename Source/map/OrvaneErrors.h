@@ -1,6 +1,7 @@
 #pragma once
 // The map's exception, the one routine that raises it, and the rule that decides how much
 // detail (component, method, file name or path) a text may show.
+#include <exception>
 #include <optional>
 
 #include "platform/Component.h"
@@ -41,5 +42,8 @@ String FileNameForError(TErrorDetailAllowedSet Allowed, const String& FileName);
 // for one without; the reason ends in "\r\nFilename: " and the file where Allowed names it.
 String FileErrorText(TErrorDetailAllowedSet Allowed, const String& FileName, const std::optional<String>& KeyDesc,
                      const String& Verb, const String& Reason);
+
+// The message of a caught exception: our own exceptions' text, else what() as UTF-8.
+String ExceptionText(const std::exception& E);
 
 }  // namespace vrd

@@ -36,11 +36,6 @@ TWideXmlNode* MatchingChild(const TWideXmlNode& Parent, const TXPathElement& E, 
   return nullptr;
 }
 
-String ExceptionText(const std::exception& E) {
-  if (const auto* own = dynamic_cast<const Exception*>(&E)) return own->Message();
-  return Utf8ToUtf16(E.what());
-}
-
 }  // namespace
 
 TOrvaneXmlDoc::TOrvaneXmlDoc(const String& AFileName, const String& ARequiredRootNodeName,
@@ -95,8 +90,7 @@ TWideXmlNode* TOrvaneXmlDoc::ONodeCommon(TWideXmlNode* StartNode, const String& 
       return nullptr;
     }
   }
-  // Steps are tied to their XsdSummary descriptions here once the document has a summary.
-  const TXPathElements elements = vrd::GetXPathElements(path, ErrorDetailInUse());
+  const TXPathElements elements = GetXPathElementsEx(current, path, absolute);
   size_t first = 0;
   if (absolute && !elements.empty()) {
     if (!SameText(elements[0].xeTagName, current->GetName()))
@@ -105,6 +99,11 @@ TWideXmlNode* TOrvaneXmlDoc::ONodeCommon(TWideXmlNode* StartNode, const String& 
                  kSMethodONodeCommon);
     first = 1;
   }
+  // An element without a name would make the file unreadable.
+  if (AllowCreate)
+    for (size_t i = first; i < elements.size(); ++i)
+      if (elements[i].xeTagName.empty())
+        RaiseError(Format(kSEmptyStepInXPath, {FullXPath(StartNode, path)}), kSMethodONodeCommon);
   return FindElements(current, elements, first, AllowCreate);
 }
 
@@ -119,20 +118,17 @@ TWideXmlNode* TOrvaneXmlDoc::FindElements(TWideXmlNode* Current, const TXPathEle
   for (size_t i = First; i < Elements.size(); ++i) {
     const TXPathElement& e = Elements[i];
     TWideXmlNode* parent = Current;
-    const bool skip = i + 1 == Elements.size() && !contextAttr.empty() && !contextGiven;
+    const bool plainLast = i + 1 == Elements.size() && !contextGiven;
+    const bool skip = plainLast && !contextAttr.empty();
     Current = MatchingChild(*parent, e, skip ? &contextAttr : nullptr);
     if (Current == nullptr) {
       if (!AllowCreate) return nullptr;
-      Current = PlaceNewElement(parent, e);
+      Current = PlaceNewElement(parent, e, plainLast);
       for (const TXPathAttribute& a : e.xeAttributes) Current->SetAttributeByName(a.xaAttributeID, a.xaAttributeValue);
     }
   }
   FLastNodeDetails.lndLastNode = Current;
   return Current;
-}
-
-TWideXmlNode* TOrvaneXmlDoc::PlaceNewElement(TWideXmlNode* Parent, const TXPathElement& E) {
-  return Parent->NodeNew(E.xeTagName);
 }
 
 TWideXmlNode* TOrvaneXmlDoc::OCNodeCommon(TWideXmlNode* StartNode, const String& XPath, TContextUsage ContextUsage,
@@ -215,6 +211,10 @@ TVariant TOrvaneXmlDoc::ONodeValue(TWideXmlNode* StartNode, const TXPathParts& X
 bool TOrvaneXmlDoc::Save(const char16_t* MethodName, TWideXmlNode* StartNode, const TXPathParts& XPath,
                          TContextUsage ContextUsage, const String* Context, const TVariant& Value,
                          const String* SelectAttributeID, bool AllowCreate) {
+  if (SelectAttributeID != nullptr && SelectAttributeID->empty()) {
+    FLastError = Format(kSErrorSavingNodeAttribute, {MethodName}) + kSAttributeNameEmpty;
+    return false;
+  }
   try {
     TWideXmlNode* node = Lookup(StartNode, XPathFromConstArray(XPath), ContextUsage, Context, AllowCreate);
     if (node == nullptr) return false;
