@@ -395,12 +395,13 @@ void TPcreCode::Reset() {
 }
 
 TPcreCode TPcreCode::Compile(const Utf8String& APattern, uint32_t AOptions, const TCharInfoTables* ATables,
-                             TPcreCompileError& AError) {
+                             TPcreCompileError& AError, TPcreMatcher AMatcher) {
   StartEngine();
   AError = {};
   const char* text = nullptr;
   int code = 0;
   int offset = 0;
+  if (AMatcher == TPcreMatcher::pmDfa) AOptions |= PCRE_NO_AUTO_POSSESS;
   pcre* re = pcre_compile2(APattern.c_str(), static_cast<int>(AOptions), &code, &text, &offset,
                            ATables != nullptr ? ATables->Data() : nullptr);
   TPcreCode result;
@@ -497,9 +498,12 @@ int TPcreCode::DfaExec(const TPcreExtra* AExtra, const char* ASubject, int ALeng
     levels *= static_cast<uint64_t>(groups + 1) * (static_cast<uint64_t>(std::max(ALength, 0)) + 1) + 1;
   }
   if (levels > StackBudget() / DfaFrameCost()) return PCRE_ERROR_DFA_RECURSE;
-  const pcre_extra* extra = AExtra != nullptr ? Extra(AExtra->FExtra) : nullptr;
+  // The DFA matcher refuses every call whose block carries a match limit.
+  pcre_extra extra{};
+  if (AExtra != nullptr && AExtra->FExtra != nullptr) extra = *Extra(AExtra->FExtra);
+  extra.flags &= ~static_cast<unsigned long>(PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION);
   tCalloutError = nullptr;
-  const int rc = pcre_dfa_exec(Compiled(FCode), extra, ASubject, ALength, AStart, AOptions, AOVector, AOVecSize,
+  const int rc = pcre_dfa_exec(Compiled(FCode), &extra, ASubject, ALength, AStart, AOptions, AOVector, AOVecSize,
                                AWorkspace, AWorkspaceSize);
   RethrowCalloutError();
   return rc;

@@ -6,7 +6,8 @@
 // Matching is safe on any pattern and subject: the engine recurses on the thread's stack,
 // so the recursion limit in force is capped from the stack that is left (a deeper match fails
 // with kPcreErrorRecursionLimit), and a DFA match whose worst-case depth does not fit fails
-// with kPcreErrorDfaRecurse before it starts.
+// with kPcreErrorDfaRecurse before it starts. The DFA matcher takes no match limits: it runs
+// without those of the extra block.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -123,6 +124,10 @@ struct TPcreCompileError {
   int Offset = 0;   // in bytes of the pattern
 };
 
+// The matcher a pattern is compiled for. For the DFA matcher the engine keeps every repeat able
+// to give back (it makes none possessive by itself), so that every match length is reported.
+enum class TPcreMatcher : uint8_t { pmBacktracking, pmDfa };
+
 // Owns an engine compiled pattern.
 class TPcreCode {
  public:
@@ -137,7 +142,7 @@ class TPcreCode {
   // the built-in tables) must outlive the compiled pattern. On failure the result is empty and
   // AError tells why.
   static TPcreCode Compile(const Utf8String& APattern, uint32_t AOptions, const TCharInfoTables* ATables,
-                           TPcreCompileError& AError);
+                           TPcreCompileError& AError, TPcreMatcher AMatcher = TPcreMatcher::pmBacktracking);
   explicit operator bool() const { return FCode != nullptr; }
   void Reset();
 

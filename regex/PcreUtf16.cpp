@@ -170,10 +170,10 @@ void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8
 }
 
 TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcreCompileError& AError,
-                           Utf8String& AUtf8Pattern) {
+                           Utf8String& AUtf8Pattern, TPcreMatcher AMatcher) {
   TOffsetConverter converter;
   Utf16ToUtf8WithOffsets(APattern.data(), static_cast<int>(APattern.size()), AUtf8Pattern, converter);
-  return TPcreCode::Compile(AUtf8Pattern, AOptions | EngineBits::kUtf8, nullptr, AError);
+  return TPcreCode::Compile(AUtf8Pattern, AOptions | EngineBits::kUtf8, nullptr, AError, AMatcher);
 }
 
 TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText) {

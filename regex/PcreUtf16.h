@@ -56,7 +56,7 @@ struct TRegExTarget;
 // built-in tables. AError.Offset is a byte offset into that form, which AUtf8Pattern receives;
 // AError.Text is the engine's text, for the codes the library's table does not hold.
 TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcreCompileError& AError,
-                           Utf8String& AUtf8Pattern);
+                           Utf8String& AUtf8Pattern, TPcreMatcher AMatcher = TPcreMatcher::pmBacktracking);
 // Studies with options 0; an error text is read in code page 1252 (empty when there is none).
 TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText);
 

@@ -26,7 +26,7 @@ void TvrlRegExBase::ResetDefaults() {
 }
 
 void TvrlRegExBase::ClearPatterns() {
-  FPattern.clear();
+  FPattern.Clear();
   FPatternCount = 0;
   FPatternUnused.clear();
   FPatternTagGen = 0;

@@ -10,6 +10,7 @@
 //
 // Replacement texts and build patterns follow the syntax of RegExBuildTokens.h. Custom tokens
 // (${name}) take their values from the OnReplaceCustomToken events.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,7 +60,7 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   // The engine's own limits: a component default at this value sets nothing in a pattern.
   static constexpr uint32_t kEngineDefaultLimit = 10000000;
   // Slots are added this many at a time.
-  static constexpr int32_t kPatternSlotGrowth = 20;
+  static constexpr int32_t kPatternSlotGrowth = TPatternSlotArray::kGrowth;
 
   explicit TvrlRegExBase(TComponent* AOwner);
   ~TvrlRegExBase() override;
@@ -138,7 +139,12 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   virtual int32_t GetOVectorSize(int32_t APatternID, bool ACapturing) const;
   // Runs the matcher for a prepared result from its start offset and fills its groups; returns
   // the engine's result.
-  virtual int EngineExec(TMatchResult& AResult);
+  int EngineExec(TMatchResult& AResult);
+  // The engine call of EngineExec: matches the slot's pattern on the target's range up to AEnd
+  // from AStart with the exec bits AOptions into AGroups (AOVecSize integers, room for one pair
+  // at least) and gives the engine's result; APairs receives the pairs a success reports.
+  virtual int RunMatcher(const TRegExPattern& ASlot, const TRegExTarget& ATarget, int32_t AEnd, int32_t AStart,
+                         int AOptions, int* AGroups, int32_t AOVecSize, int32_t& APairs);
 
   // Compiles into a slot (Text for UTF-8 and Ansi, TextW for UTF-16). On failure the slot is
   // released, APatternID is -1 and the status tells why; nothing raises for a bad pattern.
@@ -270,7 +276,11 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   // Splitting: the pieces of the range between the matches (found as for Replace), each
   // followed, while capturing, by the match's groups 1 .. GroupCount - 1 (not for the DFA
   // matcher); ALimit as for Replace. The piece after the last match is left out when empty.
-  // An engine error ends the split like a failed match. SplitA requires an Ansi pattern.
+  // SplitA requires an Ansi pattern.
+  //
+  // Replacing and splitting raise the engine's errors other than a failed match (a match or
+  // recursion limit, a target that is not UTF-8, ...) as EvrlRegExError, like Match; they
+  // return no partial text.
   TUnicodeStringDynArray Split(int32_t APatternID, std::u16string_view ATarget, int32_t ALimit, int32_t AStartAt,
                                int32_t ACount, TMatchOptions AMatchOptions);
   TUTF8StringDynArray Split8(int32_t APatternID, std::string_view ATarget, int32_t ALimit, int32_t AStartAt,
@@ -278,7 +288,8 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   TAnsiStringDynArray SplitA(int32_t APatternID, std::string_view ATarget, int32_t ALimit, int32_t AStartAt,
                              int32_t ACount, TMatchOptions AMatchOptions);
 
-  // The replace loop over a prepared result. AMethod names the operation in errors.
+  // The replace loop over a prepared result. AMethod names the operation in errors. An
+  // evaluator that is null or holds no function counts as none: the replacement text serves.
   String MatchAndReplace(int32_t APatternID, TMatchResult& AMatchResult, std::u16string_view AReplacement,
                          const TMatchEvaluator* AEvaluator, int32_t ALimit, TRegExMethod AMethod);
   std::string MatchAndReplace(int32_t APatternID, TMatchResult& AMatchResult, std::string_view AReplacement,
@@ -311,10 +322,11 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   // The custom-token list: sorted, each line's object its position.
   TStringList FCustomTokens;
 
-  // The slots handed out so far are 0 .. FPatternCount - 1; FPattern.size() is the capacity,
-  // grown by kPatternSlotGrowth. FPatternUnused is the stack of freed IDs.
-  std::vector<TRegExPattern> FPattern;
-  int32_t FPatternCount = 0;
+  // The slots handed out so far are 0 .. FPatternCount - 1, in an array grown by
+  // kPatternSlotGrowth. FPatternUnused is the stack of freed IDs. The count is read without a
+  // lock by threads that match on a thread-safe component.
+  TPatternSlotArray FPattern;
+  std::atomic<int32_t> FPatternCount = 0;
   std::vector<int32_t> FPatternUnused;
   int32_t FPatternTagGen = 0;
 
@@ -349,17 +361,20 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   // Runs the matches of a prepared result over its range and calls AOnMatch after each one.
   // Each search starts where the previous match ended (one whole character later after an
   // empty match, and not beyond the range). At most ALimit matches (negative: all, 0: none).
-  void ForEachMatch(TMatchResult& AResult, int32_t ALimit, const std::function<void()>& AOnMatch);
+  // An engine error other than a failed match raises, naming AMethod and AInnerMethod.
+  void ForEachMatch(TMatchResult& AResult, int32_t ALimit, TRegExMethod AMethod, TRegExMethod AInnerMethod,
+                    const std::function<void()>& AOnMatch);
   template <typename Char, typename Evaluator>
   std::basic_string<Char> ReplaceLoop(TMatchResult& AResult, const TBuildTokenStream& AStream,
-                                      const Evaluator* AEvaluator, int32_t ALimit);
+                                      const Evaluator* AEvaluator, int32_t ALimit, TRegExMethod AMethod);
   template <typename Char, typename Evaluator>
   std::basic_string<Char> ReplaceIn(TMatchResult& AResult, int32_t APatternID,
                                     std::basic_string_view<Char> AReplacement, const Evaluator* AEvaluator,
                                     int32_t ALimit, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions,
                                     TRegExMethod AMethod);
   template <typename Array, typename Value>
-  Array SplitToArray(TMatchResult& AResult, int32_t ALimit, const Value& AValue);
+  Array SplitToArray(TMatchResult& AResult, int32_t ALimit, TRegExMethod AMethod, TRegExMethod AInnerMethod,
+                     const Value& AValue);
   template <typename Array, typename Value>
   Array SplitIn(TMatchResult& AResult, int32_t APatternID, int32_t ALimit, int32_t AStartAt, int32_t ACount,
                 TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod, const Value& AValue);

@@ -63,10 +63,19 @@ void TvrlRegExBase::PrepareForMatch(TMatchCollection& ACollection, int32_t APatt
   Prepare(ACollection, APatternID, AStartAt, ACount, AMatchOptions, AMethod, AInnerMethod);
 }
 
+int TvrlRegExBase::RunMatcher(const TRegExPattern& ASlot, const TRegExTarget& ATarget, int32_t AEnd,
+                              int32_t AStart, int AOptions, int* AGroups, int32_t AOVecSize, int32_t& APairs) {
+  APairs = std::min(ASlot.OVectorSize / 3, AOVecSize / 3);
+  if (ATarget.IsUtf16())
+    return PcreExecUtf16(ASlot.Code, &ASlot.Extra, ATarget, AEnd, AStart, AOptions, AGroups, AOVecSize);
+  return ASlot.Code.Exec(&ASlot.Extra, ATarget.PTarget, AEnd, AStart, AOptions, AGroups, AOVecSize);
+}
+
 int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
   const TRegExPattern& slot = FPattern[AResult.FRegExPatternID];
   TRegExTarget& target = AResult.FTarget;
-  const size_t pairs = static_cast<size_t>(std::max(AResult.FOVectorSize + 1, 0) / 2);
+  // Pair 0 is read after every success, even one that reports no pairs.
+  const size_t pairs = std::max<size_t>(1, static_cast<size_t>(std::max(AResult.FOVectorSize + 1, 0) / 2));
   if (AResult.FGroupStartEnd.size() < pairs) AResult.FGroupStartEnd.resize(pairs, TGroupStartEnd{-1, -1});
   int* groups = reinterpret_cast<int*>(AResult.FGroupStartEnd.data());
   const int32_t start = AResult.FStartOffset;
@@ -80,9 +89,8 @@ int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
       utf && target.Utf8CheckedLength == end && (target.IsUtf16() || target.BeginsCharacter(start));
   if (checkedBefore) options |= static_cast<int>(EngineBits::kNoUtf8Check);
 
-  const int rc = target.IsUtf16()
-                     ? PcreExecUtf16(slot.Code, &slot.Extra, target, end, start, options, groups, AResult.FOVectorSize)
-                     : slot.Code.Exec(&slot.Extra, target.PTarget, end, start, options, groups, AResult.FOVectorSize);
+  int32_t pairsSet = 0;
+  const int rc = RunMatcher(slot, target, end, start, options, groups, AResult.FOVectorSize, pairsSet);
   // The engine checked the whole range before it searched.
   if (utf && (options & static_cast<int>(EngineBits::kNoUtf8Check)) == 0 && (rc >= 0 || rc == kPcreErrorNoMatch))
     target.Utf8CheckedLength = end;
@@ -93,7 +101,7 @@ int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
     AResult.FMatchError = MatchErrorFromEngineCode(rc);
   } else {
     AResult.FSuccess = true;
-    AResult.FGroupCount = std::min(slot.OVectorSize / 3, AResult.FOVectorSize / 3);
+    AResult.FGroupCount = pairsSet;
     AResult.FMatchError = TRegExError::reeNone;
   }
   return rc;
@@ -173,11 +181,13 @@ bool TvrlRegExBase::IsMatch8(int32_t APatternID, std::string_view ATarget, int32
   return IsMatchOf(result, APatternID, AStartAt, ACount, AMatchOptions, TRegExMethod::mnameIsMatch8);
 }
 
-void TvrlRegExBase::ForEachMatch(TMatchResult& AResult, int32_t ALimit, const std::function<void()>& AOnMatch) {
+void TvrlRegExBase::ForEachMatch(TMatchResult& AResult, int32_t ALimit, TRegExMethod AMethod,
+                                 TRegExMethod AInnerMethod, const std::function<void()>& AOnMatch) {
   if (ALimit == 0) return;
   int32_t remaining = ALimit;
+  int rc;
   // A zero result (the vector too small for every group) is a match like any other.
-  while (EngineExec(AResult) >= 0) {
+  while ((rc = EngineExec(AResult)) >= 0) {
     AOnMatch();
     if (ALimit > 0 && --remaining == 0) return;
     // Unlike GetMatches, this searches the range's end too after a match that ends there.
@@ -185,6 +195,8 @@ void TvrlRegExBase::ForEachMatch(TMatchResult& AResult, int32_t ALimit, const st
     if (next < 0) return;
     AResult.FStartOffset = next;
   }
+  if (AResult.FMatchError != TRegExError::reeMatchNotFound)
+    RaiseRegExErrorOnClass(AResult.FMatchError, AMethod, AInnerMethod, ClassName(), {rc});
 }
 
 TRegExEncoding TvrlRegExBase::AnsiPatternEncoding(int32_t APatternID, TRegExMethod AMethod) const {

@@ -162,6 +162,8 @@ inline constexpr std::u16string_view kMsgMatchPatternSuffix = u" MatchPattern=";
 // Run-time class names shown in errors.
 inline constexpr std::u16string_view kClassNameRegExBase = u"TvrlRegExBase";
 inline constexpr std::u16string_view kClassNameRegExMulti = u"TvrlRegExMulti";
+inline constexpr std::u16string_view kClassNameRegExSingle = u"TvrlRegExSingle";
+inline constexpr std::u16string_view kClassNameRegExCustomDfa = u"TvrlRegExCustomDfa";
 inline constexpr std::u16string_view kClassNameMatchResult = u"TMatchResult";
 inline constexpr std::u16string_view kClassNameMatchCollection = u"TMatchCollection";
 

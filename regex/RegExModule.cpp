@@ -2,6 +2,7 @@
 
 #include "platform/CodePages.h"
 #include "regex/PcreEngine.h"
+#include "regex/RegExSingle.h"
 
 namespace vrd {
 

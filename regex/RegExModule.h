@@ -11,6 +11,7 @@
 namespace vrd {
 
 class TCharInfoTables;
+class TvrlRegExSingle;
 
 struct TRegExModuleState {
   TRegExModuleState();
@@ -25,8 +26,10 @@ struct TRegExModuleState {
   std::array<std::unique_ptr<TCharInfoTables>, kRegExEncodingCount - 1> CharTableCache;
   TLocaleCharTables LiveTables;
 
-  // The module's default single-pattern component is created here (with no owner, a pattern
-  // cache of 100, then made thread-safe) and freed first at stop, once that component exists.
+  // The module's default single-pattern component (DefaultRegEx in RegExSingle.h), made on
+  // first use; declared last so that it is freed first at stop.
+  std::once_flag DefaultComponentOnce;
+  std::unique_ptr<TvrlRegExSingle> DefaultComponent;
 };
 
 TRegExModuleState& RegExModule();

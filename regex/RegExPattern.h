@@ -1,8 +1,10 @@
 #pragma once
 // A pattern slot of a regex component, the status of a pattern-adding call and the engine's
 // facts about a compiled pattern.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/Strings.h"
 #include "regex/PcreEngine.h"
@@ -23,9 +25,35 @@ struct TRegExPattern {
   uint32_t MatchLimit = 0;  // the component's defaults at compile time
   uint32_t MatchLimitRecursion = 0;
   int32_t PatternTag = 0;
-  int32_t CacheIndex = 0;  // for a component with a pattern cache
   int32_t OVectorSize = 0;  // in integers: (capturing groups + 1) * 3
   int32_t OVectorSizeNoCapture = 0;  // (highest back reference + 1) * 3
+};
+
+// The slots of a component, addressed by pattern ID. The capacity grows kGrowth slots at a
+// time, and a slot never moves once made: a thread may match on one slot while another compiles
+// into a new one (the component serialises the writers).
+class TPatternSlotArray {
+ public:
+  static constexpr int32_t kGrowth = 20;
+
+  int32_t GetCapacity() const { return FCapacity; }
+  // 0 <= AIndex < GetCapacity().
+  TRegExPattern& operator[](int32_t AIndex) { return *Locate(AIndex); }
+  const TRegExPattern& operator[](int32_t AIndex) const { return *Locate(AIndex); }
+  // kGrowth more slots.
+  void Grow();
+  // Frees every slot.
+  void Clear();
+
+ private:
+  // Block k holds kGrowth << k slots, from index kGrowth * (2^k - 1) on; 27 blocks cover every
+  // 32-bit index.
+  static constexpr int kBlockCount = 27;
+  TRegExPattern* Locate(int32_t AIndex) const;
+
+  std::array<std::unique_ptr<TRegExPattern[]>, kBlockCount> FBlocks;
+  int32_t FCapacity = 0;
+  int32_t FAllocated = 0;  // slots in the blocks made so far
 };
 
 // The result of every pattern-adding call.

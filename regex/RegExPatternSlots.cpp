@@ -1,6 +1,7 @@
 // Pattern slots of TvrlRegExBase: compiling into a slot, releasing it, and the per-pattern
 // information.
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 #include "platform/CodePages.h"
@@ -20,6 +21,29 @@ int64_t InfoValue(const TRegExPattern& ASlot, TPcreInfo AWhat) {
 }
 
 }  // namespace
+
+TRegExPattern* TPatternSlotArray::Locate(int32_t AIndex) const {
+  const auto step = static_cast<uint32_t>(AIndex) / kGrowth + 1;
+  const int block = std::bit_width(step) - 1;
+  const int32_t first = kGrowth * ((int32_t{1} << block) - 1);
+  return &FBlocks[block][AIndex - first];
+}
+
+void TPatternSlotArray::Grow() {
+  if (FCapacity == FAllocated) {
+    const int block = std::bit_width(static_cast<uint32_t>(FAllocated) / kGrowth + 1) - 1;
+    const int32_t size = kGrowth << block;
+    FBlocks[block] = std::make_unique<TRegExPattern[]>(static_cast<size_t>(size));
+    FAllocated += size;
+  }
+  FCapacity += kGrowth;
+}
+
+void TPatternSlotArray::Clear() {
+  for (auto& block : FBlocks) block.reset();
+  FCapacity = 0;
+  FAllocated = 0;
+}
 
 void ResetPatternStatus(TPatternStatus& AStatus) {
   AStatus.PatternOK = false;
@@ -65,7 +89,7 @@ bool TvrlRegExBase::CompilePattern(const Utf8String& AText, const String& ATextW
     APatternID = FPatternUnused.back();
     FPatternUnused.pop_back();
   } else {
-    if (FPatternCount == static_cast<int32_t>(FPattern.size())) FPattern.resize(FPattern.size() + kPatternSlotGrowth);
+    if (FPatternCount == FPattern.GetCapacity()) FPattern.Grow();
     APatternID = FPatternCount++;
   }
   TRegExPattern& slot = FPattern[APatternID];
@@ -94,11 +118,12 @@ bool TvrlRegExBase::CompilePattern(const Utf8String& AText, const String& ATextW
   if (APatternStatus.ErrorType == TRegExError::reeNone) {
     TPcreCompileError error;
     Utf8String compiledText;  // the text the error offset refers to
+    const TPcreMatcher matcher = IsDfa() ? TPcreMatcher::pmDfa : TPcreMatcher::pmBacktracking;
     if (encoding == TRegExEncoding::rceUTF16) {
-      slot.Code = PcreCompileUtf16(ATextW, ACompileBits, error, compiledText);
+      slot.Code = PcreCompileUtf16(ATextW, ACompileBits, error, compiledText, matcher);
     } else {
       const uint32_t bits = encoding == TRegExEncoding::rceUTF8 ? ACompileBits | EngineBits::kUtf8 : ACompileBits;
-      slot.Code = TPcreCode::Compile(AText, bits, tables, error);
+      slot.Code = TPcreCode::Compile(AText, bits, tables, error, matcher);
     }
     if (!slot.Code) {
       APatternStatus.ErrorCode = error.Code;

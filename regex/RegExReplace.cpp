@@ -16,7 +16,8 @@ constexpr const TMatchEvaluatorR* kNoEvaluatorR = nullptr;
 
 template <typename Char, typename Evaluator>
 std::basic_string<Char> TvrlRegExBase::ReplaceLoop(TMatchResult& AResult, const TBuildTokenStream& AStream,
-                                                   const Evaluator* AEvaluator, int32_t ALimit) {
+                                                   const Evaluator* AEvaluator, int32_t ALimit,
+                                                   TRegExMethod AMethod) {
   constexpr bool kUtf16 = std::is_same_v<Char, char16_t>;
   const Char* units;
   if constexpr (kUtf16)
@@ -27,7 +28,8 @@ std::basic_string<Char> TvrlRegExBase::ReplaceLoop(TMatchResult& AResult, const 
   int32_t copied = AResult.FStartOffset;  // the target is in the output up to here
   TGrowableBuffer<Char> output;
   if (ALimit != 0) output.Presize(static_cast<size_t>(end));
-  ForEachMatch(AResult, ALimit, [&] {
+  if (AEvaluator != nullptr && !*AEvaluator) AEvaluator = nullptr;
+  ForEachMatch(AResult, ALimit, AMethod, TRegExMethod::mnameMatchAndReplace, [&] {
     const TGroupStartEnd& match = AResult.FGroupStartEnd[0];
     const int32_t matchStart = std::max(copied, match.OffsetToStart);
     output.Append(units + copied, static_cast<size_t>(matchStart - copied));
@@ -57,7 +59,7 @@ String TvrlRegExBase::MatchAndReplace(int32_t APatternID, TMatchResult& AMatchRe
   if (!tokens)
     RaiseTokenizeError(TRegExError::reeReplacementError, AMethod, TRegExMethod::mnameMatchAndReplace,
                        String(AReplacement), error, BuildPatternErrorDetail(AReplacement, error.ErrorUnits));
-  return ReplaceLoop<char16_t>(AMatchResult, *tokens, AEvaluator, ALimit);
+  return ReplaceLoop<char16_t>(AMatchResult, *tokens, AEvaluator, ALimit, AMethod);
 }
 
 std::string TvrlRegExBase::MatchAndReplace(int32_t APatternID, TMatchResult& AMatchResult,
@@ -71,7 +73,7 @@ std::string TvrlRegExBase::MatchAndReplace(int32_t APatternID, TMatchResult& AMa
     RaiseTokenizeError(TRegExError::reeReplacementError, AMethod, TRegExMethod::mnameMatchAndReplace,
                        EncodingToUtf16(AReplacement, encoding), error,
                        BuildPatternErrorDetail8(AReplacement, error.ErrorUnits, encoding));
-  return ReplaceLoop<char>(AMatchResult, *tokens, AEvaluator, ALimit);
+  return ReplaceLoop<char>(AMatchResult, *tokens, AEvaluator, ALimit, AMethod);
 }
 
 template <typename Char, typename Evaluator>

@@ -9,12 +9,13 @@ namespace vrd {
 // AValue gives an element: AValue(result, from, to) a piece of the target between two offsets,
 // AValue(result, group) a group's value.
 template <typename Array, typename Value>
-Array TvrlRegExBase::SplitToArray(TMatchResult& AResult, int32_t ALimit, const Value& AValue) {
+Array TvrlRegExBase::SplitToArray(TMatchResult& AResult, int32_t ALimit, TRegExMethod AMethod,
+                                  TRegExMethod AInnerMethod, const Value& AValue) {
   Array pieces;
   const int32_t end = AResult.FTargetLengthForMatch;
   int32_t pieceStart = AResult.FStartOffset;
   const bool groups = AResult.FCapturingReqd && !IsDfa();
-  ForEachMatch(AResult, ALimit, [&] {
+  ForEachMatch(AResult, ALimit, AMethod, AInnerMethod, [&] {
     const TGroupStartEnd& match = AResult.FGroupStartEnd[0];
     const int32_t pieceEnd = std::max(pieceStart, match.OffsetToStart);
     pieces.push_back(AValue(AResult, pieceStart, pieceEnd));
@@ -32,7 +33,7 @@ Array TvrlRegExBase::SplitIn(TMatchResult& AResult, int32_t APatternID, int32_t 
                              TRegExMethod AInnerMethod, const Value& AValue) {
   AResult.FRegEx = this;
   PrepareForMatch(AResult, APatternID, AStartAt, ACount, AMatchOptions, AMethod, AInnerMethod);
-  return SplitToArray<Array>(AResult, ALimit, AValue);
+  return SplitToArray<Array>(AResult, ALimit, AMethod, AInnerMethod, AValue);
 }
 
 namespace {

@@ -109,7 +109,7 @@ TOrvaneKey* TOrvanix::AddKeyInternal(const String& KeyGroupName, const String& K
 TOrvaneXmlDoc* TOrvanix::LoadKeyDocument(TOrvaneKey* Key) {
   if (Key == nullptr) return nullptr;
   TOrvaneXmlDoc* doc = Key->GetKeyedFile();
-  if (LoadDocument(*doc)) return doc;
+  if (doc->LoadFile()) return doc;
   FKeyLastError = doc->GetLastError();
   DeactivateKey(Key->GetKeyIndex());
   return nullptr;

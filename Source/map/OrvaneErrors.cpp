@@ -23,11 +23,6 @@ void RaiseComponentError(const String& Msg, const String& MethodName, const TCom
                    Allowed.Contains(TErrorDetailAllowed::edComponentNames) ? &Component : nullptr);
 }
 
-String ExceptionText(const std::exception& E) {
-  if (const auto* own = dynamic_cast<const Exception*>(&E)) return own->Message();
-  return Utf8ToUtf16(E.what());
-}
-
 String FileNameForError(TErrorDetailAllowedSet Allowed, const String& FileName) {
   String name;
   if (Allowed.Contains(TErrorDetailAllowed::edFilePathsAndNames)) name = FileName;
@@ -41,6 +36,11 @@ String FileErrorText(TErrorDetailAllowedSet Allowed, const String& FileName, con
   if (!name.empty()) name = kSFileNameLine + name;
   if (KeyDesc) return Format(kSUnableToKeyedFile, {Verb, *KeyDesc, Reason + name});
   return Format(kSUnableToFile, {Verb, Reason + name});
+}
+
+String ExceptionText(const std::exception& E) {
+  if (const auto* own = dynamic_cast<const Exception*>(&E)) return own->Message();
+  return Utf8ToUtf16(E.what());
 }
 
 }  // namespace vrd

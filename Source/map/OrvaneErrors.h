@@ -33,9 +33,6 @@ VRD_DECLARE_EXCEPTION(EOrvaneException, Exception);
 [[noreturn]] void RaiseComponentError(const String& Msg, const String& MethodName, const TComponent& Component,
                                       TErrorDetailAllowedSet Allowed);
 
-// The message of a caught exception: an Exception's own text, else what() read as UTF-8.
-String ExceptionText(const std::exception& E);
-
 // The file as a failure text may name it: the full path with edFilePathsAndNames, else the
 // name alone with edFileNames, in double quotes; else empty.
 String FileNameForError(TErrorDetailAllowedSet Allowed, const String& FileName);
@@ -45,5 +42,8 @@ String FileNameForError(TErrorDetailAllowedSet Allowed, const String& FileName);
 // for one without; the reason ends in "\r\nFilename: " and the file where Allowed names it.
 String FileErrorText(TErrorDetailAllowedSet Allowed, const String& FileName, const std::optional<String>& KeyDesc,
                      const String& Verb, const String& Reason);
+
+// The message of a caught exception: our own exceptions' text, else what() as UTF-8.
+String ExceptionText(const std::exception& E);
 
 }  // namespace vrd

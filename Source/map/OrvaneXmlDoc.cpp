@@ -6,8 +6,6 @@
 #include <utility>
 
 #include "Source/map/MapMessages.h"
-#include "Source/map/OrvaneKey.h"
-#include "Source/map/Orvanix.h"
 #include "Source/map/TypedValue.h"
 #include "Source/xml/XmlText.h"
 #include "platform/Format.h"
@@ -76,12 +74,6 @@ TOrvaneXmlDoc::TOrvaneXmlDoc(const String& AFileName, const String& ARequiredRoo
 
 TOrvaneXmlDoc::~TOrvaneXmlDoc() = default;
 
-TErrorDetailAllowedSet TOrvaneXmlDoc::ErrorDetailInUse() const {
-  return FOrvanix != nullptr ? FOrvanix->GetErrorDetailAllowed() : FErrorDetailAllowed;
-}
-
-int32_t TOrvaneXmlDoc::GetKeyIndex() const { return FOrvaneKey != nullptr ? FOrvaneKey->GetKeyIndex() : -1; }
-
 void TOrvaneXmlDoc::RaiseError(const String& Msg, const String& MethodName) const {
   RaiseDocumentError(Msg, MethodName, ErrorDetailInUse());
 }
@@ -125,8 +117,7 @@ TWideXmlNode* TOrvaneXmlDoc::ONodeCommon(TWideXmlNode* StartNode, const String& 
       return nullptr;
     }
   }
-  // Steps are tied to their XsdSummary descriptions here once the document has a summary.
-  const TXPathElements elements = vrd::GetXPathElements(path, ErrorDetailInUse());
+  const TXPathElements elements = GetXPathElementsEx(current, path, absolute);
   size_t first = 0;
   if (absolute && !elements.empty()) {
     if (!SameText(elements[0].xeTagName, current->GetName()))
@@ -135,6 +126,11 @@ TWideXmlNode* TOrvaneXmlDoc::ONodeCommon(TWideXmlNode* StartNode, const String& 
                  kSMethodONodeCommon);
     first = 1;
   }
+  // An element without a name would make the file unreadable.
+  if (AllowCreate)
+    for (size_t i = first; i < elements.size(); ++i)
+      if (elements[i].xeTagName.empty())
+        RaiseError(Format(kSEmptyStepInXPath, {FullXPath(StartNode, path)}), kSMethodONodeCommon);
   return FindElements(current, elements, first, AllowCreate);
 }
 
@@ -149,20 +145,17 @@ TWideXmlNode* TOrvaneXmlDoc::FindElements(TWideXmlNode* Current, const TXPathEle
   for (size_t i = First; i < Elements.size(); ++i) {
     const TXPathElement& e = Elements[i];
     TWideXmlNode* parent = Current;
-    const bool skip = i + 1 == Elements.size() && !contextAttr.empty() && !contextGiven;
+    const bool plainLast = i + 1 == Elements.size() && !contextGiven;
+    const bool skip = plainLast && !contextAttr.empty();
     Current = MatchingChild(*parent, e, skip ? &contextAttr : nullptr);
     if (Current == nullptr) {
       if (!AllowCreate) return nullptr;
-      Current = PlaceNewElement(parent, e);
+      Current = PlaceNewElement(parent, e, plainLast);
       for (const TXPathAttribute& a : e.xeAttributes) Current->SetAttributeByName(a.xaAttributeID, a.xaAttributeValue);
     }
   }
   FLastNodeDetails.lndLastNode = Current;
   return Current;
-}
-
-TWideXmlNode* TOrvaneXmlDoc::PlaceNewElement(TWideXmlNode* Parent, const TXPathElement& E) {
-  return Parent->NodeNew(E.xeTagName);
 }
 
 TWideXmlNode* TOrvaneXmlDoc::OCNodeCommon(TWideXmlNode* StartNode, const String& XPath, TContextUsage ContextUsage,
@@ -245,6 +238,10 @@ TVariant TOrvaneXmlDoc::ONodeValue(TWideXmlNode* StartNode, const TXPathParts& X
 bool TOrvaneXmlDoc::Save(const char16_t* MethodName, TWideXmlNode* StartNode, const TXPathParts& XPath,
                          TContextUsage ContextUsage, const String* Context, const TVariant& Value,
                          const String* SelectAttributeID, bool AllowCreate) {
+  if (SelectAttributeID != nullptr && SelectAttributeID->empty()) {
+    FLastError = Format(kSErrorSavingNodeAttribute, {MethodName}) + kSAttributeNameEmpty;
+    return false;
+  }
   try {
     TWideXmlNode* node = Lookup(StartNode, XPathFromConstArray(XPath), ContextUsage, Context, AllowCreate);
     if (node == nullptr) return false;

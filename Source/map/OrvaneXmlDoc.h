@@ -8,7 +8,10 @@
 // XPathFromConstArray) and a context usage. A configuration element may stand once plain
 // and once per context; the variants carry the context attribute.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "Source/map/OrvaneErrors.h"
@@ -45,12 +48,18 @@ struct TLastNodeDetails {
 
 // The deepest nesting of variables inside variables that is expanded.
 inline constexpr int kMaxVarNesting = 64;
+// The most characters that one expansion produces, the values of nested variables included.
+inline constexpr int kMaxVarExpansion = 4 << 20;
+
+// Called when a keyed document reloaded its file; Sender is the document's key.
+using TKeyedFileChangedEvent = std::function<void(TOrvaneKey* Sender)>;
 
 class TOrvaneXmlDoc : public TWideOvXml {
  public:
   // An empty document (the base's default content); the file is not read.
   TOrvaneXmlDoc(const String& AFileName, const String& ARequiredRootNodeName, const String& AContextDefault,
                 const String& AContextAttributeID);
+  // An update still open ends here: the changes are dropped and the file is released.
   ~TOrvaneXmlDoc() override;
 
   const String& GetFileSpec() const { return FFilePathAndName; }
@@ -77,7 +86,11 @@ class TOrvaneXmlDoc : public TWideOvXml {
   const String& GetLastNodeSelectAttrID() const { return FLastNodeDetails.lndLastNodeSelectAttrID; }
 
   // The state of the last load or save, and the XsdSummary's settings.
+  // The document's text right after the last load attempt, SaveFile or EndUpdate.
   const String& GetContentBeforeChanges() const { return FContentBeforeChanges; }
+  // The file's age at the same moments; the default age when the file did not exist.
+  const TFileAge& GetFileAgeBeforeChanges() const { return FFileAgeBeforeChanges; }
+  // The last load succeeded and validated.
   bool GetXmlOK() const { return FXmlOK; }
   bool GetContextSupported() const { return FContextSupported; }
   bool GetDeleteEmptyNodesOnSave() const { return FDeleteEmptyNodesOnSave; }
@@ -114,6 +127,60 @@ class TOrvaneXmlDoc : public TWideOvXml {
   bool ONodeValueSave(TWideXmlNode* StartNode, const TXPathParts& XPath, TContextUsage ContextUsage,
                       const TVariant& Value, bool AllowCreate);
 
+  // ---- Loading, saving and the update transaction (UpdateTransaction.cpp) -------------
+  // The file is changed only inside a transaction: BeginUpdate holds it against other
+  // writers, the document is changed in memory, EndUpdate validates it and replaces the
+  // file (or CancelUpdate throws the changes away). LoadFile and SaveFile are refused while
+  // a transaction is open; a document changed in memory outside one cannot begin one. The
+  // refusals raise EOrvaneException; every other failure is false with LastError built by
+  // FileErrorText.
+
+  // Reads the file and validates it. ContentBeforeChanges and FileAgeBeforeChanges are
+  // recorded also when it fails.
+  bool LoadFile();
+  // Validates and replaces the file with a UTF-8 byte-order mark and the document's text;
+  // allowed only after a successful LoadFile. With DeleteEmptyNodesOnSave the empty nodes
+  // are deleted first.
+  bool SaveFile();
+  // Holds the file against other writers. When it changed on disk since the last load or
+  // save, it is read again first (FileReloaded true) and the map's OnKeyedFileReloaded is
+  // called with the key. False, holding nothing, when the file is missing, held by another
+  // writer or fails to load again.
+  bool BeginUpdate(bool& FileReloaded);
+  // Validates the document (deleting empty nodes first when asked) and replaces the held
+  // file with its text, in the encoding the file was read in: UTF-16 with its byte-order
+  // mark, UTF-8 and the 8-bit code page without one. The whole text is encoded before the
+  // file is touched, and the file is replaced whole or not at all. An invalid document is
+  // cancelled. A file that another process replaced or changed meanwhile is not written:
+  // the document is read again from it and the result is false. Ends the transaction in
+  // every case.
+  bool EndUpdate();
+  // The document goes back to ContentBeforeChanges and the file is released.
+  void CancelUpdate();
+  // Whether the file's age differs from FileAgeBeforeChanges (always, when it is missing);
+  // false without a file name.
+  bool HasChangedOnDisk() const;
+
+  // ---- XsdSummary and validation (XsdSummary.cpp) --------------------------------------
+  // A summary is an element S whose first child describes the top element; each
+  // description lists the allowed element children in their order, and one without
+  // children is a leaf. S carries "xsd" (the schema location the top element must
+  // declare), "contextSupported" and "deleteEmptyNodes" ("true" or "false", any case).
+  // Each form returns true exactly when ErrorMsg is empty and never raises. A failed node or
+  // string form leaves the document without a summary and with its earlier settings.
+
+  // Keeps a deep copy of the summary element; only once per document.
+  bool SetXsdSummary(const TUtf8XmlNode* XsdSummaryRootNodeToCopy, String& ErrorMsg);
+  // The summary element as XML text; only once per document.
+  bool SetXsdSummary(const String& XsdSummaryAsString, String& ErrorMsg);
+  // Only the schema location and the two flags, no element sequence. May be repeated until
+  // a node or string form succeeded.
+  bool SetXsdSummary(const String& AXsdUrl, bool AContextSupported, bool ADeleteEmptyNodesOnSave, String& ErrorMsg);
+  // Checks the top element's name (exactly), its declared schema location (ignoring ASCII
+  // case) and, with a summary element, the element sequence of the whole tree. A failure
+  // text starts with "Validation failed\r\n".
+  bool ValidatesOK(String& ErrorMsg);
+
   // A keyed document is read and written by LoadFile and SaveFile: these always raise.
   [[noreturn]] void LoadFromFile(const Utf8String& AFileName) override;
   [[noreturn]] void SaveToFile(const Utf8String& AFileName) override;
@@ -129,8 +196,9 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // defined.
   String VarValue(const String& AVarName);
   // AValue with every use of a defined variable with a value replaced by that value. A use
-  // inside the value of the variable it names (directly or through others), or one nested
-  // deeper than kMaxVarNesting, stays as written and adds a warning. The last-node details
+  // inside the value of the variable it names (directly or through others), one nested
+  // deeper than kMaxVarNesting, or one whose value would take the expansion past
+  // kMaxVarExpansion characters, stays as written and adds a warning. The last-node details
   // are left as they were. ANode plays no part.
   String ExpandVarsIn(const String& AValue, TWideXmlNode* ANode = nullptr);
   // Whether a value or attribute value anywhere below the top element holds both
@@ -154,6 +222,33 @@ class TOrvaneXmlDoc : public TWideOvXml {
   TErrorDetailAllowedSet ErrorDetailInUse() const;
   [[noreturn]] void RaiseError(const String& Msg, const String& MethodName) const;
 
+  // What the document's key and map give it (KeyAndMap.cpp): the key's description for
+  // failure texts (none without a key), and the call of the map's OnKeyedFileReloaded.
+  std::optional<String> KeyDescription() const;
+  void DoKeyedFileReloaded();
+  // FileErrorText for this document's file and key.
+  String FileError(const String& Verb, const String& Reason) const;
+
+  // The steps of LoadFile after its refusal; true when the file loaded and validated.
+  bool ReadFile();
+  // ContentBeforeChanges and FileAgeBeforeChanges from the document and the file as they are.
+  void RecordStateBeforeChanges();
+  // The document's text in the encoding it was read in, as the file is to hold it.
+  std::string EncodedText();
+  void DeleteEmptyNodesWhenAsked();
+  // Whether the held file is still the one the path names, unchanged since it was recorded.
+  bool HeldFileUnchanged() const;
+  // Ends the transaction: the file is released.
+  void CloseUpdate();
+  [[noreturn]] void RaiseInvalidDuringUpdate(const char16_t* MethodName) const;
+
+  // The parsed path with each step tied to its XsdSummary description, when the document
+  // has a summary element. The walk starts at StartNode; with SkipFirst the first step
+  // names StartNode itself. A step outside the summary raises.
+  TXPathElements GetXPathElementsEx(TWideXmlNode* StartNode, const String& XPath, bool SkipFirst);
+  // The checks and the copy shared by the node and the string forms; the failure text.
+  String TakeXsdSummary(const TUtf8XmlNode* S);
+
   TLastNodeDetails GetLastNodeDetails() const;
   void SetLastNodeDetails(const TLastNodeDetails& ADetails);
   // The reset of the last-node details and LastError that starts every lookup.
@@ -166,9 +261,11 @@ class TOrvaneXmlDoc : public TWideOvXml {
                              const String& Context, bool AllowCreate);
   // The walk of parsed steps from Current, from step First on; sets LastNode.
   TWideXmlNode* FindElements(TWideXmlNode* Current, const TXPathElements& Elements, size_t First, bool AllowCreate);
-  // The place where a new element for step E goes under Parent. Without an XsdSummary it
-  // is appended.
-  TWideXmlNode* PlaceNewElement(TWideXmlNode* Parent, const TXPathElement& E);
+  // A new element for step E under Parent. Without an XsdSummary description it is
+  // appended; with one it goes beside its same-named siblings, or after the nearest
+  // earlier sibling kind of the summary, else first. PlainLeaf: E is the last step and
+  // names no context, so the plain element of a leaf goes before its variants.
+  TWideXmlNode* PlaceNewElement(TWideXmlNode* Parent, const TXPathElement& E, bool PlainLeaf);
 
   // The ONode lookup (Context null: ContextDefault, cxNone plain) or the OCNode lookup.
   TWideXmlNode* Lookup(TWideXmlNode* StartNode, const String& XPath, TContextUsage ContextUsage,
@@ -187,6 +284,11 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // null), looked up as a node access with cxNone.
   TWideXmlNode* FindVar(TWideXmlNode* ParentNode, const String& VarName, bool AllowCreate);
   String ExpandUses(const String& AValue);
+  void AddWarningOnce(const String& Warning);
+  // Start the budget and the values of an expansion, and drop the values after it; both do
+  // nothing inside an expansion.
+  void BeginExpansion();
+  void EndExpansion();
 
   // Not owned; set for the documents of keys and maps, null for documents made directly.
   [[maybe_unused]] TOrvaneKey* FOrvaneKey = nullptr;
@@ -203,17 +305,22 @@ class TOrvaneXmlDoc : public TWideOvXml {
   bool FXmlOK = false;
   String FContentBeforeChanges;
   // The update transaction's state.
-  [[maybe_unused]] TFileAge FFileAgeBeforeChanges;
-  [[maybe_unused]] bool FFileLoaded = false;
+  TFileAge FFileAgeBeforeChanges;
+  bool FFileLoaded = false;
   std::unique_ptr<TFileUpdateHandle> FFileStreamForUpdate;  // held while an update is open
-  [[maybe_unused]] bool FUpdateInProgress = false;
+  bool FUpdateInProgress = false;
   bool FContextSupported = false;
   bool FDeleteEmptyNodesOnSave = false;
   std::unique_ptr<TWideXmlNode> FXsdSummary;
-  [[maybe_unused]] bool FXsdSummarySet = false;
+  bool FXsdSummarySet = false;
   String FXsdUrl;
-  // The variables whose values are being expanded, outermost first.
+  // The variables whose values are being expanded, outermost first; the characters the
+  // expansion under way may still produce; the uses it left as written; and the values it
+  // expanded whole.
   std::vector<String> FExpandingVars;
+  int64_t FExpansionLeft = 0;
+  int FExpansionCuts = 0;
+  std::unordered_map<String, String> FExpandedVars;
 };
 
 // The operations with an explicit context, for the panel specification model and the main

@@ -296,7 +296,7 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, cons
   try {
     auto doc = std::make_unique<TOrvaneXmlDoc>(FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
     doc->FOrvanix = this;
-    if (LoadDocument(*doc)) {
+    if (doc->LoadFile()) {
       Age = FileAgeOf(Utf16ToUtf8(FileName));
       return doc;
     }
@@ -305,21 +305,6 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, cons
     Warning = Format(WarningText, {ExceptionText(e)});
   }
   return nullptr;
-}
-
-bool TOrvanix::LoadDocument(TOrvaneXmlDoc& Doc) {
-  // Until the keyed document reads its own file: the base document's read and the root check.
-  Doc.FLastError.clear();
-  try {
-    Doc.TUtf8OvXml::LoadFromFile(Utf16ToUtf8(Doc.GetFileSpec()));
-    const TWideXmlNode* root = Doc.GetRoot();
-    if (root != nullptr && root->GetName() == Doc.GetRequiredRootNodeName()) return true;
-    Doc.FLastError = Format(kSInvalidRootNode, {root != nullptr ? root->GetName() : String(),
-                                                Doc.GetRequiredRootNodeName()});
-  } catch (const std::exception& e) {
-    Doc.FLastError = ExceptionText(e);
-  }
-  return false;
 }
 
 // ---- Warnings ----------------------------------------------------------------------------

@@ -29,8 +29,6 @@ class TOrvaneKey;
 enum class TLocalKeyboxLocation : uint8_t { klExecutablePath, klLibraryPath, klCustom };
 
 using TNotifyEvent = std::function<void(TComponent* Sender)>;
-// Sender: the key of the document that reloaded its file; null for a keybox document.
-using TKeyedFileChangedEvent = std::function<void(TComponent* Sender)>;
 
 // What a design environment tells about the project that a top-level owner belongs to.
 // Nothing provides it at run time.
@@ -106,6 +104,8 @@ class TOrvanix : public TComponent {
   const String& GetOrvanixRootFolder() const { return FOrvanixRoot; }
   const TNotifyEvent& GetOnDestroy() const { return FOnDestroy; }
   void SetOnDestroy(TNotifyEvent AEvent) { FOnDestroy = std::move(AEvent); }
+  // Called by a keyed document of the map whose BeginUpdate read its file again, with the
+  // document's key (null for a keybox document).
   const TKeyedFileChangedEvent& GetOnKeyedFileReloaded() const { return FOnKeyedFileReloaded; }
   void SetOnKeyedFileReloaded(TKeyedFileChangedEvent AEvent) { FOnKeyedFileReloaded = std::move(AEvent); }
   const TKeyedDetail& GetLastKeyedDetail() const { return FLastKeyedDetail; }
@@ -209,8 +209,6 @@ class TOrvanix : public TComponent {
   std::unique_ptr<TOrvaneXmlDoc> LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
                                             TFileAge& Age, String& Warning);
   String KeyboxWarnings(const String& Stored, const String& FileName) const;
-  // Reads the document's file; false with the reason in its LastError.
-  static bool LoadDocument(TOrvaneXmlDoc& Doc);
 
   // The node the steps reach from Start, as the keybox's node access with ContextUsage and
   // Context finds it (variants passed over with cxNone); Steps is left as it was given.

@@ -65,22 +65,44 @@ TWideXmlNode* TOrvaneXmlDoc::FindVar(TWideXmlNode* ParentNode, const String& Var
   return FindElements(start, elements, 0, AllowCreate);
 }
 
+void TOrvaneXmlDoc::BeginExpansion() {
+  if (!FExpandingVars.empty()) return;
+  FExpansionLeft = kMaxVarExpansion;
+  FExpandedVars.clear();
+}
+
+void TOrvaneXmlDoc::EndExpansion() {
+  if (FExpandingVars.empty()) FExpandedVars.clear();
+}
+
 String TOrvaneXmlDoc::VarValue(const String& AVarName) {
+  BeginExpansion();
+  if (const auto known = FExpandedVars.find(AVarName); known != FExpandedVars.end()) return known->second;
   TWideXmlNode* var = FindVar(nullptr, AVarName, false);
   FLastNodeDetails.lndLastNodeAttrFound = var != nullptr && var->HasAttribute(kValueAttr);
   if (!FLastNodeDetails.lndLastNodeAttrFound) return String();
+  const int cuts = FExpansionCuts;
   FExpandingVars.push_back(AVarName);
   struct TPop {
-    std::vector<String>& Names;
-    ~TPop() { Names.pop_back(); }
-  } pop{FExpandingVars};
-  return ExpandVarsIn(var->GetAttributeByName(kValueAttr), var);
+    TOrvaneXmlDoc& Doc;
+    ~TPop() {
+      Doc.FExpandingVars.pop_back();
+      Doc.EndExpansion();
+    }
+  } pop{*this};
+  String value = ExpandVarsIn(var->GetAttributeByName(kValueAttr), var);
+  // A value expanded without a cut is part of no cycle, so it is the same wherever it is
+  // used: each such variable is expanded once per expansion, however often it is used.
+  if (FExpansionCuts == cuts) FExpandedVars.emplace(AVarName, value);
+  return value;
 }
 
 String TOrvaneXmlDoc::ExpandVarsIn(const String& AValue, TWideXmlNode*) {
+  BeginExpansion();
   const TLastNodeDetails saved = GetLastNodeDetails();
   String result = ExpandUses(AValue);
   SetLastNodeDetails(saved);
+  EndExpansion();
   return result;
 }
 
@@ -98,22 +120,39 @@ String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
     const String name = q > nameAt ? String(rest.substr(nameAt, q - nameAt)) : String();
     rest.remove_prefix(q + e.size());
 
+    auto tooLarge = [&] { return Format(kSVarExpansionTooLarge, {name, kMaxVarExpansion}); };
     String warning;
     if (std::find(FExpandingVars.begin(), FExpandingVars.end(), name) != FExpandingVars.end())
       warning = Format(kSVarUsedInOwnValue, {name});
     else if (FExpandingVars.size() >= static_cast<size_t>(kMaxVarNesting))
       warning = Format(kSVarNestedTooDeep, {name, kMaxVarNesting});
+    else if (FExpansionLeft <= 0)
+      warning = tooLarge();
     if (!warning.empty()) {
-      if (FWarnings.IndexOf(warning) < 0) FWarnings.Add(warning);
+      ++FExpansionCuts;
+      AddWarningOnce(warning);
       continue;
     }
     const String value = VarValue(name);
     if (value.empty()) continue;
+    // Values that use others several times grow exponentially along a chain; the budget
+    // is shared by the whole expansion, so once it is spent no further value is computed.
+    if (static_cast<int64_t>(value.size()) > FExpansionLeft) {
+      FExpansionLeft = 0;
+      ++FExpansionCuts;
+      AddWarningOnce(tooLarge());
+      continue;
+    }
+    FExpansionLeft -= static_cast<int64_t>(value.size());
     const String use = b + name + e;
     const size_t at = result.find(use);
     if (at != String::npos) result.replace(at, use.size(), value);
   }
   return result;
+}
+
+void TOrvaneXmlDoc::AddWarningOnce(const String& Warning) {
+  if (FWarnings.IndexOf(Warning) < 0) FWarnings.Add(Warning);
 }
 
 bool TOrvaneXmlDoc::VarDelimitersInUse() {

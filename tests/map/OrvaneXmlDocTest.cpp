@@ -219,6 +219,23 @@ TEST_F(KeyedDoc, SaveFailures) {
   EXPECT_EQ(Root->GetNodeCount(), 2);
 }
 
+// Nameless elements and attributes would make the file unreadable.
+TEST_F(KeyedDoc, SavesRefuseEmptyNames) {
+  const String before = Doc.WriteToString();
+  EXPECT_FALSE(Doc.ONodeAttrSave(nullptr, {u"B//C"}, CX::cxNone, u"v", u"a", true));
+  EXPECT_EQ(Doc.GetLastError(), u"Error saving node attribute using method \"ONodeAttrSave\":OV Error: An element "
+                                u"without a name cannot be created: XPath \"/B//C\" has an empty step");
+  EXPECT_FALSE(TOrvaneXmlDocAdmin(Doc).OCNodeValueSave(Plain, {u"D//E"}, CX::cxRequired, u"Y", u"v", true));
+  EXPECT_EQ(Doc.GetLastError(), u"Error saving node value using method \"OCNodeValueSave\":OV Error: An element "
+                                u"without a name cannot be created: XPath \"/R/A[2]/D//E[@context=\"Y\"]\" has an "
+                                u"empty step");
+  EXPECT_FALSE(Doc.ONodeAttrSave(nullptr, {u"B"}, CX::cxNone, u"v", u"", true));
+  EXPECT_EQ(Doc.GetLastError(),
+            u"Error saving node attribute using method \"ONodeAttrSave\":The attribute name is empty");
+  EXPECT_EQ(Doc.WriteToString(), before) << "nothing was created";
+  EXPECT_EQ(Doc.ONode(nullptr, {u"A//C"}, CX::cxNone, false), nullptr) << "a lookup just finds nothing";
+}
+
 TEST_F(KeyedDoc, ReadsConvertToTheDefaultsType) {
   Plain->SetAttributeByName(u"n", u"12");
   Plain->SetAttributeByName(u"bad", u"abc");

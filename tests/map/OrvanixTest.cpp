@@ -368,7 +368,7 @@ TEST_F(Scratch, PropertyListShowsEveryListedPropertyInOrder) {
   auto map = MakeMap(u"B");
   map->SetName(u"Map1");
   map->SetTag(7);
-  map->SetOnKeyedFileReloaded([](TComponent*) {});
+  map->SetOnKeyedFileReloaded([](TOrvaneKey*) {});
   const TStringList& list = map->GetPropertyList();
   const String local = Files.LocalW();
   const String lines[] = {

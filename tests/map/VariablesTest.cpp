@@ -87,6 +87,28 @@ TEST_F(VarDoc, NestingIsCutAtTheLimit) {
             u"Variable \"" + deepest + u"\" is left as written: variables nest deeper than 64 levels");
 }
 
+// Each value uses the next one twice: no cycle, but the text doubles at every step.
+TEST_F(VarDoc, ExpansionIsCutAtItsSizeLimit) {
+  const int chain = 40;
+  for (int i = 0; i < chain; ++i) AddVar(u"C" + IntToStr(i), u"$(C" + IntToStr(i + 1) + u")$(C" + IntToStr(i + 1) + u")");
+  AddVar(u"C" + IntToStr(chain), u"xy");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Doc.ClearWarnings();
+    EXPECT_EQ(Doc.ExpandVarsIn(u"$(C0)"), u"$(C0)") << "the use past the limit stays as written";
+    ASSERT_GE(Doc.GetWarnings().GetCount(), 1);
+    const String& warning = Doc.GetWarnings().GetStrings(0);
+    EXPECT_EQ(warning.substr(warning.find(u"\" is left")),
+              u"\" is left as written: the expansion grows past 4194304 characters");
+  }
+  Doc.ClearWarnings();
+  const String below = Doc.VarValue(u"C" + IntToStr(chain - 19));
+  EXPECT_EQ(below.size(), size_t(1) << 20) << "each expansion has the whole budget";
+  EXPECT_EQ(below.substr(0, 6), u"xyxyxy");
+  EXPECT_EQ(Doc.ExpandVarsIn(u"$(C" + IntToStr(chain - 3) + u")"), u"xyxyxyxyxyxyxyxy");
+  EXPECT_EQ(Doc.GetWarnings().GetCount(), 0);
+}
+
 TEST_F(VarDoc, ReadsExpandAndKeepTheirLastNodeDetails) {
   EXPECT_EQ(TOrvaneXmlDocAdmin(Doc).OCNodeAttr(nullptr, {u"File"}, CX::cxOptional, u"Z", u"", u"path"),
             TVariant(u"/etc/cfg/log/a.txt"));

@@ -50,6 +50,15 @@ TEST(PcreEngine, DeepDfaRecursionIsRefused) {
             1);
   const TPcreCode plus = Compile("(a)+");  // a plain a+ would be made possessive
   EXPECT_EQ(plus.DfaExec(nullptr, "aaa", 3, 0, 0, ovector, 10, workspace.data(), 1000), 3);
+  TPcreCompileError error;
+  const TPcreCode forDfa = TPcreCode::Compile("a+", 0, nullptr, error, TPcreMatcher::pmDfa);
+  EXPECT_EQ(forDfa.DfaExec(nullptr, "aaa", 3, 0, 0, ovector, 10, workspace.data(), 1000), 3);
+  EXPECT_EQ(Compile("a+").DfaExec(nullptr, "aaa", 3, 0, 0, ovector, 10, workspace.data(), 1000), 1);
+  // The DFA matcher would refuse a block with a match limit.
+  TPcreExtra limits = TPcreExtra::CreateEmpty();
+  limits.SetMatchLimit(1);
+  limits.SetMatchLimitRecursion(1);
+  EXPECT_EQ(forDfa.DfaExec(&limits, "aaa", 3, 0, 0, ovector, 10, workspace.data(), 1000), 3);
 }
 
 struct ThreadResult {

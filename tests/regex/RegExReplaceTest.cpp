@@ -27,6 +27,12 @@ class Replacing : public ::testing::Test {
     EXPECT_TRUE(FRegEx.AddPattern(APattern, id, status, AOptions)) << Utf16ToUtf8(status.ErrorMessage);
     return id;
   }
+  int32_t Add8(const Utf8String& APattern) {
+    int32_t id = -2;
+    TPatternStatus status;
+    EXPECT_TRUE(FRegEx.AddPattern8(APattern, id, status, kDefaultPattern)) << Utf16ToUtf8(status.ErrorMessage);
+    return id;
+  }
   String Replace(const String& APattern, const String& ATarget, const String& AReplacement, int32_t ALimit = -1,
                  int32_t AStartAt = 1, TMatchOptions AOptions = kDefault) {
     return FRegEx.Replace(Add(APattern), ATarget, AReplacement, ALimit, AStartAt, 0, AOptions);
@@ -107,9 +113,7 @@ TEST_F(Replacing, EvaluationErrorsRaiseInThePlainForm) {
   // The byte flavour asks the event of its own flavour.
   FRegEx.SetOnReplaceCustomToken([](TvrlRegExBase&, int32_t, String& AValue) { AValue = u"16"; });
   EXPECT_EQ(FRegEx.Replace(id, u"x", u"${beta}", -1, 1, 0, kDefault), u"16");
-  int32_t id8 = -1;
-  TPatternStatus status;
-  ASSERT_TRUE(FRegEx.AddPattern8("(\\w)", id8, status, kDefaultPattern));
+  const int32_t id8 = Add8("(\\w)");
   e = CatchRegExError([&] { FRegEx.Replace8(id8, "x", "${alpha}", -1, 1, 0, kDefault); });
   EXPECT_EQ(e.ErrorType, E::reeReplaceTokenEventNotDefined);
   EXPECT_EQ(e.ErrorMainMethod, M::mnameAppendReplacementR);
@@ -140,6 +144,44 @@ TEST_F(Replacing, EvaluationErrorsRaiseInThePlainForm) {
   EXPECT_THROW(FRegEx.ReplaceEval8(id8, "abc", bad, -1, 1, 0, kDefault), std::out_of_range);
 }
 
+// The first match is found; the second runs into the match limit, or the target is no UTF-8.
+TEST_F(Replacing, EngineErrorsRaiseInsteadOfAPartialResult) {
+  FRegEx.SetDefaultMatchLimit(1000);
+  const int32_t id = Add(u"(a+)+b");
+  const String target = u"ab " + String(30, u'a') + u"-b";
+  EvrlRegExError e = CatchRegExError([&] { FRegEx.Replace(id, target, u"X", -1, 1, 0, kDefault); });
+  EXPECT_EQ(e.ErrorType, E::reeMatchLimitExceeded);
+  EXPECT_EQ(e.Message(), u"\"The recursion and backtracking limit (MatchLimit) was reached\" reported by Method "
+                         u"\"Replace\" on Class \"TvrlRegExMulti\" when calling \"MatchAndReplace\".");
+  const TMatchEvaluator dash = [](const char16_t*, const TGroupStartEndArray&, int32_t) { return String(u"-"); };
+  EXPECT_EQ(CatchRegExError([&] { FRegEx.ReplaceEval(id, target, dash, -1, 1, 0, kDefault); }).ErrorType,
+            E::reeMatchLimitExceeded);
+  e = CatchRegExError([&] { FRegEx.Split(id, target, -1, 1, 0, kDefault); });
+  EXPECT_EQ(e.ErrorType, E::reeMatchLimitExceeded);
+  EXPECT_EQ(e.ErrorMainMethod, M::mnameSplit);
+  EXPECT_EQ(e.ErrorSubMethod, M::mnameSplitToArray);
+  // Within the limit, and with Limit 1, nothing fails.
+  EXPECT_EQ(FRegEx.Replace(id, target, u"X", 1, 1, 0, kDefault), u"X" + target.substr(2));
+
+  const int32_t id8 = Add8(",");
+  e = CatchRegExError([&] { FRegEx.Replace8(id8, "a,b\xFF", ";", -1, 1, 0, kDefault); });
+  EXPECT_EQ(e.ErrorType, E::reeMatchTargetBadUTF8);
+  EXPECT_EQ(e.ErrorMainMethod, M::mnameReplace8);
+  e = CatchRegExError([&] { FRegEx.Split8(id8, "a,b\xFF", -1, 1, 0, kDefault); });
+  EXPECT_EQ(e.ErrorType, E::reeMatchTargetBadUTF8);
+  EXPECT_EQ(e.ErrorSubMethod, M::mnameSplitToArray8);
+}
+
+// An evaluator without a function counts as none: the (empty) replacement text serves.
+TEST_F(Replacing, AnUnassignedEvaluatorIsNone) {
+  const int32_t id = Add(u"\\d");
+  EXPECT_EQ(FRegEx.ReplaceEval(id, u"a1b22", TMatchEvaluator(), -1, 1, 0, kDefault), u"ab");
+  const int32_t id8 = Add8("\\d");
+  EXPECT_EQ(FRegEx.ReplaceEval8(id8, "a1b22", TMatchEvaluatorR(), -1, 1, 0, kDefault), "ab");
+  const std::string buffer = "1x";
+  EXPECT_EQ(FRegEx.ReplaceBufEval8(id8, buffer.data(), 2, TMatchEvaluatorR(), -1, 0, 0, kDefault), "x");
+}
+
 TEST_F(Replacing, EvaluatorsSeeTheTargetAndTheGroups) {
   const int32_t id = Add(u"(\\w)(\\d)?");
   const TMatchEvaluator swap = [](const char16_t* ATarget, const TGroupStartEndArray& AGroups, int32_t ACount) {
@@ -150,9 +192,7 @@ TEST_F(Replacing, EvaluatorsSeeTheTargetAndTheGroups) {
     return s + u"]";
   };
   EXPECT_EQ(FRegEx.ReplaceEval(id, u"\U0001F600a1 b", swap, -1, 1, 0, kDefault), u"\U0001F600[3:a1] [3:b]");
-  int32_t id8 = -1;
-  TPatternStatus status;
-  ASSERT_TRUE(FRegEx.AddPattern8("\\w+", id8, status, kDefaultPattern));
+  const int32_t id8 = Add8("\\w+");
   const TMatchEvaluatorR upper = [](const char* ATarget, const TGroupStartEndArray& AGroups, int32_t) {
     return UpperCase8(std::string_view(ATarget + AGroups[0].OffsetToStart,
                                        AGroups[0].OffsetAfterEnd - AGroups[0].OffsetToStart));
@@ -199,9 +239,7 @@ TEST_F(Replacing, EmptyMatchesAdvanceByWholeCharacters) {
     SCOPED_TRACE(Utf16ToUtf8(c.Pattern + u" on " + c.Target));
     EXPECT_EQ(Replace(c.Pattern, c.Target, u"-"), c.Expected);
   }
-  int32_t id8 = -1;
-  TPatternStatus status;
-  ASSERT_TRUE(FRegEx.AddPattern8("", id8, status, kDefaultPattern));
+  const int32_t id8 = Add8("");
   EXPECT_EQ(FRegEx.Replace8(id8, "\xC3\xA9\xE2\x82\xAC", "|", -1, 1, 0, kDefault), "|\xC3\xA9|\xE2\x82\xAC|");
 }
 

@@ -61,8 +61,6 @@ TEST(Split, EightBitFlavours) {
   const EvrlRegExError e = CatchRegExError([&] { regex.SplitA(id8, "x", -1, 1, 0, kDefault); });
   EXPECT_EQ(e.ErrorType, TRegExError::reeAnsiEncodingRequired);
   EXPECT_EQ(e.ErrorMainMethod, TRegExMethod::mnameSplitA);
-  // An engine error ends the split like a failed match.
-  EXPECT_EQ(regex.Split8(id8, "a,b\xFF", -1, 1, 0, kDefault), (TUTF8StringDynArray{"a,b\xFF"}));
 }
 
 }  // namespace

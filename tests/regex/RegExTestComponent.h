@@ -42,7 +42,7 @@ class TTestRegEx final : public TvrlRegExBase {
 
   const TRegExPattern& SlotOf(int32_t AID) const { return FPattern[AID]; }
   int32_t PatternCount() const { return FPatternCount; }
-  int32_t Capacity() const { return static_cast<int32_t>(FPattern.size()); }
+  int32_t Capacity() const { return FPattern.GetCapacity(); }
 
   // Compiles with the defaults, or the given options; returns the ID (-1 on failure).
   int32_t Add(const String& APattern, TPatternOptions AOptions = {TPatternOption::poUseDefault}) {

@@ -1,0 +1,277 @@
+// XsdSummaries: the three ways a keyed document takes one, the validation against it, and
+// how it ties paths to their descriptions and places new elements.
+#include "Source/map/XsdSummary.h"
+
+#include <exception>
+
+#include "Source/map/MapMessages.h"
+#include "Source/map/OrvaneXmlDoc.h"
+#include "Source/map/XPath.h"
+#include "platform/Format.h"
+#include "platform/NumberText.h"
+
+namespace vrd {
+
+namespace {
+
+constexpr char16_t kLineBreak[] = u"\r\n";
+
+bool IsElement(const TUtf8XmlNode& N) { return N.GetElementType() == TXmlElementType::xeNormal; }
+
+bool NamesAChild(const TUtf8XmlNode& D, std::string_view Name) {
+  for (int i = 0; i < D.GetNodeCount(); ++i)
+    if (D.GetNodes(i)->GetName() == Name) return true;
+  return false;
+}
+
+String ErrorUnder(const TUtf8XmlNode& N) { return Format(kSErrorEncounteredUnder, {XPathOfNode(&N)}); }
+
+// One line per element child of N that D does not describe, each after a line break.
+String InvalidNames(const TUtf8XmlNode& N, const TUtf8XmlNode& D) {
+  String lines;
+  for (int i = 0; i < N.GetNodeCount(); ++i) {
+    const TUtf8XmlNode& child = *N.GetNodes(i);
+    if (IsElement(child) && !NamesAChild(D, child.GetName()))
+      lines += kLineBreak + Format(kSElementNameInvalid, {child.GetName()});
+  }
+  return lines;
+}
+
+// The report of N's child F, the Count-th element described by D's child K, found behind
+// other element children.
+String OutOfSequence(const TUtf8XmlNode& N, const TUtf8XmlNode& D, int K, int F, int Count) {
+  const Utf8String& tag = D.GetNodes(K)->GetName();
+  const String element = Utf8ToUtf16(tag) + u"[" + IntToStr(Count - 1) + u"]";
+  int at = -1;
+  for (int i = 0; i < D.GetNodeCount() && at < 0; ++i)
+    if (SameText8(D.GetNodes(i)->GetName(), tag)) at = i;
+  String expected = kSOccurAfterUnknown;
+  if (at == 0) expected = kSOccurFirst;
+  else if (at > 0) expected = kSOccurAfter + Utf8ToUtf16(D.GetNodes(at - 1)->GetName()) + u"\"";
+
+  String text = kLineBreak + Format(kSOutOfSequence, {element});
+  text += kLineBreak;
+  if (F == 0) text += Format(kSEncounteredFirst, {element, expected});
+  else text += Format(kSEncounteredAfter, {element, expected, N.GetNodes(F - 1)->GetName()});
+  text += kLineBreak + String(kSEncounteredSequence);
+  text += kLineBreak + String(kSEncounteredIndent) + XPathOfNode(&N);
+  for (int i = 0; i < N.GetNodeCount(); ++i) {
+    text += kLineBreak + String(kSEncounteredChildIndent) + Utf8ToUtf16(N.GetNodes(i)->GetName());
+    if (i == F) text += kSFoundHere;
+  }
+  text += kLineBreak + String(kSExpectedSequence);
+  for (int i = 0; i < D.GetNodeCount(); ++i) {
+    const Utf8String& name = D.GetNodes(i)->GetName();
+    text += kLineBreak + String(kSExpectedChildIndent) + Utf8ToUtf16(name);
+    if (name == tag) text += kSShouldBeHere;
+  }
+  return text;
+}
+
+}  // namespace
+
+String XsdSequenceCheck(const TUtf8XmlNode& N, const TUtf8XmlNode& D, std::string_view ContextAttributeID) {
+  const int count = N.GetNodeCount();
+  if (D.GetNodeCount() == 0 || count == 0) {
+    if (D.GetNodeCount() == 0 && count > 0) return kSChildNodesNotAllowed + XPathOfNode(&N) + u"\"";
+    return String();
+  }
+  int start = 0;
+  for (int k = 0; k < D.GetNodeCount(); ++k) {
+    const TUtf8XmlNode& dk = *D.GetNodes(k);
+    for (int occurrence = 1;; ++occurrence) {
+      int found = -1, skipped = 0;
+      for (int i = start; i < count && found < 0; ++i) {
+        const TUtf8XmlNode& child = *N.GetNodes(i);
+        if (!IsElement(child)) ++skipped;
+        else if (child.GetName() == dk.GetName()) found = i;
+      }
+      if (found < 0) break;
+      if (found != start + skipped) {
+        const String invalid = InvalidNames(N, D);
+        return ErrorUnder(N) + (invalid.empty() ? OutOfSequence(N, D, k, found, occurrence) : invalid);
+      }
+      const TUtf8XmlNode& child = *N.GetNodes(found);
+      String inner = XsdSequenceCheck(child, dk, ContextAttributeID);
+      if (!inner.empty()) return inner;
+      if (dk.GetNodeCount() == 0 && !ContextAttributeID.empty() && child.HasAttribute(ContextAttributeID) &&
+          child.GetAttributeByName(ContextAttributeID).empty())
+        return Format(kSEmptyContextNotAllowed, {XPathOfNode(&child)});
+      start = found + 1;
+      if (start >= count) return String();
+    }
+  }
+  const String invalid = InvalidNames(N, D);
+  return invalid.empty() ? invalid : ErrorUnder(N) + invalid;
+}
+
+// ---- The document's summary ------------------------------------------------------------
+
+String TOrvaneXmlDoc::TakeXsdSummary(const TUtf8XmlNode* S) {
+  if (S->GetNodeCount() == 0) return kSXsdRootMissing;
+  const Utf8String& top = S->GetNodes(0)->GetName();
+  if (Utf8ToUtf16(top) != FRequiredRootNodeName) return Format(kSXsdRootInvalid, {top, FRequiredRootNodeName});
+  const String xsd = S->GetAttributeByNameWide(Utf16ToUtf8(kSXsdAttrXsd));
+  const String contextSupported = LowerCase(S->GetAttributeByNameWide(Utf16ToUtf8(kSXsdAttrContextSupported)));
+  const String deleteEmpty = LowerCase(S->GetAttributeByNameWide(Utf16ToUtf8(kSXsdAttrDeleteEmptyNodes)));
+  auto isFlag = [](const String& V) { return V == kSXsdTrue || V == kSXsdFalse; };
+  String text;
+  if (!isFlag(contextSupported)) text = kSXsdContextSupportedMissing;
+  if (!isFlag(deleteEmpty)) {
+    if (!text.empty()) text += kLineBreak;
+    text += String(kSXsdDeleteEmptyNodesMissing1) + kSXsdDeleteEmptyNodesMissing2;
+  }
+  if (!text.empty()) return text;
+  auto copy = std::make_unique<TWideXmlNode>(nullptr);
+  copy->Assign(*S);
+  FXsdSummary = std::move(copy);
+  FXsdUrl = xsd;
+  FContextSupported = contextSupported == kSXsdTrue;
+  FDeleteEmptyNodesOnSave = deleteEmpty == kSXsdTrue;
+  return String();
+}
+
+bool TOrvaneXmlDoc::SetXsdSummary(const TUtf8XmlNode* XsdSummaryRootNodeToCopy, String& ErrorMsg) {
+  String text;
+  if (FXsdSummarySet) text = kSXsdAlreadySet;
+  else if (XsdSummaryRootNodeToCopy == nullptr) text = kSXsdNodeNil;
+  else {
+    try {
+      text = TakeXsdSummary(XsdSummaryRootNodeToCopy);
+    } catch (const std::exception& e) {
+      text = ExceptionText(e);
+    }
+    FXsdSummarySet = text.empty();
+  }
+  ErrorMsg = text.empty() ? text : kSSetXsdSummaryFailedLine + text;
+  return ErrorMsg.empty();
+}
+
+bool TOrvaneXmlDoc::SetXsdSummary(const String& XsdSummaryAsString, String& ErrorMsg) {
+  String text;
+  if (FXsdSummarySet) text = kSXsdAlreadySet;
+  else if (XsdSummaryAsString.empty()) text = kSXsdStringEmpty;
+  else {
+    TWideOvXml parsed;
+    bool wellFormed = true;
+    try {
+      parsed.ReadFromString(std::u16string_view(XsdSummaryAsString));
+    } catch (const std::exception&) {
+      wellFormed = false;
+      text = kSXsdStringNotXml;
+    }
+    if (wellFormed) {
+      try {
+        text = TakeXsdSummary(parsed.GetRoot());
+      } catch (const std::exception& e) {
+        text = ExceptionText(e);
+      }
+      FXsdSummarySet = text.empty();
+    }
+  }
+  ErrorMsg = text.empty() ? text : kSSetXsdSummaryFailed + text;
+  return ErrorMsg.empty();
+}
+
+bool TOrvaneXmlDoc::SetXsdSummary(const String& AXsdUrl, bool AContextSupported, bool ADeleteEmptyNodesOnSave,
+                                  String& ErrorMsg) {
+  ErrorMsg.clear();
+  if (FXsdSummarySet) {
+    ErrorMsg = String(kSSetXsdSummaryFailed) + kSXsdAlreadySet;
+    return false;
+  }
+  FXsdUrl = AXsdUrl;
+  FContextSupported = AContextSupported;
+  FDeleteEmptyNodesOnSave = ADeleteEmptyNodesOnSave;
+  return true;
+}
+
+bool TOrvaneXmlDoc::ValidatesOK(String& ErrorMsg) {
+  String text;
+  try {
+    const TWideXmlNode* top = GetRoot();
+    if (top == nullptr) {
+      text = kSNoRootElement;
+    } else {
+      const String name = top->GetName();
+      const String location = top->GetAttributeByName(kSSchemaLocationAttr);
+      if (name != FRequiredRootNodeName)
+        text = Format(kSInvalidRootNode, {name, FRequiredRootNodeName});
+      else if (!FXsdUrl.empty() && (location.empty() || !SameText(location, FXsdUrl)))
+        text = Format(kSInvalidSchemaLocation, {location, FXsdUrl});
+      else if (FXsdSummary != nullptr)
+        text = XsdSequenceCheck(*top, *FXsdSummary->GetNodes(0), Utf16ToUtf8(FContextAttributeID));
+    }
+  } catch (const std::exception& e) {
+    text = ExceptionText(e);
+  }
+  ErrorMsg = text.empty() ? text : kSValidationFailed + text;
+  return ErrorMsg.empty();
+}
+
+// ---- Paths and new elements ------------------------------------------------------------
+
+TXPathElements TOrvaneXmlDoc::GetXPathElementsEx(TWideXmlNode* StartNode, const String& XPath, bool SkipFirst) {
+  TXPathElements elements = vrd::GetXPathElements(XPath, ErrorDetailInUse());
+  if (FXsdSummary == nullptr) return elements;
+  // The names from StartNode up to the child of the top element, innermost first.
+  std::vector<const TUtf8XmlNode*> chain;
+  for (const TUtf8XmlNode* n = StartNode; n != nullptr && n->GetParent() != nullptr && !n->GetParent()->GetName().empty();
+       n = n->GetParent())
+    chain.push_back(n);
+  TWideXmlNode* current = FXsdSummary->GetNodesW(0);
+  for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
+    TWideXmlNode* next = nullptr;
+    for (int i = 0; i < current->GetNodeCount() && next == nullptr; ++i)
+      if (SameText8(current->GetNodes(i)->GetName(), (*n)->GetName())) next = current->GetNodesW(i);
+    if (next == nullptr) RaiseError(Format(kSXsdStartNodeInvalid, {XPathOfNode(StartNode)}), kSMethodGetXPathElementsEx);
+    current = next;
+  }
+  String path = XPathOfNode(StartNode);
+  for (size_t i = SkipFirst ? 1 : 0; i < elements.size(); ++i) {
+    TXPathElement& e = elements[i];
+    path += u"/" + e.xeTagName;
+    e.xeXsdSummaryParentNode = current;
+    const Utf8String tag = Utf16ToUtf8(e.xeTagName);
+    for (int c = 0; c < current->GetNodeCount() && e.xeXsdSummaryChildIndex < 0; ++c)
+      if (SameText8(current->GetNodes(c)->GetName(), tag)) e.xeXsdSummaryChildIndex = c;
+    if (e.xeXsdSummaryChildIndex < 0) RaiseError(Format(kSXsdXPathInvalid, {path}), kSMethodGetXPathElementsEx);
+    current = current->GetNodesW(e.xeXsdSummaryChildIndex);
+  }
+  return elements;
+}
+
+TWideXmlNode* TOrvaneXmlDoc::PlaceNewElement(TWideXmlNode* Parent, const TXPathElement& E, bool PlainLeaf) {
+  const TWideXmlNode* summary = E.xeXsdSummaryParentNode;
+  if (summary == nullptr || E.xeXsdSummaryChildIndex < 0) return Parent->NodeNew(E.xeTagName);
+  const TWideXmlNode* d = summary->GetNodesW(E.xeXsdSummaryChildIndex);
+  const String nameAttr = d->GetAttributeByName(kSXsdAttrNameAttribute);
+  // With a name attribute and predicates, only the siblings of the same name value count.
+  const bool byName = !nameAttr.empty() && !E.xeAttributes.empty();
+  const String* nameValue = nullptr;
+  for (const TXPathAttribute& a : E.xeAttributes)
+    if (nameValue == nullptr && SameText(a.xaAttributeID, nameAttr)) nameValue = &a.xaAttributeValue;
+  const Utf8String tag = Utf16ToUtf8(E.xeTagName);
+  const Utf8String nameAttr8 = Utf16ToUtf8(nameAttr);
+  const Utf8String nameValue8 = nameValue != nullptr ? Utf16ToUtf8(*nameValue) : Utf8String();
+  int first = -1, last = -1;
+  for (int i = 0; i < Parent->GetNodeCount(); ++i) {
+    const TUtf8XmlNode* child = Parent->GetNodes(i);
+    if (!IsElement(*child) || !SameText8(child->GetName(), tag)) continue;
+    if (byName && (nameValue == nullptr || child->GetAttributeByName(nameAttr8) != nameValue8)) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  if (first >= 0) return Parent->NodeNewAtIndex(PlainLeaf && d->GetNodeCount() == 0 ? first : last + 1, E.xeTagName);
+  // After the elements of the nearest kind at or before this one in the summary.
+  for (int k = E.xeXsdSummaryChildIndex; k >= 0; --k) {
+    const Utf8String& kind = summary->GetNodes(k)->GetName();
+    for (int i = Parent->GetNodeCount() - 1; i >= 0; --i) {
+      const TUtf8XmlNode* child = Parent->GetNodes(i);
+      if (IsElement(*child) && SameText8(child->GetName(), kind)) return Parent->NodeNewAtIndex(i + 1, E.xeTagName);
+    }
+  }
+  return Parent->NodeNewAtIndex(0, E.xeTagName);
+}
+
+}  // namespace vrd

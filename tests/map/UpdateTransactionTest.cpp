@@ -1,0 +1,403 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "../platform/TempDir.h"
+#include "RaisedMessage.h"
+#include "Source/map/OrvaneXmlDoc.h"
+
+namespace vrd {
+namespace {
+
+using CX = TContextUsage;
+
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+void WriteBytes(const std::string& Path, const std::string& Bytes) {
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  out << Bytes;
+}
+
+std::string ReadBytes(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Another process's write: the time is set apart from any the test wrote before.
+void WriteForeign(const std::string& Path, const std::string& Bytes, long Tick) {
+  WriteBytes(Path, Bytes);
+  const timespec times[2] = {{1000000000 + Tick, 5}, {1000000000 + Tick, 5}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), times, 0), 0);
+}
+
+std::string Utf16Bytes(const std::string& Utf8, bool BigEndian) {
+  std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t c : Utf8ToUtf16(Utf8)) {
+    const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+    bytes += BigEndian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return bytes;
+}
+
+// A keyed file R.xml in a fresh folder.
+struct KeyedFile : ::testing::Test {
+  TempDir Dir;
+  std::string Path = Dir.Path("R.xml");
+  std::string Original = std::string(kDeclaration) + "\n<R><A v=\"1\"/><A v=\"2\"/><A v=\"3\"/></R>\n";
+  std::unique_ptr<TOrvaneXmlDoc> Doc = NewDoc();
+
+  std::unique_ptr<TOrvaneXmlDoc> NewDoc() {
+    return std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(Path), u"R", u"", u"context");
+  }
+  void SetUp() override { WriteBytes(Path, Original); }
+  bool Begin(TOrvaneXmlDoc& D) {
+    bool reloaded = true;
+    const bool ok = D.BeginUpdate(reloaded);
+    EXPECT_FALSE(reloaded);
+    return ok;
+  }
+  String Text() { return Doc->WriteToString(); }
+  bool ChangedInMemory() { return Doc->WriteToString() != Doc->GetContentBeforeChanges(); }
+  String LockedText() {
+    return u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
+           u"\". The file is locked by another process";
+  }
+};
+
+// A forked child holds the file in an update of its own while the parent runs WhileHeld.
+template <typename F>
+void WithChildUpdating(const std::string& Path, F WhileHeld) {
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    TOrvaneXmlDoc doc(Utf8ToUtf16(Path), u"R", u"", u"context");
+    bool reloaded = false;
+    const char c = doc.LoadFile() && doc.BeginUpdate(reloaded) ? 1 : 0;
+    (void)!::write(ready[1], &c, 1);
+    char ignored;
+    (void)!::read(release[0], &ignored, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char c = 0;
+  EXPECT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 1) << "the child could not begin its update";
+  WhileHeld();
+  ::close(release[1]);
+  ::close(ready[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
+TEST_F(KeyedFile, MisuseRaises) {
+  struct Case {
+    const char* What;
+    bool Load, Begin, ChangeFirst;
+    std::function<void(TOrvaneXmlDoc&)> Call;
+    const char16_t* Message;
+  } cases[] = {
+      {"LoadFile in an update", true, true, false, [](TOrvaneXmlDoc& D) { D.LoadFile(); },
+       u"Invalid use of LoadFile - because BeginUpdate has been called and EndUpdate or CancelUpdate has not."},
+      {"SaveFile in an update", true, true, false, [](TOrvaneXmlDoc& D) { D.SaveFile(); },
+       u"Invalid use of SaveFile - because BeginUpdate has been called and EndUpdate or CancelUpdate has not."},
+      {"SaveFile without a load", false, false, false, [](TOrvaneXmlDoc& D) { D.SaveFile(); },
+       u"SaveFile not allowed unless LoadFile used first"},
+      {"BeginUpdate twice", true, true, false, [](TOrvaneXmlDoc& D) {
+         bool r;
+         D.BeginUpdate(r);
+       },
+       u"Invalid use of BeginUpdate - BeginUpdate has already been called."},
+      {"changes before BeginUpdate", true, false, true, [](TOrvaneXmlDoc& D) {
+         bool r;
+         D.BeginUpdate(r);
+       },
+       u"Changes to document content are not allowed before calling BeginUpdate"},
+      {"EndUpdate alone", true, false, false, [](TOrvaneXmlDoc& D) { D.EndUpdate(); },
+       u"Invalid use of EndUpdate - BeginUpdate must be called first."},
+      {"CancelUpdate alone", true, false, false, [](TOrvaneXmlDoc& D) { D.CancelUpdate(); },
+       u"Invalid use of CancelUpdate - BeginUpdate must be called first."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto doc = NewDoc();
+    if (c.Load) {
+      ASSERT_TRUE(doc->LoadFile());
+    }
+    if (c.Begin) {
+      ASSERT_TRUE(Begin(*doc));
+    }
+    if (c.ChangeFirst) doc->GetRoot()->NodeNew(u"B");
+    EXPECT_EQ(MessageOf([&] { c.Call(*doc); }), u"OV Error: " + String(c.Message));
+  }
+  Doc->SetErrorDetailAllowed({TErrorDetailAllowed::edMethodNames});
+  EXPECT_EQ(MessageOf([&] { Doc->CancelUpdate(); }),
+            u"Method \"CancelUpdate\" reports: Invalid use of CancelUpdate - BeginUpdate must be called first.");
+}
+
+TEST_F(KeyedFile, LoadFailures) {
+  std::filesystem::remove(Path);
+  EXPECT_FALSE(Doc->LoadFile());
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to load file: \r\nReason: File not found");
+  EXPECT_EQ(Doc->GetContentBeforeChanges(), Text());
+  EXPECT_FALSE(Doc->GetFileAgeBeforeChanges().Exists);
+  EXPECT_TRUE(Doc->HasChangedOnDisk());
+  bool reloaded = true;
+  EXPECT_FALSE(Doc->BeginUpdate(reloaded));
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
+                                     u"\". 2: No such file or directory");
+  EXPECT_FALSE(reloaded);
+
+  WriteBytes(Path, "<Q/>");
+  EXPECT_TRUE(Doc->HasChangedOnDisk()) << "until it is loaded";
+  EXPECT_FALSE(Doc->LoadFile());
+  EXPECT_EQ(Doc->GetLastError(),
+            u"Unable to load file: \r\nReason: Validation failed\r\nInvalid root node found. Root node name is \"Q\" "
+            u"but should be \"R\".");
+  EXPECT_FALSE(Doc->GetXmlOK());
+  EXPECT_FALSE(Doc->HasChangedOnDisk());
+  EXPECT_EQ(Doc->GetRoot()->GetName(), u"Q") << "the document holds what was read";
+
+  WriteBytes(Path, "<R><A></R>");
+  EXPECT_FALSE(Doc->LoadFile());
+  EXPECT_EQ(Doc->GetLastError().substr(0, 31), u"Unable to load file: \r\nReason: ");
+  EXPECT_GT(Doc->GetLastError().size(), 31u);
+
+  WriteBytes(Path, Original);
+  EXPECT_TRUE(Doc->LoadFile());
+  EXPECT_TRUE(Doc->GetXmlOK());
+  EXPECT_EQ(Doc->GetLastError(), u"");
+  EXPECT_EQ(Doc->GetFileAgeBeforeChanges(), FileAgeOf(Path));
+}
+
+TEST_F(KeyedFile, UpdateWritesBackWithoutTail) {
+  ASSERT_TRUE(Doc->LoadFile());
+  ASSERT_TRUE(Begin(*Doc));
+  Doc->GetRoot()->NodeDelete(2);
+  Doc->GetRoot()->NodeDelete(1);
+  EXPECT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+  EXPECT_EQ(ReadBytes(Path), std::string(kDeclaration) + "\n<R><A v=\"1\"/></R>\n");
+  EXPECT_EQ(Doc->GetContentBeforeChanges(), Text());
+  EXPECT_EQ(Doc->GetFileAgeBeforeChanges(), FileAgeOf(Path));
+  EXPECT_FALSE(Doc->HasChangedOnDisk());
+  EXPECT_TRUE(Begin(*Doc)) << "the file is released";
+  Doc->CancelUpdate();
+}
+
+TEST_F(KeyedFile, AHeldFileRefusesOtherWriters) {
+  ASSERT_TRUE(Doc->LoadFile());
+  WithChildUpdating(Path, [&] {
+    auto reader = NewDoc();
+    EXPECT_TRUE(reader->LoadFile()) << "readers are not blocked";
+    bool reloaded = true;
+    EXPECT_FALSE(Doc->BeginUpdate(reloaded));
+    EXPECT_EQ(Doc->GetLastError(), LockedText());
+    reader->GetRoot()->NodeNew(u"A");
+    EXPECT_FALSE(reader->SaveFile());
+    EXPECT_EQ(reader->GetLastError(), u"Unable to save file: \r\nReason: Cannot write file \"" + Utf8ToUtf16(Path) +
+                                          u"\". The file is locked by another process");
+  });
+  EXPECT_EQ(ReadBytes(Path), Original);
+  EXPECT_TRUE(Begin(*Doc)) << "nothing was left held";
+
+  // Within the process too, and until the document that holds it is gone.
+  auto other = NewDoc();
+  ASSERT_TRUE(other->LoadFile());
+  bool reloaded;
+  EXPECT_FALSE(other->BeginUpdate(reloaded));
+  EXPECT_EQ(other->GetLastError(), LockedText());
+  Doc.reset();
+  EXPECT_TRUE(Begin(*other));
+}
+
+TEST_F(KeyedFile, ForeignChangeIsReloadedByBeginUpdate) {
+  ASSERT_TRUE(Doc->LoadFile());
+  EXPECT_FALSE(Doc->HasChangedOnDisk());
+  // Same length, same file: only the time tells.
+  const std::string foreign = std::string(kDeclaration) + "\n<R><A v=\"9\"/><A v=\"2\"/><A v=\"3\"/></R>\n";
+  WriteForeign(Path, foreign, 1);
+  EXPECT_TRUE(Doc->HasChangedOnDisk());
+  bool reloaded = false;
+  ASSERT_TRUE(Doc->BeginUpdate(reloaded));
+  EXPECT_TRUE(reloaded);
+  EXPECT_EQ(Doc->ONodeAttr(nullptr, {u"A"}, CX::cxNone, u"", u"v"), TVariant(u"9"));
+  EXPECT_EQ(Doc->GetContentBeforeChanges(), Text());
+  EXPECT_FALSE(Doc->HasChangedOnDisk());
+  Doc->GetRoot()->NodeNew(u"A");
+  EXPECT_TRUE(Doc->EndUpdate());
+  EXPECT_EQ(ReadBytes(Path), std::string(kDeclaration) + "\n<R><A v=\"9\"/><A v=\"2\"/><A v=\"3\"/><A/></R>\n");
+}
+
+TEST_F(KeyedFile, BeginUpdateFailsWhenTheChangedFileDoesNotLoad) {
+  ASSERT_TRUE(Doc->LoadFile());
+  WriteForeign(Path, "<R><A></R>", 1);
+  bool reloaded = true;
+  EXPECT_FALSE(Doc->BeginUpdate(reloaded));
+  EXPECT_FALSE(reloaded);
+  EXPECT_EQ(Doc->GetLastError().substr(0, 31), u"Unable to load file: \r\nReason: ");
+  auto other = NewDoc();
+  WriteBytes(Path, Original);
+  ASSERT_TRUE(other->LoadFile());
+  EXPECT_TRUE(Begin(*other)) << "nothing is held";
+}
+
+// A writer that ignores the lock changes the file during the update: it is not written over.
+TEST_F(KeyedFile, ChangeDuringTheUpdateIsNotOverwritten) {
+  const std::string foreign = std::string(kDeclaration) + "\n<R><A v=\"foreign\"/></R>\n";
+  const std::function<void()> changes[] = {
+      [&] { WriteForeign(Path, foreign, 2); },
+      [&] {
+        const std::string temp = Dir.Path("new.xml");
+        WriteBytes(temp, foreign);
+        std::filesystem::rename(temp, Path);
+      },
+  };
+  for (const auto& change : changes) {
+    WriteBytes(Path, Original);
+    ASSERT_TRUE(Doc->LoadFile());
+    ASSERT_TRUE(Begin(*Doc));
+    Doc->GetRoot()->NodesClear();
+    change();
+    EXPECT_FALSE(Doc->EndUpdate());
+    EXPECT_EQ(Doc->GetLastError(),
+              u"Unable to EndUpdate for file: \r\nReason: The file has been changed by another process");
+    EXPECT_EQ(ReadBytes(Path), foreign);
+    EXPECT_EQ(Doc->ONodeAttr(nullptr, {u"A"}, CX::cxNone, u"", u"v"), TVariant(u"foreign")) << "read again";
+    EXPECT_FALSE(Doc->HasChangedOnDisk());
+    EXPECT_TRUE(Begin(*Doc));
+    Doc->CancelUpdate();
+  }
+}
+
+TEST_F(KeyedFile, InvalidDocumentIsCancelled) {
+  ASSERT_TRUE(Doc->LoadFile());
+  ASSERT_TRUE(Begin(*Doc));
+  Doc->GetRoot()->SetName(u"Q");
+  EXPECT_FALSE(Doc->EndUpdate());
+  EXPECT_EQ(Doc->GetLastError(),
+            u"Unable to EndUpdate for file: \r\nReason: Validation failed\r\nInvalid root node found. Root node name "
+            u"is \"Q\" but should be \"R\".");
+  EXPECT_FALSE(ChangedInMemory());
+  EXPECT_EQ(Doc->GetRoot()->GetName(), u"R");
+  EXPECT_EQ(ReadBytes(Path), Original);
+  EXPECT_FALSE(MessageOf([&] { Doc->CancelUpdate(); }).empty()) << "no update is open";
+  EXPECT_TRUE(Begin(*Doc));
+  Doc->CancelUpdate();
+}
+
+TEST_F(KeyedFile, CancelUpdateRestoresAndReleases) {
+  ASSERT_TRUE(Doc->LoadFile());
+  ASSERT_TRUE(Begin(*Doc));
+  ASSERT_TRUE(Doc->ONodeAttrSave(nullptr, {u"A"}, CX::cxNone, u"x", u"v", false));
+  Doc->CancelUpdate();
+  EXPECT_EQ(Doc->GetLastNode(), nullptr) << "the nodes it named are gone";
+  EXPECT_FALSE(ChangedInMemory());
+  EXPECT_EQ(Doc->ONodeAttr(nullptr, {u"A"}, CX::cxNone, u"", u"v"), TVariant(u"1"));
+  auto other = NewDoc();
+  ASSERT_TRUE(other->LoadFile());
+  EXPECT_TRUE(Begin(*other));
+}
+
+// A failure while encoding or writing leaves the file byte for byte; the changes stay in memory.
+TEST_F(KeyedFile, FailedWriteKeepsTheOldFile) {
+  ASSERT_TRUE(Doc->LoadFile());
+  ASSERT_TRUE(Begin(*Doc));
+  Doc->GetRoot()->NodeNew(u"B");
+  Doc->SetExternalEncoding(TStringEncodingType::seEBCDIC);
+  EXPECT_FALSE(Doc->EndUpdate());
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to EndUpdate for file: \r\nReason: Unsupported string encoding");
+  EXPECT_EQ(ReadBytes(Path), Original);
+  EXPECT_TRUE(ChangedInMemory());
+
+  // A full disk, as the file-size limit shows it, in a child process.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    TOrvaneXmlDoc doc(Utf8ToUtf16(Path), u"R", u"", u"context");
+    bool reloaded = false;
+    if (!doc.LoadFile() || !doc.BeginUpdate(reloaded)) ::_exit(2);
+    doc.GetRoot()->SetAttributeByName(u"big", String(100000, u'x'));
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool ok = doc.EndUpdate();
+    const String error = doc.GetLastError();
+    ::_exit(!ok && error.find(u"Unable to EndUpdate for file: \r\nReason: Cannot write file") == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(Path), Original);
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(Dir.Path())) entries += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1u) << "no temporary file is left";
+}
+
+TEST_F(KeyedFile, FileIsWrittenBackInItsEncoding) {
+  const std::string decl1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
+  const std::string bare = "<?xml version=\"1.0\"?>";
+  const std::string body = "\n<R><A v=\"\xC3\xA9\"/></R>\n";
+  struct Case {
+    const char* What;
+    std::string In, Out;
+  } cases[] = {
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + std::string(kDeclaration) + "<R/>", kDeclaration + body},
+      {"UTF-8 declared", std::string(kDeclaration) + "<R/>", kDeclaration + body},
+      {"UTF-8 without an encoding", bare + "<R/>", bare + body},
+      {"UTF-16 LE", Utf16Bytes(std::string(kDeclaration) + "<R/>", false), Utf16Bytes(kDeclaration + body, false)},
+      {"UTF-16 BE", Utf16Bytes(std::string(kDeclaration) + "<R/>", true), Utf16Bytes(kDeclaration + body, true)},
+      {"8-bit", decl1252 + "<R/>", decl1252 + "\n<R><A v=\"\xE9\"/></R>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteBytes(Path, c.In);
+    ASSERT_TRUE(Doc->LoadFile()) << Utf16ToUtf8(Doc->GetLastError());
+    ASSERT_TRUE(Begin(*Doc));
+    ASSERT_TRUE(Doc->ONodeAttrSave(nullptr, {u"A"}, CX::cxNone, u"\u00E9", u"v", true));
+    ASSERT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+    EXPECT_EQ(ReadBytes(Path), c.Out);
+    ASSERT_TRUE(Doc->LoadFile()) << "and reads back";
+    EXPECT_EQ(Doc->ONodeAttr(nullptr, {u"A"}, CX::cxNone, u"", u"v"), TVariant(u"\u00E9"));
+  }
+}
+
+TEST_F(KeyedFile, SaveFileReplacesTheFileWithAMark) {
+  ASSERT_TRUE(Doc->LoadFile());
+  String error;
+  ASSERT_TRUE(Doc->SetXsdSummary(u"", false, true, error));
+  Doc->GetRoot()->GetNodesW(1)->AttributesClear();
+  Doc->GetRoot()->NodeNew(u"B")->SetAttributeByName(u"n", u"1");
+  EXPECT_TRUE(Doc->SaveFile());
+  EXPECT_EQ(ReadBytes(Path), "\xEF\xBB\xBF" + std::string(kDeclaration) + "\n<R><A v=\"1\"/><A v=\"3\"/><B n=\"1\"/></R>\n")
+      << "the empty node is deleted first";
+  EXPECT_FALSE(ChangedInMemory());
+  EXPECT_FALSE(Doc->HasChangedOnDisk());
+  EXPECT_TRUE(Begin(*Doc));
+  Doc->CancelUpdate();
+
+  Doc->GetRoot()->SetName(u"Q");
+  EXPECT_FALSE(Doc->SaveFile());
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to save file: \r\nReason: Validation failed\r\nInvalid root node found. Root "
+                                 u"node name is \"Q\" but should be \"R\".");
+}
+
+}  // namespace
+}  // namespace vrd
