@@ -127,12 +127,16 @@ void BM_Pugixml(benchmark::State& State) {
   }
 }
 
-void Sizes(benchmark::internal::Benchmark* B) {
+// Each lookup runs right after the peer's same lookup, so that both meet the same load of
+// the machine.
+const bool kRegistered = [] {
   for (int64_t lookup = lkFirst; lookup <= lkMissingContext; ++lookup)
-    for (int64_t size : kSizes) B->Args({size, lookup});
-}
-BENCHMARK(BM_Ours)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Pugixml)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+    for (int64_t size : kSizes) {
+      benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->Args({size, lookup})->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark("BM_Pugixml", BM_Pugixml)->Args({size, lookup})->Unit(benchmark::kMicrosecond);
+    }
+  return true;
+}();
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {
   const auto seconds = [&](const char* Name, int64_t Size, int64_t Lookup) {

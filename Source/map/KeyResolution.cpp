@@ -3,6 +3,7 @@
 #include <exception>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/Orvanix.h"
@@ -49,6 +50,14 @@ void AppendVariant(String& Text, bool Used, std::initializer_list<std::u16string
   }
 }
 
+TXPathElements TwoSteps(TXPathElement First, TXPathElement Second) {
+  TXPathElements steps;
+  steps.reserve(2);
+  steps.push_back(std::move(First));
+  steps.push_back(std::move(Second));
+  return steps;
+}
+
 }  // namespace
 
 String TOrvanix::RequestDescription() const {
@@ -77,54 +86,54 @@ String TOrvanix::FoundDescription(const TOrvaneXmlDoc& Keybox, const String& Tag
   return desc;
 }
 
-TWideXmlNode* TOrvanix::FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, TXPathElements& Steps,
-                                  TContextUsage ContextUsage, const String& Context) {
+TWideXmlNode* TOrvanix::FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, const TXPathElements& Steps) {
   Keybox.BeginLookup();
-  if (ContextUsage == TContextUsage::cxNone) return Keybox.FindElements(Start, Steps, 0, false);
-  // As the document's context lookup: the variant first, the plain element only under
-  // cxOptional. An empty context adds no predicate, so the plain element counts as the variant.
-  TXPathAttributes& last = Steps.back().xeAttributes;
-  const TXPathElement variant = XPathStep(String(), {{Keybox.GetContextAttributeID(), Context}});
-  last.insert(last.end(), variant.xeAttributes.begin(), variant.xeAttributes.end());
-  TWideXmlNode* node = Keybox.FindElements(Start, Steps, 0, false);
-  last.resize(last.size() - variant.xeAttributes.size());
-  const bool used = node != nullptr;
-  if (node == nullptr && ContextUsage == TContextUsage::cxOptional) {
-    Keybox.BeginLookup();
-    node = Keybox.FindElements(Start, Steps, 0, false);
-  }
+  return Keybox.FindElements(Start, Steps, 0, false);
+}
+
+void TOrvanix::NoteContextLookup(TOrvaneXmlDoc& Keybox, bool ContextUsed, TContextUsage ContextUsage,
+                                 const String& Context) {
   TLastNodeDetails& found = Keybox.FLastNodeDetails;
-  found.lndLastNodeContextUsed = used;
+  found.lndLastNodeContextUsed = ContextUsed;
   found.lndLastNodeContextUsage = ContextUsage;
   found.lndLastNodeContextValue = Context;
-  return node;
 }
 
 TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
                                      const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,
                                      TUserNameUsage UserNameUsage, const String& UserNameValue) {
-  // The steps are built as the paths "KeyGroups/KeyGroup[@name=G]" and "Keys/T[@name=K]"
-  // (with "[@username=U]") would parse, without a text to parse.
-  TXPathElements groupSteps = {XPathStep(kSKeyGroupsElement, {}),
-                               XPathStep(kSKeyGroupElement, {{kSNameAttribute, KeyGroupName}})};
-  TWideXmlNode* group = FindSteps(Keybox, Keybox.GetRoot(), groupSteps, TContextUsage::cxNone, String());
+  // The steps are those the paths "KeyGroups/KeyGroup[@name=G]" and "Keys/T[@name=K]" (with
+  // "[@username=U]", and "[@context=C]" for the variant) parse to, built without a text.
+  const TXPathElements groupSteps =
+      TwoSteps(XPathStep(kSKeyGroupsElement, {}), XPathStep(kSKeyGroupElement, {{kSNameAttribute, KeyGroupName}}));
+  TWideXmlNode* group = FindSteps(Keybox, Keybox.GetRoot(), groupSteps);
   if (group == nullptr) return nullptr;
   TKeyedDetail& d = FLastKeyedDetail;
   d.ContextUsed = false;
   d.UserNameUsed = false;
 
-  // An empty user name adds no predicate: the two paths are then one.
-  TXPathElements plain = {XPathStep(kSKeysElement, {}), XPathStep(TagName, {{kSNameAttribute, KeyName}})};
-  TWideXmlNode* found = nullptr;
-  if (UserNameUsage == TUserNameUsage::usrNone) {
-    found = FindSteps(Keybox, group, plain, ContextUsage, ContextValue);
-  } else {
-    TXPathElements withUser = {
-        plain[0], XPathStep(TagName, {{kSNameAttribute, KeyName}, {kSUserNameAttribute, UserNameValue}})};
-    found = FindSteps(Keybox, group, withUser, ContextUsage, ContextValue);
-    if (found == nullptr && UserNameUsage == TUserNameUsage::usrOptional)
-      found = FindSteps(Keybox, group, plain, ContextUsage, ContextValue);
-  }
+  // An empty user name or context adds no predicate.
+  const auto keySteps = [&](bool WithUser, bool WithContext) {
+    return TwoSteps(
+        XPathStep(kSKeysElement, {}),
+        XPathStep(TagName, {{kSNameAttribute, KeyName},
+                            {kSUserNameAttribute, WithUser ? UserNameValue : std::u16string_view()},
+                            {Keybox.GetContextAttributeID(), WithContext ? ContextValue : std::u16string_view()}}));
+  };
+  // As the document's node access: with cxNone the plain element, passing variants over;
+  // else the variant, and under cxOptional the plain element when there is none. An empty
+  // context adds no predicate, so the plain element then counts as the variant.
+  const auto find = [&](bool WithUser) {
+    if (ContextUsage == TContextUsage::cxNone) return FindSteps(Keybox, group, keySteps(WithUser, false));
+    TWideXmlNode* node = FindSteps(Keybox, group, keySteps(WithUser, true));
+    const bool used = node != nullptr;
+    if (node == nullptr && ContextUsage == TContextUsage::cxOptional)
+      node = FindSteps(Keybox, group, keySteps(WithUser, false));
+    NoteContextLookup(Keybox, used, ContextUsage, ContextValue);
+    return node;
+  };
+  TWideXmlNode* found = find(UserNameUsage != TUserNameUsage::usrNone);
+  if (found == nullptr && UserNameUsage == TUserNameUsage::usrOptional) found = find(false);
   if (ContextUsage != TContextUsage::cxNone) d.ContextUsed = Keybox.GetLastNodeContextUsed();
   if (found == nullptr) return nullptr;
   if (UserNameUsage != TUserNameUsage::usrNone)

@@ -16,6 +16,9 @@ namespace {
 
 bool StartsWith(const String& S, char16_t C) { return !S.empty() && S[0] == C; }
 
+// Names compare ignoring ASCII case; most are written alike, which is tested first.
+bool SameName8(std::string_view A, std::string_view B) { return A.size() == B.size() && (A == B || SameText8(A, B)); }
+
 // The predicates of a step in the model's UTF-8, converted once for a walk over many
 // children.
 using TUtf8Predicates = std::vector<std::pair<Utf8String, Utf8String>>;
@@ -29,13 +32,22 @@ TUtf8Predicates Utf8PredicatesOf(const TXPathElement& E) {
 }
 
 // Whether the decoded value of the attribute equals Value (a missing one reads as empty);
-// a stored value without references is compared as it stands.
+// a stored value without references is compared as it stands. Items read name="value".
 bool AttributeEquals(const TUtf8XmlNode& Node, std::string_view Name, std::string_view Value) {
-  const int i = Node.AttributeIndexByname(Name);
-  if (i < 0) return Value.empty();
-  const Utf8String stored = UnQuoteString(Node.Attributes().Item(i).substr(Name.size() + 1));
-  const bool references = std::find(stored.begin(), stored.end(), '&') != stored.end();
-  return references ? UnEscapeString(stored) == Value : stored == Value;
+  for (std::string_view item : Node.Attributes()) {
+    if (item.size() <= Name.size() || item[Name.size()] != '=' || !SameName8(item.substr(0, Name.size()), Name))
+      continue;
+    // The stored text without its quotes, as UnQuoteString gives it, but without a copy.
+    std::string_view stored = item.substr(Name.size() + 1);
+    if (stored.size() > 1 && (stored[0] == '"' || stored[0] == '\'')) {
+      const char quote = stored[0];
+      stored.remove_prefix(1);
+      if (!stored.empty() && stored.back() == quote) stored.remove_suffix(1);
+    }
+    const bool references = std::find(stored.begin(), stored.end(), '&') != stored.end();
+    return references ? UnEscapeString(stored) == Value : stored == Value;
+  }
+  return Value.empty();
 }
 
 bool MatchesPredicates(const TUtf8XmlNode& Node, const TUtf8Predicates& Predicates) {
@@ -53,7 +65,7 @@ TWideXmlNode* MatchingChild(const TWideXmlNode& Parent, const TXPathElement& E, 
   int rank = 0;
   for (int i = 0; i < Parent.GetNodeCount(); ++i) {
     TUtf8XmlNode* child = Parent.GetNodes(i);
-    if (!SameText8(child->GetName(), name)) continue;
+    if (!SameName8(child->GetName(), name)) continue;
     ++rank;
     if (E.xeTagPos != -1 && rank != E.xeTagPos) continue;
     if (MatchesPredicates(*child, predicates) && !(SkipAttr != nullptr && child->HasAttribute(*SkipAttr)))

@@ -280,6 +280,9 @@ class TOrvaneXmlDoc : public TWideOvXml {
             const String* SelectAttributeID, bool AllowCreate);
   void MoveContextAttributeLast(TWideXmlNode* Node) const;
 
+  // The "Variables" element below the top element, as ONode finds it with cxNone. Every
+  // expansion asks for it, so without an XsdSummary to tie the step to, no path is parsed.
+  TWideXmlNode* FindVariables();
   // The "Var" of that name inside "Variables" below ParentNode (the top element when
   // null), looked up as a node access with cxNone.
   TWideXmlNode* FindVar(TWideXmlNode* ParentNode, const String& VarName, bool AllowCreate);

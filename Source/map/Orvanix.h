@@ -210,10 +210,12 @@ class TOrvanix : public TComponent {
                                             TFileAge& Age, String& Warning);
   String KeyboxWarnings(const String& Stored, const String& FileName) const;
 
-  // The node the steps reach from Start, as the keybox's node access with ContextUsage and
-  // Context finds it (variants passed over with cxNone); Steps is left as it was given.
-  static TWideXmlNode* FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, TXPathElements& Steps,
-                                 TContextUsage ContextUsage, const String& Context);
+  // The node the steps reach from Start, found as the keybox's node access finds it; the
+  // last step passes variants over unless it names the context.
+  static TWideXmlNode* FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, const TXPathElements& Steps);
+  // What the keybox's last-node details say after a context lookup.
+  static void NoteContextLookup(TOrvaneXmlDoc& Keybox, bool ContextUsed, TContextUsage ContextUsage,
+                                const String& Context);
   // One keybox searched for the key; null when it has none.
   TWideXmlNode* SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
                              const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,

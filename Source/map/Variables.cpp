@@ -36,10 +36,22 @@ void MoveFirst(TWideXmlNode* Node) {
 
 }  // namespace
 
+TWideXmlNode* TOrvaneXmlDoc::FindVariables() {
+  if (FXsdSummary != nullptr) return ONode(nullptr, {kVariables}, TContextUsage::cxNone, false);
+  BeginLookup();
+  TWideXmlNode* top = GetRoot();
+  if (top == nullptr) {
+    FLastError = kSNoRootElement;
+    return nullptr;
+  }
+  static const TXPathElements kStep = {XPathStep(kVariables, {})};
+  return FindElements(top, kStep, 0, false);
+}
+
 bool TOrvaneXmlDoc::VarGetDelimiters(String& BeginDelim, String& EndDelim) {
   BeginDelim.clear();
   EndDelim.clear();
-  if (TWideXmlNode* vars = ONode(nullptr, {kVariables}, TContextUsage::cxNone, false)) {
+  if (TWideXmlNode* vars = FindVariables()) {
     BeginDelim = vars->GetAttributeByName(kBeginAttr);
     EndDelim = vars->GetAttributeByName(kEndAttr);
   }

@@ -72,8 +72,8 @@ String PositionSuffix(const TUtf8XmlNode& Node) {
 }
 
 // A predicate value holding a double quote cannot be written in the language.
-void CheckPredicateValue(const String& Attribute, const String& Value) {
-  if (Value.find(u'"') != String::npos)
+void CheckPredicateValue(std::u16string_view Attribute, std::u16string_view Value) {
+  if (Value.find(u'"') != std::u16string_view::npos)
     RaiseOrvaneError(Format(kSXPathValueHasQuote, {Value, Attribute}), kSMethodXPathFromConstArray, nullptr);
 }
 
@@ -215,9 +215,11 @@ String XPathOfNode(const TUtf8XmlNode* Node) {
   }
 }
 
-TXPathElement XPathStep(const String& TagName, std::initializer_list<std::pair<String, String>> Predicates) {
+TXPathElement XPathStep(std::u16string_view TagName,
+                        std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> Predicates) {
   TXPathElement step;
   step.xeTagName = TagName;
+  step.xeAttributes.reserve(Predicates.size());
   for (const auto& [attribute, value] : Predicates) {
     if (value.empty()) continue;
     CheckPredicateValue(attribute, value);

@@ -3,6 +3,7 @@
 // an optional 1-based position ("[2]") or by attribute predicates ("[@name=\"Main\"]").
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,8 @@ String XPathFromConstArray(const std::vector<TVariant>& Parts);
 // One step as XPathFromConstArray joins it from a name and "@attribute", value parts: a
 // predicate per attribute whose value is not empty, in the order given. A value holding a
 // double quote raises as there.
-TXPathElement XPathStep(const String& TagName, std::initializer_list<std::pair<String, String>> Predicates);
+TXPathElement XPathStep(std::u16string_view TagName,
+                        std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> Predicates);
 
 // The node's path from the document: "/Root/A/B[2]", where "[n]" ranks a node among
 // same-named siblings (names compared exactly) and is left out for an only one. A missing

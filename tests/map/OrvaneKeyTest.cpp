@@ -202,8 +202,8 @@ TEST_F(Activation, DocumentForms) {
   // A missing file: no document, no key, the document's failure kept.
   EXPECT_EQ(Map->ActivateKeyDoc(u"App", u"Config", CX::cxNone, USR::usrNone, u"Config", u""), nullptr);
   EXPECT_EQ(Map->GetOrvaneKeyCount(), 1);
-  EXPECT_NE(Map->GetKeyLastError(), u"");
-  EXPECT_EQ(Map->GetKeyLastError().find(u"Error adding key"), String::npos);
+  EXPECT_EQ(Map->GetKeyLastError(), u"Unable to load keyed file for key " + Map->GetLastKeyedDetail().KeyDesc +
+                                        u" \r\nReason: File not found\r\nFilename: \"/etc/app/config.xml\"");
   // A failed activation keeps the activation's text.
   EXPECT_EQ(Map->ActivateTempKeyDoc(Files.RootW() + u"cfg/app.xml", u"Config"), nullptr);
   EXPECT_EQ(Map->GetKeyLastError(), u"Error adding key: \r\nMethod \"ActivateTempKey\" reports: Key already exists");
@@ -213,6 +213,30 @@ TEST_F(Activation, DocumentForms) {
   EXPECT_EQ(Map->ActivateTempKeyDoc(Files.RootW() + u"cfg/other.xml", u"Config"), nullptr);
   EXPECT_NE(Map->GetKeyLastError().find(u"Root node name is \"Other\" but should be \"Config\""), String::npos);
   EXPECT_EQ(Map->GetOrvaneKeyCount(), 1);
+}
+
+TEST_F(Activation, ReloadedFileCallsTheMapWithTheKey) {
+  Files.Write("root/cfg/app.xml", "<Config><Port>80</Port></Config>");
+  TOrvaneXmlDoc* doc = Map->ActivateTempKeyDoc(Files.RootW() + u"cfg/app.xml", u"Config");
+  ASSERT_NE(doc, nullptr);
+  TOrvaneKey* key = Map->GetOrvaneKeys(0);
+  std::vector<TOrvaneKey*> senders;
+  Map->SetOnKeyedFileReloaded([&](TOrvaneKey* Sender) { senders.push_back(Sender); });
+
+  Files.Write("root/cfg/app.xml", "<Config><Port>8080</Port></Config>");  // another process
+  bool reloaded = false;
+  ASSERT_TRUE(doc->BeginUpdate(reloaded)) << Utf16ToUtf8(doc->GetLastError());
+  EXPECT_TRUE(reloaded);
+  EXPECT_EQ(senders, std::vector<TOrvaneKey*>{key});
+  EXPECT_EQ(doc->ONodeValue(nullptr, {u"Port"}, CX::cxNone, TVariant(0)).AsInt64(), 8080);
+
+  // A new file is not written from a text while the document holds its file.
+  String error;
+  EXPECT_EQ(MessageOf([&] { key->CreateKeyedFileFromString(u"<Config/>", error); }),
+            u"Method \"CreateKeyedFileFromString\" reports: Invalid use of CreateKeyedFileFromString - because "
+            u"BeginUpdate has been called and EndUpdate or CancelUpdate has not.");
+  doc->CancelUpdate();
+  EXPECT_TRUE(key->CreateKeyedFileFromString(u"<Config/>", error)) << Utf16ToUtf8(error);
 }
 
 TEST(ActivationExample, KeyedConfigurationFileOfTheExampleRoot) {
