@@ -106,6 +106,8 @@ TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGro
   // "[@username=U]", and "[@context=C]" for the variant) parse to, built without a text.
   const TXPathElements groupSteps =
       TwoSteps(XPathStep(kSKeyGroupsElement, {}), XPathStep(kSKeyGroupElement, {{kSNameAttribute, KeyGroupName}}));
+  // A keybox loads only with its top element; a caller may still have taken it away.
+  if (Keybox.GetRoot() == nullptr) return nullptr;
   TWideXmlNode* group = FindSteps(Keybox, Keybox.GetRoot(), groupSteps);
   if (group == nullptr) return nullptr;
   TKeyedDetail& d = FLastKeyedDetail;

@@ -223,6 +223,12 @@ TEST_F(Keyboxes, TheKeyboxesSearchedAreNamedInTheFailure) {
   EXPECT_EQ(searched(), u"searched BranchKeybox (and DefaultKeyedFileName=\"\"");
 }
 
+TEST_F(Keyboxes, AKeyboxWithoutTopElementHasNoKeys) {
+  Map->GetBranchKeyboxXml()->GetRootNodeList()->NodesClear();
+  EXPECT_EQ(Map->KeyedFileName(u"G", u"F", CX::cxNone, USR::usrNone, u"/d"), u"/d");
+  EXPECT_EQ(Map->KeyedValue(u"G", u"Both", CX::cxNone, USR::usrNone, u""), u"local");
+}
+
 TEST(KeyResolution, WithoutKeyboxesOnlyTheDefaultAnswers) {
   TScratchRoot files;
   TEnvGuard env("Orvanix", std::nullopt), user("USERNAME", "u1");
