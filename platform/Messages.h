@@ -30,5 +30,7 @@ inline constexpr char16_t SSortedListError[] = u"Operation not allowed on sorted
 inline constexpr char16_t SInvalidVarCast[] = u"Invalid variant type conversion";
 inline constexpr char16_t SFileLockedByOther[] = u"The file is locked by another process";
 inline constexpr char16_t SFileReplacedWhileLocking[] = u"The file was replaced while it was being locked";
+inline constexpr char16_t SEnvironmentValueNotStorable[] =
+    u"An environment variable's value cannot hold a line break, a NUL character or a double quote";
 
 }  // namespace vrd

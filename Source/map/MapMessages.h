@@ -130,7 +130,6 @@ inline constexpr const char16_t* kSContextUsageNames[] = {u"cxNone", u"cxOptiona
 // ---- The map component --------------------------------------------------------------------
 
 // Files and elements of the scheme.
-inline constexpr char kSOrvanixEnvVar[] = "Orvanix";
 inline constexpr char16_t kSKeyboxFileName[] = u"OVKeybox.xml";
 inline constexpr char16_t kSKeyboxRoot[] = u"OVKeybox";
 inline constexpr char16_t kSContextFileName[] = u"OVContext.xml";

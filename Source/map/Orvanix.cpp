@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 
+#include "Source/map/EnvironmentVariable.h"
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneKey.h"
 #include "Source/map/ProcessEnvironment.h"
@@ -137,7 +138,7 @@ TTextOf ReaderOf(std::u16string_view Name) {
 
 }  // namespace
 
-String OrvanixRootFromEnvironment() { return WithTrailingDelimiter(EnvironmentText(kSOrvanixEnvVar)); }
+String OrvanixRootFromEnvironment() { return WithTrailingDelimiter(EnvironmentText(kOrvanixEnvironmentVariable)); }
 
 // ---- Construction ----------------------------------------------------------------------
 

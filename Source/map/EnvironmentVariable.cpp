@@ -1,0 +1,17 @@
+#include "Source/map/EnvironmentVariable.h"
+
+#include "Source/map/FileRoutines.h"
+
+namespace vrd {
+
+bool CreateOrvanixEnvVar(const String& ARootFolder, String& AErrorText, TMachineEnvironment& AStore) {
+  String reason;
+  if (AStore.SetVariable(kOrvanixEnvironmentVariable, Utf16ToUtf8(ARootFolder), reason)) {
+    AErrorText.clear();
+    return true;
+  }
+  AErrorText = reason.empty() ? LastOSErrorText() : reason;
+  return false;
+}
+
+}  // namespace vrd
