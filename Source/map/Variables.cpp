@@ -36,8 +36,9 @@ void MoveFirst(TWideXmlNode* Node) {
 
 }  // namespace
 
+// Looked up directly, not through the summary: a summary that does not describe the
+// variables must not make every read of the document fail.
 TWideXmlNode* TOrvaneXmlDoc::FindVariables() {
-  if (FXsdSummary != nullptr) return ONode(nullptr, {kVariables}, TContextUsage::cxNone, false);
   BeginLookup();
   TWideXmlNode* top = GetRoot();
   if (top == nullptr) {

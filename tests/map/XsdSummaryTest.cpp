@@ -264,5 +264,11 @@ TEST_F(Summarised, PathsOutsideTheSummaryRaise) {
                                 u"\"GetXPathElementsEx\" reports: XPath is invalid: \"/R/Q\" not found in XsdSummary");
 }
 
+
+TEST_F(Summarised, ReadsWorkWhenTheSummaryDescribesNoVariables) {
+  Read(u"<B>v</B>");
+  EXPECT_EQ(Doc.ONodeValue(nullptr, {u"B"}, CX::cxNone, TVariant(u"")).ToString(), u"v");
+}
+
 }  // namespace
 }  // namespace vrd
