@@ -223,4 +223,66 @@ inline constexpr char16_t kSPropLocalKeyboxPrefix[] = u"LocalKeyboxPrefix";
 inline constexpr char16_t kSPropLocalKeyboxPrefixEnabled[] = u"LocalKeyboxPrefixEnabled";
 inline constexpr char16_t kSPropLocalKeyboxLocation[] = u"LocalKeyboxLocation";
 
+// ---- The setup component ------------------------------------------------------------------
+
+inline constexpr char16_t kSBranchKeyboxKind[] = u"BranchKeybox";
+inline constexpr char16_t kSLocalKeyboxKind[] = u"LocalKeybox";
+inline constexpr char16_t kSBranchContextKind[] = u"Branch-Context-File";
+inline constexpr char16_t kSLocalContextKind[] = u"Local-Context-File";
+inline constexpr char16_t kSGlobalSettingsKind[] = u"Global-Settings-File";
+inline constexpr char16_t kSUnableToCreateFile[] = u"Unable to create %s \"%s\": %s";
+inline constexpr char16_t kSUnableToDeleteFile[] = u"Unable to delete %s \"%s\": %s";
+inline constexpr char16_t kSUnableToCreateBranch[] = u"Unable to create OrvaneBranch \"%s\": %s";
+inline constexpr char16_t kSUnableToDeleteBranch[] = u"Unable to delete OrvaneBranch \"%s\": %s";
+inline constexpr char16_t kSRootInLocalKeyboxPath[] = u"OrvanixRootFolder is not allowed to be part of LocalKeyboxPath";
+inline constexpr char16_t kSLocalKeyboxPathRequired[] = u"LocalKeyboxPath must be specified";
+inline constexpr char16_t kSKeyGroupCountError[] = u"KeyGroupCount error: ";
+inline constexpr char16_t kSBranchBlank[] = u"OrvaneBranch cannot be blank";
+inline constexpr char16_t kSBranchPathTooShort[] = u"OrvaneBranch path too short";
+inline constexpr char16_t kSBranchAlreadyExists[] = u"OrvaneBranch already exists";
+inline constexpr char16_t kSBranchNotFound[] = u"OrvaneBranch not found";
+inline constexpr char16_t kSBranchIsRoot[] = u"Unexpected Error: Branch is Orvanix Root Folder";
+inline constexpr char16_t kSUnknownError[] = u"Unknown Error";
+inline constexpr char16_t kSBranchOutsideRoot[] = u"OrvaneBranch must name folders below the Orvanix root folder (no \"..\", \".\" or empty names, no \"\\\", no NUL)";
+inline constexpr char16_t kSFolderMustBeEmpty[] = u"Folder \"%s\" must be empty but FileAndDirectoryCount = %d";
+inline constexpr char16_t kSSystemErrorDeleting[] = u"system error when trying to delete \"%s\"";
+inline constexpr char16_t kSFileAlreadyExists[] = u"File already exists";
+inline constexpr char16_t kSBranchFoldersExist[] = u"Orvane Branch folders exist (folder count = %d)";
+inline constexpr char16_t kSKeyGroupExists[] = u"at least 1 KeyGroup exists";
+inline constexpr char16_t kSKeyboxNotLoadable[] = u"the keybox does not load, so its KeyGroups are unknown: %s";
+inline constexpr char16_t kSEnvVarAlreadyExists[] = u"Cannot create Orvanex environment variable because it already exists";
+
+// Templates of new files. The design site is this installation's choice; only the paths
+// after it are fixed.
+inline constexpr char16_t kSDesignSite[] = u"https://design.veredav.invalid";
+inline constexpr char16_t kSStylesheetPath[] = u"/ovdesign/css/Orvanix.xsl";
+inline constexpr char16_t kSContextSchemaPath[] = u"/ovdesign/xsd/OVContext200605.xsd";
+inline constexpr char16_t kSGlobalSchemaPath[] = u"/ovdesign/xsd/OVGlobalSettings200605.xsd";
+inline constexpr char16_t kSKeyboxSchemaPath[] = u"/ovdesign/xsd/OVKeybox200606.xsd";
+inline constexpr char16_t kSDefaultContextLineStart[] = u"    <DefaultContext value=\"";
+inline constexpr char16_t kSDefaultContextLineEnd[] = u"\" />";
+inline constexpr char16_t kSKeyboxBody[] = u"    <KeyGroups />";
+
+// Key groups, keys and variables.
+inline constexpr char16_t kSErrorWord[] = u"error";
+inline constexpr char16_t kSCannotDeleteKeyGroup[] = u"Cannot delete KeyGroup \"%s\" at node \"%s\" because keys exist.";
+inline constexpr char16_t kSVarDelimitersExist[] = u"Variable delimiters tag already exists and can only be changed by manual editing";
+inline constexpr char16_t kSKeyGroupNameEmpty[] = u"The KeyGroup name is empty";
+inline constexpr char16_t kSKeyNameEmpty[] = u"The key name is empty";
+inline constexpr char16_t kSMethodSaveKeyGroup[] = u"SaveKeyGroup";
+inline constexpr char16_t kSMethodDeleteKeyGroup[] = u"DeleteKeyGroup";
+inline constexpr char16_t kSMethodSaveKey[] = u"SaveKey";
+inline constexpr char16_t kSMethodSaveKeyEx[] = u"SaveKeyEx";
+inline constexpr char16_t kSMethodDeleteKey[] = u"DeleteKey";
+inline constexpr char16_t kSMethodDeleteKeyEx[] = u"DeleteKeyEx";
+inline constexpr char16_t kSMethodSaveKeyboxVarDelimiters[] = u"SaveKeyboxVarDelimiters";
+inline constexpr char16_t kSMethodSaveKeyboxVar[] = u"SaveKeyboxVar";
+inline constexpr char16_t kSMethodDeleteKeyboxVar[] = u"DeleteKeyboxVar";
+inline constexpr char16_t kSMethodSaveKeyGroupVar[] = u"SaveKeyGroupVar";
+inline constexpr char16_t kSMethodDeleteKeyGroupVar[] = u"DeleteKeyGroupVar";
+inline constexpr char16_t kSVariablesElement[] = u"Variables";
+inline constexpr char16_t kSVarElement[] = u"Var";
+inline constexpr char16_t kSBeginAttribute[] = u"begin";
+inline constexpr char16_t kSEndAttribute[] = u"end";
+
 }  // namespace vrd

@@ -1,0 +1,485 @@
+#include "Source/map/OrvanixSetup.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "Source/map/EnvironmentVariable.h"
+#include "Source/map/FileRoutines.h"
+#include "Source/map/FileTemplate.h"
+#include "Source/map/MapMessages.h"
+#include "Source/map/ProcessEnvironment.h"
+#include "Source/map/SetupGuard.h"
+#include "Source/xml/XmlText.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+String WithTrailingSlash(const String& S) { return !S.empty() && S.back() == u'/' ? S : S + u'/'; }
+
+String WithoutTrailingSlash(const String& S) {
+  return !S.empty() && S.back() == u'/' ? S.substr(0, S.size() - 1) : S;
+}
+
+// A trailing "/" removed, then one leading "/".
+String TrimmedBranch(String Branch) {
+  if (!Branch.empty() && Branch.back() == u'/') Branch.pop_back();
+  if (!Branch.empty() && Branch.front() == u'/') Branch.erase(0, 1);
+  return Branch;
+}
+
+// Whether the branch names folders below the root and nothing else.
+bool BranchStaysInsideRoot(const String& Branch) {
+  if (Branch.empty()) return false;
+  if (Branch.find(u'\\') != String::npos || Branch.find(u'\0') != String::npos) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = Branch.find(u'/', start);
+    const String part = Branch.substr(start, slash == String::npos ? String::npos : slash - start);
+    if (part.empty() || part == u"." || part == u"..") return false;
+    if (slash == String::npos) return true;
+    start = slash + 1;
+  }
+}
+
+std::string WithTrailingDelimiter8(const std::string& S) { return !S.empty() && S.back() == '/' ? S : S + '/'; }
+
+// Whether Folder, with links resolved, lies strictly inside Root.
+bool CanonicallyInside(const String& Folder, const String& Root) {
+  std::error_code ec;
+  const fs::path folder = fs::canonical(fs::path(Utf16ToUtf8(Folder)), ec);
+  if (ec) return false;
+  const fs::path root = fs::canonical(fs::path(Utf16ToUtf8(Root)), ec);
+  if (ec) return false;
+  const std::string f = folder.string();
+  const std::string r = WithTrailingDelimiter8(root.string());
+  return f.size() > r.size() && f.compare(0, r.size(), r) == 0;
+}
+
+int EntryCount(const String& Folder) {
+  std::error_code ec;
+  int count = 0;
+  for (fs::directory_iterator it(fs::path(Utf16ToUtf8(Folder)), ec), end; !ec && it != end; it.increment(ec)) ++count;
+  return count;
+}
+
+// The system's text for a failed unlink; empty after success.
+bool DeleteFileNow(const String& FileName, String& Reason) {
+  if (::unlink(Utf16ToUtf8(FileName).c_str()) == 0) return true;
+  SetLastOSError(errno);
+  Reason = LastOSErrorText();
+  return false;
+}
+
+String DefaultContextLine(const String& DefaultContext) {
+  return String(kSDefaultContextLineStart) + Utf8ToUtf16(EscapeString(Utf16ToUtf8(DefaultContext))) +
+         kSDefaultContextLineEnd;
+}
+
+const char16_t* KeyboxKind(TKeyboxLocation Location) {
+  return Location == TKeyboxLocation::klBranch ? kSBranchKeyboxKind : kSLocalKeyboxKind;
+}
+
+}  // namespace
+
+TOrvanixSetup::TOrvanixSetup(TComponent* AOwner) : TComponent(AOwner), FOrvanix(new TOrvanix(this)) {
+  FOrvanix->SetErrorDetailAllowed(AllErrorDetails);
+}
+
+TOrvanixSetup::~TOrvanixSetup() { delete FOrvanix; }
+
+std::unique_ptr<TOrvanixSetup> TOrvanixSetup::CreateForBranch(const String& AOrvaneBranch) {
+  auto setup = std::make_unique<TOrvanixSetup>(nullptr);
+  setup->SetOrvaneBranch(AOrvaneBranch);
+  return setup;
+}
+
+std::unique_ptr<TOrvanixSetup> TOrvanixSetup::CreateForService(const String& AOrvaneBranch,
+                                                               const String& ALocalKeyboxPrefix) {
+  auto setup = CreateForBranch(AOrvaneBranch);
+  setup->SetLocalKeyboxPrefix(ALocalKeyboxPrefix);
+  return setup;
+}
+
+// ---- Properties ----------------------------------------------------------------------------
+
+const String& TOrvanixSetup::GetOrvaneBranch() const { return FOrvanix->GetOrvaneBranch(); }
+
+void TOrvanixSetup::SetOrvaneBranch(const String& AValue) {
+  FOrvanix->DeactivateAllKeys();
+  FOrvanix->SetOrvaneBranch(AValue);
+}
+
+bool TOrvanixSetup::GetBranchKeyboxExists() {
+  ResetMap();
+  return FOrvanix->GetBranchKeyboxExists();
+}
+
+bool TOrvanixSetup::GetLocalKeyboxExists() const {
+  return !FLocalKeyboxPathAndFileName.empty() && FileExists(Utf16ToUtf8(FLocalKeyboxPathAndFileName));
+}
+
+int TOrvanixSetup::GetBranchKeyboxKeyGroupCount() { return ReportedKeyGroupCount(TKeyboxLocation::klBranch); }
+
+int TOrvanixSetup::GetLocalKeyboxKeyGroupCount() { return ReportedKeyGroupCount(TKeyboxLocation::klLocal); }
+
+void TOrvanixSetup::SetLocalKeyboxPath(const String& AValue) {
+  if (AValue.empty()) {
+    FLocalKeyboxPath.clear();
+    FLocalKeyboxPathAndFileName.clear();
+    return;
+  }
+  const String path = WithTrailingSlash(AValue);
+  const String& root = FOrvanix->GetOrvanixRootFolder();
+  if (!root.empty() && path.size() >= root.size() && SameText(std::u16string_view(path).substr(0, root.size()), root))
+    throw Exception(String(kSRootInLocalKeyboxPath));
+  FLocalKeyboxPath = path;
+  FLocalKeyboxPathAndFileName = FLocalKeyboxPath + FLocalKeyboxPrefix + kSKeyboxFileName;
+}
+
+void TOrvanixSetup::SetLocalKeyboxPrefix(const String& AValue) {
+  FLocalKeyboxPrefix = AValue;
+  if (!FLocalKeyboxPath.empty()) FLocalKeyboxPathAndFileName = FLocalKeyboxPath + FLocalKeyboxPrefix + kSKeyboxFileName;
+}
+
+int TOrvanixSetup::GetOrvaneBranchCount() {
+  ResetMap();
+  if (!FOrvanix->GetOrvanixEnvVarExists()) return -1;
+  std::error_code ec;
+  int count = 0;
+  const fs::path root(Utf16ToUtf8(FOrvanix->GetOrvanixRootFolder()));
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_directory(kind)) ++count;
+  }
+  return count;
+}
+
+bool TOrvanixSetup::GetOrvanixEnvVarExists() {
+  ResetMap();
+  return FOrvanix->GetOrvanixEnvVarExists();
+}
+
+String TOrvanixSetup::GetOrvanixRootFolder() {
+  ResetMap();
+  return FOrvanix->GetOrvanixRootFolder();
+}
+
+void TOrvanixSetup::ResetMap() { FOrvanix->Reset(); }
+
+// ---- Keybox documents ----------------------------------------------------------------------
+
+TOrvaneXmlDoc* TOrvanixSetup::KeyboxDocument(TKeyboxLocation KeyboxLocation, String& Reason) {
+  Reason.clear();
+  String fileName;
+  if (KeyboxLocation == TKeyboxLocation::klBranch) {
+    ResetMap();
+    if (!FOrvanix->GetBranchKeyboxXmlOK()) {
+      Reason = FOrvanix->GetBranchKeyboxWarnings();
+      return nullptr;
+    }
+    fileName = FOrvanix->GetBranchKeybox();
+  } else {
+    if (FLocalKeyboxPathAndFileName.empty()) {
+      Reason = kSLocalKeyboxPathRequired;
+      return nullptr;
+    }
+    ResetMap();
+    fileName = FLocalKeyboxPathAndFileName;
+  }
+  TOrvaneXmlDoc* doc = FOrvanix->ActivateTempKeyDoc(fileName, kSKeyboxRoot);
+  if (doc == nullptr) Reason = FOrvanix->GetKeyLastError();
+  return doc;
+}
+
+int TOrvanixSetup::KeyGroupCount(TKeyboxLocation KeyboxLocation, String& Reason) {
+  TKeysReleased release(*FOrvanix);
+  int count = -1;
+  try {
+    if (TOrvaneXmlDoc* doc = KeyboxDocument(KeyboxLocation, Reason)) {
+      TWideXmlNode* root = doc->GetRoot();
+      if (TWideXmlNode* groups = root != nullptr ? root->NodeByName(kSKeyGroupsElement) : nullptr) {
+        TWideXmlNodeList list;
+        groups->FindNodes(kSKeyGroupElement, &list);
+        count = list.GetCount();
+      }
+    }
+  } catch (const std::exception& E) {
+    Reason = ExceptionText(E);
+    count = -1;
+  }
+  return count;
+}
+
+int TOrvanixSetup::ReportedKeyGroupCount(TKeyboxLocation KeyboxLocation) {
+  FLastError.clear();
+  String reason;
+  const int count = KeyGroupCount(KeyboxLocation, reason);
+  if (!reason.empty()) FLastError = KeyboxKind(KeyboxLocation) + String(kSKeyGroupCountError) + reason;
+  return count;
+}
+
+// ---- Writing new files ---------------------------------------------------------------------
+
+bool TOrvanixSetup::WriteNewFile(const String& FileName, const String& RootName, const String& SchemaPath,
+                                 const String& Body, String& Reason) {
+  TKeysReleased release(*FOrvanix);
+  try {
+    TOrvaneKey* key = FOrvanix->ActivateTempKey(FileName, RootName);
+    if (key == nullptr) {
+      Reason = FOrvanix->GetKeyLastError();
+      return false;
+    }
+    const String text = XmlFileTemplate(String(kSDesignSite) + kSStylesheetPath, RootName,
+                                        String(kSDesignSite) + SchemaPath, Body);
+    return key->CreateKeyedFileFromString(text, Reason);
+  } catch (const std::exception& E) {
+    Reason = ExceptionText(E);
+    return false;
+  }
+}
+
+bool TOrvanixSetup::Refuse(const char16_t* Form, const String& Kind, const String& FileName, const String& Reason) {
+  FLastError = Format(Form, {Kind, FileName, Reason});
+  return false;
+}
+
+// ---- Branches ------------------------------------------------------------------------------
+
+bool TOrvanixSetup::CreateOVBranch(const String& OrvaneBranch, bool ErrorIfExists) {
+  FLastError.clear();
+  const auto refuse = [this](const String& Branch, const String& Reason) {
+    FLastError = Format(kSUnableToCreateBranch, {Branch, Reason});
+    return false;
+  };
+  if (OrvaneBranch.empty() || OrvaneBranch == u"/") return refuse(OrvaneBranch, kSBranchBlank);
+  const String branch = TrimmedBranch(OrvaneBranch);
+  if (!BranchStaysInsideRoot(branch)) return refuse(branch, kSBranchOutsideRoot);
+  try {
+    ResetMap();
+    if (!FOrvanix->GetOrvanixEnvVarExists()) return refuse(branch, kSEnvVarNotFound);
+    const String& root = FOrvanix->GetOrvanixRootFolder();
+    if (root.size() <= 3) return refuse(branch, kSBranchPathTooShort);
+    const String folder = root + branch;
+    if (DirectoryExists(Utf16ToUtf8(folder))) return ErrorIfExists ? refuse(branch, kSBranchAlreadyExists) : true;
+    String reason;
+    if (!ForceFileDirectories(folder + u'/', reason)) return refuse(branch, reason);
+    return true;
+  } catch (const std::exception& E) {
+    return refuse(branch, ExceptionText(E));
+  }
+}
+
+bool TOrvanixSetup::DeleteOVBranch(const String& OrvaneBranch) { return DeleteBranchFolder(OrvaneBranch); }
+
+bool TOrvanixSetup::DeleteOVSubBranch(const String& OrvaneBranch) { return DeleteBranchFolder(OrvaneBranch); }
+
+bool TOrvanixSetup::DeleteBranchFolder(const String& OrvaneBranch) {
+  FLastError.clear();
+  const auto refuse = [this](const String& Branch, const String& Reason) {
+    FLastError = Format(kSUnableToDeleteBranch, {Branch, Reason});
+    return false;
+  };
+  if (OrvaneBranch.empty() || OrvaneBranch == u"/") return refuse(OrvaneBranch, kSBranchBlank);
+  const String branch = TrimmedBranch(OrvaneBranch);
+  if (!BranchStaysInsideRoot(branch)) return refuse(branch, kSBranchOutsideRoot);
+  try {
+    ResetMap();
+    if (!FOrvanix->GetOrvanixEnvVarExists()) return refuse(branch, kSEnvVarNotFound);
+    const String root = FOrvanix->GetOrvanixRootFolder();
+    if (root.size() <= 3) return refuse(branch, kSBranchPathTooShort);
+    const String folder = root + branch;
+    if (!DirectoryExists(Utf16ToUtf8(folder))) return refuse(branch, kSBranchNotFound);
+    const size_t slash = folder.rfind(u'/');
+    if (SameText(folder, WithoutTrailingSlash(root))) return refuse(branch, kSBranchIsRoot);
+    if (slash == String::npos || slash + 1 == folder.size()) return refuse(branch, kSUnknownError);
+    // A link below the root may lead out of it.
+    if (!CanonicallyInside(folder, root)) return refuse(branch, kSBranchOutsideRoot);
+    if (::rmdir(Utf16ToUtf8(folder).c_str()) != 0) {
+      const int entries = EntryCount(folder);
+      return refuse(branch, entries > 0 ? Format(kSFolderMustBeEmpty, {folder, entries})
+                                        : Format(kSSystemErrorDeleting, {folder}));
+    }
+    return true;
+  } catch (const std::exception& E) {
+    return refuse(branch, ExceptionText(E));
+  }
+}
+
+// ---- Context, global-settings and keybox files --------------------------------------------
+
+bool TOrvanixSetup::CreateOVContextFile(TContextLocation Location, const String& DefaultContext) {
+  FLastError.clear();
+  const bool branchSide = Location == TContextLocation::clBranch;
+  const char16_t* kind = branchSide ? kSBranchContextKind : kSLocalContextKind;
+  try {
+    String fileName;
+    if (branchSide) {
+      if (GetOrvaneBranch().empty()) return Refuse(kSUnableToCreateFile, kind, kSContextFileName, kSBranchNotSpecified);
+      ResetMap();
+      if (!FOrvanix->GetOrvanixEnvVarExists())
+        return Refuse(kSUnableToCreateFile, kind, GetOrvaneBranch() + kSContextFileName, kSEnvVarNotFound);
+      fileName = ExtractFilePath(FOrvanix->GetBranchKeybox()) + kSContextFileName;
+    } else {
+      if (FLocalKeyboxPath.empty())
+        return Refuse(kSUnableToCreateFile, kind, kSContextFileName, kSLocalKeyboxPathRequired);
+      fileName = FLocalKeyboxPath + kSContextFileName;
+    }
+    if (FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToCreateFile, kind, fileName, kSFileAlreadyExists);
+    String reason;
+    if (!WriteNewFile(fileName, kSContextRoot, kSContextSchemaPath, DefaultContextLine(DefaultContext), reason))
+      return Refuse(kSUnableToCreateFile, kind, fileName, reason);
+    return true;
+  } catch (const std::exception& E) {
+    return Refuse(kSUnableToCreateFile, kind, kSContextFileName, ExceptionText(E));
+  }
+}
+
+bool TOrvanixSetup::DeleteOVContextFile(TContextLocation Location) {
+  FLastError.clear();
+  const bool branchSide = Location == TContextLocation::clBranch;
+  const char16_t* kind = branchSide ? kSBranchContextKind : kSLocalContextKind;
+  try {
+    if (!branchSide && FLocalKeyboxPath.empty())
+      return Refuse(kSUnableToDeleteFile, kind, kSContextFileName, kSLocalKeyboxPathRequired);
+    if (branchSide && GetOrvaneBranch().empty())
+      return Refuse(kSUnableToDeleteFile, kind, kSContextFileName, kSBranchNotSpecified);
+    ResetMap();
+    if (branchSide && !FOrvanix->GetOrvanixEnvVarExists())
+      return Refuse(kSUnableToDeleteFile, kind, GetOrvaneBranch() + kSContextFileName, kSEnvVarNotFound);
+    const String fileName =
+        (branchSide ? ExtractFilePath(FOrvanix->GetBranchKeybox()) : FLocalKeyboxPath) + kSContextFileName;
+    if (!FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToDeleteFile, kind, fileName, kSFileNotFound);
+    String reason;
+    if (!DeleteFileNow(fileName, reason)) return Refuse(kSUnableToDeleteFile, kind, fileName, reason);
+    return true;
+  } catch (const std::exception& E) {
+    return Refuse(kSUnableToDeleteFile, kind, kSContextFileName, ExceptionText(E));
+  }
+}
+
+bool TOrvanixSetup::CreateOVGlobalFile(const String& DefaultContext) {
+  FLastError.clear();
+  try {
+    ResetMap();
+    if (!FOrvanix->GetOrvanixEnvVarExists())
+      return Refuse(kSUnableToCreateFile, kSGlobalSettingsKind, kSGlobalFileName, kSEnvVarNotFound);
+    const String fileName = FOrvanix->GetOrvanixRootFolder() + kSGlobalFileName;
+    if (FileExists(Utf16ToUtf8(fileName)))
+      return Refuse(kSUnableToCreateFile, kSGlobalSettingsKind, fileName, kSFileAlreadyExists);
+    String reason;
+    if (!WriteNewFile(fileName, kSGlobalRoot, kSGlobalSchemaPath, DefaultContextLine(DefaultContext), reason))
+      return Refuse(kSUnableToCreateFile, kSGlobalSettingsKind, fileName, reason);
+    return true;
+  } catch (const std::exception& E) {
+    return Refuse(kSUnableToCreateFile, kSGlobalSettingsKind, kSGlobalFileName, ExceptionText(E));
+  }
+}
+
+bool TOrvanixSetup::DeleteOVGlobalFile() {
+  FLastError.clear();
+  try {
+    ResetMap();
+    if (!FOrvanix->GetOrvanixEnvVarExists())
+      return Refuse(kSUnableToDeleteFile, kSGlobalSettingsKind, kSGlobalFileName, kSEnvVarNotFound);
+    const String fileName = FOrvanix->GetOrvanixRootFolder() + kSGlobalFileName;
+    if (!FileExists(Utf16ToUtf8(fileName)))
+      return Refuse(kSUnableToDeleteFile, kSGlobalSettingsKind, fileName, kSFileNotFound);
+    const int branches = GetOrvaneBranchCount();
+    if (branches != 0)
+      return Refuse(kSUnableToDeleteFile, kSGlobalSettingsKind, fileName, Format(kSBranchFoldersExist, {branches}));
+    String reason;
+    if (!DeleteFileNow(fileName, reason)) return Refuse(kSUnableToDeleteFile, kSGlobalSettingsKind, fileName, reason);
+    return true;
+  } catch (const std::exception& E) {
+    return Refuse(kSUnableToDeleteFile, kSGlobalSettingsKind, kSGlobalFileName, ExceptionText(E));
+  }
+}
+
+bool TOrvanixSetup::CreateOVKeybox(TKeyboxLocation KeyboxLocation, bool ErrorIfExists) {
+  FLastError.clear();
+  const char16_t* kind = KeyboxKind(KeyboxLocation);
+  try {
+    String fileName;
+    if (KeyboxLocation == TKeyboxLocation::klLocal) {
+      fileName = FLocalKeyboxPathAndFileName;
+      if (fileName.empty()) return Refuse(kSUnableToCreateFile, kind, String(), kSLocalKeyboxPathRequired);
+    } else {
+      if (GetOrvaneBranch().empty()) return Refuse(kSUnableToCreateFile, kind, kSKeyboxFileName, kSBranchNotSpecified);
+      ResetMap();
+      if (!FOrvanix->GetOrvanixEnvVarExists())
+        return Refuse(kSUnableToCreateFile, kind, GetOrvaneBranch() + kSKeyboxFileName, kSEnvVarNotFound);
+      fileName = FOrvanix->GetBranchKeybox();
+    }
+    if (FileExists(Utf16ToUtf8(fileName)))
+      return ErrorIfExists ? Refuse(kSUnableToCreateFile, kind, fileName, kSFileAlreadyExists) : true;
+    String reason;
+    if (!WriteNewFile(fileName, kSKeyboxRoot, kSKeyboxSchemaPath, kSKeyboxBody, reason))
+      return Refuse(kSUnableToCreateFile, kind, fileName, reason);
+    return true;
+  } catch (const std::exception& E) {
+    return Refuse(kSUnableToCreateFile, kind, kSKeyboxFileName, ExceptionText(E));
+  }
+}
+
+bool TOrvanixSetup::DeleteOVKeybox(TKeyboxLocation KeyboxLocation) {
+  FLastError.clear();
+  const char16_t* kind = KeyboxKind(KeyboxLocation);
+  try {
+    const bool local = KeyboxLocation == TKeyboxLocation::klLocal;
+    if (local && FLocalKeyboxPath.empty())
+      return Refuse(kSUnableToDeleteFile, kind, String(), kSLocalKeyboxPathRequired);
+    if (!local && GetOrvaneBranch().empty())
+      return Refuse(kSUnableToDeleteFile, kind, kSKeyboxFileName, kSBranchNotSpecified);
+    ResetMap();
+    if (!local && !FOrvanix->GetOrvanixEnvVarExists())
+      return Refuse(kSUnableToDeleteFile, kind, GetOrvaneBranch() + kSKeyboxFileName, kSEnvVarNotFound);
+    const String fileName = local ? FLocalKeyboxPathAndFileName : FOrvanix->GetBranchKeybox();
+    String countError;
+    const int count = KeyGroupCount(KeyboxLocation, countError);
+    if (count > 0) return Refuse(kSUnableToDeleteFile, kind, fileName, kSKeyGroupExists);
+    if (!FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToDeleteFile, kind, fileName, kSFileNotFound);
+    // A keybox that does not load may still hold key groups.
+    if (!countError.empty())
+      return Refuse(kSUnableToDeleteFile, kind, fileName, Format(kSKeyboxNotLoadable, {countError}));
+    String reason;
+    if (!DeleteFileNow(fileName, reason)) return Refuse(kSUnableToDeleteFile, kind, fileName, reason);
+    return true;
+  } catch (const std::exception& E) {
+    return Refuse(kSUnableToDeleteFile, kind, kSKeyboxFileName, ExceptionText(E));
+  }
+}
+
+// ---- Environment variable ------------------------------------------------------------------
+
+bool TOrvanixSetup::OrvanixEnvVarCreate(const String& OrvanixRootFolder) {
+  FLastError.clear();
+  if (!EnvironmentText(kOrvanixEnvironmentVariable).empty()) {
+    FLastError = kSEnvVarAlreadyExists;
+    return false;
+  }
+  try {
+    if (!CreateOrvanixEnvVar(OrvanixRootFolder, FLastError, FMachineEnvironment)) return false;
+    // The store may have held the value already and left the process alone.
+    if (::setenv(kOrvanixEnvironmentVariable, Utf16ToUtf8(OrvanixRootFolder).c_str(), 1) != 0) {
+      SetLastOSError(errno);
+      FLastError = LastOSErrorText();
+      return false;
+    }
+    ResetMap();
+    return true;
+  } catch (const std::exception& E) {
+    FLastError = ExceptionText(E);
+    return false;
+  }
+}
+
+}  // namespace vrd

@@ -1,0 +1,249 @@
+#include "Source/map/OrvanixSetup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "MapFixture.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+
+namespace vrd {
+namespace {
+
+namespace fs = std::filesystem;
+
+String W(const std::string& S) { return Utf8ToUtf16(S); }
+std::string U(const String& S) { return Utf16ToUtf8(S); }
+
+// A scratch root named by "Orvanix", a setup for branch "B" whose local keybox folder is the
+// scratch "local/", and a machine environment file of its own.
+struct SetupTest : TMapTest {
+  std::unique_ptr<TOrvanixSetup> Setup = MakeSetup(u"B");
+
+  std::unique_ptr<TOrvanixSetup> MakeSetup(const String& Branch) const {
+    auto setup = TOrvanixSetup::CreateForBranch(Branch);
+    setup->SetLocalKeyboxPath(Files.LocalW());
+    setup->SetMachineEnvironment(TMachineEnvironment(Files.Dir().Path("environment")));
+    return setup;
+  }
+  std::string Error() const { return U(Setup->GetLastError()); }
+};
+
+// ---- Branches ------------------------------------------------------------------------------
+
+TEST_F(SetupTest, BranchIsCreatedTrimmedAndDeletedOneLevelAtATime) {
+  ASSERT_TRUE(Setup->CreateOVBranch(u"/Sales/East/", true)) << Error();
+  EXPECT_TRUE(fs::is_directory(Files.Root() + "Sales/East"));
+  EXPECT_FALSE(Setup->CreateOVBranch(u"/Sales/East/", true));
+  EXPECT_EQ(Error(), "Unable to create OrvaneBranch \"Sales/East\": OrvaneBranch already exists");
+  EXPECT_TRUE(Setup->CreateOVBranch(u"Sales/East", false));
+  EXPECT_EQ(Setup->GetOrvaneBranchCount(), 1);
+
+  ASSERT_TRUE(Setup->DeleteOVBranch(u"Sales/East/")) << Error();
+  EXPECT_FALSE(fs::exists(Files.Root() + "Sales/East"));
+  EXPECT_TRUE(fs::is_directory(Files.Root() + "Sales"));
+  EXPECT_FALSE(Setup->DeleteOVSubBranch(u"Sales/East"));
+  EXPECT_EQ(Error(), "Unable to delete OrvaneBranch \"Sales/East\": OrvaneBranch not found");
+}
+
+TEST_F(SetupTest, BranchHoldingAFileIsNotDeleted) {
+  Files.Write("root/B/OVKeybox.xml", Keybox(""));
+  EXPECT_FALSE(Setup->DeleteOVBranch(u"B"));
+  EXPECT_EQ(Error(), "Unable to delete OrvaneBranch \"B\": Folder \"" + Files.Root() +
+                         "B\" must be empty but FileAndDirectoryCount = 1");
+  EXPECT_TRUE(fs::exists(Files.Root() + "B/OVKeybox.xml"));
+}
+
+TEST_F(SetupTest, BlankBranchMissingVariableAndShortRootAreRefused) {
+  EXPECT_FALSE(Setup->CreateOVBranch(u"/", true));
+  EXPECT_EQ(Error(), "Unable to create OrvaneBranch \"/\": OrvaneBranch cannot be blank");
+  EXPECT_FALSE(Setup->DeleteOVBranch(u""));
+  EXPECT_EQ(Error(), "Unable to delete OrvaneBranch \"\": OrvaneBranch cannot be blank");
+  {
+    TEnvGuard root("Orvanix", "/");
+    EXPECT_FALSE(Setup->CreateOVBranch(u"X", true));
+    EXPECT_EQ(Error(), "Unable to create OrvaneBranch \"X\": OrvaneBranch path too short");
+    EXPECT_FALSE(Setup->DeleteOVBranch(u"tmp"));
+    EXPECT_EQ(Error(), "Unable to delete OrvaneBranch \"tmp\": OrvaneBranch path too short");
+  }
+  TEnvGuard none("Orvanix", std::nullopt);
+  EXPECT_FALSE(Setup->CreateOVBranch(u"X", true));
+  EXPECT_EQ(Error(), "Unable to create OrvaneBranch \"X\": Orvanix environment variable not found");
+  EXPECT_EQ(Setup->GetOrvaneBranchCount(), -1);
+}
+
+TEST_F(SetupTest, BranchNamesThatLeaveTheRootAreRefused) {
+  Files.Write("outside/keep.txt", "x");
+  fs::create_directories(Files.Root() + "a/b");
+  const String cases[] = {u"//outside", u"../outside", u"a/../../outside", u"a/./b", u"a//b",
+                          u"a\\b", String(u"a\0b", 3), u".", u".."};
+  for (const String& branch : cases) {
+    SCOPED_TRACE(U(branch));
+    EXPECT_FALSE(Setup->CreateOVBranch(branch, false));
+    EXPECT_EQ(Error().rfind("Unable to create OrvaneBranch \"", 0), 0u) << Error();
+    EXPECT_FALSE(Setup->DeleteOVBranch(branch));
+    EXPECT_EQ(Error().rfind("Unable to delete OrvaneBranch \"", 0), 0u) << Error();
+  }
+  EXPECT_TRUE(fs::exists(Files.Dir().Path("outside/keep.txt")));
+  EXPECT_TRUE(fs::is_directory(Files.Root() + "a/b"));
+  EXPECT_FALSE(fs::exists(Files.Root() + "a\\b"));
+}
+
+TEST_F(SetupTest, BranchDeletionDoesNotFollowALinkOutOfTheRoot) {
+  fs::create_directories(Files.Dir().Path("elsewhere"));
+  fs::create_directory_symlink(Files.Dir().Path("elsewhere"), Files.Root() + "link");
+  EXPECT_FALSE(Setup->DeleteOVBranch(u"link"));
+  EXPECT_EQ(Error().rfind("Unable to delete OrvaneBranch \"link\": ", 0), 0u) << Error();
+  EXPECT_TRUE(fs::is_directory(Files.Dir().Path("elsewhere")));
+}
+
+// ---- Context, global-settings and keybox files --------------------------------------------
+
+TEST_F(SetupTest, ContextFileKeepsADefaultContextThatXmlMustEscape) {
+  const String context = u"Q\"&<>'x 1.";
+  ASSERT_TRUE(Setup->CreateOVContextFile(TContextLocation::clLocal, context)) << Error();
+  EXPECT_FALSE(Setup->CreateOVContextFile(TContextLocation::clLocal, u"other"));
+  EXPECT_EQ(Error(), "Unable to create Local-Context-File \"" + Files.Local() + "OVContext.xml\": File already exists");
+  const std::string text = ReadFile(Files.Local() + "OVContext.xml");
+  EXPECT_NE(text.find("/ovdesign/css/Orvanix.xsl"), std::string::npos);
+  EXPECT_NE(text.find("/ovdesign/xsd/OVContext200605.xsd\">"), std::string::npos);
+
+  auto map = MakeMap(u"B");
+  EXPECT_EQ(map->GetDefaultMapContext(), context);
+
+  ASSERT_TRUE(Setup->DeleteOVContextFile(TContextLocation::clLocal)) << Error();
+  EXPECT_FALSE(Setup->DeleteOVContextFile(TContextLocation::clLocal));
+  EXPECT_EQ(Error(), "Unable to delete Local-Context-File \"" + Files.Local() + "OVContext.xml\": File not found");
+}
+
+TEST_F(SetupTest, BranchContextAndKeyboxNeedABranchAndTheVariable) {
+  auto unbranched = MakeSetup(u"");
+  EXPECT_FALSE(unbranched->CreateOVContextFile(TContextLocation::clBranch, u"c"));
+  EXPECT_EQ(U(unbranched->GetLastError()),
+            "Unable to create Branch-Context-File \"OVContext.xml\": OrvaneBranch was not specified");
+  EXPECT_FALSE(unbranched->DeleteOVKeybox(TKeyboxLocation::klBranch));
+  EXPECT_EQ(U(unbranched->GetLastError()),
+            "Unable to delete BranchKeybox \"OVKeybox.xml\": OrvaneBranch was not specified");
+  auto noPath = TOrvanixSetup::CreateForBranch(u"B");
+  EXPECT_FALSE(noPath->CreateOVKeybox(TKeyboxLocation::klLocal, false));
+  EXPECT_EQ(U(noPath->GetLastError()), "Unable to create LocalKeybox \"\": LocalKeyboxPath must be specified");
+
+  ASSERT_TRUE(Setup->CreateOVContextFile(TContextLocation::clBranch, u"Test")) << Error();
+  EXPECT_TRUE(fs::exists(Files.Root() + "B/OVContext.xml"));
+  TEnvGuard none("Orvanix", std::nullopt);
+  EXPECT_FALSE(Setup->CreateOVKeybox(TKeyboxLocation::klBranch, false));
+  EXPECT_EQ(Error(), "Unable to create BranchKeybox \"B/OVKeybox.xml\": Orvanix environment variable not found");
+  EXPECT_FALSE(Setup->DeleteOVGlobalFile());
+  EXPECT_EQ(Error(), "Unable to delete Global-Settings-File \"OVGlobal.xml\": Orvanix environment variable not found");
+}
+
+TEST_F(SetupTest, KeyboxIsCreatedCountedAndDeletedOnlyWithoutKeyGroups) {
+  ASSERT_TRUE(Setup->CreateOVKeybox(TKeyboxLocation::klBranch, true)) << Error();
+  const std::string keybox = Files.Root() + "B/OVKeybox.xml";
+  EXPECT_NE(ReadFile(keybox).find("/ovdesign/xsd/OVKeybox200606.xsd"), std::string::npos);
+  EXPECT_TRUE(Setup->GetBranchKeyboxExists());
+  EXPECT_EQ(Setup->GetBranchKeyboxKeyGroupCount(), 0) << Error();
+  EXPECT_TRUE(Setup->CreateOVKeybox(TKeyboxLocation::klBranch, false));
+  EXPECT_FALSE(Setup->CreateOVKeybox(TKeyboxLocation::klBranch, true));
+  EXPECT_EQ(Error(), "Unable to create BranchKeybox \"" + keybox + "\": File already exists");
+
+  Files.Write("root/B/OVKeybox.xml", Keybox("<KeyGroups><KeyGroup name=\"G\"/></KeyGroups>"));
+  EXPECT_EQ(Setup->GetBranchKeyboxKeyGroupCount(), 1);
+  EXPECT_FALSE(Setup->DeleteOVKeybox(TKeyboxLocation::klBranch));
+  EXPECT_EQ(Error(), "Unable to delete BranchKeybox \"" + keybox + "\": at least 1 KeyGroup exists");
+
+  Files.Write("root/B/OVKeybox.xml", Keybox(""));
+  EXPECT_EQ(Setup->GetBranchKeyboxKeyGroupCount(), -1);
+  EXPECT_EQ(Error(), "");
+  ASSERT_TRUE(Setup->DeleteOVKeybox(TKeyboxLocation::klBranch)) << Error();
+  EXPECT_FALSE(fs::exists(keybox));
+  EXPECT_FALSE(Setup->DeleteOVKeybox(TKeyboxLocation::klBranch));
+  EXPECT_EQ(Error(), "Unable to delete BranchKeybox \"" + keybox + "\": File not found");
+}
+
+TEST_F(SetupTest, KeyboxThatDoesNotLoadIsNotDeleted) {
+  Setup->SetLocalKeyboxPrefix(u"svc_");
+  EXPECT_EQ(U(Setup->GetLocalKeyboxPathAndFileName()), Files.Local() + "svc_OVKeybox.xml");
+  Files.Write("local/svc_OVKeybox.xml", "<OVKeybox><KeyGroups><KeyGroup name=\"G\">");
+  EXPECT_EQ(Setup->GetLocalKeyboxKeyGroupCount(), -1);
+  EXPECT_EQ(Error().rfind("LocalKeyboxKeyGroupCount error: ", 0), 0u) << Error();
+  EXPECT_FALSE(Setup->DeleteOVKeybox(TKeyboxLocation::klLocal));
+  EXPECT_EQ(Error().rfind("Unable to delete LocalKeybox \"" + Files.Local() +
+                              "svc_OVKeybox.xml\": the keybox does not load, so its KeyGroups are unknown: ",
+                          0),
+            0u)
+      << Error();
+  EXPECT_TRUE(Setup->GetLocalKeyboxExists());
+}
+
+TEST_F(SetupTest, GlobalFileIsKeptWhileAnyBranchFolderExists) {
+  ASSERT_TRUE(Setup->CreateOVGlobalFile(u"Prod")) << Error();
+  const std::string global = Files.Root() + "OVGlobal.xml";
+  EXPECT_FALSE(Setup->CreateOVGlobalFile(u"Prod"));
+  EXPECT_EQ(Error(), "Unable to create Global-Settings-File \"" + global + "\": File already exists");
+  fs::create_directories(Files.Root() + "empty");
+  EXPECT_FALSE(Setup->DeleteOVGlobalFile());
+  EXPECT_EQ(Error(), "Unable to delete Global-Settings-File \"" + global +
+                         "\": Orvane Branch folders exist (folder count = 1)");
+  fs::remove(Files.Root() + "empty");
+  ASSERT_TRUE(Setup->DeleteOVGlobalFile()) << Error();
+  EXPECT_FALSE(fs::exists(global));
+}
+
+TEST_F(SetupTest, LocalKeyboxPathMayNotLieInsideTheRoot) {
+  for (const std::string& path : {Files.Root(), Files.Root() + "B", Files.Root().substr(0, Files.Root().size() - 1)}) {
+    SCOPED_TRACE(path);
+    try {
+      Setup->SetLocalKeyboxPath(W(path));
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& E) {
+      EXPECT_EQ(U(E.Message()), "OrvanixRootFolder is not allowed to be part of LocalKeyboxPath");
+    }
+    EXPECT_EQ(U(Setup->GetLocalKeyboxPath()), Files.Local());
+  }
+  Setup->SetLocalKeyboxPath(u"");
+  EXPECT_EQ(Setup->GetLocalKeyboxPathAndFileName(), u"");
+  EXPECT_FALSE(Setup->GetLocalKeyboxExists());
+}
+
+// ---- Environment variable ------------------------------------------------------------------
+
+TEST_F(SetupTest, EnvVarIsNotCreatedOverAProcessValue) {
+  EXPECT_FALSE(Setup->OrvanixEnvVarCreate(u"/srv/other"));
+  EXPECT_EQ(Error(), "Cannot create Orvanex environment variable because it already exists");
+  EXPECT_FALSE(fs::exists(Files.Dir().Path("environment")));
+}
+
+TEST_F(SetupTest, EnvVarCreationSetsTheProcessAndResetsTheMapEvenWhenAlreadyStored) {
+  const std::string store = Files.Dir().Path("environment");
+  RewriteFile(store, "Orvanix=\"" + Files.Root() + "\"\n");
+  Env.reset();
+  TEnvGuard none("Orvanix", std::nullopt);
+  EXPECT_FALSE(Setup->GetOrvanixEnvVarExists());
+  ASSERT_TRUE(Setup->OrvanixEnvVarCreate(W(Files.Root()))) << Error();
+  EXPECT_EQ(ReadFile(store), "Orvanix=\"" + Files.Root() + "\"\n");
+  ASSERT_NE(getenv("Orvanix"), nullptr);
+  EXPECT_EQ(std::string(getenv("Orvanix")), Files.Root());
+  EXPECT_TRUE(Setup->GetOrvanixEnvVarExists());
+  EXPECT_EQ(U(Setup->GetOrvanixRootFolder()), Files.Root());
+}
+
+TEST_F(SetupTest, EnvVarCreationStoresTheRootAsGivenOrReportsTheStoreFailure) {
+  Env.reset();
+  TEnvGuard none("Orvanix", std::nullopt);
+  const std::string root = Files.Root().substr(0, Files.Root().size() - 1);
+  ASSERT_TRUE(Setup->OrvanixEnvVarCreate(W(root))) << Error();
+  EXPECT_NE(ReadFile(Files.Dir().Path("environment")).find("Orvanix=\"" + root + "\""), std::string::npos);
+  EXPECT_EQ(U(Setup->GetOrvanixRootFolder()), root + "/");
+
+  unsetenv("Orvanix");
+  Setup->SetMachineEnvironment(TMachineEnvironment(Files.Dir().Path("missing/environment")));
+  EXPECT_FALSE(Setup->OrvanixEnvVarCreate(u"/srv/x"));
+  EXPECT_NE(Error(), "");
+  EXPECT_EQ(getenv("Orvanix"), nullptr);
+}
+
+}  // namespace
+}  // namespace vrd
