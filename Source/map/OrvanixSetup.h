@@ -126,6 +126,15 @@ class TOrvanixSetup : public TComponent {
   template <typename TRead>
   bool ReadKeybox(TKeyboxLocation KeyboxLocation, TRead&& Read);
   void AddPrefix(TKeyboxLocation KeyboxLocation, const char16_t* Operation);
+  // True, with the prefixed reason in LastError, when a given name is empty.
+  bool RefuseEmptyNames(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String* KeyGroupName,
+                        const String* KeyName, const String* VarName);
+  bool SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String& KeyGroupName,
+                       TOrvaneKeyType KeyType, const String& KeyName, const String& Context,
+                       const String& UserName, const String& KeyValue);
+  bool DeleteKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String& KeyGroupName,
+                         TOrvaneKeyType KeyType, const String& KeyName, const String& Context,
+                         const String& UserName);
 
   String FLastError;
   TOrvanix* FOrvanix;  // owned as a component of the setup

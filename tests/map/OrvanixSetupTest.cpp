@@ -245,5 +245,117 @@ TEST_F(SetupTest, EnvVarCreationStoresTheRootAsGivenOrReportsTheStoreFailure) {
   EXPECT_EQ(getenv("Orvanix"), nullptr);
 }
 
+// ---- Key groups, keys and variables --------------------------------------------------------
+
+struct KeySetupTest : SetupTest {
+  const std::string KeyboxFile = Files.Root() + "B/OVKeybox.xml";
+  void SetUp() override { Files.Write("root/B/OVKeybox.xml", Keybox("<KeyGroups/>")); }
+  std::string Text() const { return ReadFile(KeyboxFile); }
+};
+
+constexpr auto kBranch = TKeyboxLocation::klBranch;
+
+TEST_F(KeySetupTest, SaveKeyExBuildsTheWholePathAndKeepsVariantsApart) {
+  ASSERT_TRUE(Setup->SaveKeyEx(kBranch, u"G", TOrvaneKeyType::ktFile, u"K", u"Test", u"ann", u"/t.xml")) << Error();
+  EXPECT_NE(Text().find("<KeyGroup name=\"G\">\r\n      <Keys>\r\n        <Key2File name=\"K\" context=\"Test\" "
+                        "username=\"ann\" filename=\"/t.xml\"/>"),
+            std::string::npos)
+      << Text();
+  ASSERT_TRUE(Setup->SaveKey(kBranch, u"G", TOrvaneKeyType::ktFile, u"K", u"/plain.xml")) << Error();
+  ASSERT_TRUE(Setup->SaveKey(kBranch, u"G", TOrvaneKeyType::ktFile, u"K", u"/plain2.xml")) << Error();
+  const std::string text = Text();
+  EXPECT_NE(text.find("filename=\"/t.xml\""), std::string::npos);
+  EXPECT_NE(text.find("<Key2File name=\"K\" filename=\"/plain2.xml\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("/plain.xml\""), std::string::npos);
+
+  auto map = MakeMap(u"B");
+  EXPECT_EQ(U(map->KeyedFileName(u"G", u"K", TContextUsage::cxNone, TUserNameUsage::usrNone, u"")), "/plain2.xml");
+}
+
+TEST_F(KeySetupTest, KeysAndGroupsAreDeleted) {
+  ASSERT_TRUE(Setup->SaveKey(kBranch, u"G", TOrvaneKeyType::ktValue, u"K", u"v")) << Error();
+  EXPECT_TRUE(Setup->DeleteKeyEx(kBranch, u"G", TOrvaneKeyType::ktValue, u"K", u"Nope", u"")) << Error();
+  EXPECT_NE(Text().find("Key2Value"), std::string::npos);
+
+  EXPECT_FALSE(Setup->DeleteKeyGroup(kBranch, u"G", true));
+  EXPECT_EQ(Error(), "BranchKeybox DeleteKeyGroup error: Cannot delete KeyGroup \"G\" at node "
+                     "\"/OVKeybox/KeyGroups/KeyGroup\" because keys exist.");
+  EXPECT_FALSE(Setup->DeleteKeyGroup(kBranch, u"Missing", false));
+  EXPECT_EQ(Error(), "");
+
+  ASSERT_TRUE(Setup->DeleteKey(kBranch, u"G", TOrvaneKeyType::ktValue, u"K")) << Error();
+  EXPECT_EQ(Text().find("Key2Value"), std::string::npos);
+  ASSERT_TRUE(Setup->SaveKey(kBranch, u"G", TOrvaneKeyType::ktFolder, u"F", u"/f/")) << Error();
+  ASSERT_TRUE(Setup->DeleteKeyGroup(kBranch, u"G", false)) << Error();
+  EXPECT_EQ(Text().find("KeyGroup "), std::string::npos) << Text();
+}
+
+TEST_F(KeySetupTest, RefusalsCarryTheLocationAndOperation) {
+  EXPECT_FALSE(Setup->SaveKeyGroup(kBranch, u""));
+  EXPECT_EQ(Error(), "BranchKeybox SaveKeyGroup error: The KeyGroup name is empty");
+  EXPECT_FALSE(Setup->SaveKeyEx(kBranch, u"G", TOrvaneKeyType::ktFile, u"", u"", u"", u"x"));
+  EXPECT_EQ(Error(), "BranchKeybox SaveKeyEx error: The key name is empty");
+  EXPECT_FALSE(Setup->DeleteKeyboxVar(TKeyboxLocation::klLocal, u""));
+  EXPECT_EQ(Error(), "LocalKeybox DeleteKeyboxVar error: The variable name is empty");
+  EXPECT_FALSE(Setup->SaveKeyGroup(TKeyboxLocation::klLocal, u"G"));
+  EXPECT_EQ(Error().rfind("LocalKeybox SaveKeyGroup error: ", 0), 0u) << Error();
+  auto noPath = TOrvanixSetup::CreateForBranch(u"B");
+  EXPECT_FALSE(noPath->SaveKeyGroup(TKeyboxLocation::klLocal, u"G"));
+  EXPECT_EQ(U(noPath->GetLastError()), "LocalKeybox SaveKeyGroup error: LocalKeyboxPath must be specified");
+  EXPECT_EQ(Text(), Keybox("<KeyGroups/>"));
+}
+
+TEST_F(KeySetupTest, AFailedOperationLeavesTheKeyboxUnlocked) {
+  // A double quote cannot stand in a path: the node access raises inside the update.
+  EXPECT_FALSE(Setup->SaveKey(kBranch, u"G\"", TOrvaneKeyType::ktFile, u"K", u"x"));
+  EXPECT_EQ(Error().rfind("BranchKeybox SaveKey error: ", 0), 0u) << Error();
+  EXPECT_NO_THROW(TFileUpdateHandle held(KeyboxFile));
+  EXPECT_TRUE(Setup->SaveKeyGroup(kBranch, u"G")) << Error();
+
+  TFileUpdateHandle other(KeyboxFile);
+  EXPECT_FALSE(Setup->SaveKeyGroup(kBranch, u"H"));
+  EXPECT_EQ(Error().rfind("BranchKeybox SaveKeyGroup error: ", 0), 0u) << Error();
+}
+
+TEST_F(KeySetupTest, VariablesNeedDelimitersAndAreReadBack) {
+  EXPECT_FALSE(Setup->SaveKeyGroupVar(kBranch, u"G", u"v", u"1"));
+  EXPECT_NE(Error().find("BranchKeybox SaveKeyGroupVar error: Error Saving Variable \"v\""), std::string::npos);
+  EXPECT_EQ(Text(), Keybox("<KeyGroups/>"));
+
+  ASSERT_TRUE(Setup->SaveKeyboxVarDelimiters(kBranch, u"{", u"}")) << Error();
+  EXPECT_FALSE(Setup->SaveKeyboxVarDelimiters(kBranch, u"<", u">"));
+  EXPECT_EQ(Error(), "BranchKeybox SaveKeyboxVarDelimiters error: Variable delimiters tag already exists and can "
+                     "only be changed by manual editing");
+  ASSERT_TRUE(Setup->SaveKeyboxVar(kBranch, u"top", u"/srv")) << Error();
+  ASSERT_TRUE(Setup->SaveKeyGroupVar(kBranch, u"G", u"v", u"1")) << Error();
+
+  String value, b, e;
+  EXPECT_TRUE(Setup->GetKeyboxVarByName(kBranch, u"top", value));
+  EXPECT_EQ(value, u"/srv");
+  EXPECT_TRUE(Setup->GetKeyboxVarByName(kBranch, u"none", value));
+  EXPECT_EQ(value, u"");
+  EXPECT_TRUE(Setup->GetKeyboxGroupVarByName(kBranch, u"G", u"v", value));
+  EXPECT_EQ(value, u"1");
+  EXPECT_TRUE(Setup->GetKeyboxVarDelimiters(kBranch, b, e));
+  EXPECT_EQ(b + e, u"{}");
+
+  ASSERT_TRUE(Setup->DeleteKeyGroupVar(kBranch, u"G", u"v")) << Error();
+  EXPECT_FALSE(Setup->DeleteKeyGroupVar(kBranch, u"Missing", u"v"));
+  EXPECT_EQ(Error(), "");
+  ASSERT_TRUE(Setup->DeleteKeyboxVar(kBranch, u"top")) << Error();
+  EXPECT_TRUE(Setup->GetKeyboxVarByName(kBranch, u"top", value));
+  EXPECT_EQ(value, u"");
+}
+
+TEST_F(KeySetupTest, EachOperationReadsTheFileAfresh) {
+  ASSERT_TRUE(Setup->SaveKeyGroup(kBranch, u"G")) << Error();
+  Files.Write("root/B/OVKeybox.xml", Keybox("<KeyGroups><KeyGroup name=\"Other\"/></KeyGroups>"));
+  ASSERT_TRUE(Setup->SaveKeyGroup(kBranch, u"H")) << Error();
+  const std::string text = Text();
+  EXPECT_NE(text.find("name=\"Other\""), std::string::npos);
+  EXPECT_NE(text.find("name=\"H\""), std::string::npos);
+  EXPECT_EQ(text.find("name=\"G\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vrd
