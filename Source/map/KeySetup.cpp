@@ -55,7 +55,8 @@ void TOrvanixSetup::AddPrefix(TKeyboxLocation KeyboxLocation, const char16_t* Op
 }
 
 template <typename TChange>
-bool TOrvanixSetup::ChangeKeybox(TKeyboxLocation KeyboxLocation, const char16_t* Operation, TChange&& Change) {
+bool TOrvanixSetup::ChangeKeybox(TKeyboxLocation KeyboxLocation, const char16_t* Operation, TChange&& Change,
+                                 const std::function<bool(TOrvaneXmlDoc&)>& Before) {
   bool result = false;
   {
     TKeysReleased release(*FOrvanix);
@@ -65,6 +66,8 @@ bool TOrvanixSetup::ChangeKeybox(TKeyboxLocation KeyboxLocation, const char16_t*
       bool reloaded = false;
       if (doc == nullptr) {
         FLastError = reason;
+      } else if (Before && !Before(*doc)) {
+        // refused before the update
       } else if (!doc->BeginUpdate(reloaded)) {
         FLastError = doc->GetLastError();
       } else if (!Change(*doc)) {
@@ -200,20 +203,24 @@ bool TOrvanixSetup::DeleteKeyInternal(TKeyboxLocation KeyboxLocation, const char
 bool TOrvanixSetup::SaveKeyboxVarDelimiters(TKeyboxLocation KeyboxLocation, const String& BeginDelimiter,
                                             const String& EndDelimiter) {
   FLastError.clear();
-  return ChangeKeybox(KeyboxLocation, kSMethodSaveKeyboxVarDelimiters, [&](TOrvaneXmlDoc& Doc) {
-    if (KeyboxLocation == TKeyboxLocation::klBranch) {
-      TWideXmlNode* root = Doc.GetRoot();
-      TWideXmlNode* vars = root != nullptr ? root->NodeByName(kSVariablesElement) : nullptr;
-      if (vars != nullptr && !vars->GetAttributeByName(kSBeginAttribute).empty() &&
-          !vars->GetAttributeByName(kSEndAttribute).empty()) {
-        FLastError = kSVarDelimitersExist;
-        return false;
-      }
-    }
-    if (Doc.SaveVarDelimiters(BeginDelimiter, EndDelimiter)) return true;
-    FLastError = Doc.GetLastError();
+  // In the branch keybox, delimiters once set are changed only by hand.
+  const auto unset = [this](TOrvaneXmlDoc& Doc) {
+    TWideXmlNode* root = Doc.GetRoot();
+    TWideXmlNode* vars = root != nullptr ? root->NodeByName(kSVariablesElement) : nullptr;
+    if (vars == nullptr || vars->GetAttributeByName(kSBeginAttribute).empty() ||
+        vars->GetAttributeByName(kSEndAttribute).empty())
+      return true;
+    FLastError = kSVarDelimitersExist;
     return false;
-  });
+  };
+  return ChangeKeybox(
+      KeyboxLocation, kSMethodSaveKeyboxVarDelimiters,
+      [&](TOrvaneXmlDoc& Doc) {
+        if (Doc.SaveVarDelimiters(BeginDelimiter, EndDelimiter)) return true;
+        FLastError = Doc.GetLastError();
+        return false;
+      },
+      KeyboxLocation == TKeyboxLocation::klBranch ? std::function<bool(TOrvaneXmlDoc&)>(unset) : nullptr);
 }
 
 bool TOrvanixSetup::SaveKeyboxVar(TKeyboxLocation KeyboxLocation, const String& VarName, const String& Value) {

@@ -8,6 +8,7 @@
 // failure leaves its reason in LastError. Operations never raise (the LocalKeyboxPath setter
 // is the one exception) and never leave a key active or a file held for an update.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Source/map/OrvaneKey.h"
@@ -120,9 +121,11 @@ class TOrvanixSetup : public TComponent {
                     const String& Body, String& Reason);
   bool Refuse(const char16_t* Form, const String& Kind, const String& FileName, const String& Reason);
   // The common frame of the changing key operations. Change works on the document in an
-  // open update and returns whether the update is to be ended (false cancels it).
+  // open update and returns whether the update is to be ended (false cancels it). Before,
+  // when given, may refuse the change before any update begins.
   template <typename TChange>
-  bool ChangeKeybox(TKeyboxLocation KeyboxLocation, const char16_t* Operation, TChange&& Change);
+  bool ChangeKeybox(TKeyboxLocation KeyboxLocation, const char16_t* Operation, TChange&& Change,
+                    const std::function<bool(TOrvaneXmlDoc&)>& Before = nullptr);
   template <typename TRead>
   bool ReadKeybox(TKeyboxLocation KeyboxLocation, TRead&& Read);
   void AddPrefix(TKeyboxLocation KeyboxLocation, const char16_t* Operation);

@@ -323,9 +323,13 @@ TEST_F(KeySetupTest, VariablesNeedDelimitersAndAreReadBack) {
   EXPECT_EQ(Text(), Keybox("<KeyGroups/>"));
 
   ASSERT_TRUE(Setup->SaveKeyboxVarDelimiters(kBranch, u"{", u"}")) << Error();
-  EXPECT_FALSE(Setup->SaveKeyboxVarDelimiters(kBranch, u"<", u">"));
-  EXPECT_EQ(Error(), "BranchKeybox SaveKeyboxVarDelimiters error: Variable delimiters tag already exists and can "
-                     "only be changed by manual editing");
+  {
+    // Refused before any update begins, so another holder of the file does not matter.
+    TFileUpdateHandle other(KeyboxFile);
+    EXPECT_FALSE(Setup->SaveKeyboxVarDelimiters(kBranch, u"<", u">"));
+    EXPECT_EQ(Error(), "BranchKeybox SaveKeyboxVarDelimiters error: Variable delimiters tag already exists and can "
+                       "only be changed by manual editing");
+  }
   ASSERT_TRUE(Setup->SaveKeyboxVar(kBranch, u"top", u"/srv")) << Error();
   ASSERT_TRUE(Setup->SaveKeyGroupVar(kBranch, u"G", u"v", u"1")) << Error();
 
