@@ -254,27 +254,41 @@ bool TOrvanixSetup::Refuse(const char16_t* Form, const String& Kind, const Strin
 
 // ---- Branches ------------------------------------------------------------------------------
 
-bool TOrvanixSetup::CreateOVBranch(const String& OrvaneBranch, bool ErrorIfExists) {
-  FLastError.clear();
-  const auto refuse = [this](const String& Branch, const String& Reason) {
-    FLastError = Format(kSUnableToCreateBranch, {Branch, Reason});
+// Checks a branch name against the root and finds its folder; false with LastError worded by
+// Form ("Unable to create/delete ...") when the name or the root does not allow it.
+bool TOrvanixSetup::BranchFolderFor(const String& OrvaneBranch, const char16_t* Form, String& Branch,
+                                    String& Folder) {
+  const auto refuse = [&](const String& Reason) {
+    FLastError = Format(Form, {Branch, Reason});
     return false;
   };
-  if (OrvaneBranch.empty() || OrvaneBranch == u"/") return refuse(OrvaneBranch, kSBranchBlank);
-  const String branch = TrimmedBranch(OrvaneBranch);
-  if (!BranchStaysInsideRoot(branch)) return refuse(branch, kSBranchOutsideRoot);
+  Branch = OrvaneBranch;
+  if (OrvaneBranch.empty() || OrvaneBranch == u"/") return refuse(kSBranchBlank);
+  Branch = TrimmedBranch(OrvaneBranch);
+  if (!BranchStaysInsideRoot(Branch)) return refuse(kSBranchOutsideRoot);
+  ResetMap();
+  if (!FOrvanix->GetOrvanixEnvVarExists()) return refuse(kSEnvVarNotFound);
+  if (FOrvanix->GetOrvanixRootFolder().size() <= 3) return refuse(kSBranchPathTooShort);
+  Folder = FOrvanix->GetOrvanixRootFolder() + Branch;
+  return true;
+}
+
+bool TOrvanixSetup::CreateOVBranch(const String& OrvaneBranch, bool ErrorIfExists) {
+  FLastError.clear();
+  String branch;
+  const auto refuse = [&](const String& Reason) {
+    FLastError = Format(kSUnableToCreateBranch, {branch, Reason});
+    return false;
+  };
   try {
-    ResetMap();
-    if (!FOrvanix->GetOrvanixEnvVarExists()) return refuse(branch, kSEnvVarNotFound);
-    const String& root = FOrvanix->GetOrvanixRootFolder();
-    if (root.size() <= 3) return refuse(branch, kSBranchPathTooShort);
-    const String folder = root + branch;
-    if (DirectoryExists(Utf16ToUtf8(folder))) return ErrorIfExists ? refuse(branch, kSBranchAlreadyExists) : true;
+    String folder;
+    if (!BranchFolderFor(OrvaneBranch, kSUnableToCreateBranch, branch, folder)) return false;
+    if (DirectoryExists(Utf16ToUtf8(folder))) return ErrorIfExists ? refuse(kSBranchAlreadyExists) : true;
     String reason;
-    if (!ForceFileDirectories(folder + u'/', reason)) return refuse(branch, reason);
+    if (!ForceFileDirectories(folder + u'/', reason)) return refuse(reason);
     return true;
   } catch (const std::exception& E) {
-    return refuse(branch, ExceptionText(E));
+    return refuse(ExceptionText(E));
   }
 }
 
@@ -284,33 +298,28 @@ bool TOrvanixSetup::DeleteOVSubBranch(const String& OrvaneBranch) { return Delet
 
 bool TOrvanixSetup::DeleteBranchFolder(const String& OrvaneBranch) {
   FLastError.clear();
-  const auto refuse = [this](const String& Branch, const String& Reason) {
-    FLastError = Format(kSUnableToDeleteBranch, {Branch, Reason});
+  String branch;
+  const auto refuse = [&](const String& Reason) {
+    FLastError = Format(kSUnableToDeleteBranch, {branch, Reason});
     return false;
   };
-  if (OrvaneBranch.empty() || OrvaneBranch == u"/") return refuse(OrvaneBranch, kSBranchBlank);
-  const String branch = TrimmedBranch(OrvaneBranch);
-  if (!BranchStaysInsideRoot(branch)) return refuse(branch, kSBranchOutsideRoot);
   try {
-    ResetMap();
-    if (!FOrvanix->GetOrvanixEnvVarExists()) return refuse(branch, kSEnvVarNotFound);
+    String folder;
+    if (!BranchFolderFor(OrvaneBranch, kSUnableToDeleteBranch, branch, folder)) return false;
     const String root = FOrvanix->GetOrvanixRootFolder();
-    if (root.size() <= 3) return refuse(branch, kSBranchPathTooShort);
-    const String folder = root + branch;
-    if (!DirectoryExists(Utf16ToUtf8(folder))) return refuse(branch, kSBranchNotFound);
+    if (!DirectoryExists(Utf16ToUtf8(folder))) return refuse(kSBranchNotFound);
     const size_t slash = folder.rfind(u'/');
-    if (SameText(folder, WithoutTrailingSlash(root))) return refuse(branch, kSBranchIsRoot);
-    if (slash == String::npos || slash + 1 == folder.size()) return refuse(branch, kSUnknownError);
+    if (SameText(folder, WithoutTrailingSlash(root))) return refuse(kSBranchIsRoot);
+    if (slash == String::npos || slash + 1 == folder.size()) return refuse(kSUnknownError);
     // A link below the root may lead out of it.
-    if (!CanonicallyInside(folder, root)) return refuse(branch, kSBranchOutsideRoot);
+    if (!CanonicallyInside(folder, root)) return refuse(kSBranchOutsideRoot);
     if (::rmdir(Utf16ToUtf8(folder).c_str()) != 0) {
       const int entries = EntryCount(folder);
-      return refuse(branch, entries > 0 ? Format(kSFolderMustBeEmpty, {folder, entries})
-                                        : Format(kSSystemErrorDeleting, {folder}));
+      return refuse(entries > 0 ? Format(kSFolderMustBeEmpty, {folder, entries}) : Format(kSSystemErrorDeleting, {folder}));
     }
     return true;
   } catch (const std::exception& E) {
-    return refuse(branch, ExceptionText(E));
+    return refuse(ExceptionText(E));
   }
 }
 

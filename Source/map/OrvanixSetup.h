@@ -116,6 +116,7 @@ class TOrvanixSetup : public TComponent {
   int KeyGroupCount(TKeyboxLocation KeyboxLocation, String& Reason);
   int ReportedKeyGroupCount(TKeyboxLocation KeyboxLocation);
   bool DeleteBranchFolder(const String& OrvaneBranch);
+  bool BranchFolderFor(const String& OrvaneBranch, const char16_t* Form, String& Branch, String& Folder);
   // A new file from the template, through a temporary key; false with the reason.
   bool WriteNewFile(const String& FileName, const String& RootName, const String& SchemaPath,
                     const String& Body, String& Reason);
