@@ -446,6 +446,24 @@ void ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64
 // Reads nodes for TUtf8XmlNode::ReadFromStream and TUtf8OvXml::ParseDocType.
 class TXmlParser {
  public:
+  // While one lives, ADocument's new nodes come from its arena.
+  class TReadingTree {
+   public:
+    explicit TReadingTree(TUtf8OvXml* ADocument)
+        : FDocument(ADocument), FWas(ADocument && ADocument->FReadingTree) {
+      if (FDocument) FDocument->FReadingTree = true;
+    }
+    ~TReadingTree() {
+      if (FDocument) FDocument->FReadingTree = FWas;
+    }
+    TReadingTree(const TReadingTree&) = delete;
+    TReadingTree& operator=(const TReadingTree&) = delete;
+
+   private:
+    TUtf8OvXml* FDocument;  // not owned
+    bool FWas;
+  };
+
   static void ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
   static void ReadDocType(TUtf8XmlNode& N, TovParseSource& S);
   static void SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd);
@@ -491,7 +509,7 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
 
 void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst) {
   const size_t count = ATokens.Items.size();
-  if (AFirst < count) N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst);
+  if (AFirst < count) N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, N.Arena());
 }
 
 // The start tag of an element when the window holds all of it: the tag is read and split in one
@@ -656,9 +674,7 @@ TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
   std::unique_ptr<TUtf8XmlNode> child = N.CreateNode(N.FDocument);
   TUtf8XmlNode& result = *child;
   result.FParent = &N;
-  TUtf8XmlNode::TOwnedNodes& children = N.Children();
-  if (children.empty()) children.reserve(4);
-  children.push_back(std::move(child));
+  N.FNodes.PushBack(std::move(child), N.Arena());
   return result;
 }
 
@@ -763,6 +779,7 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
 // ---- The entry points --------------------------------------------------------------------
 
 void TUtf8XmlNode::ReadFromStream(TStream& S) {
+  const TXmlParser::TReadingTree reading(FDocument);
   if (auto* source = dynamic_cast<TovParseSource*>(&S)) {
     TXmlParser::ReadNode(*this, *source, source->Depth() + 1);
     return;
