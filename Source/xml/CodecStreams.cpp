@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "Source/xml/XmlMessages.h"
@@ -367,9 +368,17 @@ void TovUtf8Stream::DecodeUtf8Run() {
   size_t used = 0;
   bool identity = true;
   while (used < n) {
-    uint64_t word;
-    while (used + 8 <= n && (std::memcpy(&word, p + used, 8), (word & 0x8080808080808080ULL) == 0)) used += 8;
-    if (used >= n) break;
+    if (used + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + used, 8);
+      const uint64_t high = word & 0x8080808080808080ULL;
+      if (high == 0) {
+        used += 8;
+        continue;
+      }
+      // The ASCII bytes before the first other one (the first in memory is the lowest byte).
+      if constexpr (std::endian::native == std::endian::little) used += static_cast<size_t>(std::countr_zero(high)) / 8;
+    }
     const unsigned char lead = p[used];
     const size_t length = Utf8CharLength(p, used, n);
     if (lead >= 0xC0 && used + length == n && length < Utf8LeadLength(lead) && !raw.AtEnd) break;

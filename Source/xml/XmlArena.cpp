@@ -1,7 +1,5 @@
 #include "Source/xml/XmlArena.h"
 
-#include <sanitizer/asan_interface.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -20,30 +18,41 @@ struct TXmlArena::TBlock {
   explicit TBlock(size_t ASize) : Size(ASize) {}
 };
 
-namespace {
+struct TXmlArena::TPendingReleases {
+  int Depth = 0;
+  TBlock* Block = nullptr;
+  int64_t Count = 0;
+};
 
-constexpr size_t RoundUp8(size_t N) { return (N + 7) & ~size_t(7); }
+TXmlArena::TPendingReleases& TXmlArena::Pending() noexcept {
+  thread_local TPendingReleases pending;
+  return pending;
+}
 
-}  // namespace
+TXmlArena::TReleaseBatch::TReleaseBatch() noexcept { ++Pending().Depth; }
+
+TXmlArena::TReleaseBatch::~TReleaseBatch() {
+  TPendingReleases& pending = Pending();
+  if (--pending.Depth > 0 || !pending.Block) return;
+  Settle(pending.Block, pending.Count);
+  pending.Block = nullptr;
+  pending.Count = 0;
+}
+
+void TXmlArena::Settle(TBlock* ABlock, int64_t ACount) noexcept {
+  if (ABlock->Live.fetch_sub(ACount, std::memory_order_acq_rel) == ACount) FreeBlock(ABlock);
+}
 
 TXmlArena::~TXmlArena() { Retire(); }
 
-void* TXmlArena::Allocate(TXmlArena* AArena, size_t ASize) {
+void* TXmlArena::AllocateElsewhere(TXmlArena* AArena, size_t ASize) {
   if (ASize > std::numeric_limits<size_t>::max() / 2) throw std::bad_alloc();
-  if (AArena && kHeader + RoundUp8(ASize) <= kLargestPiece) return AArena->Carve(ASize);
+  if (AArena && ASize <= kLargestPiece) {
+    AArena->NewBlock(kHeader + RoundUp8(ASize));
+    return AArena->Carve(ASize);
+  }
   char* piece = static_cast<char*>(::operator new(kHeader + ASize));
   std::memset(piece, 0, kHeader);
-  return piece + kHeader;
-}
-
-void* TXmlArena::Carve(size_t ASize) {
-  const size_t need = kHeader + RoundUp8(ASize);
-  if (static_cast<size_t>(FEnd - FNext) < need) NewBlock(need);
-  char* piece = FNext;
-  FNext += need;
-  ++FHandedOut;
-  ASAN_UNPOISON_MEMORY_REGION(piece, need);
-  std::memcpy(piece, &FBlock, kHeader);
   return piece + kHeader;
 }
 
@@ -60,8 +69,7 @@ void TXmlArena::NewBlock(size_t ANeed) {
 
 void TXmlArena::Retire() noexcept {
   if (!FBlock) return;
-  const int64_t drop = TBlock::kCarving - FHandedOut;
-  if (FBlock->Live.fetch_sub(drop, std::memory_order_acq_rel) == drop) FreeBlock(FBlock);
+  Settle(FBlock, TBlock::kCarving - FHandedOut);
   FBlock = nullptr;
   FNext = FEnd = nullptr;
   FHandedOut = 0;
@@ -77,7 +85,16 @@ void TXmlArena::Release(void* APiece, size_t ASize) noexcept {
     return;
   }
   ASAN_POISON_MEMORY_REGION(piece, kHeader + RoundUp8(ASize));
-  if (block->Live.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBlock(block);
+  TPendingReleases& pending = Pending();
+  if (pending.Depth == 0) {
+    Settle(block, 1);
+  } else if (pending.Block == block) {
+    ++pending.Count;
+  } else {
+    if (pending.Block) Settle(pending.Block, pending.Count);
+    pending.Block = block;
+    pending.Count = 1;
+  }
 }
 
 void TXmlArena::FreeBlock(TBlock* ABlock) noexcept {

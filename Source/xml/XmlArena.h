@@ -11,9 +11,12 @@
 // to its arena: the last of them to let go frees it. So a node may outlive its document, move
 // to another document or be freed on its own. A piece released within a block is not reused;
 // the block's memory returns when all its pieces are gone.
+#include <sanitizer/asan_interface.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vrd {
 
@@ -27,10 +30,26 @@ class TXmlArena {
 
   // A piece of ASize bytes aligned to 8, from the arena when AArena is set, else from the heap.
   // Raises std::bad_alloc.
-  static void* Allocate(TXmlArena* AArena, size_t ASize);
+  static void* Allocate(TXmlArena* AArena, size_t ASize) {
+    if (AArena && ASize <= kLargestPiece && static_cast<size_t>(AArena->FEnd - AArena->FNext) >= kHeader + RoundUp8(ASize))
+      return AArena->Carve(ASize);
+    return AllocateElsewhere(AArena, ASize);
+  }
   // Frees a piece that Allocate gave, of the ASize it was asked for (0 when unknown); null is
   // ignored.
   static void Release(void* APiece, size_t ASize) noexcept;
+
+  // While one lives, the pieces this thread releases are counted here and taken from their
+  // blocks' counts a block at a time, when the batch ends or a piece of another block comes: a
+  // tree freed at once costs an atomic operation per block rather than per piece. Batches
+  // nest; the outermost one settles.
+  class TReleaseBatch {
+   public:
+    TReleaseBatch() noexcept;
+    ~TReleaseBatch();
+    TReleaseBatch(const TReleaseBatch&) = delete;
+    TReleaseBatch& operator=(const TReleaseBatch&) = delete;
+  };
 
  private:
   struct TBlock;
@@ -38,9 +57,26 @@ class TXmlArena {
   static constexpr size_t kFirstBlock = 4096;
   static constexpr size_t kLastBlock = 32 * 1024;
   // Larger pieces come from the heap: they would waste too much of a block's end.
-  static constexpr size_t kLargestPiece = kLastBlock / 16;
+  static constexpr size_t kLargestPiece = kLastBlock / 16 - kHeader;
 
-  void* Carve(size_t ASize);
+  static constexpr size_t RoundUp8(size_t N) { return (N + 7) & ~size_t(7); }
+
+  struct TPendingReleases;
+  static TPendingReleases& Pending() noexcept;
+  static void Settle(TBlock* ABlock, int64_t ACount) noexcept;
+
+  // From the current block, which has room for it.
+  void* Carve(size_t ASize) {
+    char* piece = FNext;
+    const size_t need = kHeader + RoundUp8(ASize);
+    FNext += need;
+    ++FHandedOut;
+    ASAN_UNPOISON_MEMORY_REGION(piece, need);
+    std::memcpy(piece, &FBlock, kHeader);
+    return piece + kHeader;
+  }
+  // From a new block, or from the heap.
+  static void* AllocateElsewhere(TXmlArena* AArena, size_t ASize);
   // A block with room for ANeed bytes.
   void NewBlock(size_t ANeed);
   void Retire() noexcept;

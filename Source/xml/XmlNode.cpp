@@ -345,8 +345,10 @@ void TUtf8XmlNode::TOwnedNodes::Reserve(size_t ACount, TXmlArena* AArena) {
   FCapacity = static_cast<uint32_t>(ACount);
 }
 
+void TUtf8XmlNode::TOwnedNodes::Grow(TXmlArena* AArena) { Reserve(FCapacity < 4 ? 4 : 2 * size_t(FCapacity), AArena); }
+
 void TUtf8XmlNode::TOwnedNodes::Insert(size_t AIndex, std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena) {
-  if (FCount == FCapacity) Reserve(FCapacity < 4 ? 4 : 2 * size_t(FCapacity), AArena);
+  if (FCount == FCapacity) Grow(AArena);
   new (FItems + FCount) std::unique_ptr<TUtf8XmlNode>();
   for (size_t i = FCount; i > AIndex; --i) FItems[i] = std::move(FItems[i - 1]);
   FItems[AIndex] = std::move(ANode);
@@ -464,6 +466,7 @@ void TUtf8XmlNode::NodesClear() {
   }
   // Near the top of a tree the children free their own subtrees, the fastest way; below that
   // depth a subtree is freed without recursion, so that no depth can exhaust the stack.
+  const TXmlArena::TReleaseBatch batch;
   thread_local int depth = 0;
   if (depth < kRecursiveClearDepth) {
     ++depth;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -432,7 +433,11 @@ class TUtf8XmlNode {
     // Takes ANode at AIndex (0..Size); a larger piece, when one is needed, comes from AArena
     // (the heap when null). ANode stays with the caller when that raises.
     void Insert(size_t AIndex, std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena);
-    void PushBack(std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena) { Insert(FCount, std::move(ANode), AArena); }
+    void PushBack(std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena) {
+      if (FCount == FCapacity) Grow(AArena);
+      new (FItems + FCount) std::unique_ptr<TUtf8XmlNode>(std::move(ANode));
+      ++FCount;
+    }
     // Removes the node at AIndex and hands it over.
     std::unique_ptr<TUtf8XmlNode> Take(size_t AIndex);
     // Room for ACount nodes in all; nothing happens when there is.
@@ -442,6 +447,9 @@ class TUtf8XmlNode {
     void Swap(TOwnedNodes& AOther) noexcept;
 
    private:
+    // Room for one more.
+    void Grow(TXmlArena* AArena);
+
     std::unique_ptr<TUtf8XmlNode>* FItems = nullptr;  // owned: a piece of FCapacity items
     uint32_t FCount = 0;
     uint32_t FCapacity = 0;

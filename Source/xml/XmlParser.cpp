@@ -1,6 +1,7 @@
 #include "Source/xml/XmlParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <deque>
 
@@ -40,9 +41,36 @@ constexpr TByteClasses MakeClasses(char AEnd) {
 constexpr TByteClasses kTagClasses = MakeClasses('>');
 
 inline uint8_t ClassOf(const TByteClasses& AClasses, char C) { return AClasses.Of[static_cast<uint8_t>(C)]; }
+
 constexpr bool IsLow(char C) { return static_cast<unsigned char>(C) <= 0x20; }
 
 bool AllLow(std::string_view S) { return std::all_of(S.begin(), S.end(), IsLow); }
+
+// Eight bytes at a time: a word's first byte in memory is its lowest on this byte order.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+inline uint64_t LoadWord(const char* P) {
+  uint64_t w;
+  std::memcpy(&w, P, sizeof w);
+  return w;
+}
+// High bits set from the first byte of W that equals C on (later bits may be false alarms).
+inline uint64_t BytesEqual(uint64_t W, char C) {
+  const uint64_t x = W ^ (kOnes * static_cast<uint8_t>(C));
+  return (x - kOnes) & ~x & kHighs;
+}
+inline size_t FirstFlagged(uint64_t AMask) { return static_cast<size_t>(std::countr_zero(AMask)) / 8; }
+
+// The first C in [P, E), or null; short distances without a call.
+inline const char* FindByte(const char* P, const char* E, char C) {
+  if constexpr (kWordScan) {
+    for (int k = 0; k < 8 && E - P >= 8; ++k, P += 8)
+      if (const uint64_t m = BytesEqual(LoadWord(P), C)) return P + FirstFlagged(m);
+  }
+  return static_cast<const char*>(std::memchr(P, C, static_cast<size_t>(E - P)));
+}
 
 // S without the bytes of code 0x20 and below at both ends: Utf8Trim for valid UTF-8, and bytes
 // that are not UTF-8 stay as they are.
@@ -334,7 +362,7 @@ int TovSurplusReader::ReadChar(char& Ch) {
   return FStream.ReadChar(Ch) ? 1 : 0;
 }
 
-bool TovSurplusReader::ReadCharSkipBlanks(char& Ch) {
+bool TovSurplusReader::SkipBlanksAndRead(char& Ch) {
   while (!FSurplus.empty()) {
     ReadChar(Ch);
     if (!IsXmlWhiteSpace(Ch)) return true;
@@ -509,7 +537,7 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
 
 void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst) {
   const size_t count = ATokens.Items.size();
-  if (AFirst < count) N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, N.Arena());
+  if (AFirst < count) N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, TUtf8OvXml::NodeArena(N.FDocument));
 }
 
 // The start tag of an element when the window holds all of it: the tag is read and split in one
@@ -537,9 +565,9 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
       } else if (c & nul) {
         return false;
       } else if (c & kQuote) {
-        const void* close = std::memchr(q + 1, *q, static_cast<size_t>(e - q - 1));
-        if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(static_cast<const char*>(close) - q)))) return false;
-        q = static_cast<const char*>(close) + 1;
+        const char* close = FindByte(q + 1, e, *q);
+        if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(close - q)))) return false;
+        q = close + 1;
       } else {
         ++q;
       }
@@ -674,7 +702,7 @@ TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
   std::unique_ptr<TUtf8XmlNode> child = N.CreateNode(N.FDocument);
   TUtf8XmlNode& result = *child;
   result.FParent = &N;
-  N.FNodes.PushBack(std::move(child), N.Arena());
+  N.FNodes.PushBack(std::move(child), TUtf8OvXml::NodeArena(N.FDocument));
   return result;
 }
 
@@ -703,13 +731,15 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     for (;;) {
       const std::string_view w = S.Window();
       if (w.empty()) throw missing(kSMissingCloseTag);
-      const void* lt = std::memchr(w.data(), '<', w.size());
-      size_t length = lt ? static_cast<size_t>(static_cast<const char*>(lt) - w.data()) : w.size();
+      const char* lt = FindByte(w.data(), w.data() + w.size(), '<');
+      size_t length = lt ? static_cast<size_t>(lt - w.data()) : w.size();
       const void* nul = S.WindowHasNul() ? std::memchr(w.data(), 0, length) : nullptr;
       if (nul) length = static_cast<size_t>(static_cast<const char*>(nul) - w.data());
       if (length > 0) {
-        text.append(w.data(), length);
-        hasCR = hasCR || std::memchr(w.data(), '\r', length) != nullptr;
+        const std::string_view run = w.substr(0, length);
+        hasCR = hasCR || FindByte(run.data(), run.data() + length, '\r') != nullptr;
+        // After a child, white space alone up to the next tag is dropped by the next flush.
+        if (!(lt && !nul && hasSubtags && text.empty() && AllLow(run))) text.append(run);
       }
       S.Skip(length + (lt || nul ? 1 : 0));
       if (nul) throw missing(kSMissingCloseTag);

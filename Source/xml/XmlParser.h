@@ -161,12 +161,20 @@ class TovSurplusReader {
   // 1 and the next byte, or 0 at the end of the input.
   int ReadChar(char& Ch);
   // True and the first byte that is not tab, LF, CR or blank; false when the input ends first.
-  bool ReadCharSkipBlanks(char& Ch);
+  bool ReadCharSkipBlanks(char& Ch) {
+    if (FSurplus.empty()) {
+      const std::string_view w = FStream.Window();
+      if (!w.empty() && static_cast<unsigned char>(w[0]) > ' ') return FStream.ReadChar(Ch);
+    }
+    return SkipBlanksAndRead(Ch);
+  }
   const Utf8String& GetSurplus() const { return FSurplus; }
   void SetSurplus(std::string_view AValue) { FSurplus = AValue; }
   TovParseSource& Stream() const { return FStream; }
 
  private:
+  bool SkipBlanksAndRead(char& Ch);
+
   TovParseSource& FStream;
   Utf8String FSurplus;
 };
