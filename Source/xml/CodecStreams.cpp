@@ -535,6 +535,16 @@ int64_t TovBufferedReadStream::Read(void* Buffer, int64_t Count) {
   int64_t done = 0;
   while (done < Count) {
     if (FMustCheck || FBufPos >= FBufSize) {
+      if (Count >= kPageSize) {
+        // A page or more: what the page does not hold comes straight from the wrapped stream.
+        FStream->Seek(FPosition, TSeekOrigin::soBeginning);
+        const int64_t n = FStream->Read(out + done, Count - done);
+        if (n <= 0) break;
+        FPosition += n;
+        done += n;
+        FMustCheck = true;
+        continue;
+      }
       Refresh();
       if (FBufPos >= FBufSize) break;
     }

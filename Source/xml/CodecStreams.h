@@ -193,7 +193,8 @@ class TovUtf8Stream : public TovCodecStream {
   void EncodeUtf16(std::string_view S, bool& ALossy);
 };
 
-// Reads a wrapped stream through a 64 KiB page buffer. Write raises.
+// Reads a wrapped stream through a 64 KiB page buffer; a read of a page or more takes what the
+// page does not hold straight from the wrapped stream. Write raises.
 class TovBufferedReadStream : public TStream {
  public:
   // Not owned: AStream must outlive this stream.

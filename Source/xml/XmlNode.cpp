@@ -39,6 +39,19 @@ void AppendItem(Utf8String& Data, std::string_view S) {
   Data.append(S);
 }
 
+// memcpy without a call for the short texts of attributes.
+void CopyBytes(char* ATo, const char* AFrom, size_t N) {
+  if (N >= 16 && N <= 32) {
+    std::memcpy(ATo, AFrom, 16);
+    std::memcpy(ATo + N - 16, AFrom + N - 16, 16);
+  } else if (N >= 8 && N < 16) {
+    std::memcpy(ATo, AFrom, 8);
+    std::memcpy(ATo + N - 8, AFrom + N - 8, 8);
+  } else if (N > 0) {
+    std::memcpy(ATo, AFrom, N);
+  }
+}
+
 Utf8String PackItem(std::string_view S) {
   Utf8String packed;
   AppendItem(packed, S);
@@ -203,7 +216,7 @@ void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, 
   for (size_t i = 0; i < ACount; ++i) {
     const auto n = static_cast<TItemLength>(AItems[i].size());
     std::memcpy(out, &n, kLengthSize);
-    if (n > 0) std::memcpy(out + kLengthSize, AItems[i].data(), n);
+    CopyBytes(out + kLengthSize, AItems[i].data(), n);
     out += kLengthSize + n;
   }
   FSize = static_cast<uint32_t>(size);

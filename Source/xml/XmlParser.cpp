@@ -709,7 +709,7 @@ TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
 void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
   std::string& text = S.CharData();
   text.clear();
-  bool hasSubtags = false, hasCR = false, firstInValue = false;
+  bool hasSubtags = false, hasCR = false, firstInValue = false, madeCharData = false;
   const auto missing = [&](const char* AMessage) { return EFilerError(Format8(AMessage, {N.FName})); };
   // The buffered text becomes the value (the first run, while there is no child yet) or a
   // character-data child; white space alone is kept only when AKeepBlank.
@@ -723,6 +723,7 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
         TUtf8XmlNode& data = NewChild(N, ADepth);
         data.FElementType = TXmlElementType::xeCharData;
         data.FValue = text;
+        madeCharData = true;
       }
     }
     text.clear();
@@ -771,8 +772,12 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
       V.resize(n);
     };
     if (firstInValue) trimEnd(N.FValue);
-    for (int i = 0; i < N.GetNodeCount(); ++i)
-      if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) trimEnd(N.GetNodes(i)->FValue);
+    // Without event handlers only the reading above adds children, so the walk is needed only
+    // when it made character data.
+    const TUtf8OvXml* doc = N.FDocument;
+    if (madeCharData || (doc && (doc->GetOnNodeNew() || doc->GetOnNodeLoaded() || doc->GetOnProgress())))
+      for (int i = 0; i < N.GetNodeCount(); ++i)
+        if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) trimEnd(N.GetNodes(i)->FValue);
   }
 }
 
