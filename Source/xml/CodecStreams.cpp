@@ -374,26 +374,38 @@ void TovUtf8Stream::DecodeUtf8Run() {
   const size_t n = raw.Bytes.size();
   // The bytes pass unchanged; the run is cut after its last whole character. When no
   // continuation byte stands alone, characters start exactly at the bytes outside 0x80-0xBF.
-  size_t used = 0;
+  // Wanted counts the continuation bytes that the last lead byte may still take, as
+  // Utf8CharLength gives them to it.
+  size_t i = 0, wanted = 0, lastLead = 0;
   bool identity = true;
-  while (used < n) {
-    if (used + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, p + used, 8);
-      const uint64_t high = word & 0x8080808080808080ULL;
-      if (high == 0) {
-        used += 8;
-        continue;
+  while (i < n) {
+    const unsigned char b = p[i++];
+    if (b < 0x80) {
+      wanted = 0;
+      // Eight bytes at a time up to the next byte that is not ASCII (the first in memory is the
+      // lowest byte of a word).
+      if constexpr (std::endian::native == std::endian::little) {
+        while (i + 8 <= n) {
+          uint64_t word;
+          std::memcpy(&word, p + i, 8);
+          if (const uint64_t high = word & 0x8080808080808080ULL) {
+            i += static_cast<size_t>(std::countr_zero(high)) / 8;
+            break;
+          }
+          i += 8;
+        }
       }
-      // The ASCII bytes before the first other one (the first in memory is the lowest byte).
-      if constexpr (std::endian::native == std::endian::little) used += static_cast<size_t>(std::countr_zero(high)) / 8;
+    } else if (b < 0xC0) {
+      if (wanted > 0)
+        --wanted;
+      else
+        identity = false;
+    } else {
+      wanted = Utf8LeadLength(b) - 1;
+      lastLead = i - 1;
     }
-    const unsigned char lead = p[used];
-    const size_t length = Utf8CharLength(p, used, n);
-    if (lead >= 0xC0 && used + length == n && length < Utf8LeadLength(lead) && !raw.AtEnd) break;
-    if (IsContinuation(lead)) identity = false;
-    used += length;
   }
+  const size_t used = wanted > 0 && !raw.AtEnd ? lastLead : n;
   if (!identity) {
     uint32_t* ends = RawEndBuffer(used);
     for (size_t i = 0; i < used;) {

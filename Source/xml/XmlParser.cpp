@@ -40,6 +40,17 @@ constexpr TByteClasses MakeClasses(char AEnd) {
 
 constexpr TByteClasses kTagClasses = MakeClasses('>');
 
+// The bytes that end a run of plain bytes in a start tag: blanks, quotes, ">" and NUL.
+struct TStopBytes {
+  bool Of[256];
+};
+constexpr TStopBytes MakeTagStops() {
+  TStopBytes s{};
+  for (char b : {'\t', '\n', '\r', ' ', '"', '\'', '>', '\0'}) s.Of[static_cast<uint8_t>(b)] = true;
+  return s;
+}
+constexpr TStopBytes kTagStops = MakeTagStops();
+
 inline uint8_t ClassOf(const TByteClasses& AClasses, char C) { return AClasses.Of[static_cast<uint8_t>(C)]; }
 
 constexpr bool IsLow(char C) { return static_cast<unsigned char>(C) <= 0x20; }
@@ -297,11 +308,7 @@ bool TovParseSource::Unread(std::string_view ABytes) {
   return true;
 }
 
-void TovParseSource::StepBack(int N) {
-  if (FCur - FBegin >= N) {
-    FCur -= N;
-    return;
-  }
+void TovParseSource::StepBackOutOfWindow(int N) {
   switch (FMode) {
     case TMode::Codec:
       Sync();
@@ -505,7 +512,7 @@ class TXmlParser {
   static void Finished(TUtf8XmlNode& N, TovParseSource& S);
   static bool Aborted(const TUtf8XmlNode& N) { return N.FDocument && N.FDocument->GetAbortParsing(); }
   static void NodeNew(TUtf8XmlNode& N) {
-    if (N.FDocument && !N.FDocument->GetAbortParsing()) N.FDocument->DoNodeNew(&N);
+    if (N.FDocument && !N.FDocument->GetAbortParsing() && N.FDocument->GetOnNodeNew()) N.FDocument->DoNodeNew(&N);
   }
 };
 
@@ -556,23 +563,20 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     if (q == e || (ClassOf(kTagClasses, *q) & nul)) return false;
     if (*q == '>') break;
     const char* start = q;
-    while (q < e) {
-      const uint8_t c = ClassOf(kTagClasses, *q);
-      if (c == kPlain) {
-        ++q;
-      } else if (c & (kBlank | kEnd)) {
-        break;
-      } else if (c & nul) {
-        return false;
-      } else if (c & kQuote) {
+    for (;;) {
+      while (q < e && !kTagStops.Of[static_cast<uint8_t>(*q)]) ++q;
+      if (q == e) return false;
+      if (IsQuote(*q)) {
         const char* close = FindByte(q + 1, e, *q);
         if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(close - q)))) return false;
         q = close + 1;
+      } else if (*q == 0) {
+        if (nul) return false;
+        ++q;  // a NUL that does not end the text is a byte like any other
       } else {
-        ++q;
+        break;
       }
     }
-    if (q == e) return false;
     if (!tokens.Items.empty() && (*start == '=' || IsQuote(*start))) mayJoin = true;
     tokens.Items.emplace_back(start, static_cast<size_t>(q - start));
     if (*q == '>') break;
@@ -615,7 +619,7 @@ void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
   TUtf8OvXml* doc = N.FDocument;
   if (!doc || doc->GetAbortParsing()) return;
   if (doc->GetOnProgress()) doc->DoProgress(S.GetPosition());
-  doc->DoNodeLoaded(&N);
+  if (doc->GetOnNodeLoaded()) doc->DoNodeLoaded(&N);
 }
 
 void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {

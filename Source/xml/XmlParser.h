@@ -114,7 +114,12 @@ class TovParseSource : public TStream {
   bool Unread(std::string_view ABytes);
   // Back to the start of the last (N = 1) or second-last (N = 2) character read. The byte
   // before the last one read must be a character of its own, as "<" and white space are.
-  void StepBack(int N);
+  void StepBack(int N) {
+    if (FCur - FBegin >= N)
+      FCur -= N;
+    else
+      StepBackOutOfWindow(N);
+  }
   // Brings the wrapped stream's position up to the bytes read.
   void Sync();
 
@@ -135,6 +140,7 @@ class TovParseSource : public TStream {
  private:
   enum class TMode { Codec, Memory, Pieces };
   bool Refill();
+  void StepBackOutOfWindow(int N);
 
   TStream& FStream;
   TovCodecStream* FCodec = nullptr;    // FStream when it is a codec stream
