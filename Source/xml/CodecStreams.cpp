@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "Source/xml/XmlMessages.h"
@@ -183,6 +184,10 @@ void TovCodecStream::ApplyDeclaredEncoding(std::optional<std::string_view> AEnco
 }
 
 TovCodecStream::TRawText TovCodecStream::FetchRaw() {
+  if (FCarryAt > 0) {
+    std::memmove(FRawBuf.data(), FRawBuf.data() + FCarryAt, FCarry);
+    FCarryAt = 0;
+  }
   if (FRawBuf.size() < FCarry + kRawPage) FRawBuf.resize(FCarry + kRawPage);
   FFetched = std::max<int64_t>(0, FStream->Read(FRawBuf.data() + FCarry, static_cast<int64_t>(kRawPage)));
   return {std::string_view(FRawBuf.data(), FCarry + static_cast<size_t>(FFetched)), FFetched == 0};
@@ -190,7 +195,7 @@ TovCodecStream::TRawText TovCodecStream::FetchRaw() {
 
 char* TovCodecStream::RunBuffer(size_t AMaxSize) {
   if (FRun.size() < AMaxSize) FRun.resize(AMaxSize);
-  FCur = FEnd = FRun.data();
+  FRunStart = FCur = FEnd = FRun.data();
   return FRun.data();
 }
 
@@ -202,11 +207,16 @@ uint32_t* TovCodecStream::RawEndBuffer(size_t AMaxSize) {
 void TovCodecStream::EndRun(size_t AUsed, size_t ASize, bool AIdentity) {
   const size_t fetched = FCarry + static_cast<size_t>(FFetched);
   FCarry = fetched - AUsed;
-  if (FCarry > 0) std::memmove(FRawBuf.data(), FRawBuf.data() + AUsed, FCarry);
+  FCarryAt = AUsed;
   FRawNext = FRunRaw + static_cast<int64_t>(AUsed);
   FIdentity = AIdentity;
-  FCur = FRun.data();
+  FCur = FRunStart;
   FEnd = FCur + ASize;
+}
+
+void TovCodecStream::EndRunInPlace(size_t AUsed, bool AIdentity) {
+  FRunStart = FRawBuf.data();
+  EndRun(AUsed, AUsed, AIdentity);
 }
 
 void TovCodecStream::NoteUnicodeLoss() {
@@ -265,7 +275,7 @@ void TovCodecStream::Detect() {
   // The bytes after the mark stay as the first undecoded bytes.
   const size_t mark = FWriteBom ? std::min(got, found->Length) : 0;
   FCarry = got - mark;
-  std::memmove(FRawBuf.data(), FRawBuf.data() + mark, FCarry);
+  FCarryAt = mark;
   FRunRaw = FRawNext = FBackRaw1 = FBackRaw2 = start + static_cast<int64_t>(mark);
 }
 
@@ -274,7 +284,7 @@ void TovCodecStream::NextRun() {
   const int64_t back2 = CharStartBack(2, nullptr);
   FBackRaw1 = back1;
   FBackRaw2 = back2;
-  FCur = FEnd = FRun.data();
+  FRunStart = FCur = FEnd = FRun.data();
   FIdentity = true;
   // A run may come out empty while a character's last bytes are still on their way.
   do {
@@ -286,9 +296,9 @@ void TovCodecStream::NextRun() {
 
 void TovCodecStream::Restart(int64_t ARaw) {
   FStream->Seek(ARaw, TSeekOrigin::soBeginning);
-  FCarry = 0;
+  FCarry = FCarryAt = 0;
   FRunRaw = FRawNext = ARaw;
-  FCur = FEnd = FRun.data();
+  FRunStart = FCur = FEnd = FRun.data();
   FIdentity = true;
 }
 
@@ -296,7 +306,7 @@ void TovCodecStream::StepBack(int N) {
   size_t index = 0;
   const int64_t raw = CharStartBack(N, &index);
   if (index != std::string_view::npos) {
-    FCur = FRun.data() + index;
+    FCur = FRunStart + index;
     return;
   }
   // The character lies before the run: read the source again from there.
@@ -306,18 +316,18 @@ void TovCodecStream::StepBack(int N) {
 }
 
 int64_t TovCodecStream::ReadPosition() const {
-  const auto handed = static_cast<size_t>(FCur - FRun.data());
+  const auto handed = static_cast<size_t>(FCur - FRunStart);
   if (handed == 0) return FRunRaw;
   if (!FIdentity) return FRunRaw + FRawEnd[handed - 1];
-  const auto size = static_cast<size_t>(FEnd - FRun.data());
+  const auto size = static_cast<size_t>(FEnd - FRunStart);
   size_t end = handed;
-  while (end < size && IsContinuation(static_cast<unsigned char>(FRun[end]))) ++end;
+  while (end < size && IsContinuation(static_cast<unsigned char>(FRunStart[end]))) ++end;
   return FRunRaw + static_cast<int64_t>(end);
 }
 
 size_t TovCodecStream::RunCharStart(size_t AIndex) const {
   if (FIdentity) {
-    while (AIndex > 0 && IsContinuation(static_cast<unsigned char>(FRun[AIndex]))) --AIndex;
+    while (AIndex > 0 && IsContinuation(static_cast<unsigned char>(FRunStart[AIndex]))) --AIndex;
   } else {
     while (AIndex > 0 && FRawEnd[AIndex - 1] == FRawEnd[AIndex]) --AIndex;
   }
@@ -330,7 +340,7 @@ size_t TovCodecStream::RunRawOffset(size_t AStart) const {
 }
 
 int64_t TovCodecStream::CharStartBack(int N, size_t* AIndex) const {
-  auto index = static_cast<size_t>(FCur - FRun.data());
+  auto index = static_cast<size_t>(FCur - FRunStart);
   int steps = 0;
   while (steps < N && index > 0) {
     index = RunCharStart(index - 1);
@@ -364,20 +374,38 @@ void TovUtf8Stream::DecodeUtf8Run() {
   const size_t n = raw.Bytes.size();
   // The bytes pass unchanged; the run is cut after its last whole character. When no
   // continuation byte stands alone, characters start exactly at the bytes outside 0x80-0xBF.
-  size_t used = 0;
+  // Wanted counts the continuation bytes that the last lead byte may still take, as
+  // Utf8CharLength gives them to it.
+  size_t i = 0, wanted = 0, lastLead = 0;
   bool identity = true;
-  while (used < n) {
-    uint64_t word;
-    while (used + 8 <= n && (std::memcpy(&word, p + used, 8), (word & 0x8080808080808080ULL) == 0)) used += 8;
-    if (used >= n) break;
-    const unsigned char lead = p[used];
-    const size_t length = Utf8CharLength(p, used, n);
-    if (lead >= 0xC0 && used + length == n && length < Utf8LeadLength(lead) && !raw.AtEnd) break;
-    if (IsContinuation(lead)) identity = false;
-    used += length;
+  while (i < n) {
+    const unsigned char b = p[i++];
+    if (b < 0x80) {
+      wanted = 0;
+      // Eight bytes at a time up to the next byte that is not ASCII (the first in memory is the
+      // lowest byte of a word).
+      if constexpr (std::endian::native == std::endian::little) {
+        while (i + 8 <= n) {
+          uint64_t word;
+          std::memcpy(&word, p + i, 8);
+          if (const uint64_t high = word & 0x8080808080808080ULL) {
+            i += static_cast<size_t>(std::countr_zero(high)) / 8;
+            break;
+          }
+          i += 8;
+        }
+      }
+    } else if (b < 0xC0) {
+      if (wanted > 0)
+        --wanted;
+      else
+        identity = false;
+    } else {
+      wanted = Utf8LeadLength(b) - 1;
+      lastLead = i - 1;
+    }
   }
-  char* out = RunBuffer(used);
-  if (used > 0) std::memcpy(out, p, used);
+  const size_t used = wanted > 0 && !raw.AtEnd ? lastLead : n;
   if (!identity) {
     uint32_t* ends = RawEndBuffer(used);
     for (size_t i = 0; i < used;) {
@@ -386,7 +414,7 @@ void TovUtf8Stream::DecodeUtf8Run() {
       i += length;
     }
   }
-  EndRun(used, used, identity);
+  EndRunInPlace(used, identity);
 }
 
 void TovUtf8Stream::DecodeAnsiRun() {
@@ -519,6 +547,16 @@ int64_t TovBufferedReadStream::Read(void* Buffer, int64_t Count) {
   int64_t done = 0;
   while (done < Count) {
     if (FMustCheck || FBufPos >= FBufSize) {
+      if (Count >= kPageSize) {
+        // A page or more: what the page does not hold comes straight from the wrapped stream.
+        FStream->Seek(FPosition, TSeekOrigin::soBeginning);
+        const int64_t n = FStream->Read(out + done, Count - done);
+        if (n <= 0) break;
+        FPosition += n;
+        done += n;
+        FMustCheck = true;
+        continue;
+      }
       Refresh();
       if (FBufPos >= FBufSize) break;
     }

@@ -127,6 +127,9 @@ class TovCodecStream : public TStream {
   // RawEndBuffer holds, for each decoded byte, the offset from the run's start in the source to
   // the end of its character.
   void EndRun(size_t AUsed, size_t ASize, bool AIdentity);
+  // EndRun for a run that is the first AUsed fetched bytes themselves, unchanged, without a copy
+  // into RunBuffer.
+  void EndRunInPlace(size_t AUsed, bool AIdentity);
   bool GetSwapByteOrder() const {
     return FEncoding == TStringEncodingType::se16BitBE || FEncoding == TStringEncodingType::seUTF16BE;
   }
@@ -157,8 +160,10 @@ class TovCodecStream : public TStream {
   bool FWriteBom = false;  // a mark was read, or was written
   TovNotifyEvent FOnUnicodeLoss;
 
-  // Reading. The run holds decoded text; FCur is the next byte to hand out.
+  // Reading. The run holds decoded text, in FRun or, when the decoder leaves the bytes as they
+  // are, in FRawBuf; FCur is the next byte to hand out.
   std::vector<char> FRun;
+  const char* FRunStart = nullptr;
   std::vector<uint32_t> FRawEnd;
   const char* FCur = nullptr;
   const char* FEnd = nullptr;
@@ -168,7 +173,8 @@ class TovCodecStream : public TStream {
   int64_t FBackRaw1 = 0;  // source offsets of the last and second-last characters before the run
   int64_t FBackRaw2 = 0;
   std::vector<char> FRawBuf;
-  size_t FCarry = 0;      // bytes at the start of FRawBuf read but not yet decoded
+  size_t FCarry = 0;      // bytes of FRawBuf read but not yet decoded, from FCarryAt
+  size_t FCarryAt = 0;    // moved to the start by the next FetchRaw
   int64_t FFetched = 0;   // bytes the last FetchRaw got from the wrapped stream
 };
 
@@ -187,7 +193,8 @@ class TovUtf8Stream : public TovCodecStream {
   void EncodeUtf16(std::string_view S, bool& ALossy);
 };
 
-// Reads a wrapped stream through a 64 KiB page buffer. Write raises.
+// Reads a wrapped stream through a 64 KiB page buffer; a read of a page or more takes what the
+// page does not hold straight from the wrapped stream. Write raises.
 class TovBufferedReadStream : public TStream {
  public:
   // Not owned: AStream must outlive this stream.

@@ -70,7 +70,7 @@ TWideXmlNode::TWideXmlNode(TWideOvXml* ADocument, TXmlElementType AType) : TUtf8
 
 std::unique_ptr<TUtf8XmlNode> TWideXmlNode::Make(TUtf8OvXml* ADocument) {
   // The document may still be under construction: its pointer is only stored.
-  auto node = std::make_unique<TWideXmlNode>(nullptr);
+  std::unique_ptr<TWideXmlNode> node(new (TUtf8OvXml::NodeArena(ADocument)) TWideXmlNode(nullptr));
   node->SetDocument(ADocument);
   return node;
 }

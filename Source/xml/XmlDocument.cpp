@@ -20,7 +20,7 @@ namespace vrd {
 namespace {
 
 std::unique_ptr<TUtf8XmlNode> CreateUtf8Node(TUtf8OvXml* ADocument) {
-  return std::make_unique<TUtf8XmlNode>(ADocument);
+  return std::unique_ptr<TUtf8XmlNode>(new (TUtf8OvXml::NodeArena(ADocument)) TUtf8XmlNode(ADocument));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Source/xml/CodecStreams.h"
+#include "Source/xml/XmlArena.h"
 #include "Source/xml/XmlNode.h"
 #include "platform/Streams.h"
 #include "platform/Strings.h"
@@ -148,6 +149,13 @@ class TUtf8OvXml {
   const TXmlNotifyEvent& GetOnUnicodeLoss() const { return FOnUnicodeLoss; }
   void SetOnUnicodeLoss(TXmlNotifyEvent AEvent) { FOnUnicodeLoss = std::move(AEvent); }
 
+  // The arena the nodes of ADocument come from now (see XmlArena.h): the document's own while
+  // it reads a tree, null (the heap) at any other time and for a null ADocument. A node class's
+  // CreateNode asks it, also while the document is still being constructed.
+  static TXmlArena* NodeArena(TUtf8OvXml* ADocument) {
+    return ADocument && ADocument->FReadingTree ? &ADocument->FArena : nullptr;
+  }
+
   // Fire the events when they are set; the reader decides whether AbortParsing skips them.
   void DoNodeNew(TUtf8XmlNode* ANode);
   void DoNodeLoaded(TUtf8XmlNode* ANode);
@@ -167,8 +175,12 @@ class TUtf8OvXml {
   TUtf8OvXml(TNodeClass ANodeClass, std::string_view ARootName);
 
  private:
+  friend class TXmlParser;
   void CheckRootLevel() const;
 
+  // First, so that they are there before the first node and outlast the last one.
+  TXmlArena FArena;
+  bool FReadingTree = false;  // set by the parser; see NodeArena
   bool FAbortParsing = false;
   TBinaryEncodingType FBinaryEncoding = TBinaryEncodingType::xbeBase64;
   TovCodecStream* FCodecStream = nullptr;  // not owned; set while LoadFromStream reads

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "Source/xml/XmlDocument.h"
@@ -35,6 +37,19 @@ void AppendItem(Utf8String& Data, std::string_view S) {
   const auto n = static_cast<TItemLength>(S.size());
   Data.append(reinterpret_cast<const char*>(&n), kLengthSize);
   Data.append(S);
+}
+
+// memcpy without a call for the short texts of attributes.
+void CopyBytes(char* ATo, const char* AFrom, size_t N) {
+  if (N >= 16 && N <= 32) {
+    std::memcpy(ATo, AFrom, 16);
+    std::memcpy(ATo + N - 16, AFrom + N - 16, 16);
+  } else if (N >= 8 && N < 16) {
+    std::memcpy(ATo, AFrom, 8);
+    std::memcpy(ATo + N - 8, AFrom + N - 8, 8);
+  } else if (N > 0) {
+    std::memcpy(ATo, AFrom, N);
+  }
 }
 
 Utf8String PackItem(std::string_view S) {
@@ -90,16 +105,23 @@ TovUTF8StringList::const_iterator& TovUTF8StringList::const_iterator::operator++
   return *this;
 }
 
+void TovUTF8StringList::Swap(TovUTF8StringList& AOther) noexcept {
+  std::swap(FData, AOther.FData);
+  std::swap(FSize, AOther.FSize);
+  std::swap(FCapacity, AOther.FCapacity);
+  std::swap(FCount, AOther.FCount);
+}
+
 size_t TovUTF8StringList::OffsetOf(int Index) const {
   size_t offset = 0;
-  for (int i = 0; i < Index; ++i) offset += kLengthSize + LengthAt(FData.data() + offset);
+  for (int i = 0; i < Index; ++i) offset += kLengthSize + LengthAt(FData + offset);
   return offset;
 }
 
 std::string_view TovUTF8StringList::Item(int Index) const {
   if (Index < 0 || Index >= FCount) return {};
   const size_t offset = OffsetOf(Index);
-  return std::string_view(FData.data() + offset + kLengthSize, LengthAt(FData.data() + offset));
+  return std::string_view(FData + offset + kLengthSize, LengthAt(FData + offset));
 }
 
 Utf8String TovUTF8StringList::GetText() const {
@@ -111,11 +133,36 @@ Utf8String TovUTF8StringList::GetText() const {
   return text;
 }
 
+std::pair<char*, uint32_t> TovUTF8StringList::Regrow(size_t ACapacity, size_t AKeep, TXmlArena* AArena) {
+  if (ACapacity > UINT32_MAX) throw std::length_error("attribute list too long");
+  char* grown = static_cast<char*>(TXmlArena::Allocate(AArena, ACapacity));
+  if (AKeep > 0) std::memcpy(grown, FData, AKeep);
+  const std::pair<char*, uint32_t> old{FData, FCapacity};
+  FData = grown;
+  FCapacity = static_cast<uint32_t>(ACapacity);
+  return old;
+}
+
+void TovUTF8StringList::Splice(size_t AOffset, size_t ALength, std::string_view APacked) {
+  const size_t tail = FSize - AOffset - ALength;
+  const size_t size = FSize - ALength + APacked.size();
+  if (size > FCapacity) {
+    const auto old = Regrow(std::max(size, size <= kTightListSize ? size_t(0) : 2 * size_t(FCapacity)), AOffset,
+                            nullptr);
+    std::memcpy(FData + AOffset + APacked.size(), old.first + AOffset + ALength, tail);
+    TXmlArena::Release(old.first, old.second);
+  } else if (tail > 0) {
+    std::memmove(FData + AOffset + APacked.size(), FData + AOffset + ALength, tail);
+  }
+  if (!APacked.empty()) std::memcpy(FData + AOffset, APacked.data(), APacked.size());
+  FSize = static_cast<uint32_t>(size);
+}
+
 void TovUTF8StringList::SetItems(int Index, std::string_view S) {
   if (Index < 0 || Index >= FCount) return;
   const size_t offset = OffsetOf(Index);
-  const Utf8String packed = PackItem(S);  // S may point into FData
-  FData.replace(offset, kLengthSize + LengthAt(FData.data() + offset), packed);
+  const Utf8String packed = PackItem(S);  // S may point into the buffer
+  Splice(offset, kLengthSize + LengthAt(FData + offset), packed);
 }
 
 Utf8String TovUTF8StringList::GetNames(int Index) const { return Utf8String(NamePart(Item(Index))); }
@@ -139,41 +186,42 @@ void TovUTF8StringList::SetValues(std::string_view Name, std::string_view S) {
 }
 
 int TovUTF8StringList::Add(std::string_view S) {
-  const size_t needed = FData.size() + kLengthSize + S.size();
-  if (needed > FData.capacity()) {
-    // Built beside the old buffer, which S may point into.
-    Utf8String grown;
-    grown.reserve(needed <= kTightListSize ? needed : std::max(needed, 2 * FData.capacity()));
-    grown.append(FData);
-    AppendItem(grown, S);
-    FData = std::move(grown);
-  } else {
-    AppendItem(FData, S);
-  }
-  return FCount++;
+  AddItems(&S, 1);
+  return FCount - 1;
 }
 
 void TovUTF8StringList::Delete(int Index) {
   if (Index < 0 || Index >= FCount) return;
   const size_t offset = OffsetOf(Index);
-  FData.erase(offset, kLengthSize + LengthAt(FData.data() + offset));
+  Splice(offset, kLengthSize + LengthAt(FData + offset), {});
   --FCount;
 }
 
 void TovUTF8StringList::Clear() {
-  FData.clear();
+  FSize = 0;
   FCount = 0;
 }
 
-void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount) {
-  size_t bytes = FData.size();
-  for (size_t i = 0; i < ACount; ++i) bytes += kLengthSize + AItems[i].size();
-  Utf8String grown;  // built beside the old buffer, which the items may point into
-  grown.reserve(bytes);
-  grown.append(FData);
-  for (size_t i = 0; i < ACount; ++i) AppendItem(grown, AItems[i]);
-  FData = std::move(grown);
+void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, TXmlArena* AArena) {
+  size_t size = FSize;
+  for (size_t i = 0; i < ACount; ++i) size += kLengthSize + AItems[i].size();
+  // A new buffer is filled before the old one goes, as the items may point into it; the items
+  // are appended behind what they could point to.
+  std::pair<char*, uint32_t> old{nullptr, 0};
+  if (size > FCapacity) {
+    const size_t room = AArena || ACount > 1 || size <= kTightListSize ? size : std::max(size, 2 * size_t(FCapacity));
+    old = Regrow(room, FSize, AArena);
+  }
+  char* out = FData + FSize;
+  for (size_t i = 0; i < ACount; ++i) {
+    const auto n = static_cast<TItemLength>(AItems[i].size());
+    std::memcpy(out, &n, kLengthSize);
+    CopyBytes(out + kLengthSize, AItems[i].data(), n);
+    out += kLengthSize + n;
+  }
+  FSize = static_cast<uint32_t>(size);
   FCount += static_cast<int32_t>(ACount);
+  TXmlArena::Release(old.first, old.second);
 }
 
 int TovUTF8StringList::IndexOfName(std::string_view Name) const {
@@ -186,7 +234,13 @@ int TovUTF8StringList::IndexOfName(std::string_view Name) const {
 }
 
 void TovUTF8StringList::Assign(const TovUTF8StringList& Source) {
-  FData = Source.FData;
+  if (this == &Source) return;
+  if (Source.FSize > FCapacity) {
+    const auto old = Regrow(Source.FSize, 0, nullptr);
+    TXmlArena::Release(old.first, old.second);
+  }
+  if (Source.FSize > 0) std::memcpy(FData, Source.FData, Source.FSize);
+  FSize = Source.FSize;
   FCount = Source.FCount;
 }
 
@@ -211,7 +265,7 @@ TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType) : TUtf8
 TUtf8XmlNode::~TUtf8XmlNode() { NodesClear(); }
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) const {
-  return std::make_unique<TUtf8XmlNode>(ADocument);
+  return std::unique_ptr<TUtf8XmlNode>(new (TUtf8OvXml::NodeArena(ADocument)) TUtf8XmlNode(ADocument));
 }
 
 void TUtf8XmlNode::Clear() {
@@ -290,14 +344,58 @@ Utf8String TUtf8XmlNode::UnEscape(std::string_view S) const { return UnEscapeStr
 
 // ---- Children ----------------------------------------------------------------------------
 
-TUtf8XmlNode::TOwnedNodes& TUtf8XmlNode::Children() {
-  if (!FNodes) FNodes = std::make_unique<TOwnedNodes>();
-  return *FNodes;
+void TUtf8XmlNode::TOwnedNodes::Reserve(size_t ACount, TXmlArena* AArena) {
+  if (ACount <= FCapacity) return;
+  if (ACount > UINT32_MAX) throw std::length_error("too many child nodes");
+  auto* items = static_cast<std::unique_ptr<TUtf8XmlNode>*>(
+      TXmlArena::Allocate(AArena, ACount * sizeof(std::unique_ptr<TUtf8XmlNode>)));
+  for (size_t i = 0; i < FCount; ++i) {
+    new (items + i) std::unique_ptr<TUtf8XmlNode>(std::move(FItems[i]));
+    FItems[i].~unique_ptr();
+  }
+  TXmlArena::Release(FItems, FCapacity * sizeof(std::unique_ptr<TUtf8XmlNode>));
+  FItems = items;
+  FCapacity = static_cast<uint32_t>(ACount);
 }
+
+void TUtf8XmlNode::TOwnedNodes::Grow(TXmlArena* AArena) { Reserve(FCapacity < 4 ? 4 : 2 * size_t(FCapacity), AArena); }
+
+void TUtf8XmlNode::TOwnedNodes::Insert(size_t AIndex, std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena) {
+  if (FCount == FCapacity) Grow(AArena);
+  new (FItems + FCount) std::unique_ptr<TUtf8XmlNode>();
+  for (size_t i = FCount; i > AIndex; --i) FItems[i] = std::move(FItems[i - 1]);
+  FItems[AIndex] = std::move(ANode);
+  ++FCount;
+}
+
+std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::TOwnedNodes::Take(size_t AIndex) {
+  std::unique_ptr<TUtf8XmlNode> node = std::move(FItems[AIndex]);
+  for (size_t i = AIndex + 1; i < FCount; ++i) FItems[i - 1] = std::move(FItems[i]);
+  FItems[--FCount].~unique_ptr();
+  return node;
+}
+
+void TUtf8XmlNode::TOwnedNodes::Clear() noexcept {
+  if (!FItems) return;
+  TOwnedNodes old;
+  Swap(old);
+  for (size_t i = 0; i < old.FCount; ++i) old.FItems[i].~unique_ptr();
+  TXmlArena::Release(old.FItems, old.FCapacity * sizeof(std::unique_ptr<TUtf8XmlNode>));
+  old.FItems = nullptr;
+  old.FCount = old.FCapacity = 0;
+}
+
+void TUtf8XmlNode::TOwnedNodes::Swap(TOwnedNodes& AOther) noexcept {
+  std::swap(FItems, AOther.FItems);
+  std::swap(FCount, AOther.FCount);
+  std::swap(FCapacity, AOther.FCapacity);
+}
+
+TXmlArena* TUtf8XmlNode::Arena() const { return TUtf8OvXml::NodeArena(FDocument); }
 
 TUtf8XmlNode* TUtf8XmlNode::GetNodes(int Index) const {
   if (Index < 0 || Index >= GetNodeCount()) return nullptr;
-  return (*FNodes)[static_cast<size_t>(Index)].get();
+  return FNodes[static_cast<size_t>(Index)].get();
 }
 
 void TUtf8XmlNode::CheckNotAncestor(const TUtf8XmlNode* ANode) const {
@@ -308,24 +406,22 @@ void TUtf8XmlNode::CheckNotAncestor(const TUtf8XmlNode* ANode) const {
 int TUtf8XmlNode::NodeAdd(std::unique_ptr<TUtf8XmlNode>&& ANode) {
   if (!ANode) return -1;
   CheckNotAncestor(ANode.get());
-  TOwnedNodes& nodes = Children();
   TUtf8XmlNode* added = ANode.get();
-  nodes.push_back(std::move(ANode));
+  FNodes.PushBack(std::move(ANode), Arena());
   added->FParent = this;
   added->FDocument = FDocument;
   FirstDescendant(*added, [&](TUtf8XmlNode* n) {
     n->FDocument = FDocument;
     return false;
   });
-  return static_cast<int>(nodes.size()) - 1;
+  return GetNodeCount() - 1;
 }
 
 void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) {
   if (!ANode || Index < 0 || Index > GetNodeCount()) return;
   CheckNotAncestor(ANode.get());
-  TOwnedNodes& nodes = Children();
   TUtf8XmlNode* inserted = ANode.get();
-  nodes.insert(nodes.begin() + Index, std::move(ANode));
+  FNodes.Insert(static_cast<size_t>(Index), std::move(ANode), Arena());
   inserted->FParent = this;
 }
 
@@ -335,9 +431,8 @@ TUtf8XmlNode* TUtf8XmlNode::NodeNewAtIndex(int Index, std::string_view AName) {
   if (Index < 0 || Index > GetNodeCount()) return nullptr;
   std::unique_ptr<TUtf8XmlNode> node = CreateNode(FDocument);
   node->SetName(AName);
-  TOwnedNodes& nodes = Children();
   TUtf8XmlNode* result = node.get();
-  nodes.insert(nodes.begin() + Index, std::move(node));
+  FNodes.Insert(static_cast<size_t>(Index), std::move(node), Arena());
   result->FParent = this;
   return result;
 }
@@ -350,8 +445,7 @@ TUtf8XmlNode* TUtf8XmlNode::NodeFindOrCreate(std::string_view AName) {
 void TUtf8XmlNode::NodeDelete(int Index) {
   if (Index < 0 || Index >= GetNodeCount()) return;
   // Taken out first, so the list is whole while the subtree is freed.
-  std::unique_ptr<TUtf8XmlNode> victim = std::move((*FNodes)[static_cast<size_t>(Index)]);
-  FNodes->erase(FNodes->begin() + Index);
+  std::unique_ptr<TUtf8XmlNode> victim = FNodes.Take(static_cast<size_t>(Index));
 }
 
 int TUtf8XmlNode::NodeRemove(TUtf8XmlNode* ANode) {
@@ -367,8 +461,7 @@ void TUtf8XmlNode::Delete() {
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::NodeExtract(TUtf8XmlNode* ANode) {
   const int index = NodeIndexOf(ANode);
   if (index < 0) return nullptr;
-  std::unique_ptr<TUtf8XmlNode> node = std::move((*FNodes)[static_cast<size_t>(index)]);
-  FNodes->erase(FNodes->begin() + index);
+  std::unique_ptr<TUtf8XmlNode> node = FNodes.Take(static_cast<size_t>(index));
   node->FParent = nullptr;
   return node;
 }
@@ -376,30 +469,31 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::NodeExtract(TUtf8XmlNode* ANode) {
 void TUtf8XmlNode::NodeExchange(int Index1, int Index2) {
   const int count = GetNodeCount();
   if (Index1 < 0 || Index1 >= count || Index2 < 0 || Index2 >= count) return;
-  std::swap((*FNodes)[static_cast<size_t>(Index1)], (*FNodes)[static_cast<size_t>(Index2)]);
+  std::swap(FNodes[static_cast<size_t>(Index1)], FNodes[static_cast<size_t>(Index2)]);
 }
 
 void TUtf8XmlNode::NodesClear() {
-  if (!FNodes) return;
+  if (FNodes.Empty()) {
+    FNodes.Clear();
+    return;
+  }
   // Near the top of a tree the children free their own subtrees, the fastest way; below that
   // depth a subtree is freed without recursion, so that no depth can exhaust the stack.
+  const TXmlArena::TReleaseBatch batch;
   thread_local int depth = 0;
   if (depth < kRecursiveClearDepth) {
     ++depth;
-    FNodes.reset();
+    FNodes.Clear();
     --depth;
     return;
   }
   // A node's children are taken over before the node itself is freed.
-  TOwnedNodes pending = std::move(*FNodes);
-  FNodes.reset();
-  while (!pending.empty()) {
-    std::unique_ptr<TUtf8XmlNode> node = std::move(pending.back());
-    pending.pop_back();
-    if (node->FNodes) {
-      for (auto& child : *node->FNodes) pending.push_back(std::move(child));
-      node->FNodes.reset();
-    }
+  TOwnedNodes pending;
+  pending.Swap(FNodes);
+  while (!pending.Empty()) {
+    std::unique_ptr<TUtf8XmlNode> node = pending.Take(pending.Size() - 1);
+    for (size_t i = 0; i < node->FNodes.Size(); ++i) pending.PushBack(std::move(node->FNodes[i]), nullptr);
+    node->FNodes.Clear();
   }
 }
 

@@ -9,10 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "Source/xml/XmlArena.h"
 #include "Source/xml/XmlValues.h"
 #include "platform/Streams.h"
 #include "platform/Strings.h"
@@ -52,6 +55,20 @@ using TUtf8XmlNodeList = std::vector<TUtf8XmlNode*>;
 // The items are packed into one buffer, each after its length, to keep nodes small.
 class TovUTF8StringList {
  public:
+  TovUTF8StringList() = default;
+  TovUTF8StringList(const TovUTF8StringList& Source) { Assign(Source); }
+  TovUTF8StringList(TovUTF8StringList&& Source) noexcept { Swap(Source); }
+  TovUTF8StringList& operator=(const TovUTF8StringList& Source) {
+    Assign(Source);
+    return *this;
+  }
+  TovUTF8StringList& operator=(TovUTF8StringList&& Source) noexcept {
+    TovUTF8StringList old(std::move(Source));
+    Swap(old);
+    return *this;
+  }
+  ~TovUTF8StringList() { TXmlArena::Release(FData, FCapacity); }
+
   int GetCount() const { return FCount; }
   // Every item followed by CR LF.
   Utf8String GetText() const;
@@ -69,8 +86,9 @@ class TovUTF8StringList {
   void Delete(int Index);
   // Count becomes 0; the buffer is kept.
   void Clear();
-  // Appends the items in order, growing the buffer once to exactly what they need.
-  void AddItems(const std::string_view* AItems, size_t ACount);
+  // Appends the items in order, growing the buffer once to exactly what they need; the new
+  // buffer comes from AArena when that is set (see XmlArena.h).
+  void AddItems(const std::string_view* AItems, size_t ACount, TXmlArena* AArena = nullptr);
   // The first item that begins with Name followed by "=" (ASCII letters of Name ignoring
   // case); -1 when none.
   int IndexOfName(std::string_view Name) const;
@@ -98,14 +116,23 @@ class TovUTF8StringList {
     explicit const_iterator(const char* APos) : FPos(APos) {}
     const char* FPos = nullptr;
   };
-  const_iterator begin() const { return const_iterator(FData.data()); }
-  const_iterator end() const { return const_iterator(FData.data() + FData.size()); }
+  const_iterator begin() const { return const_iterator(FData); }
+  const_iterator end() const { return const_iterator(FData + FSize); }
+
+  void Swap(TovUTF8StringList& AOther) noexcept;
 
  private:
   // Byte offset of the length in front of item Index (Index in 0..Count).
   size_t OffsetOf(int Index) const;
+  // Replaces ALength bytes at AOffset with APacked, which must not lie in the buffer.
+  void Splice(size_t AOffset, size_t ALength, std::string_view APacked);
+  // A new buffer of ACapacity bytes from AArena (the heap when null) holding the first AKeep
+  // bytes of the old one, which stays until the caller releases it; its old pointer and capacity.
+  std::pair<char*, uint32_t> Regrow(size_t ACapacity, size_t AKeep, TXmlArena* AArena);
 
-  Utf8String FData;
+  char* FData = nullptr;  // owned: a piece from TXmlArena, FCapacity bytes of it
+  uint32_t FSize = 0;
+  uint32_t FCapacity = 0;
   int32_t FCount = 0;
 };
 
@@ -125,8 +152,16 @@ class TUtf8XmlNode {
   TUtf8XmlNode& operator=(const TUtf8XmlNode&) = delete;
 
   // The virtual constructor: an empty node of this node's own class. NodeNew, Assign and
-  // the parser build every child with it, so a derived node class overrides it.
+  // the parser build every child with it, so a derived node class overrides it, taking the
+  // memory from ADocument's arena where it can: new (TUtf8OvXml::NodeArena(ADocument)) ...
   virtual std::unique_ptr<TUtf8XmlNode> CreateNode(TUtf8OvXml* ADocument) const;
+
+  // Nodes are pieces of TXmlArena (see XmlArena.h): plain new takes one from the heap,
+  // new (AArena) from AArena when that is set, and delete frees either kind.
+  static void* operator new(size_t ASize) { return TXmlArena::Allocate(nullptr, ASize); }
+  static void* operator new(size_t ASize, TXmlArena* AArena) { return TXmlArena::Allocate(AArena, ASize); }
+  static void operator delete(void* ANode, size_t ASize) noexcept { TXmlArena::Release(ANode, ASize); }
+  static void operator delete(void* ANode, TXmlArena*) noexcept { TXmlArena::Release(ANode, 0); }
 
   // Name and value emptied, attributes and children freed; kind and Tag stay.
   void Clear();
@@ -170,7 +205,7 @@ class TUtf8XmlNode {
 
   // Children. A node enters a tree only as a detached node handed over with its
   // ownership; a node that is in a tree moves with NodeAdd(Old->NodeExtract(Node)).
-  int GetNodeCount() const { return FNodes ? static_cast<int>(FNodes->size()) : 0; }
+  int GetNodeCount() const { return static_cast<int>(FNodes.Size()); }
   TUtf8XmlNode* GetNodes(int Index) const;
   // Appends ANode, which with all its descendants gets this node's document; its index,
   // -1 for null. Raises EInvalidOperation when ANode is this node or one of its ancestors
@@ -382,9 +417,46 @@ class TUtf8XmlNode {
 
  private:
   friend class TXmlParser;
-  using TOwnedNodes = std::vector<std::unique_ptr<TUtf8XmlNode>>;
 
-  TOwnedNodes& Children();
+  // The children, in one piece of TXmlArena.
+  class TOwnedNodes {
+   public:
+    TOwnedNodes() = default;
+    // Frees the nodes, then the piece.
+    ~TOwnedNodes() { Clear(); }
+    TOwnedNodes(const TOwnedNodes&) = delete;
+    TOwnedNodes& operator=(const TOwnedNodes&) = delete;
+
+    size_t Size() const { return FCount; }
+    bool Empty() const { return FCount == 0; }
+    std::unique_ptr<TUtf8XmlNode>& operator[](size_t AIndex) const { return FItems[AIndex]; }
+    // Takes ANode at AIndex (0..Size); a larger piece, when one is needed, comes from AArena
+    // (the heap when null). ANode stays with the caller when that raises.
+    void Insert(size_t AIndex, std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena);
+    void PushBack(std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena) {
+      if (FCount == FCapacity) Grow(AArena);
+      new (FItems + FCount) std::unique_ptr<TUtf8XmlNode>(std::move(ANode));
+      ++FCount;
+    }
+    // Removes the node at AIndex and hands it over.
+    std::unique_ptr<TUtf8XmlNode> Take(size_t AIndex);
+    // Room for ACount nodes in all; nothing happens when there is.
+    void Reserve(size_t ACount, TXmlArena* AArena);
+    // Empties the list first, then frees its nodes and the piece.
+    void Clear() noexcept;
+    void Swap(TOwnedNodes& AOther) noexcept;
+
+   private:
+    // Room for one more.
+    void Grow(TXmlArena* AArena);
+
+    std::unique_ptr<TUtf8XmlNode>* FItems = nullptr;  // owned: a piece of FCapacity items
+    uint32_t FCount = 0;
+    uint32_t FCapacity = 0;
+  };
+
+  // The arena this node's children come from now, null for the heap.
+  TXmlArena* Arena() const;
   // Raises when ANode is this node or one of its ancestors.
   void CheckNotAncestor(const TUtf8XmlNode* ANode) const;
   void CopyTree(const TUtf8XmlNode& Source);
@@ -394,7 +466,7 @@ class TUtf8XmlNode {
   Utf8String FName;
   Utf8String FValue;
   TovUTF8StringList FAttributes;
-  std::unique_ptr<TOwnedNodes> FNodes;  // null until the first child
+  TOwnedNodes FNodes;
   TUtf8XmlNode* FParent = nullptr;      // not owned
   TUtf8OvXml* FDocument = nullptr;      // not owned
   intptr_t FTag = 0;

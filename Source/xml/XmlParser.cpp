@@ -1,6 +1,7 @@
 #include "Source/xml/XmlParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <deque>
 
@@ -39,10 +40,48 @@ constexpr TByteClasses MakeClasses(char AEnd) {
 
 constexpr TByteClasses kTagClasses = MakeClasses('>');
 
+// The bytes that end a run of plain bytes in a start tag: blanks, quotes, ">" and NUL.
+struct TStopBytes {
+  bool Of[256];
+};
+constexpr TStopBytes MakeTagStops() {
+  TStopBytes s{};
+  for (char b : {'\t', '\n', '\r', ' ', '"', '\'', '>', '\0'}) s.Of[static_cast<uint8_t>(b)] = true;
+  return s;
+}
+constexpr TStopBytes kTagStops = MakeTagStops();
+
 inline uint8_t ClassOf(const TByteClasses& AClasses, char C) { return AClasses.Of[static_cast<uint8_t>(C)]; }
+
 constexpr bool IsLow(char C) { return static_cast<unsigned char>(C) <= 0x20; }
 
 bool AllLow(std::string_view S) { return std::all_of(S.begin(), S.end(), IsLow); }
+
+// Eight bytes at a time: a word's first byte in memory is its lowest on this byte order.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+inline uint64_t LoadWord(const char* P) {
+  uint64_t w;
+  std::memcpy(&w, P, sizeof w);
+  return w;
+}
+// High bits set from the first byte of W that equals C on (later bits may be false alarms).
+inline uint64_t BytesEqual(uint64_t W, char C) {
+  const uint64_t x = W ^ (kOnes * static_cast<uint8_t>(C));
+  return (x - kOnes) & ~x & kHighs;
+}
+inline size_t FirstFlagged(uint64_t AMask) { return static_cast<size_t>(std::countr_zero(AMask)) / 8; }
+
+// The first C in [P, E), or null; short distances without a call.
+inline const char* FindByte(const char* P, const char* E, char C) {
+  if constexpr (kWordScan) {
+    for (int k = 0; k < 8 && E - P >= 8; ++k, P += 8)
+      if (const uint64_t m = BytesEqual(LoadWord(P), C)) return P + FirstFlagged(m);
+  }
+  return static_cast<const char*>(std::memchr(P, C, static_cast<size_t>(E - P)));
+}
 
 // S without the bytes of code 0x20 and below at both ends: Utf8Trim for valid UTF-8, and bytes
 // that are not UTF-8 stay as they are.
@@ -269,11 +308,7 @@ bool TovParseSource::Unread(std::string_view ABytes) {
   return true;
 }
 
-void TovParseSource::StepBack(int N) {
-  if (FCur - FBegin >= N) {
-    FCur -= N;
-    return;
-  }
+void TovParseSource::StepBackOutOfWindow(int N) {
   switch (FMode) {
     case TMode::Codec:
       Sync();
@@ -334,7 +369,7 @@ int TovSurplusReader::ReadChar(char& Ch) {
   return FStream.ReadChar(Ch) ? 1 : 0;
 }
 
-bool TovSurplusReader::ReadCharSkipBlanks(char& Ch) {
+bool TovSurplusReader::SkipBlanksAndRead(char& Ch) {
   while (!FSurplus.empty()) {
     ReadChar(Ch);
     if (!IsXmlWhiteSpace(Ch)) return true;
@@ -446,6 +481,24 @@ void ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64
 // Reads nodes for TUtf8XmlNode::ReadFromStream and TUtf8OvXml::ParseDocType.
 class TXmlParser {
  public:
+  // While one lives, ADocument's new nodes come from its arena.
+  class TReadingTree {
+   public:
+    explicit TReadingTree(TUtf8OvXml* ADocument)
+        : FDocument(ADocument), FWas(ADocument && ADocument->FReadingTree) {
+      if (FDocument) FDocument->FReadingTree = true;
+    }
+    ~TReadingTree() {
+      if (FDocument) FDocument->FReadingTree = FWas;
+    }
+    TReadingTree(const TReadingTree&) = delete;
+    TReadingTree& operator=(const TReadingTree&) = delete;
+
+   private:
+    TUtf8OvXml* FDocument;  // not owned
+    bool FWas;
+  };
+
   static void ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
   static void ReadDocType(TUtf8XmlNode& N, TovParseSource& S);
   static void SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd);
@@ -459,7 +512,7 @@ class TXmlParser {
   static void Finished(TUtf8XmlNode& N, TovParseSource& S);
   static bool Aborted(const TUtf8XmlNode& N) { return N.FDocument && N.FDocument->GetAbortParsing(); }
   static void NodeNew(TUtf8XmlNode& N) {
-    if (N.FDocument && !N.FDocument->GetAbortParsing()) N.FDocument->DoNodeNew(&N);
+    if (N.FDocument && !N.FDocument->GetAbortParsing() && N.FDocument->GetOnNodeNew()) N.FDocument->DoNodeNew(&N);
   }
 };
 
@@ -491,7 +544,7 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
 
 void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst) {
   const size_t count = ATokens.Items.size();
-  if (AFirst < count) N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst);
+  if (AFirst < count) N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, TUtf8OvXml::NodeArena(N.FDocument));
 }
 
 // The start tag of an element when the window holds all of it: the tag is read and split in one
@@ -510,23 +563,20 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     if (q == e || (ClassOf(kTagClasses, *q) & nul)) return false;
     if (*q == '>') break;
     const char* start = q;
-    while (q < e) {
-      const uint8_t c = ClassOf(kTagClasses, *q);
-      if (c == kPlain) {
-        ++q;
-      } else if (c & (kBlank | kEnd)) {
-        break;
-      } else if (c & nul) {
-        return false;
-      } else if (c & kQuote) {
-        const void* close = std::memchr(q + 1, *q, static_cast<size_t>(e - q - 1));
-        if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(static_cast<const char*>(close) - q)))) return false;
-        q = static_cast<const char*>(close) + 1;
+    for (;;) {
+      while (q < e && !kTagStops.Of[static_cast<uint8_t>(*q)]) ++q;
+      if (q == e) return false;
+      if (IsQuote(*q)) {
+        const char* close = FindByte(q + 1, e, *q);
+        if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(close - q)))) return false;
+        q = close + 1;
+      } else if (*q == 0) {
+        if (nul) return false;
+        ++q;  // a NUL that does not end the text is a byte like any other
       } else {
-        ++q;
+        break;
       }
     }
-    if (q == e) return false;
     if (!tokens.Items.empty() && (*start == '=' || IsQuote(*start))) mayJoin = true;
     tokens.Items.emplace_back(start, static_cast<size_t>(q - start));
     if (*q == '>') break;
@@ -569,7 +619,7 @@ void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
   TUtf8OvXml* doc = N.FDocument;
   if (!doc || doc->GetAbortParsing()) return;
   if (doc->GetOnProgress()) doc->DoProgress(S.GetPosition());
-  doc->DoNodeLoaded(&N);
+  if (doc->GetOnNodeLoaded()) doc->DoNodeLoaded(&N);
 }
 
 void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
@@ -656,16 +706,14 @@ TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
   std::unique_ptr<TUtf8XmlNode> child = N.CreateNode(N.FDocument);
   TUtf8XmlNode& result = *child;
   result.FParent = &N;
-  TUtf8XmlNode::TOwnedNodes& children = N.Children();
-  if (children.empty()) children.reserve(4);
-  children.push_back(std::move(child));
+  N.FNodes.PushBack(std::move(child), TUtf8OvXml::NodeArena(N.FDocument));
   return result;
 }
 
 void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
   std::string& text = S.CharData();
   text.clear();
-  bool hasSubtags = false, hasCR = false, firstInValue = false;
+  bool hasSubtags = false, hasCR = false, firstInValue = false, madeCharData = false;
   const auto missing = [&](const char* AMessage) { return EFilerError(Format8(AMessage, {N.FName})); };
   // The buffered text becomes the value (the first run, while there is no child yet) or a
   // character-data child; white space alone is kept only when AKeepBlank.
@@ -679,6 +727,7 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
         TUtf8XmlNode& data = NewChild(N, ADepth);
         data.FElementType = TXmlElementType::xeCharData;
         data.FValue = text;
+        madeCharData = true;
       }
     }
     text.clear();
@@ -687,13 +736,15 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     for (;;) {
       const std::string_view w = S.Window();
       if (w.empty()) throw missing(kSMissingCloseTag);
-      const void* lt = std::memchr(w.data(), '<', w.size());
-      size_t length = lt ? static_cast<size_t>(static_cast<const char*>(lt) - w.data()) : w.size();
+      const char* lt = FindByte(w.data(), w.data() + w.size(), '<');
+      size_t length = lt ? static_cast<size_t>(lt - w.data()) : w.size();
       const void* nul = S.WindowHasNul() ? std::memchr(w.data(), 0, length) : nullptr;
       if (nul) length = static_cast<size_t>(static_cast<const char*>(nul) - w.data());
       if (length > 0) {
-        text.append(w.data(), length);
-        hasCR = hasCR || std::memchr(w.data(), '\r', length) != nullptr;
+        const std::string_view run = w.substr(0, length);
+        hasCR = hasCR || FindByte(run.data(), run.data() + length, '\r') != nullptr;
+        // After a child, white space alone up to the next tag is dropped by the next flush.
+        if (!(lt && !nul && hasSubtags && text.empty() && AllLow(run))) text.append(run);
       }
       S.Skip(length + (lt || nul ? 1 : 0));
       if (nul) throw missing(kSMissingCloseTag);
@@ -725,8 +776,12 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
       V.resize(n);
     };
     if (firstInValue) trimEnd(N.FValue);
-    for (int i = 0; i < N.GetNodeCount(); ++i)
-      if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) trimEnd(N.GetNodes(i)->FValue);
+    // Without event handlers only the reading above adds children, so the walk is needed only
+    // when it made character data.
+    const TUtf8OvXml* doc = N.FDocument;
+    if (madeCharData || (doc && (doc->GetOnNodeNew() || doc->GetOnNodeLoaded() || doc->GetOnProgress())))
+      for (int i = 0; i < N.GetNodeCount(); ++i)
+        if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) trimEnd(N.GetNodes(i)->FValue);
   }
 }
 
@@ -763,6 +818,7 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
 // ---- The entry points --------------------------------------------------------------------
 
 void TUtf8XmlNode::ReadFromStream(TStream& S) {
+  const TXmlParser::TReadingTree reading(FDocument);
   if (auto* source = dynamic_cast<TovParseSource*>(&S)) {
     TXmlParser::ReadNode(*this, *source, source->Depth() + 1);
     return;

@@ -114,7 +114,12 @@ class TovParseSource : public TStream {
   bool Unread(std::string_view ABytes);
   // Back to the start of the last (N = 1) or second-last (N = 2) character read. The byte
   // before the last one read must be a character of its own, as "<" and white space are.
-  void StepBack(int N);
+  void StepBack(int N) {
+    if (FCur - FBegin >= N)
+      FCur -= N;
+    else
+      StepBackOutOfWindow(N);
+  }
   // Brings the wrapped stream's position up to the bytes read.
   void Sync();
 
@@ -135,6 +140,7 @@ class TovParseSource : public TStream {
  private:
   enum class TMode { Codec, Memory, Pieces };
   bool Refill();
+  void StepBackOutOfWindow(int N);
 
   TStream& FStream;
   TovCodecStream* FCodec = nullptr;    // FStream when it is a codec stream
@@ -161,12 +167,20 @@ class TovSurplusReader {
   // 1 and the next byte, or 0 at the end of the input.
   int ReadChar(char& Ch);
   // True and the first byte that is not tab, LF, CR or blank; false when the input ends first.
-  bool ReadCharSkipBlanks(char& Ch);
+  bool ReadCharSkipBlanks(char& Ch) {
+    if (FSurplus.empty()) {
+      const std::string_view w = FStream.Window();
+      if (!w.empty() && static_cast<unsigned char>(w[0]) > ' ') return FStream.ReadChar(Ch);
+    }
+    return SkipBlanksAndRead(Ch);
+  }
   const Utf8String& GetSurplus() const { return FSurplus; }
   void SetSurplus(std::string_view AValue) { FSurplus = AValue; }
   TovParseSource& Stream() const { return FStream; }
 
  private:
+  bool SkipBlanksAndRead(char& Ch);
+
   TovParseSource& FStream;
   Utf8String FSurplus;
 };
