@@ -484,19 +484,15 @@ class TXmlParser {
   // While one lives, ADocument's new nodes come from its arena.
   class TReadingTree {
    public:
-    explicit TReadingTree(TUtf8OvXml* ADocument)
-        : FDocument(ADocument), FWas(ADocument && ADocument->FReadingTree) {
-      if (FDocument) FDocument->FReadingTree = true;
+    explicit TReadingTree(TUtf8OvXml* ADocument) : FWas(TUtf8OvXml::FReadingTree) {
+      TUtf8OvXml::FReadingTree = ADocument;
     }
-    ~TReadingTree() {
-      if (FDocument) FDocument->FReadingTree = FWas;
-    }
+    ~TReadingTree() { TUtf8OvXml::FReadingTree = FWas; }
     TReadingTree(const TReadingTree&) = delete;
     TReadingTree& operator=(const TReadingTree&) = delete;
 
    private:
-    TUtf8OvXml* FDocument;  // not owned
-    bool FWas;
+    TUtf8OvXml* FWas;  // not owned
   };
 
   static void ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
