@@ -385,6 +385,12 @@ void TovUtf8Stream::DecodeUtf8Run() {
       // Eight bytes at a time up to the next byte that is not ASCII (the first in memory is the
       // lowest byte of a word).
       if constexpr (std::endian::native == std::endian::little) {
+        while (i + 16 <= n) {
+          uint64_t words[2];
+          std::memcpy(words, p + i, 16);
+          if (((words[0] | words[1]) & 0x8080808080808080ULL) != 0) break;
+          i += 16;
+        }
         while (i + 8 <= n) {
           uint64_t word;
           std::memcpy(&word, p + i, 8);

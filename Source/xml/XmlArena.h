@@ -31,7 +31,8 @@ class TXmlArena {
   // A piece of ASize bytes aligned to 8, from the arena when AArena is set, else from the heap.
   // Raises std::bad_alloc.
   static void* Allocate(TXmlArena* AArena, size_t ASize) {
-    if (AArena && ASize <= kLargestPiece && static_cast<size_t>(AArena->FEnd - AArena->FNext) >= kHeader + RoundUp8(ASize))
+    if (AArena && ASize <= kLargestPiece &&
+        static_cast<size_t>(AArena->FEnd - AArena->FNext) >= kHeader + RoundUp8(ASize))
       return AArena->Carve(ASize);
     return AllocateElsewhere(AArena, ASize);
   }

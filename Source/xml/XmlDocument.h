@@ -150,10 +150,11 @@ class TUtf8OvXml {
   void SetOnUnicodeLoss(TXmlNotifyEvent AEvent) { FOnUnicodeLoss = std::move(AEvent); }
 
   // The arena the nodes of ADocument come from now (see XmlArena.h): the document's own while
-  // it reads a tree, null (the heap) at any other time and for a null ADocument. A node class's
-  // CreateNode asks it, also while the document is still being constructed.
+  // this thread reads a tree into it, null (the heap) at any other time and for a null
+  // ADocument. A node class's CreateNode asks it. ADocument is looked at only while it reads: a
+  // node may keep the pointer of a document that is gone.
   static TXmlArena* NodeArena(TUtf8OvXml* ADocument) {
-    return ADocument && ADocument->FReadingTree ? &ADocument->FArena : nullptr;
+    return ADocument && ADocument == FReadingTree ? &ADocument->FArena : nullptr;
   }
 
   // Fire the events when they are set; the reader decides whether AbortParsing skips them.
@@ -178,9 +179,10 @@ class TUtf8OvXml {
   friend class TXmlParser;
   void CheckRootLevel() const;
 
-  // First, so that they are there before the first node and outlast the last one.
+  // First, so that it is there before the first node and outlasts the last one.
   TXmlArena FArena;
-  bool FReadingTree = false;  // set by the parser; see NodeArena
+  // The document this thread's parser reads a tree into, not owned; see NodeArena.
+  static inline thread_local TUtf8OvXml* FReadingTree = nullptr;
   bool FAbortParsing = false;
   TBinaryEncodingType FBinaryEncoding = TBinaryEncodingType::xbeBase64;
   TovCodecStream* FCodecStream = nullptr;  // not owned; set while LoadFromStream reads

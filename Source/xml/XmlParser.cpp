@@ -484,19 +484,15 @@ class TXmlParser {
   // While one lives, ADocument's new nodes come from its arena.
   class TReadingTree {
    public:
-    explicit TReadingTree(TUtf8OvXml* ADocument)
-        : FDocument(ADocument), FWas(ADocument && ADocument->FReadingTree) {
-      if (FDocument) FDocument->FReadingTree = true;
+    explicit TReadingTree(TUtf8OvXml* ADocument) : FWas(TUtf8OvXml::FReadingTree) {
+      TUtf8OvXml::FReadingTree = ADocument;
     }
-    ~TReadingTree() {
-      if (FDocument) FDocument->FReadingTree = FWas;
-    }
+    ~TReadingTree() { TUtf8OvXml::FReadingTree = FWas; }
     TReadingTree(const TReadingTree&) = delete;
     TReadingTree& operator=(const TReadingTree&) = delete;
 
    private:
-    TUtf8OvXml* FDocument;  // not owned
-    bool FWas;
+    TUtf8OvXml* FWas;  // not owned
   };
 
   static void ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
@@ -509,6 +505,7 @@ class TXmlParser {
   static void ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   static void ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   static TUtf8XmlNode& NewChild(TUtf8XmlNode& N, int ADepth);
+  static constexpr size_t kReserveLimit = 64;
   static void Finished(TUtf8XmlNode& N, TovParseSource& S);
   static bool Aborted(const TUtf8XmlNode& N) { return N.FDocument && N.FDocument->GetAbortParsing(); }
   static void NodeNew(TUtf8XmlNode& N) {
@@ -544,7 +541,8 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
 
 void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst) {
   const size_t count = ATokens.Items.size();
-  if (AFirst < count) N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, TUtf8OvXml::NodeArena(N.FDocument));
+  if (AFirst < count)
+    N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, TUtf8OvXml::NodeArena(N.FDocument));
 }
 
 // The start tag of an element when the window holds all of it: the tag is read and split in one
@@ -706,7 +704,16 @@ TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
   std::unique_ptr<TUtf8XmlNode> child = N.CreateNode(N.FDocument);
   TUtf8XmlNode& result = *child;
   result.FParent = &N;
-  N.FNodes.PushBack(std::move(child), TUtf8OvXml::NodeArena(N.FDocument));
+  TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
+  if (N.FNodes.Empty()) {
+    // Siblings tend to have as many children as each other: room for as many as the one before,
+    // up to a limit, so that no text makes a node hold much more than it has.
+    const TUtf8XmlNode* parent = N.FParent;
+    const size_t count = parent ? parent->FNodes.Size() : 0;
+    if (count >= 2 && parent->FNodes[count - 1].get() == &N)
+      N.FNodes.Reserve(std::min<size_t>(parent->FNodes[count - 2]->FNodes.Size(), kReserveLimit), arena);
+  }
+  N.FNodes.PushBack(std::move(child), arena);
   return result;
 }
 

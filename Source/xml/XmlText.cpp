@@ -309,7 +309,10 @@ Utf8String FloatToText(double V, int SignificantDigits, bool AllowScientific) {
   if (P == 0) body.insert(body.begin(), '.');
   else if (P < D) body.insert(static_cast<size_t>(P), 1, '.');
   Utf8String out = sign + body;
-  if (E != 0) out += "E" + IntToUtf8(E);
+  if (E != 0) {
+    out += 'E';
+    out += IntToUtf8(E);
+  }
   return out;
 }
 

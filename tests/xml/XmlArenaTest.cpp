@@ -1,0 +1,143 @@
+#include "Source/xml/XmlArena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Source/xml/WideXml.h"
+#include "Source/xml/XmlDocument.h"
+#include "XmlTreeDump.h"
+
+namespace vrd {
+namespace {
+
+// Enough elements for many blocks, each with attributes, some with text and children.
+std::string BigDocument(int ASections) {
+  std::string s = "<config>";
+  for (int i = 0; i < ASections; ++i) {
+    const std::string n = std::to_string(i);
+    s += "<s name=\"section" + n + "\" owner='x &amp; y'>";
+    for (int k = 0; k < 5; ++k) s += "<v key=\"k" + std::to_string(k) + "\" value=\"" + n + "\"/>";
+    s += "<d>text of " + n + " long enough to leave the string's own room</d></s>";
+  }
+  return s + "</config>";
+}
+
+void Scribble(std::vector<char*>& APieces, size_t ASize) {
+  for (char* p : APieces) std::memset(p, 0x5A, ASize);
+}
+
+TEST(XmlArena, PiecesOutliveTheArenaAndMayBeReleasedAnywhere) {
+  std::vector<char*> pieces;
+  {
+    TXmlArena arena;
+    for (int i = 0; i < 3000; ++i) pieces.push_back(static_cast<char*>(TXmlArena::Allocate(&arena, 40)));
+    // Too large for a block, and without an arena: from the heap, released the same way.
+    pieces.push_back(static_cast<char*>(TXmlArena::Allocate(&arena, 100000)));
+    pieces.push_back(static_cast<char*>(TXmlArena::Allocate(nullptr, 40)));
+  }
+  Scribble(pieces, 40);
+  // Half released here, in a batch, the rest on another thread: the blocks go with their last piece.
+  {
+    const TXmlArena::TReleaseBatch batch;
+    for (size_t i = 0; i < pieces.size(); i += 2) TXmlArena::Release(pieces[i], i == 3000 ? 100000 : 40);
+  }
+  std::thread other([&] {
+    for (size_t i = 1; i < pieces.size(); i += 2) TXmlArena::Release(pieces[i], 40);
+  });
+  other.join();
+  TXmlArena::Release(nullptr, 0);
+}
+
+// A parsed tree lives in its document's arena; every way a node can leave it must stay sound.
+TEST(XmlArena, ParsedNodesLeaveTheirDocument) {
+  auto source = std::make_unique<TUtf8OvXml>();
+  source->ReadFromString(BigDocument(400));
+  TUtf8XmlNode* root = source->GetRoot();
+  std::vector<TUtf8XmlNode*> s;
+  for (int i = 0; i < 12; ++i) s.push_back(root->GetNodes(i));
+  const std::string expected = DumpNode(*s[7]);
+
+  std::unique_ptr<TUtf8XmlNode> kept = root->NodeExtract(s[7]);
+  TUtf8OvXml target("target");
+  target.GetRoot()->NodeAdd(root->NodeExtract(s[10]));
+  s[3]->Delete();
+  s[5]->NodesClear();
+  s[6]->AttributesClear();
+  s[8]->SetAttributeByName("owner", std::string(300, 'o'));
+  s[9]->Assign(*s[11]);
+  source.reset();
+
+  ASSERT_EQ(DumpNode(*kept), expected);
+  kept->SetAttributeByName("name", std::string(500, 'n'));
+  kept->NodeNew("added")->AttributeAdd("a", "1");
+  kept->GetNodes(0)->Delete();
+  EXPECT_EQ(kept->GetNodeCount(), 6);
+  EXPECT_EQ(kept->GetNodes(5)->GetAttributeByName("a"), "1");
+  TUtf8XmlNode* moved = target.GetRoot()->GetNodes(0);
+  EXPECT_EQ(moved, s[10]);
+  EXPECT_EQ(moved->GetAttributeByName("name"), "section10");
+  EXPECT_EQ(moved->GetNodes(5)->GetValueAsString(), "text of 10 long enough to leave the string's own room");
+  moved->DeleteEmptyNodes();
+  EXPECT_EQ(moved->GetNodeCount(), 6);
+}
+
+TEST(XmlArena, ReadingAgainAndEditingKeepsTheTreeWhole) {
+  TUtf8OvXml doc;
+  for (int round = 0; round < 3; ++round) {
+    doc.ReadFromString(BigDocument(50 + round));
+    TUtf8XmlNode* root = doc.GetRoot();
+    for (int i = root->GetNodeCount() - 1; i >= 0; i -= 2) root->NodeDelete(i);
+    root->GetNodes(0)->NodeExchange(0, 4);
+    root->GetNodes(0)->NodeInsert(1, std::make_unique<TUtf8XmlNode>(&doc, "inserted"));
+    root->GetNodes(0)->GetNodes(0)->SetAttributeValue(1, "a longer value than it had before");
+    ASSERT_EQ(root->GetNodes(0)->GetNodes(1)->GetName(), "inserted");
+    EXPECT_EQ(root->GetNodes(0)->GetNodes(0)->GetAttributeValue(1), "a longer value than it had before");
+  }
+  TUtf8OvXml copy;
+  copy.Assign(doc);
+  doc.Clear();
+  EXPECT_EQ(copy.GetRoot()->GetNodeCount(), 26);
+}
+
+TEST(XmlArena, WideNodesOutliveTheirDocument) {
+  std::unique_ptr<TWideXmlNode> kept;
+  {
+    TWideOvXml doc;
+    doc.ReadFromString(BigDocument(100));
+    kept = doc.GetRoot()->NodeExtract(doc.GetRoot()->GetNodesW(42));
+  }
+  EXPECT_EQ(kept->GetAttributeByName(u"name"), u"section42");
+  EXPECT_EQ(kept->GetNodesW(0)->GetAttributeByName(u"key"), u"k0");
+  kept->NodeNew(u"more")->SetValueAsString(u"ü");
+  EXPECT_EQ(kept->GetNodeCount(), 7);
+}
+
+// The packed attribute list copies and moves like a value, also when its buffer came from an arena.
+TEST(XmlStringList, CopiesAndMovesKeepTheirOwnItems) {
+  TovUTF8StringList copy, moved;
+  {
+    TUtf8OvXml doc;
+    doc.ReadFromString("<a x=\"1\" y='2' z=\"3\"/>");
+    const TovUTF8StringList& parsed = doc.GetRoot()->Attributes();
+    copy = parsed;
+    TovUTF8StringList second(parsed);
+    moved = std::move(second);
+  }
+  moved.Add("w=\"4\"");
+  TovUTF8StringList& self = copy;
+  copy = self;
+  EXPECT_EQ(copy.GetText(), "x=\"1\"\r\ny='2'\r\nz=\"3\"\r\n");
+  EXPECT_EQ(moved.GetText(), "x=\"1\"\r\ny='2'\r\nz=\"3\"\r\nw=\"4\"\r\n");
+  copy.Delete(0);
+  copy.SetItems(0, std::string(300, 'y'));
+  EXPECT_EQ(copy.GetCount(), 2);
+  EXPECT_EQ(copy.GetItems(1), "z=\"3\"");
+}
+
+}  // namespace
+}  // namespace vrd
