@@ -212,7 +212,7 @@ String TConfigSetting::GetAllContextValues(const String& AContext, bool Raw, boo
                                            bool& AtLeastOneContextOverrideFound) {
   if (IsSpecial(FSettingType) || !ItemFileSupportsContexts()) return kSContextNotApplicable;
   if (FSettingType == TSettingType::stTagList)
-    return (AContext.empty() ? String(kSNoContext) : AContext) + kSValuesAsShownAbove;
+    return (AContext.empty() ? String(kSNoContextKey) : AContext) + kSValuesAsShownAbove;
   if (FSettingType == TSettingType::stTagListKeyValue) return String();
 
   TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
@@ -440,7 +440,7 @@ void TConfigSetting::GetSelectOptions(String& OptionsList, int32_t& SelectedInde
     OptionsList.erase(0, 1);
   }
   if (placeholder && SelectedIndex == 0) {
-    DisplayValue = invalid ? kSInvalidSelectedValue + SettingValue + u"\")" : unspecified;
+    DisplayValue = invalid ? Format(kSInvalidSelectValue, {SettingValue}) : unspecified;
   } else {
     const int pair = placeholder ? SelectedIndex - 1 : SelectedIndex;
     DisplayValue = pair >= 0 && pair < pairs.GetCount() ? pairs.GetValueFromIndex(pair) : String();
