@@ -91,6 +91,7 @@ String TConfigGroup::SettingByID(const String& ASettingID) {
 
 void TConfigGroup::SetCurrentContext(const String& AValue, bool AddIfNotFound, String& ContextSet, int32_t& Index) {
   const String value = Trim(AValue);
+  GetGroupContextValues();
   ContextSet.clear();
   Index = 0;
   if (!value.empty()) {

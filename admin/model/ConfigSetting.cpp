@@ -111,7 +111,76 @@ void TConfigSetting::RecomputeDefaultForDisplay() {
   if (index >= 0) FDefaultValueForDisplay = FSelectOptionsList->GetValueFromIndex(index);
 }
 
-String TConfigSetting::GetSelectedItemCaption() const { return Caption; }
+String TConfigSetting::GetSelectedItemCaption() const {
+  if (FSettingType == TSettingType::stTagListKeyValue && FTagListKeyValues != nullptr) {
+    const int32_t selected = FTagListKeyValues->GetSelectedKeyIndex();
+    if (selected >= 0 && selected < FTagListKeyValues->GetKeyCount())
+      return FTagListKeyValues->GetKeyNickName() + u": " + FTagListKeyValues->GetKeyName(selected);
+  }
+  return Caption;
+}
+
+// ---- Tag lists -----------------------------------------------------------------------------
+
+void TConfigSetting::PrepareTagListKeyValues() {
+  if (FTagListKeyValues == nullptr) FTagListKeyValues = std::make_unique<TTagListKeyValues>(FTagListKeyNickName, true);
+  FTagListKeyValues->SetKeyListType(FKeyValueParams.kvpKeyListType);
+  TStringList& allowed = FTagListKeyValues->GetKeyNamesAllowed();
+  allowed.Clear();
+  if (!FKeyValueParams.kvpKeyListNames.empty())
+    allowed.SetText(StringReplaceAll(FKeyValueParams.kvpKeyListNames, u",", u"\r\n"));
+  FTagListKeyValues->SetKeyValuesDataEntryFixed(FKeyValueParams.kvpValuesDataEntryFixed);
+  if (FKeyValueParams.kvpValuesDataEntryFixed) {
+    String ignored;
+    FTagListKeyValues->SetKeyValueDataEntryFixedParams(FKeyValueParams.kvpValueType, FKeyValueParams.kvpValueOptions,
+                                                       FKeyValueParams.kvpValueDefault, FKeyValueParams.kvpValueHint,
+                                                       ignored);
+  }
+}
+
+void TConfigSetting::RefreshTagListKeyValues() {
+  TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
+  if (FTagListKeyValues == nullptr || doc == nullptr) return;
+  FTagListKeyValues->RefreshListFromConfigFile(*doc, GetXPathOfSettingNode(), TagListTagName, TagListKeyAttribute,
+                                               TagListValueAttribute,
+                                               TagListSettingLocation == TSettingLocation::slAttribute);
+}
+
+void TConfigSetting::SaveTagListKeyValues() {
+  TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
+  if (FTagListKeyValues == nullptr || doc == nullptr) return;
+  FTagListKeyValues->SaveListToConfigFile(*doc, GetXPathOfSettingNode(), TagListTagName, TagListKeyAttribute,
+                                          TagListValueAttribute,
+                                          TagListSettingLocation == TSettingLocation::slAttribute);
+}
+
+void TConfigSetting::GetSelectedItemDataEntryParams(TCustomDataType& ACustomDataType, String& ASelectOptions,
+                                                    String& AHint, String& ADefault) const {
+  ACustomDataType = TCustomDataType::kdtString;
+  ASelectOptions.clear();
+  AHint = FSettingHint;
+  ADefault = FDefaultValue;
+  switch (FSettingType) {
+    case TSettingType::stInteger: ACustomDataType = TCustomDataType::kdtInteger; break;
+    case TSettingType::stSelect:
+      ACustomDataType = TCustomDataType::kdtSelect;
+      ASelectOptions = FSelectOptions;
+      break;
+    case TSettingType::stBoolean: ACustomDataType = TCustomDataType::kdtBoolean; break;
+    case TSettingType::stTagListKeyValue: {
+      if (FTagListKeyValues == nullptr) break;
+      const int32_t selected = FTagListKeyValues->GetSelectedKeyIndex();
+      if (selected < 0 || selected >= FTagListKeyValues->GetKeyCount()) break;
+      const TKeyValueDataEntryParams params = FTagListKeyValues->GetDataEntryParams(selected);
+      ACustomDataType = params.kvCustomDataType;
+      ASelectOptions = params.kvSelectOptions;
+      AHint = params.kvHint;
+      ADefault = params.kvDefault;
+      break;
+    }
+    default: break;
+  }
+}
 
 bool TConfigSetting::GetUsingContextOverride() const {
   return FParentGroup != nullptr && !FParentGroup->GetGroupContext().empty();
@@ -213,12 +282,19 @@ String TConfigSetting::GetAllContextValues(const String& AContext, bool Raw, boo
   if (IsSpecial(FSettingType) || !ItemFileSupportsContexts()) return kSContextNotApplicable;
   if (FSettingType == TSettingType::stTagList)
     return (AContext.empty() ? String(kSNoContextKey) : AContext) + kSValuesAsShownAbove;
-  if (FSettingType == TSettingType::stTagListKeyValue) return String();
+  if (FSettingType == TSettingType::stTagListKeyValue) {
+    if (FTagListKeyValues == nullptr) return String();
+    return Raw ? FTagListKeyValues->GetContextRawValuesForSelectedKey()
+               : FTagListKeyValues->GetContextDisplayValuesForSelectedKey();
+  }
 
   TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
   String parentPath;
   String lastStep;
-  SplitLastXPathElement(GetXPathOfSettingNode(), parentPath, lastStep);
+  const String xpath = GetXPathOfSettingNode();
+  SplitLastXPathElement(xpath, parentPath, lastStep);
+  // A path of one step names a child of the top element.
+  if (xpath.find(u'/') == String::npos) lastStep = xpath;
   TWideXmlNode* parent = doc != nullptr ? doc->ONode(nullptr, OnePart(parentPath), TContextUsage::cxNone, false) : nullptr;
   if (parent == nullptr) return kSNoContextLine;
   FAllContextValues.Clear();

@@ -9,12 +9,26 @@
 #include <memory>
 
 #include "admin/model/PanelSpecTypes.h"
+#include "admin/model/TagListKeyValues.h"
 #include "platform/StringList.h"
 #include "platform/Strings.h"
 
 namespace vrd {
 
 class TConfigLocationIDs;
+
+// The entry rules of a "taglistkeyvalue" setting's keys and values.
+struct TKeyValueParamsRec {
+  String kvpKeyTitle;
+  TKeyListType kvpKeyListType = TKeyListType::klVariable;
+  String kvpKeyListNames;  // comma-separated
+  String kvpValueTitle;
+  bool kvpValuesDataEntryFixed = true;
+  TCustomDataType kvpValueType = TCustomDataType::kdtString;
+  String kvpValueOptions;
+  String kvpValueDefault;
+  String kvpValueHint;
+};
 
 class TConfigSetting {
  public:
@@ -87,6 +101,15 @@ class TConfigSetting {
   void SetSettingSourceType(TSettingSourceType AValue) { FSettingSourceType = AValue; }
   const String& GetTagListKeyNickName() const { return FTagListKeyNickName; }
   void SetTagListKeyNickName(const String& AValue) { FTagListKeyNickName = AValue; }
+  const TKeyValueParamsRec& GetKeyValueParams() const { return FKeyValueParams; }
+  void SetKeyValueParams(const TKeyValueParamsRec& AValue) { FKeyValueParams = AValue; }
+  const String& GetTagListKeyTitle() const { return FKeyValueParams.kvpKeyTitle; }
+  const String& GetTagListValueTitle() const { return FKeyValueParams.kvpValueTitle; }
+  // The tag-list model of a "taglistkeyvalue" setting (owned), made when the setting is
+  // resolved; null before.
+  TTagListKeyValues* GetTagListKeyValues() const { return FTagListKeyValues.get(); }
+  // Makes the model when missing and gives it the setting's key and value rules.
+  void PrepareTagListKeyValues();
 
   const String& GetContextUsedOnGet() const { return FContextUsedOnGet; }
   const String& GetContextFreeValue() const { return FContextFreeValue; }
@@ -120,6 +143,7 @@ class TConfigSetting {
   void SetSelectOptions(const String& AValue);
   // The options as name=caption lines; null before any were set.
   const TStringList* GetSelectOptionsList() const { return FSelectOptionsList.get(); }
+  // For a "taglistkeyvalue" setting with a selected key: nickname, ": " and the key name.
   String GetSelectedItemCaption() const;
   // The parent group has a context.
   bool GetUsingContextOverride() const;
@@ -144,6 +168,14 @@ class TConfigSetting {
   // the specification's list, in place of what the setting registered before; a refusal
   // appends the list's LastError.
   void RegisterLocation(const String& ID, String& ErrorMessage);
+  // How a value is entered: kdtString with the hint and default, kdtInteger, kdtSelect with
+  // the options, kdtBoolean; the selected key's own rules for a "taglistkeyvalue" setting.
+  void GetSelectedItemDataEntryParams(TCustomDataType& ACustomDataType, String& ASelectOptions, String& AHint,
+                                      String& ADefault) const;
+  // The tag-list model read from, or written to (inside the caller's update), the list
+  // below the setting's element.
+  void RefreshTagListKeyValues();
+  void SaveTagListKeyValues();
   // Where the value comes from, for the setting page.
   void GetConfigSource(String& ABranch, String& AKey, String& AFileSpec, String& AXpath, String& ATag,
                        String& AAttribute) const;
@@ -182,6 +214,8 @@ class TConfigSetting {
   String FTagListKeyNickName;
   String FSelectOptions;
   std::unique_ptr<TStringList> FSelectOptionsList;
+  std::unique_ptr<TTagListKeyValues> FTagListKeyValues;
+  TKeyValueParamsRec FKeyValueParams;
   int32_t FLeftMargin = -1;
   // The ID this setting registered, so that it takes out only its own.
   String FRegisteredLocationID;

@@ -316,8 +316,10 @@ void TcpsNode::LoadDynamicConfigFile() {
   const String fileName = CustomPanelSpec->GetConfigFileNameIDs().GetIDValue(fileNameID);
 
   bool idsOK = true;
+  // The folder and the file name must also have been registered with a usable value.
+  const auto usable = [](const String& AText) { return !AText.empty() && AText.find(u"(~") == String::npos; };
   const auto check = [&](const char16_t* Label, const String& Spec, const String& ID, const String* Registered) {
-    if (!ID.empty() && ID.find(u"(~") == String::npos) return;
+    if (usable(ID) && (Registered == nullptr || usable(*Registered))) return;
     String line = Label + (u"\"" + Spec) + kSEvaluatedTo + ID + u"\"";
     if (Registered != nullptr) line += kSThenTo + *Registered + u"\"";
     AppendLine(ConfigFileErrors, line + kSForConfigFolderNode);
@@ -346,8 +348,7 @@ void TcpsNode::LoadDynamicConfigFile() {
     if (NodeXPSConfigNode != nullptr) NodeXPSConfigNode->NodesByName(u"node", &children);
     for (TWideXmlNode* element : children) ParseNode(*CustomPanelSpec, element, *AddNode(this, CustomPanelSpec), ConfigFileErrors);
     if (!ConfigFileErrors.empty()) {
-      CustomPanelSpec->RemoveDynamicConfigFile(fileID, removeMessage);
-      AppendLine(ConfigFileErrors, removeMessage);
+      if (!CustomPanelSpec->RemoveDynamicConfigFile(fileID, removeMessage)) AppendLine(ConfigFileErrors, removeMessage);
       NodeConfigFileID.clear();
       NodeConfigFileDoc = nullptr;
       NodeConfigFileSpecsIndex = -1;
@@ -356,8 +357,7 @@ void TcpsNode::LoadDynamicConfigFile() {
       ConfigFileStatus = TConfigFileStatus::cfsLoadedOK;
     }
   } else if (!idInUse && CustomPanelSpec->IndexOfConfigFileID(fileID) >= 0) {
-    CustomPanelSpec->RemoveDynamicConfigFile(fileID, removeMessage);
-    AppendLine(ConfigFileErrors, removeMessage);
+    if (!CustomPanelSpec->RemoveDynamicConfigFile(fileID, removeMessage)) AppendLine(ConfigFileErrors, removeMessage);
     ConfigFileStatus = TConfigFileStatus::cfsErrorLoadingFile;
   } else {
     ConfigFileStatus = TConfigFileStatus::cfsErrorLoadingFile;

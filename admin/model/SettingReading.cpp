@@ -118,6 +118,47 @@ void ReadTagList(TConfigSetting& Setting, const TWideXmlNode* Element, String& E
   Setting.SizeRows = SpecNumber(Element, u"rows", 5);
 }
 
+}  // namespace
+
+TKeyListType KeyListTypeFromText(const String& AText) {
+  const String word = LowerCase(AText);
+  if (word == u"fixedshowall") return TKeyListType::klFixedShowAll;
+  if (word == u"fixedselectfromlist") return TKeyListType::klFixedSelectFromList;
+  return TKeyListType::klVariable;
+}
+
+TCustomDataType CustomDataTypeFromText(const String& AText) {
+  const String word = LowerCase(AText);
+  if (word == u"integer") return TCustomDataType::kdtInteger;
+  if (word == u"real") return TCustomDataType::kdtReal;
+  if (word == u"boolean") return TCustomDataType::kdtBoolean;
+  if (word == u"select") return TCustomDataType::kdtSelect;
+  return TCustomDataType::kdtString;
+}
+
+namespace {
+
+void ReadKeyValueParams(TConfigSetting& Setting, const TWideXmlNode* Element) {
+  TKeyValueParamsRec params;
+  const TWideXmlNode* child = Element != nullptr ? Element->NodeByName(u"KeyValueParams") : nullptr;
+  params.kvpKeyTitle = SpecAttr(child, u"keyTitle");
+  if (params.kvpKeyTitle.empty()) params.kvpKeyTitle = Setting.TagListKeyAttribute;
+  params.kvpValueTitle = SpecAttr(child, u"valueTitle");
+  if (params.kvpValueTitle.empty()) params.kvpValueTitle = Setting.TagListValueAttribute;
+  if (child != nullptr) {
+    params.kvpKeyListType = KeyListTypeFromText(SpecAttr(child, u"keyListType"));
+    params.kvpKeyListNames = SpecAttr(child, u"keyListNames");
+    params.kvpValuesDataEntryFixed = !SameText(SpecAttr(child, u"valueType"), u"variable");
+    if (params.kvpValuesDataEntryFixed && child->HasAttribute(u"valueType")) {
+      params.kvpValueType = CustomDataTypeFromText(SpecAttr(child, u"valueType"));
+      params.kvpValueOptions = SpecAttr(child, u"valueOptions");
+      params.kvpValueDefault = SpecAttr(child, u"valueDefault");
+      params.kvpValueHint = SpecAttr(child, u"valueHint");
+    }
+  }
+  Setting.SetKeyValueParams(params);
+}
+
 void TakeCustomType(TConfigSetting& Setting, const TCustomTypeSpec& Type) {
   Setting.SetSettingType(Type.ctsType);
   if (Setting.Size == -1) Setting.Size = Type.ctsSize;
@@ -203,9 +244,10 @@ TConfigSetting* ParseSetting(TcpsNode& Node, TConfigItem* Item, TConfigSetting* 
       }
       break;
     }
-    case TSettingType::stTagList:
+    case TSettingType::stTagList: ReadTagList(s, Element, ErrorMessage); break;
     case TSettingType::stTagListKeyValue:
       ReadTagList(s, Element, ErrorMessage);
+      ReadKeyValueParams(s, Element);
       break;
     case TSettingType::stConfigFolder: s.ConfigFolderID = SpecAttr(Element, u"configFolderID"); break;
     case TSettingType::stConfigFileName: s.ConfigFileNameID = SpecAttr(Element, u"configFileNameID"); break;
@@ -282,6 +324,7 @@ void ResolveSetting(TcpsNode& Node, TConfigSetting& Setting, String& ErrorMessag
       Setting.ConfigFileNameID = Node.Evaluate(Setting.ConfigFileNameID);
       RegisterLocation(Setting, Setting.ConfigFileNameID, kSConfigFileNameIDBlank, ErrorMessage);
       break;
+    case TSettingType::stTagListKeyValue: Setting.PrepareTagListKeyValues(); break;
     default: break;
   }
   for (const auto& alternate : Setting.GroupSettings) ResolveSetting(Node, *alternate, ErrorMessage);
@@ -333,6 +376,7 @@ TConfigSetting* CopySettingToArray(TConfigSettingArray& Settings, TConfigGroup* 
   s.SpecialItem = Source.SpecialItem;
   s.Required = Source.Required;
   s.SetSettingHint(Source.GetSettingHint());
+  s.SetKeyValueParams(Source.GetKeyValueParams());
   for (const auto& alternate : Source.GroupSettings)
     CopySettingToArray(s.GroupSettings, AParentGroup, AParentItem, &s, ACustomPanelSpec, *alternate);
   return &s;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "admin/model/PanelSpecTypes.h"
+#include "admin/model/TagListKeyValues.h"
 #include "platform/Strings.h"
 
 namespace vrd {
@@ -29,12 +30,16 @@ TConfigSetting* CopySettingToArray(TConfigSettingArray& Settings, TConfigGroup* 
 // Empty gives stText, an unrecognised word stCustom.
 TSettingType SettingTypeFromText(const String& AText);
 TSpecialItem SpecialItemFromText(const String& AText);
+// "fixedshowall", "fixedselectfromlist", else klVariable.
+TKeyListType KeyListTypeFromText(const String& AText);
+// "integer", "real", "boolean", "select", else kdtString.
+TCustomDataType CustomDataTypeFromText(const String& AText);
 // Bold for "bold", italic for "italic" anywhere; a heading is also bold unless "normal".
 TFontStyles CaptionStyleFromText(const String& AText, bool AHeading);
 // "auto" or empty -1, "relative" -2 (compared with case), else the integer, default 0.
 int32_t LeftMarginFromText(const String& AText);
-// The integers before and after the first "-", each ADefault... when no integer; both
-// defaults without "-".
+// The integers before and after the first "-", each its default when it is no integer;
+// both defaults without "-".
 void ParseRange(const String& AText, int32_t ALowDefault, int32_t AHighDefault, int32_t& ALow, int32_t& AHigh);
 
 }  // namespace vrd
