@@ -9,7 +9,6 @@
 #include "admin/model/PanelText.h"
 #include "admin/model/Placeholders.h"
 #include "platform/Files.h"
-#include "platform/NumberText.h"
 
 namespace vrd {
 
@@ -17,7 +16,7 @@ namespace {
 
 void ReadPatterns(const TWideXmlNode* Element, TAttrStack& Stack) {
   for (int slot = 1; slot <= TAttrStack::kSlotCount; ++slot)
-    Stack[slot].Pattern = SpecAttr(Element, u"attr" + IntToStr(slot));
+    Stack[slot].Pattern = SpecAttr(Element, kAttrSlotNames[slot - 1]);
 }
 
 TInitialExpandState ExpandStateFromText(const String& AText) {

@@ -41,8 +41,8 @@ String ExpandTokens(const String& Text, const std::function<String(const String&
 
 String EvalAttrPlaceholder(const String& Token, const TAttrStack& Stack) {
   const String name = TokenName(Token);
-  if (name.size() == 5 && name.starts_with(u"attr") && name[4] >= u'1' && name[4] <= u'5')
-    return Stack[name[4] - u'0'].Value;
+  for (int slot = 1; slot <= TAttrStack::kSlotCount; ++slot)
+    if (name == kAttrSlotNames[slot - 1]) return Stack[slot].Value;
   return name;
 }
 

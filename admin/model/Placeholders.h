@@ -11,6 +11,11 @@
 
 namespace vrd {
 
+// The names of the attribute stack's slots 1 to 5: the "node" attributes that hold their
+// patterns, and the placeholders that read their values.
+inline constexpr const char16_t* kAttrSlotNames[TAttrStack::kSlotCount] = {u"attr1", u"attr2", u"attr3", u"attr4",
+                                                                          u"attr5"};
+
 // The token without its first "(~" and first "~)": the slot's value for exactly "attr1" ...
 // "attr5" (with case), else that rest itself.
 String EvalAttrPlaceholder(const String& Token, const TAttrStack& Stack);
