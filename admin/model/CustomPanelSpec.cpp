@@ -38,18 +38,10 @@ TColor FontColorFromText(const String& AText) {
   return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
-TFontStyles FontStylesFromText(const String& AText) {
-  const String text = LowerCase(AText);
-  TFontStyles styles;
-  if (text.find(u"bold") != String::npos) styles.Include(TFontStyle::fsBold);
-  if (text.find(u"italic") != String::npos) styles.Include(TFontStyle::fsItalic);
-  return styles;
-}
-
 void ReadVisage(const TWideXmlNode* Element, TNodeVisageSpec& Visage) {
   Visage.nvsImageIndex = SpecNumber(Element, u"image", 0);
   Visage.nvsFontColor = FontColorFromText(SpecAttr(Element, u"fontcolor"));
-  Visage.nvsFontStyles = FontStylesFromText(SpecAttr(Element, u"fontstyle"));
+  Visage.nvsFontStyles = CaptionStyleFromText(SpecAttr(Element, u"fontstyle"), false);
 }
 
 TStringList SortedCaseInsensitiveList() {

@@ -30,9 +30,7 @@ TmiAction MenuActionFromText(const String& AText) {
       {u"renamexmlnodeidentifier", TmiAction::miaRenameXmlNodeIdentifier},
       {u"deletexmlnodeifempty", TmiAction::miaDeleteXmlNodeIfEmpty},
   };
-  for (const auto& [word, action] : kWords)
-    if (SameText(AText, word)) return action;
-  return TmiAction::miaNone;
+  return WordFromTable(AText, kWords, TmiAction::miaNone);
 }
 
 bool IsXmlNodeAction(TmiAction AAction) {

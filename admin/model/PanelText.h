@@ -1,8 +1,10 @@
 #pragma once
 // Text routines shared by the panel specification model: collecting problem lines, and
 // reading the flags, numbers and tag-name lists of the specification file.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "platform/Strings.h"
 
@@ -28,5 +30,13 @@ String WildCardTagNames(const String& Names);
 // Whether TagName (lower-cased) is one of the names of a kept list. Names are compared
 // whole, with blanks around them ignored.
 bool WildCardTagNamesContain(const String& WildCardTagNames, const String& TagName);
+
+// The value of the first word of Table that equals AText ignoring case; Fallback for none.
+template <typename E, size_t N>
+E WordFromTable(const String& AText, const std::pair<const char16_t*, E> (&Table)[N], E Fallback) {
+  for (const auto& [word, value] : Table)
+    if (SameText(AText, word)) return value;
+  return Fallback;
+}
 
 }  // namespace vrd

@@ -34,10 +34,7 @@ TSettingType SettingTypeFromText(const String& AText) {
       {u"special", TSettingType::stSpecial},
       {u"specialmemo", TSettingType::stSpecialMemo},
   };
-  if (AText.empty()) return TSettingType::stText;
-  for (const auto& [word, type] : kWords)
-    if (SameText(AText, word)) return type;
-  return TSettingType::stCustom;
+  return AText.empty() ? TSettingType::stText : WordFromTable(AText, kWords, TSettingType::stCustom);
 }
 
 TSpecialItem SpecialItemFromText(const String& AText) {
@@ -48,9 +45,7 @@ TSpecialItem SpecialItemFromText(const String& AText) {
       {u"parentattrstack", TSpecialItem::siParentAttrStack},
       {u"itemxpath", TSpecialItem::siItemXPath},
   };
-  for (const auto& [word, item] : kWords)
-    if (SameText(AText, word)) return item;
-  return TSpecialItem::siUnknown;
+  return WordFromTable(AText, kWords, TSpecialItem::siUnknown);
 }
 
 TFontStyles CaptionStyleFromText(const String& AText, bool AHeading) {
