@@ -34,6 +34,8 @@ void TOVEditButtonShape::SetStyleWidth(int32_t AValue) {
 }
 
 TOVEditButton::TOVEditButton(QWidget* AOwner) : QWidget(AOwner), FParentAsWinControl(AOwner) {
+  // Its own colour, not the host's background role (a line edit's is Base).
+  setBackgroundRole(QPalette::Window);
   setAutoFillBackground(true);
   SetColor(clWindow);
   FImage = new QLabel(this);

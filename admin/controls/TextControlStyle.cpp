@@ -9,6 +9,7 @@
 namespace vrd {
 
 // Draws the flat border over the whole control, children included; lets the mouse through.
+// It stays above its siblings, which Qt raises at times (a memo's scroll bars when they show).
 class TOVFlatBorder : public QWidget {
  public:
   TOVFlatBorder(QWidget* AControl, const TOVTextControlStyle* AStyle) : QWidget(AControl), FStyle(AStyle) {
@@ -16,12 +17,26 @@ class TOVFlatBorder : public QWidget {
     setFocusPolicy(Qt::NoFocus);
     setGeometry(AControl->rect());
     AControl->installEventFilter(this);
+    for (QWidget* sibling : AControl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (sibling != this) sibling->installEventFilter(this);
     show();
   }
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AWatched == parent() && AEvent->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    if (AWatched == parent()) {
+      if (AEvent->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+      } else if (AEvent->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(AEvent)->child();
+        if (child != this && child->isWidgetType()) {
+          child->installEventFilter(this);
+          raise();
+        }
+      }
+    } else if (AEvent->type() == QEvent::ZOrderChange) {
+      raise();
+    }
     return false;
   }
 

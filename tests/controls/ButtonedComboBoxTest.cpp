@@ -8,6 +8,7 @@
 #include <string>
 
 #include "admin/model/ScreenScaling.h"
+#include "ControlTestSupport.h"
 
 namespace vrd {
 namespace {
@@ -64,13 +65,6 @@ class ButtonedComboBoxDrawTest : public ::testing::Test {
   TOVButtonedComboBox FCombo{&FWindow};
 };
 
-int FirstInkColumn(const QImage& AImage, int AFrom) {
-  for (int x = AFrom; x < AImage.width() / 2; ++x)
-    for (int y = 1; y < AImage.height() - 1; ++y)
-      if (AImage.pixelColor(x, y).lightness() < 128) return x;
-  return -1;
-}
-
 TEST_F(ButtonedComboBoxDrawTest, ListItemsUseTheSelectedColoursAndTheItemHeight) {
   FCombo.SetSelectedColor(0x00FF00);
   FCombo.SetSelectedFontColor(0x000000);
@@ -108,12 +102,12 @@ TEST_F(ButtonedComboBoxDrawTest, TheEditPartShowsTheCurrentDisplayValueAfterTheB
   EXPECT_FALSE(drawnState.Contains(TOwnerDrawStateItem::odFocused));
 
   FCombo.SetOnDrawItem(nullptr);
-  const int withoutButton = FirstInkColumn(FCombo.grab().toImage(), 1);
+  const int withoutButton = FirstInkColumn(FCombo.grab().toImage(), 1, FCombo.width() / 2);
   EXPECT_GT(withoutButton, FCombo.GetPaddingLeft());
   TOVEditButton* button = FCombo.GetLeftButton();
   button->SetColor(clWhite);
   button->show();
-  EXPECT_EQ(FirstInkColumn(FCombo.grab().toImage(), 1), withoutButton + button->width());
+  EXPECT_EQ(FirstInkColumn(FCombo.grab().toImage(), 1, FCombo.width() / 2), withoutButton + button->width());
 }
 
 }  // namespace

@@ -13,15 +13,10 @@
 #include "admin/controls/ControlTag.h"
 #include "admin/controls/ScreenMetrics.h"
 #include "admin/model/ScreenScaling.h"
+#include "ControlTestSupport.h"
 
 namespace vrd {
 namespace {
-
-QFont FontOfSize(int APoints) {
-  QFont font = QApplication::font();
-  font.setPointSize(APoints);
-  return font;
-}
 
 // A host window that notes the context-menu requests reaching it.
 class THost : public QWidget {

@@ -10,15 +10,10 @@
 #include "admin/controls/ButtonedMemo.h"
 #include "admin/controls/StaticText.h"
 #include "admin/model/ScreenScaling.h"
+#include "ControlTestSupport.h"
 
 namespace vrd {
 namespace {
-
-QFont FontOfSize(int APoints) {
-  QFont font = QApplication::font();
-  font.setPointSize(APoints);
-  return font;
-}
 
 enum class TKind { Static, Edit, Combo, Memo };
 
@@ -250,8 +245,15 @@ TEST_F(TextControlsTest, FlatBorderIsDrawnOverEveryMember) {
   for (TKind kind : AllKinds) {
     SCOPED_TRACE(NameOf(kind));
     TMember member(kind, &FWindow);
-    member.Style->GetLeftButton()->show();
+    TOVEditButton* button = member.Style->GetLeftButton();
+    button->SetColor(0x0000FF);
+    button->show();
+    if (kind == TKind::Memo) {
+      static_cast<TOVButtonedMemo*>(member.Widget.get())->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+      QApplication::processEvents();
+    }
     TBorderPixels border(*member.Widget);
+    EXPECT_EQ(border.At(button->geometry().center().x(), button->geometry().center().y()), QColor(255, 0, 0));
     for (const QColor& side : {border.Top(), border.Right(), border.Bottom(), border.Left(), border.At(0, 0),
                                border.At(-1, -1)})
       EXPECT_EQ(side, Black);
@@ -339,13 +341,7 @@ TEST_F(TextControlsTest, StaticTextDrawsItsSpecialCaptionOnlyWhileItsCaptionIsEm
   text.setText(QString());
   text.SetOnDrawText(nullptr);
   text.setFont(FontOfSize(12));
-  auto firstInkColumn = [&text] {
-    const QImage image = text.grab().toImage();
-    for (int x = 1; x < image.width() - 1; ++x)
-      for (int y = 1; y < image.height() - 1; ++y)
-        if (image.pixelColor(x, y).lightness() < 128) return x;
-    return -1;
-  };
+  auto firstInkColumn = [&text] { return FirstInkColumn(text.grab().toImage(), 1); };
   EXPECT_EQ(firstInkColumn(), -1);
   text.SetSpecialCaption(QStringLiteral("Hint"));
   const int withoutButton = firstInkColumn();
