@@ -14,21 +14,18 @@
 #include "admin/controls/ScreenMetrics.h"
 #include "admin/controls/StaticText.h"
 #include "admin/controls/ValueListEditorMessages.h"
+#include "admin/controls/ValueListSupport.h"
 #include "platform/Format.h"
 
 namespace vrd {
 
 namespace {
 
-constexpr TColor kBlue = 0xFF0000;
-constexpr TColor kRed = 0x0000FF;
 constexpr TColor kMainColor = 16768985;
 constexpr int32_t kButtonsPanelHeight = 41;
 constexpr int32_t kButtonsWidth = 223;
 // The context indicator's size at the style font.
 constexpr int32_t kIndicatorStyleSize = 12;
-
-QString Q16(const String& S) { return QString::fromStdU16String(S); }
 
 void SetWidgetColor(QWidget* AWidget, QPalette::ColorRole ARole, TColor AColor) {
   QPalette colours = AWidget->palette();
@@ -41,11 +38,6 @@ void SetBackground(QWidget* AWidget, TColor AColor) {
   AWidget->setAutoFillBackground(true);
   SetWidgetColor(AWidget, QPalette::Window, AColor);
   SetWidgetColor(AWidget, QPalette::Base, AColor);
-}
-
-QFont SizedFont(QFont AFont, int32_t ASize) {
-  AFont.setPixelSize(FontHeightForSize(ASize));
-  return AFont;
 }
 
 // The title fonts for the editor's row font size F.
@@ -81,7 +73,7 @@ TfmKeyValueDataEntry& fmKeyValueDataEntry() {
 
 TfmKeyValueDataEntry::TfmKeyValueDataEntry(QWidget* AOwner) : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint) {
   setGeometry(582, 349, 568, 144);
-  QFont formFont(Q16(kSDefaultFontName));
+  QFont formFont(ToQString(kSDefaultFontName));
   formFont.setPixelSize(11);
   setFont(formFont);
 
@@ -93,17 +85,17 @@ TfmKeyValueDataEntry::TfmKeyValueDataEntry(QWidget* AOwner) : QDialog(AOwner, Qt
   SetBackground(paMain, kMainColor);
   Panel2 = new QWidget(paMain);
   Panel3 = new QWidget(Panel2);
-  bbAcceptConfirm = new QPushButton(Q16(kSAccept), Panel3);
+  bbAcceptConfirm = new QPushButton(ToQString(kSAccept), Panel3);
   bbAcceptConfirm->setGeometry(54, 9, 75, 25);
   bbAcceptConfirm->setDefault(true);
-  bbCancel = new QPushButton(Q16(kSCancel), Panel3);
+  bbCancel = new QPushButton(ToQString(kSCancel), Panel3);
   bbCancel->setGeometry(138, 9, 75, 25);
   paTitle = new QWidget(paMain);
   paTitle->resize(paTitle->width(), 25);
-  QFont titleFont(Q16(kSDefaultFontName));
+  QFont titleFont(ToQString(kSDefaultFontName));
   titleFont.setPixelSize(16);
   titleFont.setBold(true);
-  laTitle = new QLabel(Q16(kSActionInsert), paTitle);
+  laTitle = new QLabel(ToQString(kSActionInsert), paTitle);
   laTitle2 = new QLabel(paTitle);
   for (QLabel* label : {laTitle, laTitle2}) {
     label->setTextFormat(Qt::PlainText);
@@ -126,11 +118,11 @@ TfmKeyValueDataEntry::~TfmKeyValueDataEntry() = default;
 void TfmKeyValueDataEntry::SetAction(TKeyValueAction KVAction, const String& ActionAsStr) {
   FKVAction = KVAction;
   FKVActionAsStr = ActionAsStr;
-  laTitle->setText(Q16(ActionAsStr));
+  laTitle->setText(ToQString(ActionAsStr));
   laTitle->adjustSize();
   String caption = FOVValueListEditor ? FOVValueListEditor->GetKeyNickName() : String();
   if (KVAction == TKeyValueAction::kvChange && FOVValueListEditor) caption += u" " + FOVValueListEditor->GetValueTitle();
-  laTitle2->setText(Q16(caption));
+  laTitle2->setText(ToQString(caption));
   PlaceTitle2();
 }
 
@@ -192,11 +184,11 @@ void TfmKeyValueDataEntry::FormActivate() {
   int32_t titleSize = 0;
   int32_t title2Size = 0;
   TitleSizes(F, titleSize, title2Size);
-  QFont titleFont = SizedFont(laTitle->font(), titleSize);
+  QFont titleFont = FontWithSize(laTitle->font(), titleSize);
   titleFont.setBold(titleSize < 14);
   laTitle->setFont(titleFont);
   laTitle->adjustSize();
-  laTitle2->setFont(SizedFont(laTitle2->font(), title2Size));
+  laTitle2->setFont(FontWithSize(laTitle2->font(), title2Size));
   PlaceTitle2();
   paTitle->resize(paTitle->width(), FontHeightForSize(titleSize) + 10);
 
@@ -272,9 +264,9 @@ void TfmKeyValueDataEntry::ShowError(const String& AText) {
   const int32_t F = FOVValueListEditor ? FOVValueListEditor->GetRowFontSize() : FontSizeOf(font());
   const int32_t top = FKeyControl ? FKeyControl->y() + FKeyControl->height() + 10 : meError->y();
   meError->setGeometry(10, top, width() - 20, 60);
-  meError->setFont(SizedFont(meError->font(), F));
-  SetWidgetColor(meError, QPalette::Text, kRed);
-  meError->setPlainText(Q16(AText));
+  meError->setFont(FontWithSize(meError->font(), F));
+  SetWidgetColor(meError, QPalette::Text, kVleRed);
+  meError->setPlainText(ToQString(AText));
   meError->show();
   FitToContents();
 }
@@ -327,7 +319,7 @@ QWidget* TfmKeyValueDataEntry::CreateKeyControl(int32_t AFontSize) {
         const TStringList& allowed = E.GetTagListKeyValues()->GetKeyNamesAllowed();
         for (int32_t i = 0; i < allowed.GetCount(); ++i) {
           const String& name = allowed.GetStrings(i);
-          if (E.GetStrings().IndexOfName(name) < 0) pick->addItem(Q16(name + u"=" + name));
+          if (E.GetStrings().IndexOfName(name) < 0) pick->addItem(ToQString(name + u"=" + name));
         }
         pick->setCurrentIndex(0);
         connect(pick, &QComboBox::currentIndexChanged, this, &TfmKeyValueDataEntry::KeyEditChange);
@@ -337,7 +329,7 @@ QWidget* TfmKeyValueDataEntry::CreateKeyControl(int32_t AFontSize) {
         SetBackground(edit, E.GetHighlightColorEditing());
         if (FKVAction == TKeyValueAction::kvRename) {
           FKeyNameOnEntry = RowKeyName();
-          edit->setText(Q16(FKeyNameOnEntry));
+          edit->setText(ToQString(FKeyNameOnEntry));
         }
         edit->SetOnChange([this](TOVButtonedEdit*) { KeyEditChange(); });
         field = edit;
@@ -345,7 +337,7 @@ QWidget* TfmKeyValueDataEntry::CreateKeyControl(int32_t AFontSize) {
       break;
     default: {
       auto* label = new TOVStaticText(paMain);
-      label->SetSpecialCaption(Q16(RowKeyName()));
+      label->SetSpecialCaption(ToQString(RowKeyName()));
       SetBackground(label, E.GetColor());
       label->setFocusPolicy(Qt::NoFocus);
       field = label;
@@ -386,7 +378,7 @@ QWidget* TfmKeyValueDataEntry::CreateValueControl(int32_t AFontSize) {
 
   if (!entered) {
     auto* label = new TOVStaticText(paMain);
-    label->SetSpecialCaption(Q16(RowDisplayValue()));
+    label->SetSpecialCaption(ToQString(RowDisplayValue()));
     SetBackground(label, E.GetColor());
     label->setFocusPolicy(Qt::NoFocus);
     field = label;
@@ -395,13 +387,13 @@ QWidget* TfmKeyValueDataEntry::CreateValueControl(int32_t AFontSize) {
     pick->removeItem(0);
     TStringList items;
     SetPipeListText(items, options);
-    for (int32_t i = 0; i < items.GetCount(); ++i) pick->addItem(Q16(items.GetStrings(i)));
+    for (int32_t i = 0; i < items.GetCount(); ++i) pick->addItem(ToQString(items.GetStrings(i)));
     int32_t selected = -1;
     if (FKVAction == TKeyValueAction::kvChange)
       for (int32_t i = 0; i < pick->count() && selected < 0; ++i)
         if (pick->GetOptionValueFromIndex(i).toStdU16String() == rawValue) selected = i;
     if (selected < 0) {
-      pick->insertItem(0, Q16(kSPleaseSelect));
+      pick->insertItem(0, ToQString(kSPleaseSelect));
       selected = 0;
     }
     pick->setCurrentIndex(selected);
@@ -409,7 +401,7 @@ QWidget* TfmKeyValueDataEntry::CreateValueControl(int32_t AFontSize) {
   } else {
     auto* edit = new TOVButtonedEdit(paMain);
     SetBackground(edit, E.GetHighlightColorEditing());
-    if (FKVAction == TKeyValueAction::kvChange) edit->setText(Q16(displayValue));
+    if (FKVAction == TKeyValueAction::kvChange) edit->setText(ToQString(displayValue));
     field = edit;
   }
   SetUpField(field, AFontSize, FKeyControl->x() + FKeyControl->width() - 1, width() - FKeyControl->width() - 5);
@@ -434,7 +426,7 @@ TOVButtonedComboBox* TfmKeyValueDataEntry::CreatePickList() {
   const TOVValueListEditor& E = *FOVValueListEditor;
   auto* pick = new TOVButtonedComboBox(paMain);
   pick->SetItemsType(TOVComboBoxItemsType::cbitNameEqualsValue);
-  pick->addItem(Q16(kSPleaseSelect));
+  pick->addItem(ToQString(kSPleaseSelect));
   SetBackground(pick, E.GetColor());
   pick->SetFocusedColor(E.GetHighlightColor());
   pick->SetFocusedFontColor(clBlack);
@@ -444,8 +436,8 @@ TOVButtonedComboBox* TfmKeyValueDataEntry::CreatePickList() {
 }
 
 void TfmKeyValueDataEntry::SetUpField(QWidget* AField, int32_t AFontSize, int32_t ALeft, int32_t AWidth) {
-  AField->setFont(SizedFont(AField->font(), AFontSize));
-  dynamic_cast<TOVTextControlStyle*>(AField)->SetBorderColor(kBlue);
+  AField->setFont(FontWithSize(AField->font(), AFontSize));
+  dynamic_cast<TOVTextControlStyle*>(AField)->SetBorderColor(kVleBlue);
   AField->setGeometry(ALeft, paTitle->height(), AWidth, AField->height());
 }
 

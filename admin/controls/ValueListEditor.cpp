@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "admin/controls/KeyValueDataEntry.h"
-#include "admin/controls/ScreenMetrics.h"
 #include "admin/controls/ValueListEditorMessages.h"
+#include "admin/controls/ValueListSupport.h"
 #include "admin/model/ScreenScaling.h"
 #include "platform/Exceptions.h"
 
@@ -17,10 +17,8 @@ namespace vrd {
 
 namespace {
 
-constexpr TColor kYellow = 0x00FFFF;
 constexpr TColor kSilver = 0xC0C0C0;
 constexpr TColor kGreen = 0x008000;
-constexpr TColor kBlue = 0xFF0000;
 
 // Indicator and text offsets of a value cell at the base row font size.
 constexpr double kIndicatorLeft = 3;
@@ -38,24 +36,18 @@ const std::pair<const char16_t*, TKeyValueAction> kActionNames[] = {
     {kSActionRemoveOverride, TKeyValueAction::kvRemoveOverride},
 };
 
-QString Q16(const String& S) { return QString::fromStdU16String(S); }
-
-QFont FontOf(const String& AName, int32_t ASize) {
-  QFont font(Q16(AName));
-  font.setPixelSize(FontHeightForSize(ASize));
-  return font;
-}
+QFont FontOf(const String& AName, int32_t ASize) { return FontWithSize(QFont(ToQString(AName)), ASize); }
 
 // Writes AText with its top-left corner at (X, Y), clipped to AClip.
 void TextOut(QPainter& ACanvas, int32_t X, int32_t Y, const String& AText, const QRect& AClip) {
   ACanvas.save();
   ACanvas.setClipRect(AClip);
-  ACanvas.drawText(QPoint(X, Y + ACanvas.fontMetrics().ascent()), Q16(AText));
+  ACanvas.drawText(QPoint(X, Y + ACanvas.fontMetrics().ascent()), ToQString(AText));
   ACanvas.restore();
 }
 
 int32_t TextWidth(const QPainter& ACanvas, const String& AText) {
-  return ACanvas.fontMetrics().horizontalAdvance(Q16(AText));
+  return ACanvas.fontMetrics().horizontalAdvance(ToQString(AText));
 }
 
 }  // namespace
@@ -68,7 +60,7 @@ TKeyValueAction KeyValueActionFromStr(const String& AText) {
 
 TOVValueListEditor::TOVValueListEditor(QWidget* AOwner)
     : TValueListGrid(AOwner),
-      FHighlightColorEditing(kYellow),
+      FHighlightColorEditing(kVleYellow),
       FKeyTitle(kSDefaultKeyTitle),
       FValueTitle(kSDefaultValueTitle),
       FFontName(kSDefaultFontName),
@@ -76,8 +68,8 @@ TOVValueListEditor::TOVValueListEditor(QWidget* AOwner)
       FContextShapeOverrideColor(kGreen),
       FPopupMenu(new QMenu(this)),
       FKeyNickName(kSDefaultKeyNickName) {
-  SetHighlightColor(kYellow);
-  SetHighlightColorNotFocused(kYellow);
+  SetHighlightColor(kVleYellow);
+  SetHighlightColorNotFocused(kVleYellow);
   resize(width(), FBaseHeight);
   FBaseWidth = width();
   OnEnter = [this](QObject*) { EditorEnter(); };
@@ -168,7 +160,7 @@ void TOVValueListEditor::DoValueListAction(const String& KVActionAsStr) {
   const int32_t cellBottom = topLeft.y() + cell.height();
   form.move(topLeft.x() + 10, action == TKeyValueAction::kvAdd ? cellBottom + 5 : cellBottom - 10);
   form.resize(width() - 2, form.height());
-  form.SetBorderColor(kBlue);
+  form.SetBorderColor(kVleBlue);
   form.SetContextUsed(FContextUsed);
 
   const bool retainHighlight = FRetainHighlight;
@@ -230,7 +222,10 @@ void TOVValueListEditor::DoValueListAction(const String& KVActionAsStr) {
   SetRetainHighlight(retainHighlight);
   RefreshValueLists();
   viewport()->update();
-  if (GetStrings().GetCount() > 0) SetSelectionRow(K + 1);
+  if (GetStrings().GetCount() > 0)
+    SetSelectionRow(K + 1);
+  else
+    model.SetSelectedKeyIndex(-1);  // the last key is gone: nothing is left to select
 }
 
 void TOVValueListEditor::ValueListPopupAction(QAction* Sender) {
@@ -557,7 +552,7 @@ void TOVValueListEditor::BuildPopupMenu(const std::vector<String>& ACaptions) {
     if (caption == kSMenuSeparator)
       FPopupMenu->addSeparator();
     else
-      FPopupMenu->addAction(Q16(caption));
+      FPopupMenu->addAction(ToQString(caption));
   }
 }
 

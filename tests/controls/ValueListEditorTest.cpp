@@ -330,6 +330,9 @@ TEST_F(EditorTest, DeleteSelectsTheRowBefore) {
   RunWithForm([&] { QTest::keyClick(Editor.get(), Qt::Key_Delete); }, Accept);
   EXPECT_EQ(ModelText(), u"");
   EXPECT_EQ(Editor->GetStrings().GetCount(), 0);
+  // The model keeps no selection of a key that is gone.
+  EXPECT_EQ(Model.GetSelectedKeyIndex(), -1);
+  EXPECT_NO_THROW(Model.GetContextRawValuesForSelectedKey());
 }
 
 TEST_F(EditorTest, CancelChangesNothingAndReselectsTheRow) {
