@@ -37,6 +37,7 @@ TOVEditButton::TOVEditButton(QWidget* AOwner) : QWidget(AOwner), FParentAsWinCon
   // Its own colour, not the host's background role (a line edit's is Base).
   setBackgroundRole(QPalette::Window);
   setAutoFillBackground(true);
+  setCursor(Qt::ArrowCursor);
   SetColor(clWindow);
   FImage = new QLabel(this);
   FImage->setScaledContents(true);

@@ -31,38 +31,27 @@ const char* NameOf(TKind AKind) {
 struct TMember {
   TMember(TKind AKind, QWidget* AParent) : Kind(AKind) {
     switch (AKind) {
-      case TKind::Static: {
-        auto* control = new TOVStaticText(AParent);
-        control->SetOnDrawText([this](TOVStaticText*, QPainter&, const QRect&, const QRect& AClip, int32_t AX, int32_t AY) {
-          DrawnClip = AClip;
-          DrawnAt = QPoint(AX, AY);
-        });
-        Set(control, control);
+      case TKind::Static:
+        Make<TOVStaticText>(AParent)->SetOnDrawText(
+            [this](TOVStaticText*, QPainter&, const QRect&, const QRect& AClip, int32_t AX, int32_t AY) {
+              DrawnClip = AClip;
+              DrawnAt = QPoint(AX, AY);
+            });
         break;
-      }
-      case TKind::Edit: {
-        auto* control = new TOVButtonedEdit(AParent);
-        Set(control, control);
-        break;
-      }
-      case TKind::Combo: {
-        auto* control = new TOVButtonedComboBox(AParent);
-        Set(control, control);
-        break;
-      }
-      case TKind::Memo: {
-        auto* control = new TOVButtonedMemo(AParent);
-        Set(control, control);
-        break;
-      }
+      case TKind::Edit: Make<TOVButtonedEdit>(AParent); break;
+      case TKind::Combo: Make<TOVButtonedComboBox>(AParent); break;
+      case TKind::Memo: Make<TOVButtonedMemo>(AParent); break;
     }
     Widget->move(10, 10);
     Widget->show();
   }
 
-  void Set(QWidget* AWidget, TOVTextControlStyle* AStyle) {
-    Widget.reset(AWidget);
-    Style = AStyle;
+  template <class TControl>
+  TControl* Make(QWidget* AParent) {
+    auto* control = new TControl(AParent);
+    Widget.reset(control);
+    Style = control;
+    return control;
   }
 
   TOVEditButton* RightButton() const {
