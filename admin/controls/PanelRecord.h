@@ -55,7 +55,7 @@ struct TOVPanel {
   String ovpFilterContext;
   String ovpFilterUserName;                  // never filled
   TOrvaneXmlDoc* ovpXmlPanelSpec = nullptr;  // not owned
-  // False until the specification has been loaded once, so that it is not expanded twice.
+  // False until the panel specification has been loaded once, so that it is not expanded twice.
   bool ovpXmlPanelSpecExpanded = false;
   std::unique_ptr<TOVCustomPanelSpec> ovpCustomPanelSpec;
   bool ovpLastRefreshHadError = false;

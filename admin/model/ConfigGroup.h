@@ -73,7 +73,7 @@ class TConfigGroup {
   const String& GetGroupContext() const { return FGroupContext; }
   // Stored without surrounding blanks.
   void SetGroupContext(const String& AValue);
-  // The specification's CurrentContext.
+  // The panel specification's CurrentContext.
   String GetGroupCustomPanelContext() const;
   bool GetGroupItemsConfigFileContextSupported() const;
   // The context choices, rebuilt first when empty.
@@ -84,7 +84,7 @@ class TConfigGroup {
   String SettingByID(const String& ASettingID);
   // Chooses the context AValue (trimmed) when the items' files use it; with AddIfNotFound
   // it is added to their context lists first. ContextSet is the context chosen (empty for
-  // none) and Index its line in the choices (0 for none). The specification's
+  // none) and Index its line in the choices (0 for none). The panel specification's
   // CurrentContext and the group's context both become ContextSet.
   void SetCurrentContext(const String& AValue, bool AddIfNotFound, String& ContextSet, int32_t& Index);
   void RebuildGroupContextValues();

@@ -36,7 +36,7 @@ class TConfigSetting {
   TConfigSetting(TConfigGroup* AParentGroup, TConfigItem* AParentItem, TConfigSetting* AParentSetting,
                  TOVCustomPanelSpec* ACustomPanelSpec);
   // A "configfolder" or "configfilename" setting takes the ID it registered out of the
-  // specification's location list (which must still exist).
+  // panel specification's location list (which must still exist).
   virtual ~TConfigSetting();
   TConfigSetting(const TConfigSetting&) = delete;
   TConfigSetting& operator=(const TConfigSetting&) = delete;
@@ -165,7 +165,7 @@ class TConfigSetting {
   // the value needs one.
   void GetSelectOptions(String& OptionsList, int32_t& SelectedIndex, String& DisplayValue, String& SettingValue);
   // Registers the expanded value of a "configfolder" or "configfilename" setting under ID in
-  // the specification's list, in place of what the setting registered before; a refusal
+  // the panel specification's list, in place of what the setting registered before; a refusal
   // appends the list's LastError.
   void RegisterLocation(const String& ID, String& ErrorMessage);
   // How a value is entered: kdtString with the hint and default, kdtInteger, kdtSelect with
@@ -193,7 +193,7 @@ class TConfigSetting {
   void RecomputeDefaultForDisplay();
   bool ItemFileSupportsContexts() const;
   void UnregisterLocation();
-  // The specification's list for the setting's type, or null.
+  // The panel specification's list for the setting's type, or null.
   TConfigLocationIDs* LocationList() const;
 
   TConfigGroup* FParentGroup;        // not owned

@@ -1,6 +1,6 @@
 #pragma once
 // One loaded custom panel specification (root element "Orvane-Extension"). Init reads it: a
-// map component of its own for the specification's branch, the configuration files named
+// map component of its own for the panel specification's branch, the configuration files named
 // by "configfile" entries (loaded as keys of that map, with their XsdSummaries, validated,
 // their contexts collected), custom types, node visages, shared hints, and the node tree.
 // Dynamic configuration files come and go in the same table of entries while the panel is
@@ -10,8 +10,8 @@
 // replaced by an error panel. Exceptions raised by the map component or the XML model pass
 // through.
 //
-// The configuration documents belong to keys of the specification's map, which frees each
-// of them once: when its dynamic entry is removed, or with the map when the specification
+// The configuration documents belong to keys of the panel specification's map, which frees each
+// of them once: when its dynamic entry is removed, or with the map when the panel specification
 // is destroyed.
 #include <cstdint>
 #include <memory>
@@ -33,7 +33,7 @@ class TOVCustomPanelSpec {
   TOVCustomPanelSpec(const TOVCustomPanelSpec&) = delete;
   TOVCustomPanelSpec& operator=(const TOVCustomPanelSpec&) = delete;
 
-  // Reads the specification document (which the caller keeps); once, on a new object.
+  // Reads the panel specification document (which the caller keeps); once, on a new object.
   // False with LastError and the error panel when there were problems.
   bool Init(TOrvaneXmlDoc& XmlPanelSpec);
   // Removes every dynamic file, reloads the configuration files when asked, refreshes the
@@ -66,7 +66,7 @@ class TOVCustomPanelSpec {
   bool RemoveDynamicConfigFile(const String& ConfigFileID, String& ErrorMessage);
   bool RemoveAllDynamicConfigFiles(String& ErrorMessage);
 
-  // Expands the shared specs of a specification document in place and copies in an
+  // Expands the shared specs of a panel specification document in place and copies in an
   // external XsdSummaries file; sets XmlSpecExpanded. True when ErrorMessage stays empty.
   bool ExpandSharedSpecs(TOrvaneXmlDoc& Doc, String& ErrorMessage);
 
@@ -83,7 +83,7 @@ class TOVCustomPanelSpec {
   const TSharedHintArray& GetSharedHints() const { return FSharedHints; }
   TConfigLocationIDs& GetConfigFolderIDs() const { return *FConfigFolderIDs; }
   TConfigLocationIDs& GetConfigFileNameIDs() const { return *FConfigFileNameIDs; }
-  // The map component of the specification's branch; null before Init made it.
+  // The map component of the panel specification's branch; null before Init made it.
   TOrvanixAdmin* GetOrvanix() const { return FOrvanix.get(); }
   // The XsdSummaries document, or null.
   TOrvaneXmlDoc* GetConfigFileXsdSummaries() const { return FConfigFileXsdSummaries.get(); }
@@ -107,7 +107,7 @@ class TOVCustomPanelSpec {
   void SetCurrentContext(const String& AValue) { FCurrentContext = AValue; }
   bool GetXmlSpecExpanded() const { return FXmlSpecExpanded; }
   void SetXmlSpecExpanded(bool AValue) { FXmlSpecExpanded = AValue; }
-  // The specification file's folder with a trailing "/".
+  // The panel specification file's folder with a trailing "/".
   String GetXmlSpecFolder() const;
 
  private:

@@ -44,13 +44,13 @@ struct TcpsNodeListSpec {
 class TcpsNode {
  public:
   explicit TcpsNode(TcpsNode* AParentNode, TOVCustomPanelSpec* ACustomPanelSpec = nullptr);
-  // Unloads a loaded dynamic file (the specification must still exist), then frees the
+  // Unloads a loaded dynamic file (the panel specification must still exist), then frees the
   // children, templates, groups and menu items.
   virtual ~TcpsNode();
   TcpsNode(const TcpsNode&) = delete;
   TcpsNode& operator=(const TcpsNode&) = delete;
 
-  TWideXmlNode* NodeXPSConfigNode = nullptr;   // the specification element (not owned)
+  TWideXmlNode* NodeXPSConfigNode = nullptr;   // the panel specification element (not owned)
   TWideXmlNode* NodeConfigFileNode = nullptr;  // a row's configuration element (not owned)
   TcpsNodeType NodeType = TcpsNodeType::ntError;
   bool FSpecExpanded = false;
@@ -95,7 +95,7 @@ class TcpsNode {
   // file nodes unload their file and load it again only with LoadDynamicConfigFlag.
   bool Refresh(bool LoadDynamicConfigFlag, String& ErrorMessage);
   // Frees the children and templates; a loaded dynamic file is removed from the
-  // specification.
+  // panel specification.
   void ClearDynamicContent();
 
   // A text evaluated by the node's rule: against its configuration element when it has

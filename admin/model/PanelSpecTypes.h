@@ -3,10 +3,10 @@
 // nodes, menus and configuration files, and the records the loader keeps for each
 // configuration file, custom type and node look.
 //
-// Ownership: the specification owns its tree; a node owns its children, child templates,
+// Ownership: the panel specification owns its tree; a node owns its children, child templates,
 // groups and menu items; a group owns its items; an item owns its settings; a setting owns
 // its alternates. Every other pointer in the model is non-owning. Keyed documents belong to
-// keys of the specification's own map component and are never freed by the model.
+// keys of the panel specification's own map component and are never freed by the model.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -76,14 +76,14 @@ using TColor = uint32_t;
 // ---- Configuration files, custom types, node looks ---------------------------------------
 enum class TConfigFileType : uint8_t { cftUnused, cftBranchKeybox, cftViaOrvaneKey, cftDynamic };
 
-// One configuration file entry of a specification.
+// One configuration file entry of a panel specification.
 struct TConfigFileSpec {
   String cfid;  // matched ignoring case
   TConfigFileType cfConfigFileType = TConfigFileType::cftUnused;
   String cfkey;
   String cfXsdSummaryId;
   String cfFileSpec;
-  // Not owned: the document of a key of the specification's map, or the map's branch keybox.
+  // Not owned: the document of a key of the panel specification's map, or the map's branch keybox.
   TOrvaneXmlDoc* cfConfigFileDoc = nullptr;
   // The distinct contexts used in the file, sorted, ignoring case; none when the file does
   // not support contexts or did not validate.
@@ -93,7 +93,7 @@ struct TConfigFileSpec {
 };
 using TConfigFileSpecArray = std::vector<TConfigFileSpec>;
 
-// One "customtype" of a specification.
+// One "customtype" of a panel specification.
 struct TCustomTypeSpec {
   String ctsName;
   TSettingType ctsType = TSettingType::stText;
@@ -123,7 +123,7 @@ using TSharedHintArray = std::vector<String>;
 
 // ---- Attribute stack ---------------------------------------------------------------------
 struct TAttrStackRec {
-  String Pattern;  // attr1 ... attr5 as written in the specification
+  String Pattern;  // attr1 ... attr5 as written in the panel specification
   String Value;    // its current evaluation
 };
 

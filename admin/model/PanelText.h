@@ -1,6 +1,6 @@
 #pragma once
 // Text routines shared by the panel specification model: collecting problem lines, and
-// reading the flags, numbers and tag-name lists of the specification file.
+// reading the flags, numbers and tag-name lists of the panel specification file.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,7 +17,7 @@ void AppendLine(String& Text, const String& Line);
 // AppendLine with Message + "[" + Source + ":" + the absolute XPath of XmlNode + "]".
 void AppendSpecError(String& Text, const String& Message, const String& Source, const TWideXmlNode* XmlNode);
 
-// The attribute of Element (may be null: empty), as the specification's lookups read it.
+// The attribute of Element (may be null: empty), as the panel specification's lookups read it.
 String SpecAttr(const TWideXmlNode* Element, std::u16string_view Name);
 // True when the attribute's value is "true" in any case.
 bool SpecFlag(const TWideXmlNode* Element, std::u16string_view Name);

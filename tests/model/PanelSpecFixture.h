@@ -46,7 +46,7 @@ class PanelSpecTest : public ::testing::Test {
     Files.Write("root/Shop/third.xml", "<Third/>");
   }
 
-  // The specification: EXTRA before "configfiles", the entries, and NODE as the tree.
+  // The panel specification: EXTRA before "configfiles", the entries, and NODE as the tree.
   static std::string SpecText(const std::string& Node, const std::string& Extra = "",
                               const std::string& Entries = "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" "
                                                            "contextSupported=\"true\"/>") {

@@ -8,7 +8,7 @@ namespace {
 
 class SharedSpecs : public PanelSpecTest {
  protected:
-  // The specification document read from Text and expanded; ErrorMessage its result.
+  // The panel specification document read from Text and expanded; ErrorMessage its result.
   bool Expand(const char16_t* Text) {
     Doc = std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(Files.Root() + "panel.xml"), u"Orvane-Extension", u"",
                                           u"context");
