@@ -1,0 +1,556 @@
+#include "admin/model/ConfigSetting.h"
+
+#include "Source/map/OrvaneXmlDoc.h"
+#include "Source/map/Orvanix.h"
+#include "Source/map/XPath.h"
+#include "admin/model/ConfigGroup.h"
+#include "admin/model/ConfigLocationIDs.h"
+#include "admin/model/CustomPanelSpec.h"
+#include "admin/model/ModelMessages.h"
+#include "admin/model/PanelNode.h"
+#include "admin/model/PanelText.h"
+#include "admin/model/Placeholders.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+namespace {
+
+bool IsSpecial(TSettingType AType) { return AType == TSettingType::stSpecial || AType == TSettingType::stSpecialMemo; }
+
+bool IsAttributeLocation(TSettingLocation ALocation) {
+  return ALocation == TSettingLocation::slAttribute || ALocation == TSettingLocation::slChildTagAttribute;
+}
+
+// A value that stands for "no value": "(unspecified" and at least one more character, the
+// 13th being ")" or ";".
+bool IsUnspecifiedMarker(const String& AValue) {
+  return AValue.starts_with(kSUnspecifiedMarker) && AValue.size() >= 13 && (AValue[12] == u')' || AValue[12] == u';');
+}
+
+TXPathParts OnePart(const String& XPath) { return {TVariant(XPath)}; }
+
+}  // namespace
+
+TConfigSetting::TConfigSetting(TConfigGroup* AParentGroup, TConfigItem* AParentItem, TConfigSetting* AParentSetting,
+                               TOVCustomPanelSpec* ACustomPanelSpec)
+    : FSettingSourceType(AParentSetting != nullptr ? TSettingSourceType::stAlternate : TSettingSourceType::stPrimary),
+      FParentGroup(AParentGroup),
+      FParentItem(AParentItem),
+      FParentSetting(AParentSetting),
+      FCustomPanelSpec(ACustomPanelSpec) {
+  FAllContextValues.SetSorted(true);
+}
+
+TConfigSetting::~TConfigSetting() {
+  GroupSettings.clear();
+  UnregisterLocation();
+}
+
+// ---- Properties ----------------------------------------------------------------------------
+
+String TConfigSetting::GetXPathOfSettingNode() const {
+  String xpath = FParentItem != nullptr ? FParentItem->ItemXpath : String();
+  if (SettingLocation == TSettingLocation::slChildTagAttribute || SettingLocation == TSettingLocation::slChildTag)
+    xpath += u"/" + ChildTag;
+  return xpath;
+}
+
+TOrvaneXmlDoc* TConfigSetting::GetSettingConfigFileDoc() const {
+  if (FSettingSourceType == TSettingSourceType::stAlternate) return FSettingConfigFileDoc;
+  return FParentItem != nullptr ? FParentItem->ItemConfigFileDoc : nullptr;
+}
+
+String TConfigSetting::GetSettingConfigFileID() const {
+  if (FSettingSourceType == TSettingSourceType::stAlternate) return FSettingConfigFileID;
+  return FParentItem != nullptr ? FParentItem->ItemConfigFileID : String();
+}
+
+void TConfigSetting::SetSettingConfigFileID(const String& AValue) {
+  if (FSettingSourceType == TSettingSourceType::stPrimary) throw Exception(String(kSCannotSetPrimaryConfigFileID));
+  FSettingConfigFileID = AValue;
+}
+
+String TConfigSetting::GetSettingXpath() const {
+  if (FSettingSourceType == TSettingSourceType::stAlternate && !FSettingXpath.empty()) return FSettingXpath;
+  return FParentItem != nullptr ? FParentItem->ItemXpath : String();
+}
+
+void TConfigSetting::SetSettingXpath(const String& AValue) {
+  if (FSettingSourceType == TSettingSourceType::stPrimary) throw Exception(String(kSCannotSetPrimaryXPath));
+  FSettingXpath = AValue;
+}
+
+void TConfigSetting::SetSettingType(TSettingType AValue) {
+  FSettingType = AValue;
+  if (AValue == TSettingType::stSelect && FSelectOptionsList == nullptr) FSelectOptionsList = std::make_unique<TStringList>();
+  RecomputeDefaultForDisplay();
+}
+
+void TConfigSetting::SetDefaultValue(const String& AValue) {
+  FDefaultValue = AValue;
+  RecomputeDefaultForDisplay();
+}
+
+String TConfigSetting::GetDefaultValueForDisplay() const {
+  return FDefaultValueForDisplay.empty() ? FDefaultValue : FDefaultValueForDisplay;
+}
+
+void TConfigSetting::SetSelectOptions(const String& AValue) {
+  FSelectOptions = AValue;
+  if (FSelectOptionsList == nullptr) FSelectOptionsList = std::make_unique<TStringList>();
+  FSelectOptionsList->SetText(StringReplaceAll(AValue, u"|", u"\r\n"));
+  RecomputeDefaultForDisplay();
+}
+
+void TConfigSetting::RecomputeDefaultForDisplay() {
+  FDefaultValueForDisplay = FDefaultValue;
+  if (FSettingType != TSettingType::stSelect || FSelectOptionsList == nullptr) return;
+  const int index = FSelectOptionsList->IndexOfName(FDefaultValue);
+  if (index >= 0) FDefaultValueForDisplay = FSelectOptionsList->GetValueFromIndex(index);
+}
+
+String TConfigSetting::GetSelectedItemCaption() const {
+  if (FSettingType == TSettingType::stTagListKeyValue && FTagListKeyValues != nullptr) {
+    const int32_t selected = FTagListKeyValues->GetSelectedKeyIndex();
+    if (selected >= 0 && selected < FTagListKeyValues->GetKeyCount())
+      return FTagListKeyValues->GetKeyNickName() + u": " + FTagListKeyValues->GetKeyName(selected);
+  }
+  return Caption;
+}
+
+// ---- Tag lists -----------------------------------------------------------------------------
+
+void TConfigSetting::PrepareTagListKeyValues() {
+  if (FTagListKeyValues == nullptr) FTagListKeyValues = std::make_unique<TTagListKeyValues>(FTagListKeyNickName, true);
+  FTagListKeyValues->SetKeyListType(FKeyValueParams.kvpKeyListType);
+  TStringList& allowed = FTagListKeyValues->GetKeyNamesAllowed();
+  allowed.Clear();
+  if (!FKeyValueParams.kvpKeyListNames.empty())
+    allowed.SetText(StringReplaceAll(FKeyValueParams.kvpKeyListNames, u",", u"\r\n"));
+  FTagListKeyValues->SetKeyValuesDataEntryFixed(FKeyValueParams.kvpValuesDataEntryFixed);
+  if (FKeyValueParams.kvpValuesDataEntryFixed) {
+    String ignored;
+    FTagListKeyValues->SetKeyValueDataEntryFixedParams(FKeyValueParams.kvpValueType, FKeyValueParams.kvpValueOptions,
+                                                       FKeyValueParams.kvpValueDefault, FKeyValueParams.kvpValueHint,
+                                                       ignored);
+  }
+}
+
+void TConfigSetting::RefreshTagListKeyValues() {
+  TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
+  if (FTagListKeyValues == nullptr || doc == nullptr) return;
+  FTagListKeyValues->RefreshListFromConfigFile(*doc, GetXPathOfSettingNode(), TagListTagName, TagListKeyAttribute,
+                                               TagListValueAttribute,
+                                               TagListSettingLocation == TSettingLocation::slAttribute);
+}
+
+void TConfigSetting::SaveTagListKeyValues() {
+  TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
+  if (FTagListKeyValues == nullptr || doc == nullptr) return;
+  FTagListKeyValues->SaveListToConfigFile(*doc, GetXPathOfSettingNode(), TagListTagName, TagListKeyAttribute,
+                                          TagListValueAttribute,
+                                          TagListSettingLocation == TSettingLocation::slAttribute);
+}
+
+void TConfigSetting::GetSelectedItemDataEntryParams(TCustomDataType& ACustomDataType, String& ASelectOptions,
+                                                    String& AHint, String& ADefault) const {
+  ACustomDataType = TCustomDataType::kdtString;
+  ASelectOptions.clear();
+  AHint = FSettingHint;
+  ADefault = FDefaultValue;
+  switch (FSettingType) {
+    case TSettingType::stInteger: ACustomDataType = TCustomDataType::kdtInteger; break;
+    case TSettingType::stSelect:
+      ACustomDataType = TCustomDataType::kdtSelect;
+      ASelectOptions = FSelectOptions;
+      break;
+    case TSettingType::stBoolean: ACustomDataType = TCustomDataType::kdtBoolean; break;
+    case TSettingType::stTagListKeyValue: {
+      if (FTagListKeyValues == nullptr) break;
+      const int32_t selected = FTagListKeyValues->GetSelectedKeyIndex();
+      if (selected < 0 || selected >= FTagListKeyValues->GetKeyCount()) break;
+      const TKeyValueDataEntryParams params = FTagListKeyValues->GetDataEntryParams(selected);
+      ACustomDataType = params.kvCustomDataType;
+      ASelectOptions = params.kvSelectOptions;
+      AHint = params.kvHint;
+      ADefault = params.kvDefault;
+      break;
+    }
+    default: break;
+  }
+}
+
+bool TConfigSetting::GetUsingContextOverride() const {
+  return FParentGroup != nullptr && !FParentGroup->GetGroupContext().empty();
+}
+
+// ---- Location registration -----------------------------------------------------------------
+
+void TConfigSetting::RegisterLocation(const String& ID, String& ErrorMessage) {
+  UnregisterLocation();
+  TConfigLocationIDs* locations = LocationList();
+  if (locations == nullptr) return;
+  if (!locations->AddID(ID, GetExpandedValue())) {
+    AppendLine(ErrorMessage, locations->GetLastError());
+    return;
+  }
+  FRegisteredLocationID = ID;
+  FLocationRegistered = true;
+}
+
+void TConfigSetting::UnregisterLocation() {
+  if (!FLocationRegistered) return;
+  FLocationRegistered = false;
+  if (TConfigLocationIDs* locations = LocationList()) locations->DeleteID(FRegisteredLocationID);
+}
+
+TConfigLocationIDs* TConfigSetting::LocationList() const {
+  if (FCustomPanelSpec == nullptr) return nullptr;
+  if (FSettingType == TSettingType::stConfigFolder) return &FCustomPanelSpec->GetConfigFolderIDs();
+  if (FSettingType == TSettingType::stConfigFileName) return &FCustomPanelSpec->GetConfigFileNameIDs();
+  return nullptr;
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+String TConfigSetting::UnspecifiedText() const {
+  return FDefaultValueSpecified ? Format(kSUnspecifiedDefaultsTo, {FDefaultValueForDisplay})
+                                : String(kSUnspecifiedDefaultUnknown);
+}
+
+String TConfigSetting::OptionCaption(const String& AValue) const {
+  if (FSettingType != TSettingType::stSelect) return AValue;
+  const int index = FSelectOptionsList != nullptr ? FSelectOptionsList->IndexOfName(AValue) : -1;
+  return index >= 0 ? FSelectOptionsList->GetValueFromIndex(index) : Format(kSInvalidOptionValue, {AValue});
+}
+
+bool TConfigSetting::ItemFileSupportsContexts() const {
+  return FParentItem != nullptr && FParentItem->GetItemConfigFileContextSupported();
+}
+
+String TConfigSetting::SpecialValue() const {
+  const TConfigGroup* group = FParentItem != nullptr ? FParentItem->GetParentGroup() : nullptr;
+  const TcpsNode* node = group != nullptr ? group->GetParentNode() : nullptr;
+  switch (SpecialItem) {
+    case TSpecialItem::siUnknown: return kSUnknownSpecialType;
+    case TSpecialItem::siConfigFileStatus: return node != nullptr ? ConfigFileStatusText(node->ConfigFileStatus) : String();
+    case TSpecialItem::siConfigFileErrors: return node != nullptr ? node->ConfigFileErrors : String();
+    case TSpecialItem::siAttrStack: return node != nullptr ? AttrStackAsText(node->AttrStack) : String();
+    case TSpecialItem::siParentAttrStack:
+      return node != nullptr && node->GetParentNode() != nullptr ? AttrStackAsText(node->GetParentNode()->AttrStack)
+                                                                 : String();
+    case TSpecialItem::siItemXPath: return FParentItem != nullptr ? FParentItem->ItemXpath : String();
+  }
+  return String();
+}
+
+String TConfigSetting::ReadSettingNodeValue(const String& Context, bool& Found) {
+  Found = false;
+  TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
+  if (doc == nullptr) return String();
+  const String xpath = GetXPathOfSettingNode();
+  TWideXmlNode* node = nullptr;
+  if (Context.empty()) {
+    node = doc->ONode(nullptr, OnePart(xpath), TContextUsage::cxNone, false);
+    Found = node != nullptr;
+  } else {
+    node = TOrvaneXmlDocAdmin(*doc).OCNode(nullptr, OnePart(xpath), TContextUsage::cxOptional, Context, false);
+    Found = node != nullptr && doc->GetLastNodeContextUsed();
+  }
+  if (node == nullptr) return String();
+  if (FSettingType == TSettingType::stTagList) {
+    String text;
+    TWideXmlNodeList entries;
+    node->NodesByName(TagListTagName, &entries);
+    for (TWideXmlNode* entry : entries)
+      AppendLine(text, TagListSettingLocation == TSettingLocation::slItemTag
+                           ? entry->GetValueAsString()
+                           : entry->GetAttributeByName(TagListValueAttribute));
+    return text;
+  }
+  if (IsAttributeLocation(SettingLocation)) {
+    if (Found) Found = node->HasAttribute(SettingAttributeName);
+    return node->GetAttributeByName(SettingAttributeName);
+  }
+  return node->GetValueAsString();
+}
+
+String TConfigSetting::GetAllContextValues(const String& AContext, bool Raw, bool& AContextFreeValueFound,
+                                           bool& AtLeastOneContextOverrideFound) {
+  if (IsSpecial(FSettingType) || !ItemFileSupportsContexts()) return kSContextNotApplicable;
+  if (FSettingType == TSettingType::stTagList)
+    return (AContext.empty() ? String(kSNoContextKey) : AContext) + kSValuesAsShownAbove;
+  if (FSettingType == TSettingType::stTagListKeyValue) {
+    if (FTagListKeyValues == nullptr) return String();
+    return Raw ? FTagListKeyValues->GetContextRawValuesForSelectedKey()
+               : FTagListKeyValues->GetContextDisplayValuesForSelectedKey();
+  }
+
+  TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
+  String parentPath;
+  String lastStep;
+  const String xpath = GetXPathOfSettingNode();
+  SplitLastXPathElement(xpath, parentPath, lastStep);
+  // A path of one step names a child of the top element.
+  if (xpath.find(u'/') == String::npos) lastStep = xpath;
+  TWideXmlNode* parent = doc != nullptr ? doc->ONode(nullptr, OnePart(parentPath), TContextUsage::cxNone, false) : nullptr;
+  if (parent == nullptr) return kSNoContextLine;
+  FAllContextValues.Clear();
+  TXPathElements elements;
+  int32_t errorPos = 0;
+  if (!TryGetXPathElements(lastStep, elements, errorPos) || elements.empty()) return String();
+  const TXPathElement& step = elements.front();
+  const String& contextAttribute = doc->GetContextAttributeID();
+  for (int i = 0; i < parent->GetNodeCount(); ++i) {
+    TWideXmlNode* child = parent->GetNodesW(i);
+    if (child->GetElementType() != TXmlElementType::xeNormal || !SameText(child->GetName(), step.xeTagName)) continue;
+    bool matches = true;
+    for (const TXPathAttribute& condition : step.xeAttributes)
+      if (child->GetAttributeByName(condition.xaAttributeID) != condition.xaAttributeValue) matches = false;
+    if (!matches) continue;
+    String value = IsAttributeLocation(SettingLocation) ? child->GetAttributeByName(SettingAttributeName)
+                                                        : child->GetValueAsString();
+    if (!Raw) value = OptionCaption(value);
+    const String context = child->GetAttributeByName(contextAttribute);
+    if (!context.empty()) {
+      FAllContextValues.Add(context + u"=" + value);
+      AtLeastOneContextOverrideFound = true;
+    } else {
+      FAllContextValues.Add(kSNoContextLine + value);
+      AContextFreeValueFound = true;
+    }
+  }
+  const String text = FAllContextValues.GetText();
+  return text.empty() ? String(kSNoContextLine) : text;
+}
+
+String TConfigSetting::GetValueForContext(const String& AContext, bool AllContexts, bool Raw, bool& FreeFound,
+                                          bool& OverrideFound) {
+  FreeFound = false;
+  OverrideFound = false;
+  if (!ReadOnlyValue.empty() || !ReadOnlyValueWhenBlank.empty()) {
+    const String value = ReadOnlyValue.empty() ? ReadOnlyValueWhenBlank : ReadOnlyValue;
+    FContextFreeValue = value;
+    FContextOverrideValue = value;
+    FContextUsedOnGet.clear();
+    FContextToUseOnSet.clear();
+    return value;
+  }
+  if (FParentItem != nullptr && FParentItem->ItemType != TConfigItemType::citConfigSettings) {
+    TOrvanixAdmin* map = FCustomPanelSpec != nullptr ? FCustomPanelSpec->GetOrvanix() : nullptr;
+    if (map == nullptr) return String();
+    const String& group = FParentItem->KeyGroup;
+    const String& key = FParentItem->Key;
+    switch (FParentItem->ItemType) {
+      case TConfigItemType::citKey2Folder:
+        return map->KeyedFolder(group, key, TContextUsage::cxNone, TUserNameUsage::usrNone, String());
+      case TConfigItemType::citKey2File:
+        return map->KeyedFileName(group, key, TContextUsage::cxNone, TUserNameUsage::usrNone, String());
+      default: return map->KeyedValue(group, key, TContextUsage::cxNone, TUserNameUsage::usrNone, String());
+    }
+  }
+  if (AllContexts) return GetAllContextValues(AContext, Raw, FreeFound, OverrideFound);
+  if (IsSpecial(FSettingType)) {
+    const String value = SpecialValue();
+    FContextFreeValue = value;
+    FContextOverrideValue = value;
+    FContextUsedOnGet.clear();
+    FContextToUseOnSet.clear();
+    return value;
+  }
+  if (FSettingType == TSettingType::stTagListKeyValue) {
+    FContextFreeValue.clear();
+    FContextOverrideValue.clear();
+    FContextUsedOnGet.clear();
+    FContextToUseOnSet.clear();
+    return String();
+  }
+
+  FContextFreeValue = ReadSettingNodeValue(String(), FreeFound);
+  if (!Raw) {
+    if (FContextFreeValue.empty() && !FreeFound) FContextFreeValue = UnspecifiedText();
+    else FContextFreeValue = OptionCaption(FContextFreeValue);
+  }
+  OverrideFound = false;
+  FContextOverrideValue.clear();
+  FContextUsedOnGet.clear();
+  FContextToUseOnSet.clear();
+  if (AContext.empty()) return FContextFreeValue;
+  FContextOverrideValue = ReadSettingNodeValue(AContext, OverrideFound);
+  if (!OverrideFound) return FContextFreeValue;
+  FContextUsedOnGet = AContext;
+  FContextToUseOnSet = AContext;
+  if (!Raw) FContextOverrideValue = OptionCaption(FContextOverrideValue);
+  return FContextOverrideValue;
+}
+
+String TConfigSetting::GetRawValue() {
+  const String context = FParentGroup != nullptr ? FParentGroup->GetGroupContext() : String();
+  return GetValueForContext(context, false, true, FContextFreeValueFound, FContextOverrideValueFound);
+}
+
+String TConfigSetting::GetDisplayValue() {
+  const String context = FParentGroup != nullptr ? FParentGroup->GetGroupContext() : String();
+  return GetValueForContext(context, false, false, FContextFreeValueFound, FContextOverrideValueFound);
+}
+
+String TConfigSetting::GetContextRawValues(bool& AContextFreeValueFound, bool& AtLeastOneContextOverrideFound) {
+  const String context = FParentGroup != nullptr ? FParentGroup->GetGroupContext() : String();
+  return GetValueForContext(context, true, true, AContextFreeValueFound, AtLeastOneContextOverrideFound);
+}
+
+String TConfigSetting::GetContextDisplayValues(bool& AContextFreeValueFound, bool& AtLeastOneContextOverrideFound) {
+  // The overrides model shows captions itself: the lines stay raw.
+  return GetContextRawValues(AContextFreeValueFound, AtLeastOneContextOverrideFound);
+}
+
+String TConfigSetting::GetExpandedValue() {
+  const String value = GetDisplayValue();
+  TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
+  if (doc == nullptr) return value;
+  TWideXmlNode* node = doc->ONode(nullptr, OnePart(GetXPathOfSettingNode()), TContextUsage::cxNone, false);
+  return doc->ExpandVarsIn(value, node);
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+void TConfigSetting::SetValue(const String& AValue) {
+  TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
+  if (doc == nullptr) return;
+  const String xpath = GetXPathOfSettingNode();
+  const bool withContext = !FContextToUseOnSet.empty();
+  TWideXmlNode* node =
+      withContext
+          ? TOrvaneXmlDocAdmin(*doc).OCNode(nullptr, OnePart(xpath), TContextUsage::cxRequired, FContextToUseOnSet, true)
+          : doc->ONode(nullptr, OnePart(xpath), TContextUsage::cxNone, true);
+  if (node == nullptr) return;
+  const bool attribute = IsAttributeLocation(SettingLocation);
+  if (attribute) {
+    if (node->GetAttributeByName(SettingAttributeName) != AValue) node->SetAttributeByName(SettingAttributeName, AValue);
+  } else if (node->GetValueAsString() != AValue) {
+    node->SetValueAsString(AValue);
+  }
+  if (!IsUnspecifiedMarker(AValue)) return;
+  if (attribute) {
+    const int index = node->AttributeIndexByname(SettingAttributeName);
+    if (index >= 0) node->AttributeDelete(index);
+  } else {
+    node->SetValueAsString(u"");
+  }
+  const int contextAttributes = withContext ? 1 : 0;
+  if (node->GetNodeCount() == 0 && node->GetAttributeCount() == contextAttributes) {
+    doc->SetLastNode(nullptr);
+    node->Delete();
+  }
+}
+
+// ---- Options and source --------------------------------------------------------------------
+
+void TConfigSetting::GetSelectOptions(String& OptionsList, int32_t& SelectedIndex, String& DisplayValue,
+                                      String& SettingValue) {
+  String optionText;
+  switch (FSettingType) {
+    case TSettingType::stSelect: optionText = FSelectOptions; break;
+    case TSettingType::stSelectXml: {
+      optionText = FSelectOptions;
+      if (!optionText.empty()) optionText += u"|";
+      TWideXmlNode* parent = SelectConfigFileDoc != nullptr
+                                 ? SelectConfigFileDoc->ONode(nullptr, OnePart(SelectParentXpath),
+                                                              TContextUsage::cxNone, false)
+                                 : nullptr;
+      if (parent != nullptr) {
+        TWideXmlNodeList found;
+        parent->FindNodes(SelectXpath, &found);
+        String values;
+        for (TWideXmlNode* element : found) {
+          const String value = element->GetAttributeByName(SelectAttribute);
+          if (value.empty()) continue;
+          if (!values.empty()) values += u"|";
+          values += value + u"=" + value;
+        }
+        optionText += values;
+      }
+      break;
+    }
+    case TSettingType::stBoolean: optionText = kSBooleanOptions; break;
+    default: break;
+  }
+  TStringList pairs;
+  pairs.SetText(StringReplaceAll(optionText, u"|", u"\r\n"));
+
+  OptionsList.clear();
+  for (int i = 0; i < pairs.GetCount(); ++i) OptionsList += u"|" + pairs.GetNames(i) + u"=" + pairs.GetValueFromIndex(i);
+  const bool hasItem = FParentItem != nullptr;
+  SettingValue = hasItem ? GetRawValue() : String();
+
+  bool invalid = false;
+  SelectedIndex = 0;
+  if (!SettingValue.empty()) {
+    SelectedIndex = pairs.IndexOfName(SettingValue);
+    if (SelectedIndex < 0) {
+      invalid = true;
+      SelectedIndex = 0;
+    }
+  }
+  const String unspecified = UnspecifiedText();
+  const bool needsChoice = hasItem && (Required || GetUsingContextOverride());
+  bool placeholder = false;
+  String placeholderCaption;
+  if (hasItem && needsChoice) {
+    placeholder = SettingValue.empty() || invalid;
+    placeholderCaption = kSPleaseSelect;
+  } else if (hasItem) {
+    placeholder = true;
+    placeholderCaption = unspecified;
+  }
+  if (pairs.GetCount() == 0 && !placeholder) {
+    placeholder = true;
+    placeholderCaption = hasItem ? unspecified : String();
+  }
+  if (placeholder) {
+    OptionsList = u"=" + placeholderCaption + OptionsList;
+    if (!SettingValue.empty() && !invalid) ++SelectedIndex;
+  } else if (!OptionsList.empty()) {
+    OptionsList.erase(0, 1);
+  }
+  if (placeholder && SelectedIndex == 0) {
+    DisplayValue = invalid ? Format(kSInvalidSelectValue, {SettingValue}) : unspecified;
+  } else {
+    const int pair = placeholder ? SelectedIndex - 1 : SelectedIndex;
+    DisplayValue = pair >= 0 && pair < pairs.GetCount() ? pairs.GetValueFromIndex(pair) : String();
+  }
+}
+
+void TConfigSetting::GetConfigSource(String& ABranch, String& AKey, String& AFileSpec, String& AXpath, String& ATag,
+                                     String& AAttribute) const {
+  if (FCustomPanelSpec == nullptr || FParentItem == nullptr) return;
+  int32_t index = -1;
+  const TConfigFileSpec entry = FCustomPanelSpec->GetConfigfileSpec(FParentItem->ItemConfigFileID, index);
+  ABranch = FCustomPanelSpec->GetBranch();
+  AFileSpec = entry.cfFileSpec;
+  if (FParentItem->ItemType == TConfigItemType::citConfigSettings) {
+    AKey = FCustomPanelSpec->GetKeyGroup() + u"/" + entry.cfkey;
+    AXpath = FParentItem->ItemXpath;
+    ATag = SettingLocation == TSettingLocation::slChildTag || SettingLocation == TSettingLocation::slChildTagAttribute
+               ? ChildTag
+               : String();
+    AAttribute = SettingAttributeName;
+    return;
+  }
+  AKey = FParentItem->KeyGroup + u"/" + FParentItem->Key;
+  const char16_t* tag = u"Key2Value[@name=\"";
+  const char16_t* attribute = u"value";
+  if (FParentItem->ItemType == TConfigItemType::citKey2Folder) {
+    tag = u"Key2Folder[@name=\"";
+    attribute = u"folder";
+  } else if (FParentItem->ItemType == TConfigItemType::citKey2File) {
+    tag = u"Key2File[@name=\"";
+    attribute = u"filename";
+  }
+  AXpath = u"KeyGroups/KeyGroup[@name=\"" + FParentItem->KeyGroup + u"\"]/Keys/" + tag + FParentItem->Key + u"\"]";
+  AAttribute = attribute;
+}
+
+}  // namespace vrd

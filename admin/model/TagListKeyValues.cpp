@@ -1,0 +1,304 @@
+#include "admin/model/TagListKeyValues.h"
+
+#include <utility>
+
+#include "Source/map/OrvaneXmlDoc.h"
+#include "admin/model/ModelMessages.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+namespace {
+// The attribute of a tag-list element that names its context, whatever the document's own
+// context attribute is.
+constexpr char16_t kContextAttribute[] = u"context";
+
+// The options text of a parameter set as its option list; none without options.
+std::optional<TStringList> OptionListOf(const String& AOptions) {
+  if (AOptions.empty()) return std::nullopt;
+  TStringList list;
+  SetPipeListText(list, AOptions);
+  return list;
+}
+}  // namespace
+
+String ContextKeyFromContext(const String& AContext) { return AContext.empty() ? String(kSNoContextKey) : AContext; }
+
+String ContextFromContextKey(const String& AContextKey) {
+  return AContextKey == kSNoContextKey ? String() : AContextKey;
+}
+
+void SetPipeListText(TStringList& AList, const String& AOptions) {
+  AList.SetText(StringReplaceAll(AOptions, u"|", u"\r\n"));
+}
+
+TTagListKeyValues::TTagListKeyValues(const String& AKeyNickName, bool AUseActiveContextOnGet)
+    : FKeyNickName(AKeyNickName), FUseActiveContextOnGet(AUseActiveContextOnGet) {}
+
+TTagListKeyValues::~TTagListKeyValues() = default;
+
+void TTagListKeyValues::CheckKeyIndex(int32_t AKeyIndex, const char16_t* AOperation) const {
+  if (AKeyIndex < 0 || AKeyIndex >= GetKeyCount())
+    throw Exception(Format(kSKeyIndexOutOfRange, {AKeyIndex, AOperation, GetKeyCount() - 1}));
+}
+
+const TStringList& TTagListKeyValues::DetailOf(int32_t AKeyIndex) const {
+  return FKeyNameDetailArray[static_cast<size_t>(FKeyNames.GetObjects(AKeyIndex).AsInt())].kdContextRawValues;
+}
+
+TStringList& TTagListKeyValues::DetailOf(int32_t AKeyIndex) {
+  return const_cast<TStringList&>(std::as_const(*this).DetailOf(AKeyIndex));
+}
+
+int32_t TTagListKeyValues::InsertKey(int32_t APosition, const String& AKeyName) {
+  FKeyNameDetailArray.emplace_back();
+  const TLineObject detail(FKeyNameDetailArray.size() - 1);
+  if (APosition == -1) return FKeyNames.AddObject(AKeyName, detail);
+  FKeyNames.InsertObject(APosition, AKeyName, detail);
+  return APosition;
+}
+
+void TTagListKeyValues::SetSelectedKeyIndex(int32_t Value) {
+  if (Value != -1) CheckKeyIndex(Value, kSOpSetKeyIndex);
+  FSelectedKeyIndex = Value;
+}
+
+TCustomDataType TTagListKeyValues::GetValueDataTypeOnAdd() const {
+  return FKeyValuesDataEntryFixed ? FKeyValuesDataEntryFixedParams.kvCustomDataType : TCustomDataType::kdtString;
+}
+
+int32_t TTagListKeyValues::AddKey(int32_t AKeyIndex, const String& AKeyName, String& ErrorMsg) {
+  if (AKeyIndex != -1) CheckKeyIndex(AKeyIndex, kSOpAddKey);
+  if (IndexOf(AKeyName) >= 0) {
+    ErrorMsg = Format(kSKeyAlreadyExists, {AKeyName});
+    return -1;
+  }
+  return InsertKey(AKeyIndex, AKeyName);
+}
+
+void TTagListKeyValues::AddKeyValueDataEntryParams(const String& AKeyName, TCustomDataType ACustomDataType,
+                                                   const String& ASelectOptions, const String& AHint,
+                                                   const String& ADefault, String& ErrorMsg) {
+  ErrorMsg.clear();
+  TKeyValuesDataEntrySpec& specs = FKeyValuesDataEntrySpecs;
+  specs.kvsDefined = true;
+  specs.kvsKeyValueDataEntryParamsArray.push_back(
+      {ACustomDataType, ASelectOptions, OptionListOf(ASelectOptions), AHint, ADefault});
+  specs.kvsKeyNames.AddObject(AKeyName, TLineObject(specs.kvsKeyValueDataEntryParamsArray.size() - 1));
+}
+
+void TTagListKeyValues::ClearKeyValues() {
+  FKeyNameDetailArray.clear();
+  FKeyNames.Clear();
+  FSelectedKeyIndex = -1;
+}
+
+void TTagListKeyValues::DeleteKey(int32_t AKeyIndex) {
+  CheckKeyIndex(AKeyIndex, kSOpDeleteKey);
+  FKeyNames.Delete(AKeyIndex);
+}
+
+void TTagListKeyValues::DeleteKey(const String& AKeyName) {
+  const int32_t i = IndexOf(AKeyName);
+  if (i >= 0) DeleteKey(i);
+}
+
+void TTagListKeyValues::GetKey(int32_t AKeyIndex, const String& AActiveContext, String& AKeyName,
+                               String& AKeyRawValue, String& AKeyDisplayValue, String& ContextUsedOnGet,
+                               TKeyValueDataEntryParams& ADataEntryParams) const {
+  CheckKeyIndex(AKeyIndex, kSOpGetKey);
+  const String name = FKeyNames.GetStrings(AKeyIndex);
+  const TStringList& detail = DetailOf(AKeyIndex);
+  String raw;
+  String contextUsed;
+  if (FUseActiveContextOnGet) {
+    raw = detail.GetValues(kSNoContextKey);
+    const int i = AActiveContext.empty() ? -1 : detail.IndexOfName(AActiveContext);
+    if (i >= 0) {
+      raw = detail.GetValueFromIndex(i);
+      contextUsed = AActiveContext;
+    }
+  } else {
+    // Here every key is a context with one line; a key not filled yet has no value.
+    contextUsed = ContextFromContextKey(name);
+    if (detail.GetCount() > 0) raw = detail.GetValueFromIndex(0);
+  }
+  ADataEntryParams = GetDataEntryParams(name);
+  AKeyDisplayValue = GetKeyDisplayValue(raw, ADataEntryParams);
+  AKeyName = name;
+  AKeyRawValue = std::move(raw);
+  ContextUsedOnGet = std::move(contextUsed);
+}
+
+void TTagListKeyValues::GetSelectedKey(const String& AActiveContext, String& AKeyName, String& AKeyRawValue,
+                                       String& AKeyDisplayValue, String& ContextUsedOnGet,
+                                       TKeyValueDataEntryParams& ADataEntryParams) const {
+  CheckKeyIndex(FSelectedKeyIndex, kSOpGetSelectedKey);
+  GetKey(FSelectedKeyIndex, AActiveContext, AKeyName, AKeyRawValue, AKeyDisplayValue, ContextUsedOnGet,
+         ADataEntryParams);
+}
+
+String TTagListKeyValues::GetKeyName(int32_t KeyIndex) const {
+  CheckKeyIndex(KeyIndex, kSOpGetKeyName);
+  return FKeyNames.GetStrings(KeyIndex);
+}
+
+int32_t TTagListKeyValues::IndexOf(const String& AKeyName) const { return FKeyNames.IndexOf(AKeyName); }
+
+TKeyValueDataEntryParams TTagListKeyValues::GetDataEntryParams(const String& AKeyName) const {
+  const TKeyValuesDataEntrySpec& specs = FKeyValuesDataEntrySpecs;
+  if (specs.kvsDefined) {
+    const int i = specs.kvsKeyNames.IndexOf(AKeyName);
+    if (i >= 0)
+      return specs.kvsKeyValueDataEntryParamsArray[static_cast<size_t>(specs.kvsKeyNames.GetObjects(i).AsInt())];
+  }
+  return FKeyValuesDataEntryFixedParams;
+}
+
+TKeyValueDataEntryParams TTagListKeyValues::GetDataEntryParams(int32_t AKeyIndex) const {
+  CheckKeyIndex(AKeyIndex, kSOpGetDataEntryParams);
+  return GetDataEntryParams(FKeyNames.GetStrings(AKeyIndex));
+}
+
+String TTagListKeyValues::GetKeyDisplayValue(const String& AKeyRawValue,
+                                             const TKeyValueDataEntryParams& ADataEntryParams) const {
+  if (ADataEntryParams.kvCustomDataType != TCustomDataType::kdtSelect) return AKeyRawValue;
+  if (const std::optional<TStringList>& options = ADataEntryParams.kvSelectOptionsList) {
+    const int i = options->IndexOfName(AKeyRawValue);
+    if (i >= 0) return options->GetValueFromIndex(i);
+  }
+  return Format(kSInvalidSelectValue, {AKeyRawValue});
+}
+
+String TTagListKeyValues::SelectedKeyLines(bool ADisplayValues) const {
+  if (FSelectedKeyIndex == -1) return Format(kSNoKeySelectedForOverrides, {FKeyNickName});
+  const TStringList& detail = DetailOf(FSelectedKeyIndex);
+  if (!ADisplayValues) return detail.GetText();
+  const TKeyValueDataEntryParams params = GetDataEntryParams(FKeyNames.GetStrings(FSelectedKeyIndex));
+  if (params.kvCustomDataType != TCustomDataType::kdtSelect) return detail.GetText();
+  String text;
+  for (int i = 0; i < detail.GetCount(); ++i)
+    text += detail.GetNames(i) + u"=" + GetKeyDisplayValue(detail.GetValueFromIndex(i), params) + u"\r\n";
+  return text;
+}
+
+String TTagListKeyValues::GetContextRawValuesForSelectedKey() const { return SelectedKeyLines(false); }
+
+String TTagListKeyValues::GetContextDisplayValuesForSelectedKey() const { return SelectedKeyLines(true); }
+
+bool TTagListKeyValues::RenameKey(const String& AKeyName, const String& ANewKeyName, String& ErrorMsg) {
+  const int32_t i = IndexOf(AKeyName);
+  if (i < 0) {
+    ErrorMsg = Format(kSKeyNotFound, {AKeyName});
+    return false;
+  }
+  if (IndexOf(ANewKeyName) >= 0) {
+    ErrorMsg = Format(kSNewKeyNameAlreadyExists, {ANewKeyName});
+    return false;
+  }
+  FKeyNames.SetStrings(i, ANewKeyName);
+  return true;
+}
+
+void TTagListKeyValues::RemoveOverride(const String& AKeyName, const String& AContext) {
+  const int32_t i = IndexOf(AKeyName);
+  if (i < 0) return;
+  TStringList& detail = DetailOf(i);
+  const int line = detail.IndexOfName(AContext);
+  if (line >= 0) detail.Delete(line);
+}
+
+bool TTagListKeyValues::SetKeyValue(const String& AKeyName, const String& AValue, String& ErrorMsg) {
+  return SetOverrideValue(AKeyName, kSNoContextKey, AValue, ErrorMsg);
+}
+
+bool TTagListKeyValues::SetOverrideValue(const String& AKeyName, const String& AContext, const String& AValue,
+                                         String& ErrorMsg) {
+  const int32_t i = IndexOf(AKeyName);
+  if (i < 0) {
+    ErrorMsg = Format(kSKeyNotFound, {AKeyName});
+    return false;
+  }
+  ErrorMsg.clear();
+  TStringList& detail = DetailOf(i);
+  String line = AContext + u"=" + AValue;
+  const int existing = detail.IndexOfName(AContext);
+  if (existing >= 0) detail.SetStrings(existing, line);
+  else detail.Add(line);
+  return true;
+}
+
+void TTagListKeyValues::SetKeyValueDataEntryFixedParams(TCustomDataType ACustomDataType, const String& ASelectOptions,
+                                                        const String& ADefault, const String& AHint,
+                                                        String& ErrorMsg) {
+  ErrorMsg.clear();
+  FKeyValuesDataEntryFixed = true;
+  TKeyValueDataEntryParams& params = FKeyValuesDataEntryFixedParams;
+  params.kvCustomDataType = ACustomDataType;
+  params.kvSelectOptions = ASelectOptions;
+  if (!ASelectOptions.empty()) {
+    if (!params.kvSelectOptionsList) params.kvSelectOptionsList.emplace();
+    SetPipeListText(*params.kvSelectOptionsList, ASelectOptions);
+  } else if (params.kvSelectOptionsList) {
+    params.kvSelectOptionsList->Clear();
+  }
+  params.kvHint = AHint;
+  params.kvDefault = ADefault;
+}
+
+void TTagListKeyValues::MoveKeyPosition(const String& AKeyName, int32_t AKeyInsertIndex) {
+  if (AKeyInsertIndex != -1) CheckKeyIndex(AKeyInsertIndex, kSOpMoveKeyPosition);
+  const int32_t from = IndexOf(AKeyName);
+  if (from < 0) return;
+  const String name = FKeyNames.GetStrings(from);
+  const TLineObject detail = FKeyNames.GetObjects(from);
+  FKeyNames.Delete(from);
+  int32_t to = AKeyInsertIndex;
+  if (to == -1) to = GetKeyCount();
+  else if (to > from) --to;  // the key that stood there moved up by one
+  FKeyNames.InsertObject(to, name, detail);
+}
+
+void TTagListKeyValues::RefreshListFromConfigFile(TOrvaneXmlDoc& AConfigFileDoc, const String& ATagListParentXPath,
+                                                  const String& ATagListTagName, const String& ATagListKeyAttribute,
+                                                  const String& ATagListValueAttribute, bool AKeyValueInAttribute) {
+  ClearKeyValues();
+  TWideXmlNode* parent = AConfigFileDoc.ONode(nullptr, {ATagListParentXPath}, TContextUsage::cxNone, false);
+  if (parent == nullptr) return;
+  TWideXmlNodeList items;
+  parent->NodesByName(ATagListTagName, &items);
+  for (TWideXmlNode* item : items) {
+    const String key = item->GetAttributeByName(ATagListKeyAttribute);
+    const String context = ContextKeyFromContext(item->GetAttributeByName(kContextAttribute));
+    const String value =
+        AKeyValueInAttribute ? item->GetAttributeByName(ATagListValueAttribute) : item->GetValueAsString();
+    int32_t i = IndexOf(key);
+    if (i < 0) i = InsertKey(-1, key);
+    DetailOf(i).Add(context + u"=" + value);
+  }
+}
+
+void TTagListKeyValues::SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, const String& ATagListParentXPath,
+                                             const String& ATagListTagName, const String& ATagListKeyAttribute,
+                                             const String& ATagListValueAttribute, bool AValueValueInAttribute) {
+  TWideXmlNode* parent = AConfigFileDoc.ONode(nullptr, {ATagListParentXPath}, TContextUsage::cxNone, true);
+  if (parent == nullptr) return;
+  TWideXmlNodeList old;
+  parent->NodesByName(ATagListTagName, &old);
+  for (int i = old.GetCount() - 1; i >= 0; --i) parent->NodeRemove(old.GetNodes(i));
+  for (int32_t k = 0; k < GetKeyCount(); ++k) {
+    const String& name = FKeyNames.GetStrings(k);
+    const TStringList& detail = DetailOf(k);
+    for (int j = 0; j < detail.GetCount(); ++j) {
+      TWideXmlNode* item = parent->NodeNew(ATagListTagName);
+      item->SetAttributeByName(ATagListKeyAttribute, name);
+      if (AValueValueInAttribute) item->SetAttributeByName(ATagListValueAttribute, detail.GetValueFromIndex(j));
+      else item->SetValueAsString(detail.GetValueFromIndex(j));
+      const String context = ContextFromContextKey(detail.GetNames(j));
+      if (!context.empty()) item->SetAttributeByName(kContextAttribute, context);
+    }
+  }
+}
+
+}  // namespace vrd
