@@ -387,7 +387,7 @@ class TfmMain : public QMainWindow {
   void InitOVPanels(const std::vector<String>& AArguments);
   // Loads the custom panel of a branch named on the command line.
   void AddCommandLineBranch(const String& ABranch);
-  // Step 4 of InitOVPanels for panel I.
+  // Panel I closed and visible, its tree out of the tab order and its title bar wired.
   void InitOVPanel(int32_t I);
   void InitDetailPanels();
   void WireTitleBar(const TOVPanel& APanel, bool ADetailPanel);
