@@ -1,0 +1,70 @@
+#pragma once
+// The built-in items of the Action menu and the tree pop-up: what a selected node of the
+// branch or local-keybox tree, or a line of the detail tree, offers.
+#include <QIcon>
+#include <vector>
+
+#include "platform/Strings.h"
+
+class QTreeWidgetItem;
+
+namespace vrd {
+
+// The window's handler behind an item; taSeparator for the line "-".
+enum class TTreeAction {
+  taSeparator,
+  // Branch, file and keybox actions.
+  taCreateOrvaneBranch,
+  taCreateSubBranch,
+  taCreateOVGlobal,
+  taCreateOVContext,
+  taCreateOVKeybox,
+  taCreateLocalKeybox,
+  taDeleteBranch,
+  taDeleteSubBranch,
+  taDeleteOVGlobal,
+  taDeleteOVContext,
+  taDeleteOVKeybox,
+  taSelectLocalFolder,
+  taEditSelectedFile,
+  taViewSelectedFile,
+  // Detail tree actions.
+  taEditGlobalSettings,
+  taEditContext,
+  taAddVariablesNode,
+  taAddKeyGroupsNode,
+  taAddVarNode,
+  taEditNodeProperties,
+  taDeleteVariablesNode,
+  taDeleteVar,
+  taAddKeyGroup,
+  taDeleteKeyGroup,
+  taAddKey2File,
+  taAddKey2Folder,
+  taAddKey2Value,
+  taEditKeyedFile,
+  taViewKeyedFile,
+  taDeleteKeyEntry,
+};
+
+struct TTreeActionItem {
+  String Caption;
+  TTreeAction Action = TTreeAction::taSeparator;
+  bool Enabled = true;
+};
+using TTreeActionItems = std::vector<TTreeActionItem>;
+
+// Appends an item; a separator is always enabled.
+void AddItem(TTreeActionItems& AItems, const char16_t* ACaption, TTreeAction AAction, bool AEnabled = true);
+void AddSeparator(TTreeActionItems& AItems);
+
+// The window's image list, by index; -1 is no image.
+using TImageList = std::vector<QIcon>;
+inline constexpr int kNoImage = -1;
+
+// The node's image index (kept with the node) and its icon from AImages.
+void SetNodeImage(QTreeWidgetItem* ANode, int AImageIndex, const TImageList& AImages);
+// -1 when the node has none.
+int NodeImage(const QTreeWidgetItem* ANode);
+
+}  // namespace vrd
