@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Source/map/KeyedDetail.h"
+#include "admin/app/NodeSpecs.h"
 #include "admin/app/TreeActionItems.h"
 #include "platform/Strings.h"
 
@@ -34,22 +35,8 @@ inline constexpr intptr_t dtKey2Value = 113;
 inline constexpr intptr_t kFirstDetailTag = 100;
 inline constexpr intptr_t kLastDetailTag = 114;
 
-struct TNodeAttributeSpec {
-  String nasName;
-  String nasCaption;
-  int nasLength = 0;  // width of its edit, in characters
-};
-
-struct TNodeSpec {
-  String nsTagName;  // empty for an unused slot
-  String nsCaption;
-  std::vector<TNodeAttributeSpec> nsAttributes;
-};
-
-// Slot i describes the tag 100 + i.
-using TNodeSpecArray = std::vector<TNodeSpec>;
-
-// The 15 element kinds of tags 100 to 114.
+// The 15 element kinds of tags 100 to 114: slot i describes tag 100 + i; an unused slot has
+// no tag name.
 TNodeSpecArray DetailNodeSpecs();
 // The kind of ATag, or null outside 100..114 and for an unused slot.
 const TNodeSpec* NodeSpecOfTag(const TNodeSpecArray& ASpecs, intptr_t ATag);

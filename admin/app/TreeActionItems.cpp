@@ -20,8 +20,7 @@ void AddSeparator(TTreeActionItems& AItems) { AddItem(AItems, kSSeparator, TTree
 
 void SetNodeImage(QTreeWidgetItem* ANode, int AImageIndex, const TImageList& AImages) {
   ANode->setData(0, kImageIndexRole, AImageIndex);
-  const bool known = AImageIndex >= 0 && AImageIndex < static_cast<int>(AImages.size());
-  ANode->setIcon(0, known ? AImages[AImageIndex] : QIcon());
+  ANode->setIcon(0, AImages.GetIcon(AImageIndex));
 }
 
 int NodeImage(const QTreeWidgetItem* ANode) {

@@ -1,9 +1,9 @@
 #pragma once
 // The built-in items of the Action menu and the tree pop-up: what a selected node of the
 // branch or local-keybox tree, or a line of the detail tree, offers.
-#include <QIcon>
 #include <vector>
 
+#include "admin/app/Pictures.h"
 #include "platform/Strings.h"
 
 class QTreeWidgetItem;
@@ -58,11 +58,9 @@ using TTreeActionItems = std::vector<TTreeActionItem>;
 void AddItem(TTreeActionItems& AItems, const char16_t* ACaption, TTreeAction AAction, bool AEnabled = true);
 void AddSeparator(TTreeActionItems& AItems);
 
-// The window's image list, by index; -1 is no image.
-using TImageList = std::vector<QIcon>;
 inline constexpr int kNoImage = -1;
 
-// The node's image index (kept with the node) and its icon from AImages.
+// The node's image index in the window's image list (kept with the node), and its picture.
 void SetNodeImage(QTreeWidgetItem* ANode, int AImageIndex, const TImageList& AImages);
 // -1 when the node has none.
 int NodeImage(const QTreeWidgetItem* ANode);

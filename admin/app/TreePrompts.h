@@ -1,6 +1,7 @@
 #pragma once
-// The questions and messages of the built-in trees' actions. The window answers them with
-// its dialogs; tests put their own answers in, so that no modal dialog blocks them.
+// The questions of the built-in trees' actions. The window asks them with its dialogs unless
+// an answer is given here: tests put their own answers in, so that no modal dialog blocks
+// them. Messages go through ShowMessage (MessageBox.h).
 #include <functional>
 #include <optional>
 
@@ -17,14 +18,13 @@ struct TTreePrompts {
   std::function<int(const String& AMainCaption, const String& ATitle, TStringList& AList)> GetParams;
   // A confirmation with the buttons Yes and No: true for Yes.
   std::function<bool(const String& AQuestion)> Confirm;
-  std::function<void(const String& AMessage)> ShowMessage;
   // The folder-selection dialog starting at AStartFolder: the folder chosen, or nullopt
   // when it was cancelled.
   std::function<std::optional<String>(const String& AStartFolder)> SelectFolder;
 };
 
-// Message boxes and the folder dialog over AParent (not owned). GetParams stays empty: the
-// window gives it the parameter dialog.
-TTreePrompts DialogTreePrompts(QWidget* AParent);
+// The dialogs behind the questions, over AParent (not owned).
+bool ConfirmWithDialog(QWidget* AParent, const String& AQuestion);
+std::optional<String> SelectFolderWithDialog(QWidget* AParent, const String& AStartFolder);
 
 }  // namespace vrd
