@@ -4,6 +4,9 @@
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 #include <QVariant>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "admin/app/TreeTexts.h"
 #include "admin/controls/PanelRecord.h"
@@ -18,10 +21,6 @@ constexpr int kNodeKindRole = Qt::UserRole;
 // The last twelve characters of a keybox name.
 constexpr size_t kKeyboxNameLength = std::char_traits<char16_t>::length(kSKeyboxFileName);
 
-bool EndsWithText(const String& S, std::u16string_view Tail) {
-  return S.size() >= Tail.size() && SameText(std::u16string_view(S).substr(S.size() - Tail.size()), Tail);
-}
-
 int FileImage(int AKind) {
   switch (AKind) {
     case nkGlobalFile: return 10;
@@ -33,6 +32,10 @@ int FileImage(int AKind) {
 bool FileIn(const String& AFolder, const char16_t* AName) { return FileExists(Utf16ToUtf8(AFolder + AName)); }
 
 }  // namespace
+
+bool EndsWithText(const String& S, std::u16string_view Tail) {
+  return S.size() >= Tail.size() && SameText(std::u16string_view(S).substr(S.size() - Tail.size()), Tail);
+}
 
 int TreeNodeKind(const QTreeWidgetItem* ANode) {
   if (ANode == nullptr) return -1;
@@ -56,25 +59,31 @@ int RecognisedFileKind(const String& AFileName, bool ALocalTree) {
   return -1;
 }
 
-void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth, bool ALocalTree,
-                    const TImageList& AImages) {
+namespace {
+
+// The folder walk; AAncestors are the real folders walked above, so that a link back to one
+// of them is shown but not walked again.
+void AddFolderNodesBelow(QTreeWidgetItem* AParent, const String& AFolder, int ADepth, bool ALocalTree,
+                         const TImageList& AImages, std::vector<std::filesystem::path>& AAncestors) {
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::canonical(Utf16ToUtf8(AFolder), error);
+  if (error || std::find(AAncestors.begin(), AAncestors.end(), real) != AAncestors.end()) return;
+  AAncestors.push_back(std::move(real));
   TStringList entries;
   ListFolderEntries(AFolder, entries);
   for (int i = 0; i < entries.GetCount(); ++i) {
     const String& name = entries.GetStrings(i);
+    const bool file = entries.GetObjects(i).AsInt() == 0;
+    const int kind = file ? RecognisedFileKind(name, ALocalTree) : -1;
+    if (file && kind < 0) continue;
     auto* node = new QTreeWidgetItem(AParent);
     node->setText(0, QString::fromStdU16String(name));
-    if (entries.GetObjects(i).AsInt() == 0) {
-      const int kind = RecognisedFileKind(name, ALocalTree);
-      if (kind < 0) {
-        delete node;
-        continue;
-      }
+    if (file) {
       SetTreeNodeKind(node, kind);
       SetNodeImage(node, FileImage(kind), AImages);
       continue;
     }
-    AddFolderNodes(node, AFolder + u"/" + name, ADepth + 1, ALocalTree, AImages);
+    AddFolderNodesBelow(node, AFolder + u"/" + name, ADepth + 1, ALocalTree, AImages, AAncestors);
     if (ALocalTree) {
       SetTreeNodeKind(node, nkLocalFolder);
       SetNodeImage(node, ADepth == 1 ? 0 : kNoImage, AImages);
@@ -83,6 +92,15 @@ void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth,
       SetNodeImage(node, ADepth == 1 ? 7 : 11, AImages);
     }
   }
+  AAncestors.pop_back();
+}
+
+}  // namespace
+
+void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth, bool ALocalTree,
+                    const TImageList& AImages) {
+  std::vector<std::filesystem::path> ancestors;
+  AddFolderNodesBelow(AParent, AFolder, ADepth, ALocalTree, AImages, ancestors);
 }
 
 String NodeRelativePath(const QTreeWidgetItem* ANode) {
@@ -151,31 +169,23 @@ TTreeActionItems BranchTreeActionItems(int AKind, const String& ANodeFolder,
       AddItem(items, kSCreateSubBranch, taCreateSubBranch);
       AddSeparator(items);
       addCreateFiles();
-      if (AKind == nkBranch)
-        AddItem(items, kSDeleteBranch, taDeleteBranch, FileAndDirectoryCount(ANodeFolder) == 0);
-      else
-        AddItem(items, kSDeleteSubBranch, taDeleteSubBranch, FileAndDirectoryCount(ANodeFolder) == 0);
+      AddItem(items, AKind == nkBranch ? kSDeleteBranch : kSDeleteSubBranch,
+              AKind == nkBranch ? taDeleteBranch : taDeleteSubBranch, FileAndDirectoryCount(ANodeFolder) == 0);
       break;
     case nkGlobalFile:
       AddItem(items, kSEditGlobalSettings, taEditGlobalSettings);
       AddSeparator(items);
-      AddItem(items, kSEditOVGlobal, taEditSelectedFile);
-      AddItem(items, kSViewOVGlobal, taViewSelectedFile);
-      AddSeparator(items);
+      AddEditViewItems(items, kSEditOVGlobal, taEditSelectedFile, kSViewOVGlobal, taViewSelectedFile);
       AddItem(items, kSDeleteOVGlobal, taDeleteOVGlobal, AOrvaneBranchCount && AOrvaneBranchCount() == 0);
       break;
     case nkContextFile:
       AddItem(items, kSEditDefaultContext, taEditContext);
       AddSeparator(items);
-      AddItem(items, kSEditOVContext, taEditSelectedFile);
-      AddItem(items, kSViewOVContext, taViewSelectedFile);
-      AddSeparator(items);
+      AddEditViewItems(items, kSEditOVContext, taEditSelectedFile, kSViewOVContext, taViewSelectedFile);
       AddItem(items, kSDeleteOVContext, taDeleteOVContext, FileIn(ANodeFolder, kSContextFileName));
       break;
     case nkKeyboxFile:
-      AddItem(items, kSEditOVKeybox, taEditSelectedFile);
-      AddItem(items, kSViewOVKeybox, taViewSelectedFile);
-      AddSeparator(items);
+      AddEditViewItems(items, kSEditOVKeybox, taEditSelectedFile, kSViewOVKeybox, taViewSelectedFile);
       AddItem(items, kSDeleteOVKeybox, taDeleteOVKeybox);
       break;
     case nkLocalRootUnselected:

@@ -32,6 +32,9 @@ int TreeNodeKind(const QTreeWidgetItem* ANode);  // -1 for null or a node withou
 void SetTreeNodeKind(QTreeWidgetItem* ANode, int AKind);
 bool IsFolderKind(int AKind);  // 1, 2 and 8
 
+// Whether S ends with Tail, ignoring case.
+bool EndsWithText(const String& S, std::u16string_view Tail);
+
 // The keybox test of a tree: the central tree takes only "OVKeybox.xml", the local tree any
 // ".xml" name ending in "OVKeybox.xml" (names compared ignoring case).
 bool IsKeyboxFileName(const String& AFileName, bool ALocalTree);

@@ -38,6 +38,7 @@ void TfmMain::PopulateActiveTreeView() {
   // A custom panel's tree is rebuilt from its specification.
   if (FOVPanelIndex > kLocalPanel) return;
   QTreeWidget* tree = ActiveTreeView();
+  if (tree == nullptr) return;
   const bool local = FOVPanelIndex == kLocalPanel;
   const String folder = WithoutTrailingDelimiter(local ? FLocalKeyboxAdminRoot : ActivePanelRootFolder());
   int rootKind = nkCentralRoot;

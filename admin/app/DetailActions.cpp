@@ -6,6 +6,7 @@
 
 #include "Source/map/OrvanixSetup.h"
 #include "Source/map/XPath.h"
+#include "admin/app/BranchTree.h"
 #include "admin/app/DetailTree.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/TreeTexts.h"
@@ -17,11 +18,6 @@ namespace vrd {
 namespace {
 
 String ParamLine(const String& AName, const String& AValue = {}) { return AName + u"=" + AValue; }
-
-bool EndsWithKeys(const String& AXPath) {
-  const std::u16string_view keys = kSElemKeys;
-  return AXPath.size() >= keys.size() && SameText(std::u16string_view(AXPath).substr(AXPath.size() - keys.size()), keys);
-}
 
 }  // namespace
 
@@ -111,7 +107,8 @@ void TfmMain::AddVarNodeClick() {
   const String value = FParamList->GetValues(kSAttrValue);
   const String xpath = XPathOfNode(variables);
   TWideXmlNode* holder = variables->GetParent();
-  const String error = UpdateShownDocument(kSUnableToAddNodeChanged, [&] { return FOVKeyedFile->SaveVar(holder, name, value); });
+  const String error =
+      UpdateShownDocument(kSUnableToAddNodeChanged, [&] { return FOVKeyedFile->SaveVar(holder, name, value); });
   RebuildDetail(error, xpath);
 }
 
@@ -203,7 +200,7 @@ void TfmMain::DeleteKeyGroupClick() {
 void TfmMain::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
   TWideXmlNode* element = SelectedDetailElement();
   if (element == nullptr) return;
-  TWideXmlNode* group = EndsWithKeys(XPathOfNode(element)) ? element->GetParent() : element;
+  TWideXmlNode* group = EndsWithText(XPathOfNode(element), kSElemKeys) ? element->GetParent() : element;
   if (group == nullptr) return;
   const String groupName = group->GetAttributeByName(kSAttrName);
   String tagName, attribute;

@@ -218,9 +218,7 @@ TTreeActionItems DetailTreeActionItems(TWideXmlNode* AElement, TOrvaneXmlDoc& AD
       addKeyItems();
       break;
     case dtKey2File:
-      AddItem(items, kSEditKeyedFile, taEditKeyedFile);
-      AddItem(items, kSViewKeyedFile, taViewKeyedFile);
-      AddSeparator(items);
+      AddEditViewItems(items, kSEditKeyedFile, taEditKeyedFile, kSViewKeyedFile, taViewKeyedFile);
       addPropertiesAndDelete(kSDelete, taDeleteKeyEntry, true);
       break;
     case dtKey2Folder:

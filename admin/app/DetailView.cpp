@@ -42,7 +42,8 @@ void TfmMain::ShowOVNodeDetail() {
     FOVKeyedFile = nullptr;
     const String relative = NodeRelativePath(node);
     const String folder = TreeNodeFolder(node);
-    const String owner = FOVPanelIndex == kCentralPanel ? Format(kSOwnerBranch, {relative}) : String(kSOwnerLocalFolder);
+    const String owner =
+        FOVPanelIndex == kCentralPanel ? Format(kSOwnerBranch, {relative}) : String(kSOwnerLocalFolder);
     const auto load = [&](const String& AFileName, const char16_t* ARoot, auto AFill) {
       FOVKeyedFile = FOV->ActivateTempKeyDoc(AFileName, ARoot);
       FOVKeyedFileError = FOV->GetKeyLastError();

@@ -18,6 +18,13 @@ void AddItem(TTreeActionItems& AItems, const char16_t* ACaption, TTreeAction AAc
 
 void AddSeparator(TTreeActionItems& AItems) { AddItem(AItems, kSSeparator, TTreeAction::taSeparator); }
 
+void AddEditViewItems(TTreeActionItems& AItems, const char16_t* AEditCaption, TTreeAction AEdit,
+                      const char16_t* AViewCaption, TTreeAction AView) {
+  AddItem(AItems, AEditCaption, AEdit);
+  AddItem(AItems, AViewCaption, AView);
+  AddSeparator(AItems);
+}
+
 void SetNodeImage(QTreeWidgetItem* ANode, int AImageIndex, const TImageList& AImages) {
   ANode->setData(0, kImageIndexRole, AImageIndex);
   ANode->setIcon(0, AImages.GetIcon(AImageIndex));

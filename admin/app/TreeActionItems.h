@@ -57,6 +57,9 @@ using TTreeActionItems = std::vector<TTreeActionItem>;
 // Appends an item; a separator is always enabled.
 void AddItem(TTreeActionItems& AItems, const char16_t* ACaption, TTreeAction AAction, bool AEnabled = true);
 void AddSeparator(TTreeActionItems& AItems);
+// The pair of items that hand a file to the desktop to edit and to view, then a separator.
+void AddEditViewItems(TTreeActionItems& AItems, const char16_t* AEditCaption, TTreeAction AEdit,
+                      const char16_t* AViewCaption, TTreeAction AView);
 
 inline constexpr int kNoImage = -1;
 

@@ -206,7 +206,8 @@ TEST_F(TreesWindowTest, FilesGoToTheDesktop) {
   Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
   Click("Edit OVContext.xml");
   Click("View OVContext.xml");
-  EXPECT_EQ(Shell, (V{"edit " + Root() + "Finance/Payroll/OVContext.xml", "open " + Root() + "Finance/Payroll/OVContext.xml"}));
+  const std::string file = Root() + "Finance/Payroll/OVContext.xml";
+  EXPECT_EQ(Shell, (V{"edit " + file, "open " + file}));
 }
 
 TEST_F(TreesWindowTest, RightClicksOpenThePopUps) {

@@ -104,6 +104,15 @@ TEST_F(BranchTreeWalk, CentralTreeLeavesPrefixedKeyboxesOut) {
   EXPECT_EQ(ChildCaptions(ChildNamed(Root, "Sales")), std::vector<std::string>{"OVKeybox.xml"});
 }
 
+TEST_F(BranchTreeWalk, ALinkBackToAFolderAboveIsShownButNotWalked) {
+  TScratchRoot files;
+  files.Write("root/Sales/OVKeybox.xml", "<OVKeybox/>");
+  std::filesystem::create_directory_symlink("..", files.Dir().Path("root/Sales/Up"));
+  Walk(files.Root().substr(0, files.Root().size() - 1), false);
+  EXPECT_EQ(ChildCaptions(ChildNamed(Root, "Sales")), (std::vector<std::string>{"OVKeybox.xml", "Up"}));
+  EXPECT_EQ(NodeAt(&Tree, {"Sales", "Up"})->childCount(), 0);
+}
+
 TEST(BranchTreeItems, ItemsOfEachKindWithTheirConditions) {
   TScratchRoot files;
   const String empty = files.RootW() + u"Empty/";

@@ -36,9 +36,7 @@ TEST_F(TreesWindowTest, DetailOfEachKindOfFile) {
   Select(Window->tviewOVBranch, {"Finance"});
   EXPECT_TRUE(Window->tviewDetail->isHidden());
 
-  EnterLocalTree();
-  ChosenFolder = U(Local());
-  Click("Select Folder");
+  OpenLocalFolder();
   Select(Window->tviewOVLocal, {"OVContext.xml"});
   EXPECT_EQ(DetailTitle(), "Context File for Local Folder ");
 }
@@ -211,8 +209,8 @@ TEST_F(TreesWindowTest, EditingProperties) {
   SelectDetail({"KeyGroups", "Ledger", "Keys", "Archive"});
   Answer({{"name", "Archive"}, {"context", ""}, {"username", "ops"}, {"filename", ""}});
   Click("Properties");
-  EXPECT_EQ(Asked.back(),
-            "Edit|Key2File Properties|name=Archive/40|context=/40|username=/40|filename=$(Config)ledger-archive.xml/40");
+  EXPECT_EQ(Asked.back(), "Edit|Key2File Properties|name=Archive/40|context=/40|username=/40|"
+                          "filename=$(Config)ledger-archive.xml/40");
   EXPECT_NE(ReadFile(file).find("<Key2File name=\"Archive\" filename=\"\" username=\"ops\"/>"), std::string::npos)
       << ReadFile(file);
   EXPECT_EQ(CurrentDetailLine(), "Archive ( username=\"ops\")");
@@ -234,9 +232,7 @@ TEST_F(TreesWindowTest, EditingProperties) {
 
 TEST_F(TreesWindowTest, KeyedFilesGoToTheDesktopWithVariablesExpanded) {
   MakeWindow();
-  EnterLocalTree();
-  ChosenFolder = U(Local());
-  Click("Select Folder");
+  OpenLocalFolder();
   Select(Window->tviewOVLocal, {"OVKeybox.xml"});
   SelectDetail({"KeyGroups", "Logging", "Keys", "LogFile"});
   Click("Edit Keyed File");
@@ -247,9 +243,7 @@ TEST_F(TreesWindowTest, KeyedFilesGoToTheDesktopWithVariablesExpanded) {
 
 TEST_F(TreesWindowTest, LocalKeyboxesAreChangedWithTheirPrefix) {
   MakeWindow();
-  EnterLocalTree();
-  ChosenFolder = U(Local());
-  Click("Select Folder");
+  OpenLocalFolder();
   Select(Window->tviewOVLocal, {"ledgertool.OVKeybox.xml"});
   EXPECT_EQ(DetailTitle(), "Keybox for Local Folder ");
   SelectDetail({"KeyGroups", "Logging", "Keys"});

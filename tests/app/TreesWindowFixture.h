@@ -42,7 +42,8 @@ struct TreesWindowTest : ::testing::Test {
   TShellOpener SavedOpener;
 
   void SetUp() override {
-    SavedMessageHandler = SetShowMessageHandler([this](const String& AText) { Messages.push_back(Utf16ToUtf8(AText)); });
+    SavedMessageHandler =
+        SetShowMessageHandler([this](const String& AText) { Messages.push_back(Utf16ToUtf8(AText)); });
     SavedOpener = SetShellOpener([this](const String& AVerb, const QUrl& AUrl) {
       Shell.push_back(Utf16ToUtf8(AVerb) + " " + AUrl.toLocalFile().toStdString());
     });
@@ -91,13 +92,20 @@ struct TreesWindowTest : ::testing::Test {
   }
   // The local tree gets the focus, which runs its selection handler.
   void EnterLocalTree() { Window->OVPanelTreeViewEnter(Window->tviewOVLocal); }
+  // The example's local folder chosen for the local tree.
+  void OpenLocalFolder() {
+    EnterLocalTree();
+    ChosenFolder = U(Local());
+    Click("Select Folder");
+  }
   QTreeWidgetItem* SelectDetail(std::initializer_list<std::string> APath) { return Select(Window->tviewDetail, APath); }
 
   // The Action menu as "caption" or "caption (disabled)"; separators as "-".
   static std::vector<std::string> MenuTexts(QMenu* AMenu) {
     std::vector<std::string> texts;
     for (QAction* action : AMenu->actions())
-      texts.push_back(action->isSeparator() ? "-" : action->text().toStdString() + (action->isEnabled() ? "" : " (disabled)"));
+      texts.push_back(action->isSeparator() ? "-"
+                                            : action->text().toStdString() + (action->isEnabled() ? "" : " (disabled)"));
     return texts;
   }
   std::vector<std::string> ActionItems() const { return MenuTexts(Window->Action1); }
@@ -112,7 +120,9 @@ struct TreesWindowTest : ::testing::Test {
       }
     FAIL() << "no item " << ACaption;
   }
-  void Answer(std::vector<std::pair<std::string, std::string>> AValues) { ParamAnswers.push_back({1, std::move(AValues)}); }
+  void Answer(std::vector<std::pair<std::string, std::string>> AValues) {
+    ParamAnswers.push_back({1, std::move(AValues)});
+  }
 
   // Lines of the detail tree.
   std::string Detail() { return DetailDump(Window->tviewDetail); }
