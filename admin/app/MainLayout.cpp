@@ -332,6 +332,10 @@ void TfmMain::CreateControls() {
             [this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); });
     TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
   }
+  connect(tviewDetail, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* ANode, QTreeWidgetItem*) { tviewDetailChange(ANode); });
+  connect(tviewDetail, &QTreeWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { tviewDetailContextPopup(APos); });
   TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
 
   CreateMenus();

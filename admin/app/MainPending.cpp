@@ -5,14 +5,6 @@
 
 namespace vrd {
 
-void TfmMain::PopulateActiveTreeView() {}
-void TfmMain::OVPanelTreeViewChange(QTreeWidget* Sender, QTreeWidgetItem* Node) {}
-void TfmMain::OVPanelTreeViewEnter(QTreeWidget* Sender) {}
-void TfmMain::OVPanelTreeViewContextPopup(QTreeWidget* Sender, const QPoint& MousePos) {}
-
-void TfmMain::FillNodeSpecs() {}
-void TfmMain::ShowOVNodeDetail() {}
-
 void TfmMain::CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index) {
   Index = -1;
 }

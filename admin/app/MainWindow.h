@@ -22,6 +22,8 @@
 #include "admin/app/NodeSpecs.h"
 #include "admin/app/Pictures.h"
 #include "admin/app/SettingPageTypes.h"
+#include "admin/app/TreeActionItems.h"
+#include "admin/app/TreePrompts.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/StringList.h"
@@ -52,6 +54,9 @@ class TPanel;
 class TSpeedButton;
 class TSplitter;
 class TTagListKeyValues;
+class TWideXmlNode;
+enum class TKeyboxLocation : uint8_t;
+enum class TOrvaneKeyType : uint8_t;
 struct TMouseArgs;
 
 class TfmMain : public QMainWindow {
@@ -463,6 +468,82 @@ class TfmMain : public QMainWindow {
 
   TfmParams* FParamsDialog = nullptr;   // not owned
   TfmVERedavAbout* FAboutBox = nullptr;  // not owned
+
+  // ---- Branch and local-keybox trees, their actions, the detail tree ----------------------
+  // (BranchTrees.cpp, BranchActions.cpp, DetailView.cpp, DetailActions.cpp)
+ public:
+  // Answers to the actions' questions in place of the dialogs (tests).
+  void SetTreePrompts(TTreePrompts APrompts) { FTreePrompts = std::move(APrompts); }
+  // The root folder of the active built-in panel, with a trailing "/"; empty for others.
+  String ActivePanelRootFolder();
+  String TreeNodeFolder(const QTreeWidgetItem* ANode);
+  void tviewDetailChange(QTreeWidgetItem* ANode);
+  void tviewDetailContextPopup(const QPoint& APos);
+  void SelectDetailNodeByXPath(const String& AXPath);
+  // Points the setup component at the keybox shown and says where it lies.
+  TKeyboxLocation KeyboxLocationOfSelection();
+
+  // Branch, file and keybox actions.
+  void CreateOrvaneBranchClick();
+  void CreateSubBranchClick();
+  void CreateOVGlobalClick();
+  void CreateOVContextClick();
+  void CreateOVKeyboxClick();
+  void CreateLocalKeyboxClick();
+  void DeleteBranchClick();
+  void DeleteSubBranchClick();
+  void DeleteOVGlobalClick();
+  void DeleteOVContextClick();
+  void DeleteOVKeyboxClick();
+  void SelectLocalFolderClick();
+  void EditSelectedFileClick();
+  void ViewSelectedFileClick();
+  // Detail tree actions.
+  void EditGlobalSettingsClick();
+  void EditContextClick();
+  void AddVariablesNodeClick();
+  void AddKeyGroupsNodeClick();
+  void AddVarNodeClick();
+  void DeleteVariablesNodeClick();
+  void DeleteVarClick();
+  void AddKeyGroupClick();
+  void DeleteKeyGroupClick();
+  void AddKey2FileClick();
+  void AddKey2FolderClick();
+  void AddKey2ValueClick();
+  void DeleteKeyEntryClick();
+  void EditNodePropertiesClick();
+  void EditKeyedFileClick();
+  void ViewKeyedFileClick();
+
+ private:
+  void AddTreeActionItems(const TTreeActionItems& AItems);
+  // Runs an item's action; an exception's message is shown.
+  void RunTreeAction(TTreeAction AAction);
+  void ShowTreeMessage(const String& AMessage);  // nothing for an empty text
+  // The parameter dialog on FParamList; AskTreeParam asks for one value of the line
+  // "Name=" (ALine).
+  int AskTreeParams(const String& AMainCaption, const String& ATitle);
+  bool AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
+                    String& AValue);
+  bool ConfirmTreeAction(const String& AQuestion);
+  // The active tree rebuilt after a setup operation that succeeded, else its LastError shown.
+  void RefreshAfterSetup(bool ASucceeded);
+  String SelectedNodeFile();
+  void DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&));
+  TWideXmlNode* SelectedDetailElement();
+  // AChange inside an update of the shown document; the failure text, empty on success.
+  // AChangedRefusal (null: none) refuses a file that another process changed.
+  String UpdateShownDocument(const char16_t* AChangedRefusal, const std::function<bool()>& AChange);
+  // The message shown, the detail view rebuilt and the element at AXPath selected again.
+  void RebuildDetail(const String& AMessage, const String& AXPath);
+  void EditDefaultContext(const char16_t* ATitle, const char16_t* AFailurePrefix);
+  void AddDetailChildNode(const String& AName);
+  void DeleteDetailNode(QTreeWidgetItem* ALine);
+  void AddKeyEntryClick(TOrvaneKeyType AKeyType);
+  String SelectedKeyedFileName();
+
+  TTreePrompts FTreePrompts;
 };
 
 }  // namespace vrd

@@ -129,8 +129,8 @@ TEST_F(WindowTest, MenusHoldTheFixedItemsInOrder) {
     if (item->isChecked()) fonts << item->text();
   EXPECT_EQ(fonts, QStringList{"10 point"});
   EXPECT_EQ(window.Font1->actions().size(), 7);
-  EXPECT_TRUE(window.Action1->actions().isEmpty());
-  EXPECT_TRUE(window.PopupMenu1->actions().isEmpty());
+  // The start-up selects the central tree's root, whose items fill both menus.
+  EXPECT_EQ(window.Action1->actions().size(), window.PopupMenu1->actions().size());
 }
 
 TEST_F(WindowTest, DetailPanelsAfterStartUp) {
@@ -172,6 +172,7 @@ TEST_F(WindowTest, ActionMenuAndPopUpMirrorEachOther) {
   TfmMain& window = Make();
   std::vector<QAction*> clicked;
   const TfmMain::TMenuClickEvent record = [&](QAction* ASender) { clicked.push_back(ASender); };
+  window.ClearActionMenuItems();
   window.AddActionMenuItem(u"Create Branch", record, true);
   window.AddActionMenuItem(u"-", nullptr, true);
   window.AddActionMenuItem(u"Delete Branch", record, false);
@@ -203,6 +204,7 @@ TEST_F(WindowTest, ConfigurationForItemsOpenAndHideTheirPanels) {
   EXPECT_TRUE(Panel(1).ovpOpen);
   EXPECT_FALSE(window.SettingDetail1->isEnabled());  // no custom panel is open
 
+  window.ClearActionMenuItems();
   window.AddActionMenuItem(u"Refresh", nullptr, true);
   items[0]->trigger();
   EXPECT_FALSE(Panel(0).ovpVisible);

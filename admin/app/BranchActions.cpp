@@ -1,0 +1,166 @@
+// The actions behind the items of the branch and local-keybox trees: branches, sub-branches,
+// global-settings, context and keybox files, the local folder, and files handed to the
+// desktop. The setup component does the work; its LastError is shown when it fails, and the
+// active tree is rebuilt when it succeeds.
+#include <QApplication>
+#include <QTreeWidget>
+
+#include "Source/map/OrvanixSetup.h"
+#include "admin/app/BranchTree.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/TreePrompts.h"
+#include "admin/app/TreeTexts.h"
+#include "admin/controls/ParamsDialog.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+namespace {
+String NameOfParamLine(const char16_t* ALine) {
+  const String line = ALine;
+  return line.substr(0, line.size() - 1);
+}
+}  // namespace
+
+bool TfmMain::AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
+                           String& AValue) {
+  FParamList->Clear();
+  FParamList->AddObject(ALine, AWidth);
+  if (AskTreeParams(AMainCaption, ATitle) != 1) return false;
+  AValue = FParamList->GetValues(NameOfParamLine(ALine));
+  return true;
+}
+
+int TfmMain::AskTreeParams(const String& AMainCaption, const String& ATitle) {
+  if (FTreePrompts.GetParams) return FTreePrompts.GetParams(AMainCaption, ATitle, *FParamList);
+  return FParamsDialog != nullptr ? FParamsDialog->GetParams(AMainCaption, ATitle, *FParamList, nullptr)
+                                  : TfmParams::mrCancel;
+}
+
+bool TfmMain::ConfirmTreeAction(const String& AQuestion) {
+  return FTreePrompts.Confirm ? FTreePrompts.Confirm(AQuestion) : ConfirmWithDialog(this, AQuestion);
+}
+
+void TfmMain::RefreshAfterSetup(bool ASucceeded) {
+  if (ASucceeded) PopulateActiveTreeView();
+  else ShowTreeMessage(FOVSetup->GetLastError());
+}
+
+String TfmMain::SelectedNodeFile() {
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  if (node == nullptr) return {};
+  const String relative = NodeRelativePath(node);
+  return ActivePanelRootFolder() + (relative.empty() ? String() : relative + u"/") + node->text(0).toStdU16String();
+}
+
+void TfmMain::CreateOrvaneBranchClick() {
+  String name;
+  if (!AskTreeParam(kSParamOrvaneBranch, 40, kSMainCaptionCreate, kSTitleCreateOrvaneBranch, name)) return;
+  RefreshAfterSetup(FOVSetup->CreateOVBranch(name, false));
+}
+
+void TfmMain::CreateSubBranchClick() {
+  String name;
+  if (!AskTreeParam(kSParamSubBranch, 40, kSMainCaptionCreate, kSTitleCreateSubBranch, name)) return;
+  RefreshAfterSetup(FOVSetup->CreateOVBranch(NodeRelativePath(tviewOVBranch->currentItem()) + u"/" + name, false));
+}
+
+void TfmMain::CreateOVGlobalClick() {
+  String context;
+  if (!AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVGlobal, context)) return;
+  RefreshAfterSetup(FOVSetup->CreateOVGlobalFile(context));
+}
+
+void TfmMain::CreateOVContextClick() {
+  String context;
+  if (!AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVContext, context)) return;
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  if (FOVPanelIndex == kCentralPanel) {
+    FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
+    RefreshAfterSetup(FOVSetup->CreateOVContextFile(TContextLocation::clBranch, context));
+  } else {
+    FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
+    RefreshAfterSetup(FOVSetup->CreateOVContextFile(TContextLocation::clLocal, context));
+  }
+}
+
+void TfmMain::CreateOVKeyboxClick() {
+  FOVSetup->SetOrvaneBranch(NodeRelativePath(ActiveTreeViewSelectedNode()));
+  RefreshAfterSetup(FOVSetup->CreateOVKeybox(TKeyboxLocation::klBranch, false));
+}
+
+void TfmMain::CreateLocalKeyboxClick() {
+  String prefix;
+  if (!AskTreeParam(kSParamFilenamePrefix, 30, kSMainCaptionCreate, kSTitleCreateLocalKeybox, prefix)) return;
+  FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(ActiveTreeViewSelectedNode()));
+  FOVSetup->SetLocalKeyboxPrefix(prefix);
+  RefreshAfterSetup(FOVSetup->CreateOVKeybox(TKeyboxLocation::klLocal, false));
+}
+
+void TfmMain::DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&)) {
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  if (node == nullptr) return;
+  const String branch = NodeRelativePath(node);
+  if (!ConfirmTreeAction(Format(AQuestion, {branch}))) return;
+  if (!((*FOVSetup).*ADelete)(branch)) {
+    ShowTreeMessage(FOVSetup->GetLastError());
+    return;
+  }
+  ActiveTreeView()->setCurrentItem(node->parent());
+  PopulateActiveTreeView();
+}
+
+void TfmMain::DeleteBranchClick() { DeleteBranchFolder(kSConfirmDeleteBranch, &TOrvanixSetup::DeleteOVBranch); }
+
+void TfmMain::DeleteSubBranchClick() {
+  DeleteBranchFolder(kSConfirmDeleteSubBranch, &TOrvanixSetup::DeleteOVSubBranch);
+}
+
+void TfmMain::DeleteOVGlobalClick() {
+  if (!ConfirmTreeAction(kSConfirmDeleteGlobal)) return;
+  RefreshAfterSetup(FOVSetup->DeleteOVGlobalFile());
+}
+
+void TfmMain::DeleteOVContextClick() {
+  if (!ConfirmTreeAction(kSConfirmDeleteContext)) return;
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  if (FOVPanelIndex == kCentralPanel) {
+    FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
+    RefreshAfterSetup(FOVSetup->DeleteOVContextFile(TContextLocation::clBranch));
+  } else {
+    FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
+    RefreshAfterSetup(FOVSetup->DeleteOVContextFile(TContextLocation::clLocal));
+  }
+}
+
+void TfmMain::DeleteOVKeyboxClick() {
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  if (node == nullptr) return;
+  const String name = FOVPanelIndex == kCentralPanel ? String(kSKeyboxFileName) : node->text(0).toStdU16String();
+  if (!ConfirmTreeAction(Format(kSConfirmDeleteKeybox, {name}))) return;
+  RefreshAfterSetup(FOVSetup->DeleteOVKeybox(KeyboxLocationOfSelection()));
+}
+
+void TfmMain::SelectLocalFolderClick() {
+  const std::optional<String> chosen = FTreePrompts.SelectFolder ? FTreePrompts.SelectFolder(FLocalKeyboxAdminRoot)
+                                                                  : SelectFolderWithDialog(this, FLocalKeyboxAdminRoot);
+  if (!chosen) return;
+  String folder = *chosen;
+  if (folder.empty() || folder.back() != u'/') folder += u'/';
+  // The file-system root is what a drive root is elsewhere.
+  if (folder == u"/") {
+    ShowTreeMessage(Format(kSRootFolderRefused, {folder}));
+    return;
+  }
+  FLocalKeyboxAdminRoot = folder;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QApplication::processEvents();
+  PopulateActiveTreeView();
+  QApplication::restoreOverrideCursor();
+}
+
+void TfmMain::EditSelectedFileClick() { EditInShell(SelectedNodeFile()); }
+
+void TfmMain::ViewSelectedFileClick() { OpenInShell(SelectedNodeFile()); }
+
+}  // namespace vrd

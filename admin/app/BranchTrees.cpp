@@ -1,0 +1,170 @@
+// The branch and local-keybox trees of the main window: filling them from the file system,
+// the paths of a node, and what a selection, a right click or the focus does; and the
+// dispatch of the built-in items to their actions.
+#include <QMenu>
+#include <QTreeWidget>
+
+#include "Source/map/OrvanixSetup.h"
+#include "admin/app/AlignPanel.h"
+
+#include "admin/app/BranchTree.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/MessageBox.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/app/TreeTexts.h"
+#include "admin/controls/ControlTag.h"
+#include "platform/Exceptions.h"
+
+namespace vrd {
+
+namespace {
+
+String WithoutTrailingDelimiter(const String& AFolder) {
+  return !AFolder.empty() && AFolder.back() == u'/' && AFolder.size() > 1 ? AFolder.substr(0, AFolder.size() - 1)
+                                                                        : AFolder;
+}
+
+}  // namespace
+
+String TfmMain::ActivePanelRootFolder() {
+  if (FOVPanelIndex == kCentralPanel) return FOVSetup->GetOrvanixRootFolder();
+  if (FOVPanelIndex == kLocalPanel) return FLocalKeyboxAdminRoot;
+  return {};
+}
+
+String TfmMain::TreeNodeFolder(const QTreeWidgetItem* ANode) { return NodeFolder(ActivePanelRootFolder(), ANode); }
+
+void TfmMain::PopulateActiveTreeView() {
+  // A custom panel's tree is rebuilt from its specification.
+  if (FOVPanelIndex > kLocalPanel) return;
+  QTreeWidget* tree = ActiveTreeView();
+  if (tree == nullptr) return;
+  const bool local = FOVPanelIndex == kLocalPanel;
+  const String folder = WithoutTrailingDelimiter(local ? FLocalKeyboxAdminRoot : ActivePanelRootFolder());
+  int rootKind = nkCentralRoot;
+  String caption = kSCentralRootCaption;
+  if (local) {
+    rootKind = folder.empty() ? nkLocalRootUnselected : nkLocalRoot;
+    caption = folder.empty() ? String(kSSelectLocalFolderCaption) : folder;
+  }
+  const int index = std::max(AbsoluteIndexOf(tree, tree->currentItem()), 0);
+
+  tree->setUpdatesEnabled(false);
+  {
+    const QSignalBlocker blocker(tree);
+    tree->clear();
+    auto* root = new QTreeWidgetItem(tree);
+    root->setText(0, QString::fromStdU16String(caption));
+    SetTreeNodeKind(root, rootKind);
+    SetNodeImage(root, 0, ImageList1);
+    if (rootKind != nkLocalRootUnselected && !folder.empty()) AddFolderNodes(root, folder, 1, local, ImageList1);
+  }
+  tree->setUpdatesEnabled(true);
+
+  // A tree that has become shorter selects its last node.
+  QTreeWidgetItem* node = NodeAtAbsoluteIndex(tree, std::min(index, AbsoluteNodeCount(tree) - 1));
+  tree->setCurrentItem(node);
+  if (IsFolderKind(TreeNodeKind(node))) ExpandWithDescendants(node);
+  if (!local) tree->topLevelItem(0)->setExpanded(true);
+}
+
+void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) {
+  if (ANode == nullptr) {
+    ClearActionMenuItems();
+    FAutoEnterEditMode = false;
+    return;
+  }
+  const int panel = static_cast<int>(GetControlTag(ATree));
+  if (panel != FOVPanelIndex) {
+    FOVPanelIndex = panel;
+    paLower->setVisible(panel > kLocalPanel);
+    SetApplicationTitle();
+  }
+  ClearActionMenuItems();
+  // A custom panel's items come from its specification.
+  if (panel > kLocalPanel) return;
+  CentreDetailTitle();
+  AddTreeActionItems(BranchTreeActionItems(TreeNodeKind(ANode), TreeNodeFolder(ANode),
+                                           [this] { return FOVSetup->GetOrvaneBranchCount(); }));
+  ShowOVNodeDetail();
+}
+
+void TfmMain::OVPanelTreeViewContextPopup(QTreeWidget* ATree, const QPoint& APos) {
+  const QPoint globalPos = ATree->viewport()->mapToGlobal(APos);
+  QTreeWidgetItem* node = ATree->itemAt(APos);
+  if (node == nullptr) {
+    PopupMenu2->popup(globalPos);
+    return;
+  }
+  ATree->setCurrentItem(node);
+  if (GetControlTag(ATree) <= kLocalPanel || !PopupMenu1->actions().isEmpty()) PopupMenu1->popup(globalPos);
+}
+
+void TfmMain::OVPanelTreeViewEnter(QTreeWidget* ATree) {
+  const int panel = static_cast<int>(GetControlTag(ATree));
+  if (panel != FOVPanelIndex && FOVPanelIndex >= 0 && FOVPanelIndex < static_cast<int>(FOVPanels.size())) {
+    QTreeWidget* previous = FOVPanels[FOVPanelIndex].ovpPanelTreeView;
+    if (previous != nullptr && previous->currentItem() != nullptr) previous->setCurrentItem(nullptr);
+  }
+  FOVPanelIndex = panel;
+  paLower->setVisible(panel > kLocalPanel);
+  SetApplicationTitle();
+  if (panel <= kLocalPanel) {
+    sbtEdit->hide();
+    paContext->hide();
+  }
+  if (QTreeWidgetItem* node = ATree->currentItem()) OVPanelTreeViewChange(ATree, node);
+}
+
+void TfmMain::AddTreeActionItems(const TTreeActionItems& AItems) {
+  for (const TTreeActionItem& item : AItems)
+    AddActionMenuItem(item.Caption, [this, action = item.Action](QAction*) { RunTreeAction(action); }, item.Enabled);
+}
+
+void TfmMain::RunTreeAction(TTreeAction AAction) {
+  using enum TTreeAction;
+  // The setup's LocalKeyboxPath setter raises for a folder inside the root folder.
+  try {
+    switch (AAction) {
+      case taSeparator: break;
+      case taCreateOrvaneBranch: CreateOrvaneBranchClick(); break;
+      case taCreateSubBranch: CreateSubBranchClick(); break;
+      case taCreateOVGlobal: CreateOVGlobalClick(); break;
+      case taCreateOVContext: CreateOVContextClick(); break;
+      case taCreateOVKeybox: CreateOVKeyboxClick(); break;
+      case taCreateLocalKeybox: CreateLocalKeyboxClick(); break;
+      case taDeleteBranch: DeleteBranchClick(); break;
+      case taDeleteSubBranch: DeleteSubBranchClick(); break;
+      case taDeleteOVGlobal: DeleteOVGlobalClick(); break;
+      case taDeleteOVContext: DeleteOVContextClick(); break;
+      case taDeleteOVKeybox: DeleteOVKeyboxClick(); break;
+      case taSelectLocalFolder: SelectLocalFolderClick(); break;
+      case taEditSelectedFile: EditSelectedFileClick(); break;
+      case taViewSelectedFile: ViewSelectedFileClick(); break;
+      case taEditGlobalSettings: EditGlobalSettingsClick(); break;
+      case taEditContext: EditContextClick(); break;
+      case taAddVariablesNode: AddVariablesNodeClick(); break;
+      case taAddKeyGroupsNode: AddKeyGroupsNodeClick(); break;
+      case taAddVarNode: AddVarNodeClick(); break;
+      case taEditNodeProperties: EditNodePropertiesClick(); break;
+      case taDeleteVariablesNode: DeleteVariablesNodeClick(); break;
+      case taDeleteVar: DeleteVarClick(); break;
+      case taAddKeyGroup: AddKeyGroupClick(); break;
+      case taDeleteKeyGroup: DeleteKeyGroupClick(); break;
+      case taAddKey2File: AddKey2FileClick(); break;
+      case taAddKey2Folder: AddKey2FolderClick(); break;
+      case taAddKey2Value: AddKey2ValueClick(); break;
+      case taEditKeyedFile: EditKeyedFileClick(); break;
+      case taViewKeyedFile: ViewKeyedFileClick(); break;
+      case taDeleteKeyEntry: DeleteKeyEntryClick(); break;
+    }
+  } catch (const Exception& E) {
+    ShowTreeMessage(E.Message());
+  }
+}
+
+void TfmMain::ShowTreeMessage(const String& AMessage) {
+  if (!AMessage.empty()) ShowMessage(AMessage);
+}
+
+}  // namespace vrd

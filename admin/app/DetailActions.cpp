@@ -1,0 +1,260 @@
+// The actions behind the items of the detail tree. Changes to elements of the shown document
+// are made in an update transaction of that document; key groups and keys go through the
+// setup component, which reads and writes the keybox itself. The detail view is rebuilt from
+// the file afterwards.
+#include <QTreeWidget>
+
+#include "Source/map/OrvanixSetup.h"
+#include "Source/map/XPath.h"
+#include "admin/app/BranchTree.h"
+#include "admin/app/DetailTree.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/TreeTexts.h"
+#include "admin/controls/PanelRecord.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+namespace {
+
+String ParamLine(const String& AName, const String& AValue = {}) { return AName + u"=" + AValue; }
+
+}  // namespace
+
+TWideXmlNode* TfmMain::SelectedDetailElement() {
+  QTreeWidgetItem* line = tviewDetail->currentItem();
+  return line != nullptr && FOVKeyedFile != nullptr ? TreeChildXmlNode(line) : nullptr;
+}
+
+String TfmMain::UpdateShownDocument(const char16_t* AChangedRefusal, const std::function<bool()>& AChange) {
+  bool reloaded = false;
+  if (!FOVKeyedFile->BeginUpdate(reloaded)) return FOVKeyedFile->GetLastError();
+  if (reloaded && AChangedRefusal != nullptr) {
+    FOVKeyedFile->CancelUpdate();
+    return AChangedRefusal;
+  }
+  if (!AChange()) {
+    const String reason = FOVKeyedFile->GetLastError();
+    FOVKeyedFile->CancelUpdate();
+    return reason;
+  }
+  return FOVKeyedFile->EndUpdate() ? String() : FOVKeyedFile->GetLastError();
+}
+
+void TfmMain::RebuildDetail(const String& AMessage, const String& AXPath) {
+  ShowTreeMessage(AMessage);
+  ShowOVNodeDetail();
+  SelectDetailNodeByXPath(AXPath);
+}
+
+// ---- Default context ----------------------------------------------------------------------
+
+void TfmMain::EditDefaultContext(const char16_t* ATitle, const char16_t* AFailurePrefix) {
+  String error;
+  if (FOVKeyedFile == nullptr) {
+    error = FOVKeyedFileError;
+  } else {
+    const String value =
+        FOVKeyedFile->ONodeAttr(nullptr, {kSElemDefaultContext}, TContextUsage::cxNone, String(), kSAttrValue)
+            .ToString();
+    FParamList->Clear();
+    FParamList->AddObject(kSParamDefaultContext + value, 20);
+    if (AskTreeParams(kSMainCaptionEdit, ATitle) != 1) return;
+    const String entered = FParamList->GetValues(kSElemDefaultContext);
+    // A file changed by another process takes the edit into its fresh content.
+    error = UpdateShownDocument(nullptr, [&] {
+      FOVKeyedFile->ONode(nullptr, {kSElemDefaultContext}, TContextUsage::cxNone, true)
+          ->SetAttributeByName(kSAttrValue, entered);
+      return true;
+    });
+    // Also after a failure: the lines point at elements that the update may have replaced.
+    ShowOVNodeDetail();
+  }
+  if (!error.empty()) ShowTreeMessage(AFailurePrefix + error);
+}
+
+void TfmMain::EditGlobalSettingsClick() { EditDefaultContext(kSEditGlobalSettings, kSUnableToEditGlobal); }
+
+void TfmMain::EditContextClick() { EditDefaultContext(kSEditDefaultContext, kSUnableToEditContext); }
+
+// ---- Elements of the shown document -------------------------------------------------------
+
+void TfmMain::AddDetailChildNode(const String& AName) {
+  TWideXmlNode* element = SelectedDetailElement();
+  if (element == nullptr) return;
+  const String xpath = XPathOfNode(element);
+  String error;
+  if (element->NodeByName(AName) == nullptr)
+    error = UpdateShownDocument(kSUnableToAddNodeChanged, [&] {
+      element->NodeNew(AName);
+      return true;
+    });
+  RebuildDetail(error, xpath);
+}
+
+void TfmMain::AddVariablesNodeClick() { AddDetailChildNode(kSElemVariables); }
+
+void TfmMain::AddKeyGroupsNodeClick() { AddDetailChildNode(kSElemKeyGroups); }
+
+void TfmMain::AddVarNodeClick() {
+  TWideXmlNode* variables = SelectedDetailElement();
+  if (variables == nullptr || variables->GetParent() == nullptr) return;
+  FParamList->Clear();
+  FParamList->AddObject(ParamLine(kSAttrName), 40);
+  FParamList->AddObject(ParamLine(kSAttrValue), 40);
+  if (AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {kSElemVar})) != 1) return;
+  const String name = FParamList->GetValues(kSAttrName);
+  const String value = FParamList->GetValues(kSAttrValue);
+  const String xpath = XPathOfNode(variables);
+  TWideXmlNode* holder = variables->GetParent();
+  const String error =
+      UpdateShownDocument(kSUnableToAddNodeChanged, [&] { return FOVKeyedFile->SaveVar(holder, name, value); });
+  RebuildDetail(error, xpath);
+}
+
+void TfmMain::DeleteDetailNode(QTreeWidgetItem* ALine) {
+  if (ALine == nullptr || FOVKeyedFile == nullptr) return;
+  if (ALine->childCount() > 0) {
+    ShowTreeMessage(kSChildNodesExist);
+    return;
+  }
+  TWideXmlNode* element = TreeChildXmlNode(ALine);
+  if (element == nullptr) return;
+  String xpath = XPathOfNode(element);
+  const String error = UpdateShownDocument(kSUnableToDeleteNodeChanged, [&] {
+    xpath = XPathOfNode(element->GetParent());
+    element->Delete();
+    return true;
+  });
+  RebuildDetail(error, xpath);
+}
+
+void TfmMain::DeleteVariablesNodeClick() {
+  if (!ConfirmTreeAction(kSConfirmDeleteVariables)) return;
+  DeleteDetailNode(tviewDetail->currentItem());
+}
+
+void TfmMain::DeleteVarClick() {
+  TWideXmlNode* var = SelectedDetailElement();
+  if (var == nullptr || var->GetParent() == nullptr) return;
+  const String name = var->GetAttributeByName(kSAttrName);
+  String xpath = XPathOfNode(var);
+  const String error = UpdateShownDocument(kSUnableToDeleteNodeChanged, [&] {
+    TWideXmlNode* variables = var->GetParent();
+    const String variablesPath = XPathOfNode(variables);
+    if (!FOVKeyedFile->DeleteVar(variables->GetParent(), name)) return false;
+    xpath = variablesPath;
+    return true;
+  });
+  RebuildDetail(error, xpath);
+}
+
+void TfmMain::EditNodePropertiesClick() {
+  TWideXmlNode* element = SelectedDetailElement();
+  if (element == nullptr) return;
+  const TNodeSpec* spec = NodeSpecOfTag(FNodeSpecs, element->GetTag());
+  if (spec == nullptr || spec->nsAttributes.empty()) return;
+  FParamList->Clear();
+  for (const TNodeAttributeSpec& attribute : spec->nsAttributes)
+    FParamList->AddObject(ParamLine(attribute.nasCaption, element->GetAttributeByName(attribute.nasName)),
+                          attribute.nasLength);
+  if (AskTreeParams(kSMainCaptionEdit, Format(kSTitleProperties, {spec->nsTagName})) != 1) return;
+  const String xpath = XPathOfNode(element);
+  const String error = UpdateShownDocument(kSFileChangedByAnother, [&] {
+    for (const TNodeAttributeSpec& attribute : spec->nsAttributes) {
+      const String value = FParamList->GetValues(attribute.nasCaption);
+      const bool removable = SameText(attribute.nasName, kSAttrContext) || SameText(attribute.nasName, kSAttrUserName);
+      if (value.empty() && removable) {
+        const int index = element->AttributeIndexByname(attribute.nasName);
+        if (index >= 0) element->AttributeDelete(index);
+      } else {
+        element->SetAttributeByName(attribute.nasName, value);
+      }
+    }
+    return true;
+  });
+  // Also after a failure: the lines point at elements that the update may have replaced.
+  RebuildDetail(error.empty() ? String() : kSUnableToEditProperties + error, xpath);
+}
+
+// ---- Key groups and keys, through the setup component -------------------------------------
+
+void TfmMain::AddKeyGroupClick() {
+  FParamList->Clear();
+  FParamList->AddObject(kSParamKeyGroup, 40);
+  if (AskTreeParams(kSMainCaptionAdd, kSTitleAddKeyGroup) != 1) return;
+  const String name = FParamList->GetValues(kSElemKeyGroup);
+  if (FOVSetup->SaveKeyGroup(KeyboxLocationOfSelection(), name)) ShowOVNodeDetail();
+  else ShowTreeMessage(FOVSetup->GetLastError());
+}
+
+void TfmMain::DeleteKeyGroupClick() {
+  QTreeWidgetItem* line = tviewDetail->currentItem();
+  if (line == nullptr) return;
+  const String name = line->text(0).toStdU16String();
+  if (!ConfirmTreeAction(Format(kSConfirmDeleteKeyGroup, {name}))) return;
+  if (FOVSetup->DeleteKeyGroup(KeyboxLocationOfSelection(), name, true)) PopulateActiveTreeView();
+  else ShowTreeMessage(FOVSetup->GetLastError());
+}
+
+void TfmMain::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
+  TWideXmlNode* element = SelectedDetailElement();
+  if (element == nullptr) return;
+  TWideXmlNode* group = EndsWithText(XPathOfNode(element), kSElemKeys) ? element->GetParent() : element;
+  if (group == nullptr) return;
+  const String groupName = group->GetAttributeByName(kSAttrName);
+  String tagName, attribute;
+  KeyTypeTagAndAttribute(AKeyType, tagName, attribute);
+  FParamList->Clear();
+  for (const char16_t* name : {kSAttrName, kSAttrContext, kSAttrUserName}) FParamList->AddObject(ParamLine(name), 40);
+  FParamList->AddObject(ParamLine(attribute), 40);
+  if (AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {tagName})) != 1) return;
+  if (FOVSetup->SaveKeyEx(KeyboxLocationOfSelection(), groupName, AKeyType, FParamList->GetValues(kSAttrName),
+                          FParamList->GetValues(kSAttrContext), FParamList->GetValues(kSAttrUserName),
+                          FParamList->GetValues(attribute)))
+    ShowOVNodeDetail();
+  else
+    ShowTreeMessage(FOVSetup->GetLastError());
+}
+
+void TfmMain::AddKey2FileClick() { AddKeyEntryClick(TOrvaneKeyType::ktFile); }
+
+void TfmMain::AddKey2FolderClick() { AddKeyEntryClick(TOrvaneKeyType::ktFolder); }
+
+void TfmMain::AddKey2ValueClick() { AddKeyEntryClick(TOrvaneKeyType::ktValue); }
+
+void TfmMain::DeleteKeyEntryClick() {
+  TWideXmlNode* key = SelectedDetailElement();
+  if (key == nullptr || key->GetParent() == nullptr || key->GetParent()->GetParent() == nullptr) return;
+  String xpath = XPathOfNode(key);
+  TWideXmlNode* group = key->GetParent()->GetParent();
+  const String groupPath = XPathOfNode(group);
+  const String groupName = group->GetAttributeByName(kSAttrName);
+  const String tagName = key->GetName();
+  const String name = key->GetAttributeByName(kSAttrName);
+  const String context = key->GetAttributeByName(kSAttrContext);
+  const String userName = key->GetAttributeByName(kSAttrUserName);
+  if (!ConfirmTreeAction(Format(kSConfirmDeleteKey, {tagName, name}))) return;
+  String error;
+  if (FOVSetup->DeleteKeyEx(KeyboxLocationOfSelection(), groupName, KeyTypeFromTagName(tagName), name, context,
+                            userName))
+    xpath = groupPath;
+  else
+    error = FOVSetup->GetLastError();
+  RebuildDetail(error, xpath);
+}
+
+// ---- Keyed files ----------------------------------------------------------------------------
+
+String TfmMain::SelectedKeyedFileName() {
+  TWideXmlNode* key = SelectedDetailElement();
+  if (key == nullptr) return {};
+  // Read from the element itself: a path lookup without context passes a context variant over.
+  return FOVKeyedFile->ExpandVarsIn(key->GetAttributeByName(kSAttrFileName));
+}
+
+void TfmMain::EditKeyedFileClick() { EditInShell(SelectedKeyedFileName()); }
+
+void TfmMain::ViewKeyedFileClick() { OpenInShell(SelectedKeyedFileName()); }
+
+}  // namespace vrd

@@ -1,0 +1,247 @@
+#include "admin/app/DetailTree.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "Source/map/OrvaneXmlDoc.h"
+#include "admin/app/TreeTexts.h"
+#include "admin/controls/PanelRecord.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+namespace {
+
+QTreeWidgetItem* AddLine(QTreeWidget* ATree, QTreeWidgetItem* AParent, const String& ACaption, TWideXmlNode* AElement,
+                         intptr_t ATag, int AImage, const TImageList& AImages) {
+  QTreeWidgetItem* line = AddTreeChild(ATree, AParent, ACaption, AElement, ATag);
+  SetNodeImage(line, AImage, AImages);
+  return line;
+}
+
+bool IsElement(const TWideXmlNode* ANode) { return ANode->GetElementType() == TXmlElementType::xeNormal; }
+
+// The children of AParent named AName (ignoring case).
+template <typename TVisit>
+void ForEachChildNamed(TWideXmlNode* AParent, std::u16string_view AName, TVisit&& Visit) {
+  for (int i = 0; i < AParent->GetNodeCount(); ++i) {
+    TWideXmlNode* child = AParent->GetNodesW(i);
+    if (IsElement(child) && SameText(child->GetName(), AName)) Visit(child);
+  }
+}
+
+// The root line's DefaultContext line, which carries no element when there is none.
+void AddDefaultContextLine(QTreeWidget* ATree, QTreeWidgetItem* ARootLine, TWideXmlNode* ARoot,
+                           const TImageList& AImages) {
+  TWideXmlNode* element = ARoot->NodeByName(kSElemDefaultContext);
+  String value = element != nullptr ? element->GetAttributeByName(kSAttrValue) : String();
+  if (value.empty()) value = kSNotSpecified;
+  AddLine(ATree, ARootLine, Format(kSLineDefaultContext, {value}), element, dtDefaultContext, kNoImage, AImages);
+}
+
+void AddVariablesLines(QTreeWidget* ATree, QTreeWidgetItem* ARootLine, TWideXmlNode* AVariables,
+                       const TImageList& AImages) {
+  QTreeWidgetItem* line = AddLine(ATree, ARootLine, kSElemVariables, AVariables, dtVariables, 9, AImages);
+  String b = AVariables->GetAttributeByName(kSAttrBegin);
+  String e = AVariables->GetAttributeByName(kSAttrEnd);
+  if (b.empty()) b = kSDefaultBeginDelimiter;
+  if (e.empty()) e = kSDefaultEndDelimiter;
+  ForEachChildNamed(AVariables, kSElemVar, [&](TWideXmlNode* var) {
+    const String caption =
+        b + var->GetAttributeByName(kSAttrName) + e + kSValueOpen + var->GetAttributeByName(kSAttrValue) + kSQuote;
+    AddLine(ATree, line, caption, var, dtVar, kNoImage, AImages);
+  });
+}
+
+intptr_t TagOfKeyElement(const String& AName, TOrvaneKeyType& AKeyType) {
+  String tagName, attribute;
+  for (const TOrvaneKeyType type : {TOrvaneKeyType::ktFile, TOrvaneKeyType::ktFolder, TOrvaneKeyType::ktValue}) {
+    KeyTypeTagAndAttribute(type, tagName, attribute);
+    if (!SameText(AName, tagName)) continue;
+    AKeyType = type;
+    return type == TOrvaneKeyType::ktFile ? dtKey2File : type == TOrvaneKeyType::ktFolder ? dtKey2Folder : dtKey2Value;
+  }
+  return 0;
+}
+
+void AddKeyLines(QTreeWidget* ATree, QTreeWidgetItem* AKeysLine, TWideXmlNode* AKeys, const TImageList& AImages) {
+  // An element that is no key takes tag 0 and the value attribute of the entry before it.
+  TOrvaneKeyType keyType = TOrvaneKeyType::ktFile;
+  for (int i = 0; i < AKeys->GetNodeCount(); ++i) {
+    TWideXmlNode* key = AKeys->GetNodesW(i);
+    if (!IsElement(key)) continue;
+    const intptr_t tag = TagOfKeyElement(key->GetName(), keyType);
+    String tagName, attribute;
+    KeyTypeTagAndAttribute(keyType, tagName, attribute);
+    const String caption = key->GetAttributeByName(kSAttrName) + ContextUserNameSuffix(key);
+    QTreeWidgetItem* keyLine = AddLine(ATree, AKeysLine, caption, key, tag, 8, AImages);
+    AddLine(ATree, keyLine, attribute + Format(kSAttributeValue, {key->GetAttributeByName(attribute)}), key, tag, 3,
+            AImages);
+  }
+}
+
+void AddKeyGroupsLines(QTreeWidget* ATree, QTreeWidgetItem* ARootLine, TWideXmlNode* AKeyGroups,
+                       const TImageList& AImages) {
+  QTreeWidgetItem* line = AddLine(ATree, ARootLine, kSElemKeyGroups, AKeyGroups, dtKeyGroups, 9, AImages);
+  ForEachChildNamed(AKeyGroups, kSElemKeyGroup, [&](TWideXmlNode* group) {
+    QTreeWidgetItem* groupLine =
+        AddLine(ATree, line, group->GetAttributeByName(kSAttrName), group, dtKeyGroup, 6, AImages);
+    if (TWideXmlNode* keys = group->NodeByName(kSElemKeys)) {
+      QTreeWidgetItem* keysLine = AddLine(ATree, groupLine, kSElemKeys, keys, dtKeys, 9, AImages);
+      AddKeyLines(ATree, keysLine, keys, AImages);
+    }
+  });
+}
+
+}  // namespace
+
+TNodeSpecArray DetailNodeSpecs() {
+  const auto spec = [](const char16_t* ATagName, std::initializer_list<std::pair<const char16_t*, int>> AAttributes) {
+    TNodeSpec s{ATagName, ATagName, {}};
+    for (const auto& [name, length] : AAttributes) s.nsAttributes.push_back({name, name, length});
+    return s;
+  };
+  return {
+      spec(u"OVGlobal", {}),
+      spec(kSRootOVContext, {}),
+      spec(kSElemDefaultContext, {{kSAttrValue, 40}}),
+      spec(kSRootOVKeybox, {}),
+      spec(kSElemVariables, {{kSAttrBegin, 4}, {kSAttrEnd, 4}}),
+      spec(kSElemVar, {{kSAttrName, 40}, {kSAttrValue, 40}}),
+      spec(kSElemKeyGroups, {}),
+      spec(kSElemKeyGroup, {{kSAttrName, 40}}),
+      spec(kSElemKeys, {}),
+      spec(u"Key2File", {{kSAttrName, 40}, {kSAttrContext, 40}, {kSAttrUserName, 40}, {kSAttrFileName, 40}}),
+      TNodeSpec{},
+      spec(u"Key2Folder", {{kSAttrName, 40}, {kSAttrContext, 40}, {kSAttrUserName, 40}, {kSAttrFolder, 40}}),
+      TNodeSpec{},
+      spec(u"Key2Value", {{kSAttrName, 40}, {kSAttrContext, 40}, {kSAttrUserName, 40}, {kSAttrValue, 40}}),
+      TNodeSpec{},
+  };
+}
+
+const TNodeSpec* NodeSpecOfTag(const TNodeSpecArray& ASpecs, intptr_t ATag) {
+  const intptr_t slot = ATag - kFirstDetailTag;
+  if (slot < 0 || slot >= static_cast<intptr_t>(ASpecs.size()) || ASpecs[slot].nsTagName.empty()) return nullptr;
+  return &ASpecs[slot];
+}
+
+String ContextUserNameSuffix(const TWideXmlNode* AKey) {
+  const String context = AKey->GetAttributeByName(kSAttrContext);
+  const String userName = AKey->GetAttributeByName(kSAttrUserName);
+  if (context.empty() && userName.empty()) return {};
+  String suffix = kSSuffixOpen;
+  if (!context.empty()) suffix += kSSuffixContext + context + kSQuote;
+  if (!userName.empty()) suffix += kSSuffixUserName + userName + kSQuote;
+  return suffix + kSSuffixClose;
+}
+
+TOrvaneKeyType KeyTypeFromTagName(const String& ATagName) {
+  const String name = LowerCase(ATagName);
+  if (name == u"key2file") return TOrvaneKeyType::ktFile;
+  if (name == u"key2folder") return TOrvaneKeyType::ktFolder;
+  return TOrvaneKeyType::ktValue;
+}
+
+QTreeWidgetItem* AddErrorLine(QTreeWidget* ATree, const String& AText) {
+  return AddTreeChild(ATree, nullptr, kSErrorLine + StringReplaceAll(AText, u"\r\n", u"  "), nullptr, 0);
+}
+
+void FillGlobalSettingsDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
+  TWideXmlNode* root = ADocument.GetRoot();
+  if (root == nullptr) return;
+  QTreeWidgetItem* line = AddLine(ATree, nullptr, kSLineGlobalSettings, root, dtGlobalSettings, kNoImage, AImages);
+  AddDefaultContextLine(ATree, line, root, AImages);
+}
+
+void FillContextDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
+  TWideXmlNode* root = ADocument.GetRoot();
+  if (root == nullptr) return;
+  QTreeWidgetItem* line = AddLine(ATree, nullptr, kSRootOVContext, root, dtContext, 2, AImages);
+  AddDefaultContextLine(ATree, line, root, AImages);
+}
+
+void FillKeyboxDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
+  TWideXmlNode* root = ADocument.GetRoot();
+  if (root == nullptr) return;
+  QTreeWidgetItem* line = AddLine(ATree, nullptr, kSRootOVKeybox, root, dtKeybox, 1, AImages);
+  if (TWideXmlNode* variables = root->NodeByName(kSElemVariables)) AddVariablesLines(ATree, line, variables, AImages);
+  if (TWideXmlNode* keyGroups = root->NodeByName(kSElemKeyGroups)) AddKeyGroupsLines(ATree, line, keyGroups, AImages);
+}
+
+TTreeActionItems DetailTreeActionItems(TWideXmlNode* AElement, TOrvaneXmlDoc& ADocument) {
+  using enum TTreeAction;
+  TTreeActionItems items;
+  if (AElement == nullptr) return items;
+  const auto addKeyItems = [&] {
+    AddItem(items, kSAddKey2File, taAddKey2File);
+    AddItem(items, kSAddKey2Folder, taAddKey2Folder);
+    AddItem(items, kSAddKey2Value, taAddKey2Value);
+  };
+  const auto addPropertiesAndDelete = [&](const char16_t* ADeleteCaption, TTreeAction ADelete, bool AEnabled) {
+    AddItem(items, kSProperties, taEditNodeProperties);
+    AddSeparator(items);
+    AddItem(items, ADeleteCaption, ADelete, AEnabled);
+  };
+  switch (AElement->GetTag()) {
+    case dtGlobalSettings:
+      AddItem(items, kSEditGlobalSettings, taEditGlobalSettings);
+      break;
+    case dtContext:
+    case dtDefaultContext:
+      AddItem(items, kSEditDefaultContext, taEditContext);
+      break;
+    case dtKeybox:
+      AddItem(items, kSAddVariablesNode, taAddVariablesNode, AElement->NodeByName(kSElemVariables) == nullptr);
+      AddSeparator(items);
+      AddItem(items, kSAddKeyGroupsNode, taAddKeyGroupsNode, AElement->NodeByName(kSElemKeyGroups) == nullptr);
+      break;
+    case dtVariables:
+      AddItem(items, kSAddVarNode, taAddVarNode);
+      AddSeparator(items);
+      addPropertiesAndDelete(kSDelete, taDeleteVariablesNode,
+                             AElement->NodeByName(kSElemVar) == nullptr && !ADocument.VarDelimitersInUse());
+      break;
+    case dtVar:
+      addPropertiesAndDelete(kSDelete, taDeleteVar,
+                             !ADocument.VarIsInUse(nullptr, AElement->GetAttributeByName(kSAttrName)));
+      break;
+    case dtKeyGroups:
+      AddItem(items, kSAddKeyGroup, taAddKeyGroup);
+      break;
+    case dtKeyGroup:
+      addKeyItems();
+      AddSeparator(items);
+      addPropertiesAndDelete(kSDeleteKeyGroup, taDeleteKeyGroup, true);
+      break;
+    case dtKeys:
+      addKeyItems();
+      break;
+    case dtKey2File:
+      AddEditViewItems(items, kSEditKeyedFile, taEditKeyedFile, kSViewKeyedFile, taViewKeyedFile);
+      addPropertiesAndDelete(kSDelete, taDeleteKeyEntry, true);
+      break;
+    case dtKey2Folder:
+    case dtKey2Value:
+      addPropertiesAndDelete(kSDelete, taDeleteKeyEntry, true);
+      break;
+    default:
+      break;
+  }
+  return items;
+}
+
+bool DetailTagHasPopup(const TWideXmlNode* AElement) {
+  if (AElement == nullptr) return false;
+  const intptr_t tag = AElement->GetTag();
+  return (tag >= dtGlobalSettings && tag <= dtKey2File) || tag == dtKey2Folder || tag == dtKey2Value;
+}
+
+QTreeWidgetItem* DetailLineOfElement(QTreeWidget* ATree, const TWideXmlNode* AElement) {
+  if (AElement == nullptr) return nullptr;
+  for (QTreeWidgetItemIterator it(ATree); *it != nullptr; ++it)
+    if (TreeChildXmlNode(*it) == AElement) return *it;
+  return nullptr;
+}
+
+}  // namespace vrd

@@ -1,0 +1,117 @@
+// The detail view of the node selected in a built-in tree: a global-settings, context or
+// keybox file shown as a tree of its elements, and what selecting one of them offers.
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "Source/map/Orvanix.h"
+#include "Source/map/OrvanixSetup.h"
+#include "admin/app/AlignPanel.h"
+#include "admin/app/BranchTree.h"
+#include "admin/app/DetailTree.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/TreeTexts.h"
+#include "admin/controls/PanelRecord.h"
+#include "platform/Format.h"
+
+namespace vrd {
+
+void TfmMain::FillNodeSpecs() { FNodeSpecs = DetailNodeSpecs(); }
+
+void TfmMain::ShowOVNodeDetail() {
+  // A custom panel shows its node on the setting page.
+  if (FOVPanelIndex > kLocalPanel) {
+    paDetailTitle->hide();
+    return;
+  }
+  paDetailTitle->show();
+  paSequence->hide();
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  if (node == nullptr) {
+    tviewDetail->hide();
+    return;
+  }
+  String title;
+  tviewDetail->setUpdatesEnabled(false);
+  {
+    // The lines point into the document that the deactivation frees.
+    const QSignalBlocker blocker(tviewDetail);
+    tviewDetail->clear();
+    FOV->DeactivateAllKeys();
+    FOVKeyedFile = nullptr;
+    const String relative = NodeRelativePath(node);
+    const String folder = TreeNodeFolder(node);
+    const String owner =
+        FOVPanelIndex == kCentralPanel ? Format(kSOwnerBranch, {relative}) : String(kSOwnerLocalFolder);
+    const auto load = [&](const String& AFileName, const char16_t* ARoot, auto AFill) {
+      FOVKeyedFile = FOV->ActivateTempKeyDoc(AFileName, ARoot);
+      FOVKeyedFileError = FOV->GetKeyLastError();
+      if (FOVKeyedFile != nullptr) AFill(tviewDetail, *FOVKeyedFile, ImageList1);
+      else AddErrorLine(tviewDetail, FOVKeyedFileError);
+    };
+    switch (TreeNodeKind(node)) {
+      case nkGlobalFile:
+        title = kSTitleGlobalSettingsFile;
+        if (!relative.empty()) AddErrorLine(tviewDetail, kSGlobalOnlyInRoot);
+        else load(ActivePanelRootFolder() + kSGlobalFileName, kSRootOVGlobalSettings, FillGlobalSettingsDetailTree);
+        break;
+      case nkContextFile:
+        title = kSTitleContextFileFor + owner;
+        load(folder + kSContextFileName, kSRootOVContext, FillContextDetailTree);
+        break;
+      case nkKeyboxFile:
+        title = kSTitleKeyboxFor + owner;
+        load(folder + node->text(0).toStdU16String(), kSRootOVKeybox, FillKeyboxDetailTree);
+        break;
+      default:
+        break;
+    }
+  }
+  laDetailTitle->setText(QString::fromStdU16String(title + u" "));
+  CentreDetailTitle();
+  tviewDetail->setUpdatesEnabled(true);
+  if (tviewDetail->topLevelItemCount() == 0) {
+    tviewDetail->hide();
+    return;
+  }
+  ExpandWithDescendants(tviewDetail->topLevelItem(0));
+  tviewDetail->show();
+}
+
+void TfmMain::tviewDetailChange(QTreeWidgetItem* ANode) {
+  ClearActionMenuItems();
+  TWideXmlNode* element = ANode != nullptr ? TreeChildXmlNode(ANode) : nullptr;
+  if (element != nullptr && FOVKeyedFile != nullptr) AddTreeActionItems(DetailTreeActionItems(element, *FOVKeyedFile));
+}
+
+void TfmMain::tviewDetailContextPopup(const QPoint& APos) {
+  QTreeWidgetItem* node = tviewDetail->itemAt(APos);
+  if (node == nullptr) return;
+  tviewDetail->setCurrentItem(node);
+  if (DetailTagHasPopup(TreeChildXmlNode(node))) PopupMenu1->popup(tviewDetail->viewport()->mapToGlobal(APos));
+}
+
+void TfmMain::SelectDetailNodeByXPath(const String& AXPath) {
+  if (FOVKeyedFile == nullptr) return;
+  TWideXmlNode* element = FOVKeyedFile->ONode(nullptr, {AXPath}, TContextUsage::cxNone, false);
+  if (QTreeWidgetItem* line = DetailLineOfElement(tviewDetail, element)) tviewDetail->setCurrentItem(line);
+}
+
+TKeyboxLocation TfmMain::KeyboxLocationOfSelection() {
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  if (FOVPanelIndex == kCentralPanel) {
+    FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
+    return TKeyboxLocation::klBranch;
+  }
+  if (FOVPanelIndex == kLocalPanel) {
+    FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
+    const String caption = node != nullptr ? node->text(0).toStdU16String() : String();
+    const size_t keybox = std::char_traits<char16_t>::length(kSKeyboxFileName);
+    FOVSetup->SetLocalKeyboxPrefix(caption.substr(0, caption.size() > keybox ? caption.size() - keybox : 0));
+    return TKeyboxLocation::klLocal;
+  }
+  return TKeyboxLocation::klBranch;
+}
+
+}  // namespace vrd

@@ -1,0 +1,22 @@
+#include "admin/app/TreePrompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "admin/app/MessageBox.h"
+
+namespace vrd {
+
+bool ConfirmWithDialog(QWidget* AParent, const String& AQuestion) {
+  return QMessageBox::question(AParent, QString::fromStdU16String(ApplicationTitle()),
+                               QString::fromStdU16String(AQuestion),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<String> SelectFolderWithDialog(QWidget* AParent, const String& AStartFolder) {
+  const QString folder = QFileDialog::getExistingDirectory(AParent, QString(), QString::fromStdU16String(AStartFolder));
+  if (folder.isEmpty()) return std::nullopt;
+  return folder.toStdU16String();
+}
+
+}  // namespace vrd

@@ -1,0 +1,229 @@
+// The branch and local-keybox trees in the window, and the actions behind their items:
+// what each does to the files, and what it refuses.
+#include <filesystem>
+
+#include "TreesWindowFixture.h"
+
+namespace vrd {
+namespace {
+
+namespace fs = std::filesystem;
+using V = std::vector<std::string>;
+
+TEST_F(TreesWindowTest, StartUpFillsBothTreesAndOffersTheRootItems) {
+  MakeWindow();
+  QTreeWidget* central = Window->tviewOVBranch;
+  ASSERT_EQ(central->topLevelItemCount(), 1);
+  QTreeWidgetItem* root = central->topLevelItem(0);
+  EXPECT_EQ(Caption(root), "Orvanyx");
+  EXPECT_TRUE(root->isExpanded());
+  EXPECT_EQ(central->currentItem(), root);
+  EXPECT_EQ(root->childCount(), 3);
+  EXPECT_EQ(Caption(root->child(0)), "OVGlobal.xml");
+  EXPECT_EQ(Caption(Window->tviewOVLocal->topLevelItem(0)), "(Select a local folder)");
+  EXPECT_EQ(TreeNodeKind(Window->tviewOVLocal->topLevelItem(0)), nkLocalRootUnselected);
+
+  EXPECT_EQ(ActionItems(), (V{"Create Orvane Branch", "-", "Create OVGlobal.xml (disabled)"}));
+  EXPECT_EQ(MenuTexts(Window->PopupMenu1), ActionItems());
+  EXPECT_TRUE(Window->tviewDetail->isHidden());
+}
+
+TEST_F(TreesWindowTest, WithoutTheEnvironmentVariableTheCentralTreeIsItsRootAlone) {
+  TEnvGuard unset("Orvanix", std::nullopt);
+  MakeWindow();
+  ASSERT_EQ(Window->tviewOVBranch->topLevelItemCount(), 1);
+  EXPECT_EQ(Window->tviewOVBranch->topLevelItem(0)->childCount(), 0);
+}
+
+TEST_F(TreesWindowTest, CreatingBranchesAndSubBranches) {
+  MakeWindow();
+  Answer({{"OrvaneBranch", "Sales"}});
+  Click("Create Orvane Branch");
+  EXPECT_EQ(Asked.back(), "Create|Create New OrvaneBranch|OrvaneBranch=/40");
+  EXPECT_TRUE(fs::is_directory(Root() + "Sales"));
+  EXPECT_NE(NodeAt(Window->tviewOVBranch, {"Sales"}), nullptr);
+  EXPECT_EQ(TreeNodeKind(NodeAt(Window->tviewOVBranch, {"Sales"})), nkBranch);
+
+  // An existing name is no error; a cancelled dialog does nothing.
+  Answer({{"OrvaneBranch", "Sales"}});
+  Click("Create Orvane Branch");
+  ParamAnswers.push_back({2, {{"OrvaneBranch", "Other"}}});
+  Click("Create Orvane Branch");
+  EXPECT_FALSE(fs::exists(Root() + "Other"));
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+
+  Select(Window->tviewOVBranch, {"Finance", "Payroll"});
+  EXPECT_EQ(ActionItems(), (V{"Create SubBranch", "-", "Create OVKeybox.xml (disabled)", "-",
+                              "Create OVContext.xml (disabled)", "-", "Delete SubBranch (disabled)"}));
+  Answer({{"SubBranch", "Europe"}});
+  Click("Create SubBranch");
+  EXPECT_EQ(Asked.back(), "Create|Create New Orvane SubBranch|SubBranch=/40");
+  EXPECT_TRUE(fs::is_directory(Root() + "Finance/Payroll/Europe"));
+  QTreeWidgetItem* europe = NodeAt(Window->tviewOVBranch, {"Finance", "Payroll", "Europe"});
+  ASSERT_NE(europe, nullptr);
+  EXPECT_EQ(TreeNodeKind(europe), nkSubBranch);
+  // The refreshed tree selects the same position and expands the folder found there.
+  EXPECT_EQ(Caption(Window->tviewOVBranch->currentItem()), "Payroll");
+  EXPECT_TRUE(Window->tviewOVBranch->currentItem()->isExpanded());
+}
+
+TEST_F(TreesWindowTest, CreatingAndDeletingTheFilesOfABranch) {
+  fs::create_directories(Root() + "Sales");
+  MakeWindow();
+  Select(Window->tviewOVBranch, {"Sales"});
+  EXPECT_EQ(ActionItems(),
+            (V{"Create SubBranch", "-", "Create OVKeybox.xml", "-", "Create OVContext.xml", "-", "Delete Branch"}));
+  Click("Create OVKeybox.xml");
+  EXPECT_TRUE(fs::exists(Root() + "Sales/OVKeybox.xml"));
+  Answer({{"DefaultContext", "Night"}});
+  Click("Create OVContext.xml");
+  EXPECT_EQ(Asked.back(), "Create|Create OVContext.xml|DefaultContext=/20");
+  EXPECT_NE(ReadFile(Root() + "Sales/OVContext.xml").find("Night"), std::string::npos);
+  Select(Window->tviewOVBranch, {"Sales"});
+  EXPECT_EQ(ActionItems(), (V{"Create SubBranch", "-", "Create OVKeybox.xml (disabled)", "-",
+                              "Create OVContext.xml (disabled)", "-", "Delete Branch (disabled)"}));
+
+  Select(Window->tviewOVBranch, {"Sales", "OVContext.xml"});
+  ConfirmAnswers = {false};
+  Click("Delete OVContext.xml");
+  EXPECT_EQ(Questions.back(), "Delete Context File");
+  EXPECT_TRUE(fs::exists(Root() + "Sales/OVContext.xml"));
+  ConfirmAnswers = {true};
+  Click("Delete OVContext.xml");
+  EXPECT_FALSE(fs::exists(Root() + "Sales/OVContext.xml"));
+
+  Select(Window->tviewOVBranch, {"Sales", "OVKeybox.xml"});
+  ConfirmAnswers = {true};
+  Click("Delete OVKeybox.xml");
+  EXPECT_EQ(Questions.back(), "Delete Keybox File \"OVKeybox.xml\"");
+  EXPECT_FALSE(fs::exists(Root() + "Sales/OVKeybox.xml"));
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+TEST_F(TreesWindowTest, DeletingABranchSelectsItsParent) {
+  fs::create_directories(Root() + "Sales/Europe");
+  MakeWindow();
+  Select(Window->tviewOVBranch, {"Sales", "Europe"});
+  ConfirmAnswers = {true};
+  Click("Delete SubBranch");
+  EXPECT_EQ(Questions.back(), "Delete Orvane SubBranch \"Sales/Europe\"");
+  EXPECT_FALSE(fs::exists(Root() + "Sales/Europe"));
+  EXPECT_EQ(Caption(Window->tviewOVBranch->currentItem()), "Sales");
+  EXPECT_EQ(ActionItems().back(), "Delete Branch");
+
+  ConfirmAnswers = {true};
+  Click("Delete Branch");
+  EXPECT_EQ(Questions.back(), "Delete Orvane Branch \"Sales\"");
+  EXPECT_FALSE(fs::exists(Root() + "Sales"));
+  EXPECT_EQ(Caption(Window->tviewOVBranch->currentItem()), "Orvanyx");
+}
+
+TEST_F(TreesWindowTest, SetupRefusalsAreShownAndLeaveTheFiles) {
+  MakeWindow();
+  // The keybox still holds key groups.
+  Select(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  ConfirmAnswers = {true};
+  Click("Delete OVKeybox.xml");
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].rfind("Unable to delete", 0), 0u) << Messages[0];
+  EXPECT_TRUE(fs::exists(Root() + "Finance/OVKeybox.xml"));
+
+  // The global-settings file goes only while the root holds no branch.
+  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  EXPECT_EQ(ActionItems(), (V{"Edit Global Settings", "-", "Edit OVGlobal.xml", "View OVGlobal.xml", "-",
+                              "Delete OVGlobal.xml (disabled)"}));
+}
+
+TEST_F(TreesWindowTest, TheGlobalSettingsFileOfAnEmptyRoot) {
+  Example.reset();
+  TScratchRoot files;
+  TEnvGuard env("Orvanix", files.Root());
+  MakeWindow();
+  Answer({{"DefaultContext", "Production"}});
+  Click("Create OVGlobal.xml");
+  EXPECT_EQ(Asked.back(), "Create|Create OVGlobal.xml|DefaultContext=/20");
+  ASSERT_TRUE(fs::exists(files.Root() + "OVGlobal.xml"));
+  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  ConfirmAnswers = {true};
+  Click("Delete OVGlobal.xml");
+  EXPECT_EQ(Questions.back(), "Delete OVGlobal File");
+  EXPECT_FALSE(fs::exists(files.Root() + "OVGlobal.xml"));
+}
+
+TEST_F(TreesWindowTest, ChoosingTheLocalFolder) {
+  MakeWindow();
+  QTreeWidget* local = Window->tviewOVLocal;
+  EnterLocalTree();
+  EXPECT_EQ(Window->Get_OVPanelIndex(), 1);
+  EXPECT_EQ(ActionItems(), V{"Select Folder"});
+
+  ChosenFolder = u"/";
+  Click("Select Folder");
+  EXPECT_EQ(Messages.back(), "You have selected a root folder \"/\" - please try again.");
+  EXPECT_EQ(Caption(local->topLevelItem(0)), "(Select a local folder)");
+  ChosenFolder.reset();
+  Click("Select Folder");
+  EXPECT_EQ(Caption(local->topLevelItem(0)), "(Select a local folder)");
+
+  ChosenFolder = U(Local().substr(0, Local().size() - 1));
+  Click("Select Folder");
+  QTreeWidgetItem* root = local->topLevelItem(0);
+  EXPECT_EQ(Caption(root), Local().substr(0, Local().size() - 1));
+  EXPECT_EQ(TreeNodeKind(root), nkLocalRoot);
+  EXPECT_EQ(root->childCount(), 3);
+  EXPECT_EQ(ActionItems(), (V{"Select Folder", "-", "Create OVContext.xml (disabled)", "-", "Create Local Keybox"}));
+
+  Answer({{"Filename Prefix", "app."}});
+  Click("Create Local Keybox");
+  EXPECT_EQ(Asked.back(), "Create|Create Local Keybox File|Filename Prefix=/30");
+  EXPECT_TRUE(fs::exists(Local() + "app.OVKeybox.xml"));
+  EXPECT_NE(ChildNamed(local->topLevelItem(0), "app.OVKeybox.xml"), nullptr);
+
+  Select(local, {"ledgertool.OVKeybox.xml"});
+  ConfirmAnswers = {false};
+  Click("Delete OVKeybox.xml");
+  EXPECT_EQ(Questions.back(), "Delete Keybox File \"ledgertool.OVKeybox.xml\"");
+  Select(local, {"app.OVKeybox.xml"});
+  ConfirmAnswers = {true};
+  Click("Delete OVKeybox.xml");
+  EXPECT_FALSE(fs::exists(Local() + "app.OVKeybox.xml"));
+}
+
+TEST_F(TreesWindowTest, ALocalFolderInsideTheRootIsRefusedByTheSetup) {
+  MakeWindow();
+  EnterLocalTree();
+  ChosenFolder = U(Root() + "Warehouse/");
+  Click("Select Folder");
+  Select(Window->tviewOVLocal, {"Scanners"});
+  Answer({{"DefaultContext", "X"}});
+  Click("Create OVContext.xml");
+  EXPECT_EQ(Messages, V{"OrvanixRootFolder is not allowed to be part of LocalKeyboxPath"});
+  EXPECT_FALSE(fs::exists(Root() + "Warehouse/Scanners/OVContext.xml"));
+}
+
+TEST_F(TreesWindowTest, FilesGoToTheDesktop) {
+  MakeWindow();
+  Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
+  Click("Edit OVContext.xml");
+  Click("View OVContext.xml");
+  const std::string file = Root() + "Finance/Payroll/OVContext.xml";
+  EXPECT_EQ(Shell, (V{"edit " + file, "open " + file}));
+}
+
+TEST_F(TreesWindowTest, RightClicksOpenThePopUps) {
+  MakeWindow();
+  Window->show();
+  QTreeWidget* central = Window->tviewOVBranch;
+  QTreeWidgetItem* finance = NodeAt(central, {"Finance"});
+  Window->OVPanelTreeViewContextPopup(central, central->visualItemRect(finance).center());
+  EXPECT_EQ(central->currentItem(), finance);
+  EXPECT_TRUE(Window->PopupMenu1->isVisible());
+  EXPECT_EQ(MenuTexts(Window->PopupMenu1).front(), "Create SubBranch");
+  Window->PopupMenu1->hide();
+  Window->OVPanelTreeViewContextPopup(central, QPoint(5, central->viewport()->height() - 2));
+  EXPECT_TRUE(Window->PopupMenu2->isVisible());
+  Window->PopupMenu2->hide();
+}
+
+}  // namespace
+}  // namespace vrd

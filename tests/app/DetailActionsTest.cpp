@@ -1,0 +1,270 @@
+// The detail tree in the window: what a selected file shows, and the actions on its lines,
+// with the files they change and the changes they refuse.
+#include <filesystem>
+#include <fstream>
+
+#include "TreesWindowFixture.h"
+
+namespace vrd {
+namespace {
+
+namespace fs = std::filesystem;
+using V = std::vector<std::string>;
+
+// Another process rewrites the file; its age then differs from the one recorded at load.
+void ChangeBehindTheWindow(const std::string& AFileName, const std::string& AText) {
+  std::ofstream(AFileName, std::ios::binary | std::ios::trunc) << AText;
+  fs::last_write_time(AFileName, fs::last_write_time(AFileName) + std::chrono::seconds(5));
+}
+
+TEST_F(TreesWindowTest, DetailOfEachKindOfFile) {
+  MakeWindow();
+  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  EXPECT_EQ(DetailTitle(), "Global Settings File ");
+  EXPECT_EQ(Detail(), "GlobalSettings [100 -1]\n  DefaultContext = \"Production\" [102 -1]\n");
+  EXPECT_FALSE(Window->tviewDetail->isHidden());
+
+  Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
+  EXPECT_EQ(DetailTitle(), "Context File for Branch=\"Finance/Payroll\" ");
+  EXPECT_EQ(Detail(), "OVContext [101 2]\n  DefaultContext = \"Test\" [102 -1]\n");
+
+  Select(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  EXPECT_EQ(DetailTitle(), "Keybox for Branch=\"Warehouse\" ");
+  EXPECT_EQ(Detail().substr(0, 36), "OVKeybox [103 1]\n  KeyGroups [106 9]");
+  EXPECT_TRUE(Window->tviewDetail->topLevelItem(0)->child(0)->child(0)->isExpanded());
+
+  Select(Window->tviewOVBranch, {"Finance"});
+  EXPECT_TRUE(Window->tviewDetail->isHidden());
+
+  OpenLocalFolder();
+  Select(Window->tviewOVLocal, {"OVContext.xml"});
+  EXPECT_EQ(DetailTitle(), "Context File for Local Folder ");
+}
+
+TEST_F(TreesWindowTest, FilesThatCannotBeShownGiveOneErrorLine) {
+  std::ofstream(Root() + "Warehouse/Scanners/OVGlobal.xml") << "<OVGlobalSettings/>";
+  std::ofstream(Root() + "Warehouse/Scanners/OVContext.xml") << "<OVContext><broken>";
+  MakeWindow();
+  Select(Window->tviewOVBranch, {"Warehouse", "Scanners", "OVGlobal.xml"});
+  EXPECT_EQ(Detail(), "Error: OVGlobal.xml is only valid when in the Orvanix Root folder [- -1]\n");
+  Select(Window->tviewOVBranch, {"Warehouse", "Scanners", "OVContext.xml"});
+  const std::string detail = Detail();
+  EXPECT_EQ(detail.rfind("Error: ", 0), 0u);
+  EXPECT_EQ(std::count(detail.begin(), detail.end(), '\n'), 1);
+  EXPECT_EQ(detail.find('\r'), std::string::npos);
+  SelectDetail({});
+  EXPECT_TRUE(ActionItems().empty());
+
+  // Without a document the default-context edit says why.
+  Select(Window->tviewOVBranch, {"Warehouse", "Scanners"});
+  Select(Window->tviewOVBranch, {"Warehouse", "Scanners", "OVContext.xml"});
+  Click("Edit DefaultContext");
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].rfind("Unable to edit OVContext.xml: Unable to load", 0), 0u) << Messages[0];
+}
+
+TEST_F(TreesWindowTest, EditingTheDefaultContext) {
+  MakeWindow();
+  const std::string file = Root() + "Warehouse/OVContext.xml";
+  Select(Window->tviewOVBranch, {"Warehouse", "OVContext.xml"});
+  Answer({{"DefaultContext", "Day"}});
+  Click("Edit DefaultContext");
+  EXPECT_EQ(Asked.back(), "Edit|Edit DefaultContext|DefaultContext=Night/20");
+  EXPECT_NE(ReadFile(file).find("<DefaultContext value=\"Day\"/>"), std::string::npos) << ReadFile(file);
+  EXPECT_EQ(Detail(), "OVContext [101 2]\n  DefaultContext = \"Day\" [102 -1]\n");
+
+  // A change by another process: the edit goes into the fresh content.
+  ChangeBehindTheWindow(file, "<OVContext><Extra/><DefaultContext value=\"Late\"/></OVContext>");
+  SelectDetail({"DefaultContext = \"Day\""});
+  Answer({{"DefaultContext", "Early"}});
+  Click("Edit DefaultContext");
+  EXPECT_EQ(Asked.back(), "Edit|Edit DefaultContext|DefaultContext=Day/20");
+  EXPECT_NE(ReadFile(file).find("<Extra/>"), std::string::npos);
+  EXPECT_NE(ReadFile(file).find("value=\"Early\""), std::string::npos);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+
+  // A file without the element gets it.
+  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  ChangeBehindTheWindow(Root() + "OVGlobal.xml", "<OVGlobalSettings/>");
+  Select(Window->tviewOVBranch, {"Finance"});
+  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  EXPECT_EQ(Detail(), "GlobalSettings [100 -1]\n  DefaultContext = \"not specified\" [- -1]\n");
+  Answer({{"DefaultContext", "Production"}});
+  Click("Edit Global Settings");
+  EXPECT_EQ(Asked.back(), "Edit|Edit Global Settings|DefaultContext=/20");
+  EXPECT_EQ(Detail(), "GlobalSettings [100 -1]\n  DefaultContext = \"Production\" [102 -1]\n");
+}
+
+TEST_F(TreesWindowTest, AddingAndDeletingElementsOfTheKeybox) {
+  MakeWindow();
+  const std::string file = Root() + "Warehouse/OVKeybox.xml";
+  Select(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  SelectDetail({});
+  EXPECT_EQ(ActionItems(), (V{"Add Variables Node", "-", "Add KeyGroups Node (disabled)"}));
+  Click("Add Variables Node");
+  EXPECT_EQ(CurrentDetailLine(), "OVKeybox");
+  EXPECT_EQ(ActionItems(), (V{"Add Variables Node (disabled)", "-", "Add KeyGroups Node (disabled)"}));
+  EXPECT_NE(NodeAt(Window->tviewDetail, {"Variables"}), nullptr);
+  EXPECT_NE(ReadFile(file).find("<Variables/>"), std::string::npos) << ReadFile(file);
+
+  // An empty Variables element without delimiters in use can go, after a Yes.
+  SelectDetail({"Variables"});
+  EXPECT_EQ(ActionItems(), (V{"Add Var Node", "-", "Properties", "-", "Delete"}));
+  ConfirmAnswers = {false};
+  Click("Delete");
+  EXPECT_EQ(Questions.back(), "Delete <Variables> node ?");
+  EXPECT_NE(ReadFile(file).find("<Variables/>"), std::string::npos);
+  ConfirmAnswers = {true};
+  Click("Delete");
+  EXPECT_EQ(ReadFile(file).find("Variables"), std::string::npos);
+  EXPECT_EQ(CurrentDetailLine(), "OVKeybox");
+
+  // Another process changed the file: refused, and the view shows the other content.
+  ChangeBehindTheWindow(file, "<OVKeybox><KeyGroups/></OVKeybox>");
+  Click("Add Variables Node");
+  EXPECT_EQ(Messages, V{"Unable to add Node - File changed by another process"});
+  EXPECT_EQ(Detail(), "OVKeybox [103 1]\n  KeyGroups [106 9]\n");
+  EXPECT_EQ(ReadFile(file), "<OVKeybox><KeyGroups/></OVKeybox>");
+}
+
+TEST_F(TreesWindowTest, VariablesAddedAndDeleted) {
+  std::ofstream(Root() + "Warehouse/OVKeybox.xml")
+      << "<OVKeybox><Variables begin=\"$(\" end=\")\"><Var name=\"Used\" value=\"/u/\"/></Variables>"
+         "<KeyGroups><KeyGroup name=\"G\"><Keys><Key2Folder name=\"F\" folder=\"$(Used)f/\"/></Keys></KeyGroup>"
+         "</KeyGroups></OVKeybox>";
+  MakeWindow();
+  const std::string file = Root() + "Warehouse/OVKeybox.xml";
+  Select(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  SelectDetail({"Variables"});
+  Answer({{"name", "Spare"}, {"value", "/s/"}});
+  Click("Add Var Node");
+  EXPECT_EQ(Asked.back(), "Add|Add a new Var|name=/40|value=/40");
+  EXPECT_EQ(CurrentDetailLine(), "Variables");
+  EXPECT_EQ(ChildCaptions(NodeAt(Window->tviewDetail, {"Variables"})),
+            (V{"$(Used) = \"/u/\"", "$(Spare) = \"/s/\""}));
+
+  SelectDetail({"Variables", "$(Used) = \"/u/\""});
+  EXPECT_EQ(ActionItems(), (V{"Properties", "-", "Delete (disabled)"}));
+  SelectDetail({"Variables", "$(Spare) = \"/s/\""});
+  Click("Delete");
+  EXPECT_EQ(ReadFile(file).find("Spare"), std::string::npos);
+  EXPECT_EQ(CurrentDetailLine(), "Variables");
+  EXPECT_TRUE(Questions.empty());
+}
+
+TEST_F(TreesWindowTest, KeyGroupsAndKeysGoThroughTheSetup) {
+  MakeWindow();
+  const std::string file = Root() + "Warehouse/OVKeybox.xml";
+  Select(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  SelectDetail({"KeyGroups"});
+  Answer({{"KeyGroup", "Dock"}});
+  Click("Add KeyGroup");
+  EXPECT_EQ(Asked.back(), "Add|Add a new KeyGroup|KeyGroup=/40");
+  ASSERT_NE(NodeAt(Window->tviewDetail, {"KeyGroups", "Dock"}), nullptr);
+
+  SelectDetail({"KeyGroups", "Dock"});
+  Answer({{"name", "Gate"}, {"context", "Night"}, {"value", "7"}});
+  Click("Add Key2Value");
+  EXPECT_EQ(Asked.back(), "Add|Add a new Key2Value|name=/40|context=/40|username=/40|value=/40");
+  EXPECT_NE(NodeAt(Window->tviewDetail, {"KeyGroups", "Dock", "Keys", "Gate (context=\"Night\")"}), nullptr);
+
+  SelectDetail({"KeyGroups", "Dock", "Keys"});
+  Answer({{"name", "Log"}, {"filename", "/l.txt"}});
+  Click("Add Key2File");
+  EXPECT_EQ(Asked.back(), "Add|Add a new Key2File|name=/40|context=/40|username=/40|filename=/40");
+  EXPECT_NE(ReadFile(file).find("<Key2File name=\"Log\" filename=\"/l.txt\"/>"), std::string::npos) << ReadFile(file);
+
+  // A group with keys is not deleted.
+  SelectDetail({"KeyGroups", "Dock"});
+  ConfirmAnswers = {true};
+  Click("Delete KeyGroup");
+  EXPECT_EQ(Questions.back(), "Delete KeyGroup \"Dock\"");
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(ReadFile(file).find("Dock"), std::string::npos);
+
+  // After deleting a key its group's line is selected.
+  SelectDetail({"KeyGroups", "Dock", "Keys", "Log"});
+  ConfirmAnswers = {true};
+  Click("Delete");
+  EXPECT_EQ(Questions.back(), "Delete Key2File \"Log\"");
+  EXPECT_EQ(ReadFile(file).find("Log"), std::string::npos);
+  EXPECT_EQ(CurrentDetailLine(), "Dock");
+  SelectDetail({"KeyGroups", "Dock", "Keys", "Gate (context=\"Night\")"});
+  ConfirmAnswers = {true};
+  Click("Delete");
+  EXPECT_EQ(ReadFile(file).find("Gate"), std::string::npos);
+
+  SelectDetail({"KeyGroups", "Dock"});
+  ConfirmAnswers = {true};
+  Click("Delete KeyGroup");
+  EXPECT_EQ(ReadFile(file).find("Dock"), std::string::npos);
+  EXPECT_EQ(Caption(Window->tviewOVBranch->currentItem()), "OVKeybox.xml");
+  EXPECT_EQ(Messages.size(), 1u);
+}
+
+TEST_F(TreesWindowTest, EditingProperties) {
+  MakeWindow();
+  const std::string file = Root() + "Finance/OVKeybox.xml";
+  Select(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  SelectDetail({"KeyGroups", "Ledger", "Keys", "Archive"});
+  Answer({{"name", "Archive"}, {"context", ""}, {"username", "ops"}, {"filename", ""}});
+  Click("Properties");
+  EXPECT_EQ(Asked.back(), "Edit|Key2File Properties|name=Archive/40|context=/40|username=/40|"
+                          "filename=$(Config)ledger-archive.xml/40");
+  EXPECT_NE(ReadFile(file).find("<Key2File name=\"Archive\" filename=\"\" username=\"ops\"/>"), std::string::npos)
+      << ReadFile(file);
+  EXPECT_EQ(CurrentDetailLine(), "Archive ( username=\"ops\")");
+
+  // Leaving context empty removes it.
+  SelectDetail({"KeyGroups", "Ledger", "Keys", "Exports (context=\"Test\")"});
+  Answer({{"name", "Exports"}, {"context", ""}, {"username", ""}, {"folder", "/x/"}});
+  Click("Properties");
+  EXPECT_NE(ReadFile(file).find("<Key2Folder name=\"Exports\" folder=\"/x/\"/>"), std::string::npos) << ReadFile(file);
+
+  ChangeBehindTheWindow(file, ReadFile(file));
+  SelectDetail({"KeyGroups", "Ledger"});
+  Answer({{"name", "Books"}});
+  Click("Properties");
+  EXPECT_EQ(Messages, V{"Unable to edit properties: File changed by another process."});
+  EXPECT_EQ(ReadFile(file).find("Books"), std::string::npos);
+  EXPECT_EQ(CurrentDetailLine(), "Ledger");
+}
+
+TEST_F(TreesWindowTest, KeyedFilesGoToTheDesktopWithVariablesExpanded) {
+  MakeWindow();
+  OpenLocalFolder();
+  Select(Window->tviewOVLocal, {"OVKeybox.xml"});
+  SelectDetail({"KeyGroups", "Logging", "Keys", "LogFile"});
+  Click("Edit Keyed File");
+  SelectDetail({"KeyGroups", "Logging", "Keys", "LogFile (context=\"Development\")"});
+  Click("View Keyed File");
+  EXPECT_EQ(Shell, (V{"edit /var/log/finance/ledger.log", "open /tmp/ledger.log"}));
+}
+
+TEST_F(TreesWindowTest, LocalKeyboxesAreChangedWithTheirPrefix) {
+  MakeWindow();
+  OpenLocalFolder();
+  Select(Window->tviewOVLocal, {"ledgertool.OVKeybox.xml"});
+  EXPECT_EQ(DetailTitle(), "Keybox for Local Folder ");
+  SelectDetail({"KeyGroups", "Logging", "Keys"});
+  Answer({{"name", "Target"}, {"value", "syslog"}});
+  Click("Add Key2Value");
+  EXPECT_NE(ReadFile(Local() + "ledgertool.OVKeybox.xml").find("Target"), std::string::npos);
+  EXPECT_EQ(ReadFile(Local() + "OVKeybox.xml").find("Target"), std::string::npos);
+}
+
+TEST_F(TreesWindowTest, RightClickOnADetailLine) {
+  MakeWindow();
+  Window->show();
+  Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
+  QTreeWidget* detail = Window->tviewDetail;
+  QTreeWidgetItem* line = NodeAt(detail, {});
+  Window->tviewDetailContextPopup(detail->visualItemRect(line).center());
+  EXPECT_EQ(detail->currentItem(), line);
+  EXPECT_TRUE(Window->PopupMenu1->isVisible());
+  EXPECT_EQ(MenuTexts(Window->PopupMenu1), V{"Edit DefaultContext"});
+  Window->PopupMenu1->hide();
+}
+
+}  // namespace
+}  // namespace vrd

@@ -1,0 +1,133 @@
+#pragma once
+// A main window over a copy of the example root, with its questions, messages and shell
+// calls answered and recorded by the test instead of dialogs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../map/MapFixture.h"
+#include "TreeTestSupport.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/MessageBox.h"
+#include "admin/app/ShellActions.h"
+
+namespace vrd {
+
+struct TreesWindowTest : ::testing::Test {
+  // One answer of the parameter dialog: its result and the values entered by name.
+  struct TParamAnswer {
+    int Result = 1;
+    std::vector<std::pair<std::string, std::string>> Values;
+  };
+
+  std::optional<TExampleRoot> Example{std::in_place};
+  std::unique_ptr<TfmMain> Window;
+  std::vector<std::string> Messages;
+  std::vector<std::string> Questions;
+  // Each question of the parameter dialog as "main caption|title|line=value/width|...".
+  std::vector<std::string> Asked;
+  std::deque<TParamAnswer> ParamAnswers;
+  std::deque<bool> ConfirmAnswers;
+  std::optional<String> ChosenFolder;
+  std::vector<std::string> Shell;  // "verb target"
+  TShowMessageHandler SavedMessageHandler;
+  TShellOpener SavedOpener;
+
+  void SetUp() override {
+    SavedMessageHandler =
+        SetShowMessageHandler([this](const String& AText) { Messages.push_back(Utf16ToUtf8(AText)); });
+    SavedOpener = SetShellOpener([this](const String& AVerb, const QUrl& AUrl) {
+      Shell.push_back(Utf16ToUtf8(AVerb) + " " + AUrl.toLocalFile().toStdString());
+    });
+  }
+  void TearDown() override {
+    Window.reset();
+    SetShowMessageHandler(SavedMessageHandler);
+    SetShellOpener(SavedOpener);
+  }
+
+  void MakeWindow() {
+    Window = std::make_unique<TfmMain>(std::vector<String>{});
+    TTreePrompts prompts;
+    prompts.GetParams = [this](const String& ACaption, const String& ATitle, TStringList& AList) {
+      std::string asked = Utf16ToUtf8(ACaption) + "|" + Utf16ToUtf8(ATitle);
+      for (int i = 0; i < AList.GetCount(); ++i)
+        asked += "|" + Utf16ToUtf8(AList.GetStrings(i)) + "/" + std::to_string(AList.GetObjects(i).AsInt());
+      Asked.push_back(asked);
+      if (ParamAnswers.empty()) return 2;
+      const TParamAnswer answer = ParamAnswers.front();
+      ParamAnswers.pop_front();
+      if (answer.Result == 1)
+        for (const auto& [name, value] : answer.Values) AList.SetValues(U(name), U(value));
+      return answer.Result;
+    };
+    prompts.Confirm = [this](const String& AQuestion) {
+      Questions.push_back(Utf16ToUtf8(AQuestion));
+      if (ConfirmAnswers.empty()) return false;
+      const bool yes = ConfirmAnswers.front();
+      ConfirmAnswers.pop_front();
+      return yes;
+    };
+    prompts.SelectFolder = [this](const String&) { return ChosenFolder; };
+    Window->SetTreePrompts(prompts);
+  }
+
+  std::string Root() const { return Example->Root(); }
+  std::string Local() const { return Example->Local(); }
+
+  // Selects the node reached through the captions below the tree's root.
+  QTreeWidgetItem* Select(QTreeWidget* ATree, std::initializer_list<std::string> APath) {
+    QTreeWidgetItem* node = NodeAt(ATree, APath);
+    EXPECT_NE(node, nullptr);
+    ATree->setCurrentItem(node);
+    return node;
+  }
+  // The local tree gets the focus, which runs its selection handler.
+  void EnterLocalTree() { Window->OVPanelTreeViewEnter(Window->tviewOVLocal); }
+  // The example's local folder chosen for the local tree.
+  void OpenLocalFolder() {
+    EnterLocalTree();
+    ChosenFolder = U(Local());
+    Click("Select Folder");
+  }
+  QTreeWidgetItem* SelectDetail(std::initializer_list<std::string> APath) { return Select(Window->tviewDetail, APath); }
+
+  // The Action menu as "caption" or "caption (disabled)"; separators as "-".
+  static std::vector<std::string> MenuTexts(QMenu* AMenu) {
+    std::vector<std::string> texts;
+    for (QAction* action : AMenu->actions())
+      texts.push_back(action->isSeparator() ? "-"
+                                            : action->text().toStdString() + (action->isEnabled() ? "" : " (disabled)"));
+    return texts;
+  }
+  std::vector<std::string> ActionItems() const { return MenuTexts(Window->Action1); }
+
+  // Clicks the Action menu item with that caption.
+  void Click(const std::string& ACaption) {
+    for (QAction* action : Window->Action1->actions())
+      if (action->text().toStdString() == ACaption) {
+        ASSERT_TRUE(action->isEnabled()) << ACaption;
+        action->trigger();
+        return;
+      }
+    FAIL() << "no item " << ACaption;
+  }
+  void Answer(std::vector<std::pair<std::string, std::string>> AValues) {
+    ParamAnswers.push_back({1, std::move(AValues)});
+  }
+
+  // Lines of the detail tree.
+  std::string Detail() { return DetailDump(Window->tviewDetail); }
+  std::string DetailTitle() const { return Window->laDetailTitle->text().toStdString(); }
+  std::string CurrentDetailLine() const { return Caption(Window->tviewDetail->currentItem()); }
+};
+
+}  // namespace vrd
