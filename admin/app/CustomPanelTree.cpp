@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include "admin/app/QtText.h"
 #include "admin/app/XmlNodeEntry.h"
 #include "admin/model/PanelNode.h"
 #include "platform/Exceptions.h"
@@ -60,23 +61,23 @@ TcpsNode* CpsNodeOf(const QTreeWidgetItem* Node) {
   return Node != nullptr ? static_cast<TcpsNode*>(Node->data(0, kCpsNodeRole).value<void*>()) : nullptr;
 }
 
-void AddCpsNodeToTree(QTreeWidget* Tree, QTreeWidgetItem* Parent, TcpsNode* Cps, const QList<QIcon>* Images) {
+void AddCpsNodeToTree(QTreeWidget* Tree, QTreeWidgetItem* Parent, TcpsNode* Cps, const TImageList* Images) {
   if (Cps == nullptr) return;
   QTreeWidgetItem* current = Parent;
   if (Cps->NodeType != TcpsNodeType::ntNodeList) {
     current = Parent != nullptr ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(Tree);
-    current->setText(0, QString::fromStdU16String(Cps->Caption));
+    current->setText(0, ToQString(Cps->Caption));
     current->setData(0, kCpsNodeRole, QVariant::fromValue(static_cast<void*>(Cps)));
     const int32_t image = Cps->GetImageIndex();
     current->setData(0, kCpsImageIndexRole, image);
-    if (Images != nullptr && image >= 0 && image < Images->size()) current->setIcon(0, Images->at(image));
+    if (Images != nullptr) current->setIcon(0, Images->GetIcon(image));
   }
   for (const auto& child : Cps->Nodes) AddCpsNodeToTree(Tree, current, child.get(), Images);
   if (Cps->InitialExpandState == TInitialExpandState::esExpanded && current != nullptr) current->setExpanded(true);
 }
 
 String TreeNodeCaption(const QTreeWidgetItem* Node) {
-  return Node != nullptr ? Node->text(0).toStdU16String() : String();
+  return Node != nullptr ? Str(Node->text(0)) : String();
 }
 
 String NodeCaptionPath(const QTreeWidgetItem* Node) {
@@ -88,7 +89,7 @@ String NodeCaptionPath(const QTreeWidgetItem* Node) {
 
 QTreeWidgetItem* FindChildByCaption(const QTreeWidgetItem* Node, const String& Caption) {
   if (Node == nullptr) return nullptr;
-  const QString caption = QString::fromStdU16String(Caption);
+  const QString caption = ToQString(Caption);
   for (int i = 0; i < Node->childCount(); ++i)
     if (Node->child(i)->text(0) == caption) return Node->child(i);
   return nullptr;

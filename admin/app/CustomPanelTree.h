@@ -2,12 +2,11 @@
 // The tree view of a custom panel: every tree node carries the TcpsNode it shows (not
 // owned), and is found again by its caption path, the captions from the root joined by a
 // tab, where "*" stands for any caption at its level.
-#include <QIcon>
-#include <QList>
 #include <Qt>
 #include <functional>
 #include <vector>
 
+#include "admin/app/Pictures.h"
 #include "admin/model/PanelSpecTypes.h"
 #include "platform/Strings.h"
 
@@ -30,7 +29,7 @@ TcpsNode* CpsNodeOf(const QTreeWidgetItem* Node);
 // and image, then its children below it (a node list's below Parent); expands the node
 // they were added below when Cps starts expanded. Images is the tree's image list (may be
 // null).
-void AddCpsNodeToTree(QTreeWidget* Tree, QTreeWidgetItem* Parent, TcpsNode* Cps, const QList<QIcon>* Images);
+void AddCpsNodeToTree(QTreeWidget* Tree, QTreeWidgetItem* Parent, TcpsNode* Cps, const TImageList* Images);
 
 String TreeNodeCaption(const QTreeWidgetItem* Node);
 // The captions from the root to Node joined by a tab; empty for none.

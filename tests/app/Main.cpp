@@ -1,4 +1,4 @@
-// The window and its trees need a QApplication; without a display they run on Qt's offscreen platform.
+// The window needs a QApplication; without a display it runs on Qt's offscreen platform.
 #include <QApplication>
 #include <gtest/gtest.h>
 

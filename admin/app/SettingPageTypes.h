@@ -1,0 +1,40 @@
+#pragma once
+// The rows of the setting property page and the page's mode.
+#include <cstdint>
+#include <vector>
+
+class QLabel;
+class QWidget;
+
+namespace vrd {
+
+class TConfigSetting;
+
+// What Save does with a row.
+enum class TSettingAction {
+  saNoAction,
+  saDisplay,
+  saUpdateContextFreeValue,
+  saRemoveContextFreeValue,
+  saUpdateContextOverride,
+  saRemoveContextOverride,
+  saUpdateGrid
+};
+
+enum class TCustomDetailMode { cdmDisplay, cdmEdit, cdmAdd };
+
+// One row of the page; its index in the page's array is the Tag of each of its controls. The
+// controls belong to the page.
+struct TConfigSettingInfo {
+  TConfigSetting* csiConfigSetting = nullptr;  // not owned
+  QLabel* csiSettingCaption = nullptr;
+  QWidget* csiWinControlDisplay = nullptr;
+  QWidget* csiWinControlEditContextFreeValue = nullptr;
+  QWidget* csiWinControlEditContextOverride = nullptr;
+  QWidget* csiWinControlEditGrid = nullptr;
+  TSettingAction csiSettingAction = TSettingAction::saNoAction;
+  bool csiContextOverrideFoundBeforeEdit = false;
+};
+using TConfigSettingInfoArray = std::vector<TConfigSettingInfo>;
+
+}  // namespace vrd
