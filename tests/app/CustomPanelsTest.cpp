@@ -11,6 +11,7 @@
 #include "AppTestSupport.h"
 #include "CustomPanelFixture.h"
 #include "admin/app/CustomPanelTree.h"
+#include "admin/model/ConfigGroup.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/controls/ParamsDialog.h"
 #include "admin/model/PanelNode.h"
@@ -124,6 +125,13 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   h.Click("Refresh");
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
   EXPECT_EQ(h.Selected(), u"Ledger");
+
+  // The specification read again from its document, whose shared parts are expanded.
+  window.RefreshAfterErrorClick(0);
+  EXPECT_EQ(h.Messages.Texts, std::vector<String>());
+  EXPECT_FALSE(panel.ovpLastRefreshHadError) << Utf16ToUtf8(panel.ovpCustomPanelSpec->GetLastError());
+  EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
+  EXPECT_EQ(CpsNodeOf(h.Tree()->topLevelItem(0)->child(0))->ConfigGroup->FConfigItems.at(0)->Settings.size(), 3u);
 
   // A link of the information page: tag = panel index * 100 + link line.
   QLabel link;
@@ -278,17 +286,12 @@ TEST_F(CustomPanelWindow, SelectByCaptionPath) {
 }
 
 TEST_F(CustomPanelWindow, RefreshAfterAnError) {
-  // The file must declare its schema; a copy that does not is reported by the refresh.
+  // The file must declare its schema; the copy at start-up does not.
   std::string valid = kServersConfig;
   valid.replace(valid.find("<ShopConfig>"), 12, "<ShopConfig xsi:noNamespaceSchemaLocation=\"shop.xsd\">");
-  Files.Write("root/Shop/main.xml", valid);
   TfmMain& window = Open(SpecText(ServersPanelNode("<menuitem caption=\"Reload\" action=\"refresh\"/>", ""), "",
                                   "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" xsd=\"shop.xsd\"/>"));
   TOVPanel& panel = window.Get_OVPanels().back();
-  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
-  Select(u"Shop");
-  Rewrite(MainFile(), kServersConfig);
-  Click("Reload");
   EXPECT_TRUE(panel.ovpLastRefreshHadError);
   EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n  Error in file \"Main\"\n");
   Select(u"Error - Panel Disabled\tError in file \"Main\"");
@@ -311,6 +314,13 @@ TEST_F(CustomPanelWindow, RefreshAfterAnError) {
   std::vector<bool> unhide;
   for (const TOVPanel& detail : TfmMainInspector::DetailPanels(window)) unhide.push_back(detail.ovpUnHideRequired);
   EXPECT_EQ(unhide, (std::vector<bool>{false, true, true, false, true}));
+
+  // A refresh that reloads a file broken meanwhile shows the error panel again.
+  Select(u"Shop");
+  Rewrite(MainFile(), kServersConfig);
+  Click("Reload");
+  EXPECT_TRUE(panel.ovpLastRefreshHadError);
+  EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n  Error in file \"Main\"\n");
 }
 
 TEST_F(CustomPanelWindow, RefreshReadsAChangedSpecification) {
