@@ -338,15 +338,37 @@ TEST_F(CustomPanelWindow, RefreshReadsAChangedSpecification) {
   EXPECT_EQ(Selected(), u"Shop");
 }
 
-TEST_F(CustomPanelWindow, ABrokenConfigurationFileGivesTheErrorPanel) {
-  OpenServers();
-  TfmMain& window = *Window;
+TEST_F(CustomPanelWindow, AnExceptionWhileRefreshingLeavesTheDisabledNode) {
+  TfmMain& window = Open(SpecText("<node caption=\"Shop\" configFileID=\"main\"><node type=\"list\" "
+                                  "caption=\"(~@name~)\" xpath=\"Servers[\" tagName=\"Server\"/></node>"));
   TOVPanel& panel = window.Get_OVPanels().back();
-  // A configuration file that another program broke.
-  Rewrite(MainFile(), "<ShopConfig><Servers>");
-  window.RefreshCustomPanelTree(window.Get_OVPanels(), static_cast<int32_t>(window.Get_OVPanels().size()) - 1, false);
-  EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n  Error in file \"Main\"\n");
+  EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n");
+  EXPECT_EQ(CpsNodeOf(Tree()->topLevelItem(0)), nullptr);
   EXPECT_TRUE(panel.ovpLastRefreshHadError);
+}
+
+TEST_F(CustomPanelWindow, DynamicConfigurationFilesLoadWhenReached) {
+  const std::string tree =
+      "<node caption=\"Shop\" configFileID=\"main\"><configgroup><item xpath=\"Servers\">"
+      "<setting type=\"configfolder\" configFolderID=\"shopdir\" readonlyvalue=\"" + Files.Root() + "Shop\"/>"
+      "<setting type=\"configfilename\" configFileNameID=\"shopfile\" readonlyvalue=\"other.xml\"/></item>"
+      "</configgroup><node type=\"configfile\" caption=\"Other file\" configFolderID=\"shopdir\" "
+      "configFileNameID=\"shopfile\" configFileID=\"other\" configFileRootNodeName=\"Other\">"
+      "<node caption=\"Inside\" configFileID=\"other\"/></node></node>";
+  Open(SpecText(tree));
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  Other file\n");
+  Select(u"Shop\tOther file");
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  Other file\n    Inside\n");
+  EXPECT_EQ(CpsNodeOf(Window->ActiveTreeViewSelectedNode())->ConfigFileStatus, TConfigFileStatus::cfsLoadedOK);
+
+  // A refresh unloads the file; a caption path through the node loads it again.
+  Window->RefreshActiveTreeView();
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  Other file\n");
+  bool all = false;
+  QTreeWidgetItem* inside = Window->SelectNodeByCaptionXPath(Tree(), u"Shop\tOther file\tInside", false, all);
+  EXPECT_TRUE(all);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(CpsNodeOf(inside)->Caption, u"Inside");
 }
 
 }  // namespace
