@@ -243,7 +243,7 @@ void TfmMain::OpenFolderInShell(const String& Folder) {
   OpenInShell(folder);
 }
 
-void TfmMain::PanelLinkClick(QObject* Sender) {
+void TfmMain::PanelLinkClick(QWidget* Sender) {
   const intptr_t tag = GetControlTag(Sender);
   const intptr_t panelIndex = tag / 100;
   const int link = static_cast<int>(tag % 100);

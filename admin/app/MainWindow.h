@@ -452,13 +452,13 @@ class TfmMain : public QMainWindow {
 
   // ---- Custom panels and their XML-node actions (CustomPanels.cpp, XmlNodeActions.cpp) --
  public:
-  // The parameter dialog and the Yes/No question of the XML-node actions go through these
-  // when set (tests answer them); otherwise the dialog of SetParamsDialog and a message box.
-  using TGetParamsEvent = std::function<int32_t(const String& AMainCaption, const String& ATitle, TStringList& sList,
-                                                const TStringList* sListHints)>;
-  using TConfirmEvent = std::function<bool(const String& AText)>;
-  TGetParamsEvent OnGetParams;
-  TConfirmEvent OnConfirm;
+  // What the XML-node actions ask the parameter dialog, and their Yes/No question; tests
+  // answer in their place. An empty handler restores the dialog or the message box.
+  using TGetParamsHandler = std::function<int32_t(const String& AMainCaption, const String& ATitle,
+                                                  TStringList& AList, const TStringList* AHints)>;
+  void SetGetParamsHandler(TGetParamsHandler AHandler) { FGetParamsHandler = std::move(AHandler); }
+  using TConfirmHandler = std::function<bool(const String& AText)>;
+  void SetConfirmHandler(TConfirmHandler AHandler) { FConfirmHandler = std::move(AHandler); }
 
   // Rebuilds the tree of panel Index from its specification; with RefreshOnly false the
   // configuration files are reloaded first. A failure leaves the node "Error - Panel Disabled".
@@ -473,6 +473,7 @@ class TfmMain : public QMainWindow {
   // with ExpandReqd it is expanded one level. Null when none is found.
   QTreeWidgetItem* SelectNodeByCaptionXPath(QTreeWidget* TreeView, const String& ANodeCaptionXPath, bool ExpandReqd,
                                             bool& bAllCaptionsFound);
+  void SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd);
   // The menu handlers of custom panel nodes; AMenuIndex is the entry's index in the selected
   // node's MenuItems.
   void RefreshCustomPanelClick(int32_t AMenuIndex);
@@ -485,7 +486,7 @@ class TfmMain : public QMainWindow {
   void RenameXmlNodeIdentifierClick(int32_t AMenuIndex);
   void DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex);
   // A link label of a custom panel's information page; its Tag is panel index × 100 + link.
-  void PanelLinkClick(QObject* Sender);
+  void PanelLinkClick(QWidget* Sender);
   // Opens the folder (a trailing "/" dropped) on the desktop.
   void OpenFolderInShell(const String& Folder);
   // The setting page's add and edit modes; empty until the setting page takes it over.
@@ -502,11 +503,14 @@ class TfmMain : public QMainWindow {
   TMenuClickEvent CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex);
   // Runs AAction; an exception is shown as a message.
   void Guarded(const std::function<void()>& AAction);
-  int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& sList,
-                    const TStringList* sListHints);
+  int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
+                    const TStringList* AHints);
   bool AskYesNo(const String& AText);
   // Shows the message, rebuilds the tree when asked and selects the result's path.
-  void FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd, bool& AllFound);
+  void FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd);
+
+  TGetParamsHandler FGetParamsHandler;
+  TConfirmHandler FConfirmHandler;
 };
 
 }  // namespace vrd

@@ -36,23 +36,28 @@ QTreeWidgetItem* TfmMain::SelectNodeByCaptionXPath(QTreeWidget* TreeView, const 
   return found;
 }
 
-int32_t TfmMain::AskParams(const String& AMainCaption, const String& ATitle, TStringList& sList,
-                           const TStringList* sListHints) {
-  if (OnGetParams) return OnGetParams(AMainCaption, ATitle, sList, sListHints);
-  if (FParamsDialog != nullptr) return FParamsDialog->GetParams(AMainCaption, ATitle, sList, sListHints);
+void TfmMain::SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd) {
+  bool allFound = false;
+  SelectNodeByCaptionXPath(ATreeView, APath, ExpandReqd, allFound);
+}
+
+int32_t TfmMain::AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
+                           const TStringList* AHints) {
+  if (FGetParamsHandler) return FGetParamsHandler(AMainCaption, ATitle, AList, AHints);
+  if (FParamsDialog != nullptr) return FParamsDialog->GetParams(AMainCaption, ATitle, AList, AHints);
   return TfmParams::mrCancel;
 }
 
 bool TfmMain::AskYesNo(const String& AText) {
-  if (OnConfirm) return OnConfirm(AText);
+  if (FConfirmHandler) return FConfirmHandler(AText);
   return QMessageBox::question(this, windowTitle(), ToQString(AText), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 
-void TfmMain::FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd, bool& AllFound) {
+void TfmMain::FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd) {
   if (!AResult.Message.empty()) ShowMessage(AResult.Message);
   if (AResult.RefreshReqd) RefreshActiveTreeView();
-  SelectNodeByCaptionXPath(ActiveTreeView(), AResult.Path, ExpandReqd, AllFound);
+  SelectNodeByCaptionXPath(ActiveTreeView(), AResult.Path, ExpandReqd);
 }
 
 void TfmMain::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
@@ -95,8 +100,7 @@ void TfmMain::RenameXmlNodeIdentifierClick(int32_t AMenuIndex) {
   BuildRenameForm(ad, old, *FParamList);
   if (AskParams(kSRenameCaption, entry->miCaption, *FParamList, nullptr) != TfmParams::mrOk) return;
   const String value = FParamList->GetCount() > 0 ? FParamList->GetValueFromIndex(0) : String();
-  bool allFound = false;
-  FinishXmlNodeAction(RenameXmlNodeIdentifier(target, ad, old, value, CaptionPathsOf(node)), false, allFound);
+  FinishXmlNodeAction(RenameXmlNodeIdentifier(target, ad, old, value, CaptionPathsOf(node)), false);
 }
 
 void TfmMain::DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex) {
@@ -104,9 +108,7 @@ void TfmMain::DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex) {
   const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
   if (entry == nullptr) return;
   if (!AskYesNo(DeleteConfirmationText(*entry, TreeNodeCaption(node)))) return;
-  TXmlNodeActionResult result = DeleteXmlNodeIfEmpty(*entry, CaptionPathsOf(node));
-  bool allFound = false;
-  FinishXmlNodeAction(result, true, allFound);
+  FinishXmlNodeAction(DeleteXmlNodeIfEmpty(*entry, CaptionPathsOf(node)), true);
 }
 
 }  // namespace vrd

@@ -47,17 +47,18 @@ struct TWindowHarness {
 
   TfmMain& Make(const String& ABranch) {
     Window = std::make_unique<TfmMain>(std::vector<String>{ABranch});
-    Window->OnGetParams = [this](const String& AMain, const String& ATitle, TStringList& AList, const TStringList*) {
+    Window->SetGetParamsHandler([this](const String& AMain, const String& ATitle, TStringList& AList,
+                                       const TStringList*) {
       Asked.push_back({AMain, ATitle, AList.GetText()});
       if (!Answer) return TfmParams::mrCancel;
       AList.Clear();
       for (const String& line : *Answer) AList.Add(line);
       return TfmParams::mrOk;
-    };
-    Window->OnConfirm = [this](const String& AText) {
+    });
+    Window->SetConfirmHandler([this](const String& AText) {
       Questions.push_back(AText);
       return Yes;
-    };
+    });
     return *Window;
   }
   QTreeWidget* Tree() const { return Window->ActiveTreeView(); }
