@@ -1,5 +1,7 @@
 #include "admin/app/XmlNodeEntry.h"
 
+#include <functional>
+
 #include "Source/map/OrvaneErrors.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "admin/app/CustomPanelMessages.h"
@@ -59,10 +61,72 @@ class TUpdate {
   bool FOpen = false;
 };
 
+// Runs AChange inside an update of ADoc. A failed begin adds the document's LastError; a
+// file that another process changed is cancelled with AReloadMessage (AReloaded tells it);
+// an exception adds its text. Whatever AChange leaves open is cancelled.
+void RunInUpdate(TOrvaneXmlDoc& ADoc, TMessages& AMessages, const String& AReloadMessage, bool& AReloaded,
+                 const std::function<void(TUpdate&)>& AChange) {
+  TUpdate update(ADoc);
+  AReloaded = false;
+  try {
+    if (!update.Begin(AReloaded)) {
+      AMessages.Add(ADoc.GetLastError());
+    } else if (AReloaded) {
+      AMessages.Add(AReloadMessage);
+      update.Cancel();
+    } else {
+      AChange(update);
+    }
+  } catch (const std::exception& e) {
+    AMessages.Add(ExceptionText(e));
+  }
+}
+
 void AddLine(TStringList& List, const String& Line, int Width) { List.AddObject(Line, TLineObject(Width)); }
 
 String GroupedPath(bool Grouping, const String& GroupingBase, const String& Plain) {
   return Grouping ? GroupingBase + kTab + u"*" : Plain;
+}
+
+// The new element of an add or duplicate: inserted before Before, or made at XPath. Null
+// with the reason in Messages. Path becomes the parent's caption path of an inserted one.
+TWideXmlNode* NewXmlNode(TOrvaneXmlDoc& Doc, const TmiActionData& Ad, const TAddOrDuplicateForm& Form,
+                         const TcpsNode* Before, const String& XPath, const String& Key, const TCaptionPaths& Paths,
+                         String& Path, TMessages& Messages) {
+  TWideXmlNode* node = nullptr;
+  if (Before != nullptr) {
+    TWideXmlNode* beforeXml = Before->NodeConfigFileNode;
+    if (beforeXml == nullptr || beforeXml->GetParent() == nullptr) {
+      Messages.Add(kSConfigFileNodeNil);
+    } else if (Before->NodeConfigFileDoc != &Doc) {
+      Messages.Add(Format(kSInsertionFileIncorrect, {Before->NodeConfigFileID, Ad.adConfigFileID}));
+    } else {
+      try {
+        node = beforeXml->GetParent()->NodeNewAtIndex(beforeXml->IndexInParent(), beforeXml->GetName());
+        if (node != nullptr) node->SetAttributeByName(Ad.adUniqueAttribute, Key);
+        Path = Form.Duplicate ? Paths.Parent : Paths.Node;
+        if (node == nullptr) Messages.Add(kSUnableToInsertNode);
+      } catch (const std::exception& e) {
+        Messages.Add(ExceptionText(e));
+        node = nullptr;
+      }
+    }
+  } else if (Form.WildCard) {
+    node = Doc.ONode(nullptr, {XPath, u"@" + Ad.adUniqueAttribute, Key}, TContextUsage::cxNone, true);
+    if (node == nullptr) Messages.Add(Doc.GetLastError());
+  } else {
+    const size_t slash = XPath.rfind(u'/');
+    const String parentXPath = slash == String::npos ? String() : XPath.substr(0, slash);
+    const String name = slash == String::npos ? XPath : XPath.substr(slash + 1);
+    TWideXmlNode* parent = Doc.ONode(nullptr, {parentXPath}, TContextUsage::cxNone, true);
+    if (parent != nullptr) {
+      node = parent->NodeNew(name);
+      node->SetAttributeByName(Ad.adUniqueAttribute, Key);
+    } else {
+      Messages.Add(Doc.GetLastError());
+    }
+  }
+  return node;
 }
 
 }  // namespace
@@ -193,81 +257,41 @@ TXmlNodeActionResult AddOrDuplicateXmlNode(const TcpsNode& Cps, const TmiActionD
   // Every transaction ends with a rebuilt tree: a cancelled or reloaded document has new
   // nodes, and the tree's nodes must not keep the old ones.
   result.RefreshReqd = true;
-  TUpdate update(doc);
   bool reloaded = false;
-  if (!update.Begin(reloaded)) {
-    messages.Add(doc.GetLastError());
-  } else if (reloaded) {
-    messages.Add(kSConfigFileChangedByAnotherProcess);
-    update.Cancel();
-  } else {
-    try {
-      String error;
-      if (FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, key, error) != nullptr) {
-        messages.Add(Format(kSAlreadyExists, {Form.KeyCaption, shown}));
-        result.Path = (Form.Duplicate ? GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.GrandParent, Paths.Parent)
-                                      : GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.Parent, Paths.Node)) +
-                      kTab + shown;
-        update.Cancel();
-      } else if (!error.empty()) {
-        messages.Add(error);
-        update.Cancel();
-      } else {
-        TWideXmlNode* node = nullptr;
-        if (before != nullptr) {
-          TWideXmlNode* beforeXml = before->NodeConfigFileNode;
-          if (beforeXml == nullptr || beforeXml->GetParent() == nullptr) {
-            messages.Add(kSConfigFileNodeNil);
-          } else if (before->NodeConfigFileDoc != &doc) {
-            messages.Add(Format(kSInsertionFileIncorrect, {before->NodeConfigFileID, Ad.adConfigFileID}));
-          } else {
-            try {
-              node = beforeXml->GetParent()->NodeNewAtIndex(beforeXml->IndexInParent(), beforeXml->GetName());
-              if (node != nullptr) node->SetAttributeByName(Ad.adUniqueAttribute, key);
-              result.Path = Form.Duplicate ? Paths.Parent : Paths.Node;
-              if (node == nullptr) messages.Add(kSUnableToInsertNode);
-            } catch (const std::exception& e) {
-              messages.Add(ExceptionText(e));
-              node = nullptr;
-            }
-          }
-        } else if (Form.WildCard) {
-          node = doc.ONode(nullptr, {xpath, u"@" + Ad.adUniqueAttribute, key}, TContextUsage::cxNone, true);
-          if (node == nullptr) messages.Add(doc.GetLastError());
-        } else {
-          const size_t slash = xpath.rfind(u'/');
-          const String parentXPath = slash == String::npos ? String() : xpath.substr(0, slash);
-          const String name = slash == String::npos ? xpath : xpath.substr(slash + 1);
-          TWideXmlNode* parent = doc.ONode(nullptr, {parentXPath}, TContextUsage::cxNone, true);
-          if (parent != nullptr) {
-            node = parent->NodeNew(name);
-            node->SetAttributeByName(Ad.adUniqueAttribute, key);
-          } else {
-            messages.Add(doc.GetLastError());
-          }
-        }
-        if (node != nullptr && Form.Duplicate) {
-          if (Cps.NodeConfigFileNode == nullptr) {
-            messages.Add(kSConfigFileNodeNil);
-            node = nullptr;
-          } else {
-            node->Assign(*Cps.NodeConfigFileNode);
-            node->SetAttributeByName(Ad.adUniqueAttribute, key);
-          }
-        }
-        if (node == nullptr) {
-          update.Cancel();
-        } else if (update.End()) {
-          result.Path += kTab + shown;
-          result.Added = true;
-        } else {
-          messages.Add(doc.GetLastError());
-        }
-      }
-    } catch (const std::exception& e) {
-      messages.Add(ExceptionText(e));
+  RunInUpdate(doc, messages, kSConfigFileChangedByAnotherProcess, reloaded, [&](TUpdate& update) {
+    String error;
+    if (FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, key, error) != nullptr) {
+      messages.Add(Format(kSAlreadyExists, {Form.KeyCaption, shown}));
+      result.Path = (Form.Duplicate ? GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.GrandParent, Paths.Parent)
+                                    : GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.Parent, Paths.Node)) +
+                    kTab + shown;
+      update.Cancel();
+      return;
     }
-  }
+    if (!error.empty()) {
+      messages.Add(error);
+      update.Cancel();
+      return;
+    }
+    TWideXmlNode* node = NewXmlNode(doc, Ad, Form, before, xpath, key, Paths, result.Path, messages);
+    if (node != nullptr && Form.Duplicate) {
+      if (Cps.NodeConfigFileNode == nullptr) {
+        messages.Add(kSConfigFileNodeNil);
+        node = nullptr;
+      } else {
+        node->Assign(*Cps.NodeConfigFileNode);
+        node->SetAttributeByName(Ad.adUniqueAttribute, key);
+      }
+    }
+    if (node == nullptr) {
+      update.Cancel();
+    } else if (update.End()) {
+      result.Path += kTab + shown;
+      result.Added = true;
+    } else {
+      messages.Add(doc.GetLastError());
+    }
+  });
   result.Message = messages.Text();
   return result;
 }
@@ -299,32 +323,22 @@ TXmlNodeActionResult RenameXmlNodeIdentifier(TWideXmlNode* Target, const TmiActi
   TOrvaneXmlDoc& doc = *Ad.adConfigFileDoc;
   TMessages messages;
   result.RefreshReqd = true;
-  TUpdate update(doc);
   bool reloaded = false;
-  if (!update.Begin(reloaded)) {
-    messages.Add(doc.GetLastError());
-  } else if (reloaded) {
-    messages.Add(kSConfigFileChangedByAnotherProcess);
-    update.Cancel();
-  } else {
-    try {
-      String error;
-      if (FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, value, error) != nullptr) {
-        messages.Add(kSTheValue + value + kSValueAlreadyExistsEnd);
-        result.Path = GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.GrandParent, Paths.Parent) + kTab + value;
-        update.Cancel();
-      } else if (!error.empty()) {
-        messages.Add(error);
-        update.Cancel();
-      } else {
-        Target->SetAttributeByName(Ad.adUniqueAttribute, value);
-        if (update.End()) result.Path = Paths.Parent + kTab + value;
-        else messages.Add(doc.GetLastError());
-      }
-    } catch (const std::exception& e) {
-      messages.Add(ExceptionText(e));
+  RunInUpdate(doc, messages, kSConfigFileChangedByAnotherProcess, reloaded, [&](TUpdate& update) {
+    String error;
+    if (FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, value, error) != nullptr) {
+      messages.Add(kSTheValue + value + kSValueAlreadyExistsEnd);
+      result.Path = GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.GrandParent, Paths.Parent) + kTab + value;
+      update.Cancel();
+    } else if (!error.empty()) {
+      messages.Add(error);
+      update.Cancel();
+    } else {
+      Target->SetAttributeByName(Ad.adUniqueAttribute, value);
+      if (update.End()) result.Path = Paths.Parent + kTab + value;
+      else messages.Add(doc.GetLastError());
     }
-  }
+  });
   result.Message = messages.Text();
   return result;
 }
@@ -349,23 +363,20 @@ TXmlNodeActionResult DeleteXmlNodeIfEmpty(const TcpsMenuItem& Entry, const TCapt
   if (ad.adConfigFileDoc == nullptr) return result;
   TOrvaneXmlDoc& doc = *ad.adConfigFileDoc;
   TMessages messages;
-  TUpdate update(doc);
+  TWideXmlNode* target = nullptr;
   try {
-    TWideXmlNode* target = doc.ONode(nullptr, {ad.adXpath}, TContextUsage::cxNone, false);
-    bool reloaded = false;
-    if (!update.Begin(reloaded)) {
-      messages.Add(doc.GetLastError());
-    } else if (reloaded) {
-      messages.Add(kSUnableTo + Entry.miCaption + kSDeleteConfigFileChanged);
-      result.Path = Paths.Node;
-      update.Cancel();
-    } else {
-      if (target != nullptr) target->Delete();
-      if (!update.End()) messages.Add(doc.GetLastError());
-    }
+    target = doc.ONode(nullptr, {ad.adXpath}, TContextUsage::cxNone, false);
   } catch (const std::exception& e) {
     messages.Add(ExceptionText(e));
+    result.Message = messages.Text();
+    return result;
   }
+  bool reloaded = false;
+  RunInUpdate(doc, messages, kSUnableTo + Entry.miCaption + kSDeleteConfigFileChanged, reloaded, [&](TUpdate& update) {
+    if (target != nullptr) target->Delete();
+    if (!update.End()) messages.Add(doc.GetLastError());
+  });
+  if (reloaded) result.Path = Paths.Node;
   result.Message = messages.Text();
   return result;
 }
