@@ -16,7 +16,6 @@
 #include "admin/app/QtText.h"
 #include "admin/app/ShellActions.h"
 #include "admin/app/SpeedButton.h"
-#include "admin/app/TreeViews.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/model/ConfigGroup.h"
 #include "admin/model/CustomPanelSpec.h"
@@ -27,78 +26,26 @@
 
 namespace vrd {
 
-namespace {
-
-// A picture label of a custom panel's title bar, as the template panel shows it.
-QLabel* CopyOfImage(QWidget* AParent, const QLabel* ATemplate) {
-  auto* image = new QLabel(AParent);
-  image->setPixmap(ATemplate->pixmap());
-  image->setScaledContents(true);
-  image->setGeometry(ATemplate->geometry());
-  return image;
-}
-
-}  // namespace
-
 void TfmMain::CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index) {
-  const TOVPanel& model = FOVPanels.back();
   Index = static_cast<int32_t>(FOVPanels.size());
-  Panel = TOVPanel();
-  Panel.ovpXmlPanelSpec = XmlPanelSpec;
-  const QString suffix = QStringLiteral("_Custom%1").arg(Index);
-
-  auto* main = new TPanel(AOwner, QStringLiteral("pa") + suffix.mid(1));
-  main->setGeometry(0, model.ovpPanelMain->y() + model.ovpPanelMain->height(), model.ovpPanelMain->width(),
-                    FOVPanelClosedHeight);
-  SetAlign(main, TAlign::alTop);
-  auto* title = new TPanel(main, QStringLiteral("paTitleBar") + suffix);
-  title->resize(main->width(), FOVPanelClosedHeight);
-  SetAlign(title, TAlign::alTop);
-  QLabel* image = CopyOfImage(title, model.ovpPanelTitleImage);
-  SetAlign(image, TAlign::alClient);
-  QLabel* right = CopyOfImage(title, model.ovpPanelTitleArrowRight);
-  QLabel* down = CopyOfImage(title, model.ovpPanelTitleArrowDown);
-  right->hide();
-  down->hide();
-  auto* text = new QLabel(title);
-  text->setObjectName(QStringLiteral("laTitle") + suffix);
-  text->move(model.ovpPanelTitleText->pos());
-  text->setFont(model.ovpPanelTitleText->font());
-  auto* resize = new QLabel(QStringLiteral("C"), title);
-  resize->setObjectName(QStringLiteral("laMouseOver") + suffix);
-  resize->setGeometry(model.ovpPanelTitleResize->geometry());
-
-  auto* content = new TPanel(main, QStringLiteral("paDetail") + suffix);
-  SetAlign(content, TAlign::alClient);
-  auto* extra = new TPanel(content, QStringLiteral("paExtra") + suffix);
-  SetControlColor(extra, clWindow);
-  extra->resize(main->width(), ScaleForDpi(8));
-  SetAlign(extra, TAlign::alTop);
-  auto* tree = new QTreeWidget(content);
-  tree->setObjectName(QStringLiteral("tview") + suffix.mid(1));
-  SetupTreeView(tree, ImageList1, true);
-  SetAlign(tree, TAlign::alClient);
+  // Built as the built-in panels are, below the last panel of the side.
+  const TPanelParts parts = CreateBuiltInPanel(QStringLiteral("_Custom%1").arg(Index));
+  SetControlHeight(parts.Main, FOVPanelClosedHeight);
+  parts.ArrowRight->hide();
+  parts.Resize->setText(QStringLiteral("C"));
+  QTreeWidget* tree = parts.Tree;
   connect(tree, &QTreeWidget::currentItemChanged, this,
           [this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); });
   connect(tree, &QTreeWidget::customContextMenuRequested, this,
           [this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); });
   TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
 
-  Panel.ovpPanelMain = main;
-  Panel.ovpPanelTitle = title;
-  Panel.ovpPanelTitleImage = image;
-  Panel.ovpPanelTitleArrowRight = right;
-  Panel.ovpPanelTitleArrowDown = down;
-  Panel.ovpPanelTitleText = text;
-  Panel.ovpPanelTitleResize = resize;
-  Panel.ovpPanelContent = content;
-  Panel.ovpPanelExtra = extra;
-  Panel.ovpPanelTreeView = tree;
+  Panel = NewPanelRecord(String(), parts, 0);
+  Panel.ovpXmlPanelSpec = XmlPanelSpec;
   Panel.ovpOpen = false;
   Panel.ovpHeight = FOVPanelClosedHeight;
   Panel.ovpLastOpenHeight = 200;
   Panel.ovpMinHeight = 200;
-  Panel.ovpOrvanix = nullptr;
   FOVPanels.push_back(std::move(Panel));
 }
 
@@ -118,6 +65,7 @@ void TfmMain::InitCustomPanelSpec(int32_t Index) {
   panel.ovpXmlPanelSpecExpanded = true;
   panel.ovpName = spec.GetPanelTitle();
   panel.ovpPanelTitleText->setText(ToQString(panel.ovpName));
+  panel.ovpPanelTitleText->adjustSize();
   panel.ovpMinHeight = spec.GetMinHeight();
   RefreshCustomPanelTree(FOVPanels, Index, true);
   if (panel.ovpPanelTreeView->topLevelItemCount() > 0)

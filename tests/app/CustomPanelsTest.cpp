@@ -102,6 +102,11 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   EXPECT_EQ(panel.ovpPanelTitleText->text(), QStringLiteral("Ledger"));
   EXPECT_EQ(panel.ovpMinHeight, 240);
   EXPECT_FALSE(panel.ovpLastRefreshHadError);
+  // The start-up opens the custom panel and makes it the active one.
+  EXPECT_EQ(window.Get_OVPanelIndex(), 2);
+  EXPECT_TRUE(panel.ovpOpen);
+  EXPECT_FALSE(window.Get_OVPanels()[0].ovpVisible);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav: Ledger Configuration"));
   ASSERT_EQ(h.Tree(), panel.ovpPanelTreeView);
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
   QTreeWidgetItem* root = h.Tree()->topLevelItem(0);
