@@ -35,8 +35,11 @@ String TfmMain::ActivePanelRootFolder() {
 String TfmMain::TreeNodeFolder(const QTreeWidgetItem* ANode) { return NodeFolder(ActivePanelRootFolder(), ANode); }
 
 void TfmMain::PopulateActiveTreeView() {
-  // A custom panel's tree is rebuilt from its specification.
-  if (FOVPanelIndex > kLocalPanel) return;
+  // A custom panel's tree is rebuilt from its panel specification, its files reloaded.
+  if (FOVPanelIndex > kLocalPanel) {
+    RefreshCustomPanelTree(FOVPanels, FOVPanelIndex, false);
+    return;
+  }
   QTreeWidget* tree = ActiveTreeView();
   if (tree == nullptr) return;
   const bool local = FOVPanelIndex == kLocalPanel;
@@ -81,8 +84,11 @@ void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) 
     SetApplicationTitle();
   }
   ClearActionMenuItems();
-  // A custom panel's items come from its specification.
-  if (panel > kLocalPanel) return;
+  // A custom panel's items come from its panel specification.
+  if (panel > kLocalPanel) {
+    CustomPanelTreeViewChange(ANode);
+    return;
+  }
   CentreDetailTitle();
   AddTreeActionItems(BranchTreeActionItems(TreeNodeKind(ANode), TreeNodeFolder(ANode),
                                            [this] { return FOVSetup->GetOrvaneBranchCount(); }));

@@ -5,11 +5,6 @@
 
 namespace vrd {
 
-void TfmMain::CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index) {
-  Index = -1;
-}
-void TfmMain::InitCustomPanelSpec(int32_t Index) {}
-
 void TfmMain::ConnectSettingPageEvents() {}
 void TfmMain::ContextDropDownChange(TOVButtonedComboBox* Sender) {}
 void TfmMain::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
@@ -19,5 +14,6 @@ void TfmMain::HighlightSettingRow(int32_t Row) {}
 void TfmMain::ShowSettingDetail(QWidget* Sender) {}
 void TfmMain::UnhighlightLastSettingRow() {}
 void TfmMain::OverridesGridSelectCell(int32_t ACol, int32_t ARow, bool& CanSelect) {}
+void TfmMain::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {}
 
 }  // namespace vrd

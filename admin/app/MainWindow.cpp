@@ -335,8 +335,11 @@ void TfmMain::InitOVPanel(int32_t I) {
   panel.ovpVisible = true;
   panel.ovpHeight = FOVPanelClosedHeight;
   WireTitleBar(panel, false);
-  panel.ovpXmlPanelSpecExpanded = false;
-  panel.ovpLastRefreshHadError = false;
+  // A custom panel built already keeps what its build found: its document is expanded.
+  if (panel.ovpCustomPanelSpec == nullptr) {
+    panel.ovpXmlPanelSpecExpanded = false;
+    panel.ovpLastRefreshHadError = false;
+  }
 }
 
 void TfmMain::InitDetailPanels() {

@@ -43,6 +43,8 @@ class QTreeWidgetItem;
 namespace vrd {
 
 class TConfigGroup;
+struct TcpsMenuItem;
+struct TXmlNodeActionResult;
 class TfmParams;
 class TfmVERedavAbout;
 class TOrvaneXmlDoc;
@@ -544,6 +546,68 @@ class TfmMain : public QMainWindow {
   String SelectedKeyedFileName();
 
   TTreePrompts FTreePrompts;
+
+  // ---- Custom panels and their XML-node actions (CustomPanels.cpp, XmlNodeActions.cpp) --
+ public:
+  // What the XML-node actions ask the parameter dialog, and their Yes/No question; tests
+  // answer in their place. An empty handler restores the dialog or the message box.
+  using TGetParamsHandler = std::function<int32_t(const String& AMainCaption, const String& ATitle,
+                                                  TStringList& AList, const TStringList* AHints)>;
+  void SetGetParamsHandler(TGetParamsHandler AHandler) { FGetParamsHandler = std::move(AHandler); }
+  using TConfirmHandler = std::function<bool(const String& AText)>;
+  void SetConfirmHandler(TConfirmHandler AHandler) { FConfirmHandler = std::move(AHandler); }
+
+  // Rebuilds the tree of panel Index from its specification; with RefreshOnly false the
+  // configuration files are reloaded first. A failure leaves the node "Error - Panel Disabled".
+  void RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool RefreshOnly);
+  // Loads the dynamic configuration file of cpsNode and rebuilds tNode's children.
+  void LoadDynamicConfig(TcpsNode* cpsNode, QTreeWidgetItem* tNode);
+  // Selects the active tree's first node and refreshes the panel.
+  void RefreshActiveTreeView();
+  // A custom panel's node was selected: its menu entries, its dynamic file, its page.
+  void CustomPanelTreeViewChange(QTreeWidgetItem* Node);
+  // Finds and selects the node of a caption path (captions joined by a tab, "*" any caption);
+  // with ExpandReqd it is expanded one level. Null when none is found.
+  QTreeWidgetItem* SelectNodeByCaptionXPath(QTreeWidget* TreeView, const String& ANodeCaptionXPath, bool ExpandReqd,
+                                            bool& bAllCaptionsFound);
+  void SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd);
+  // The menu handlers of custom panel nodes; AMenuIndex is the entry's index in the selected
+  // node's MenuItems.
+  void RefreshCustomPanelClick(int32_t AMenuIndex);
+  void RefreshAfterErrorClick(int32_t AMenuIndex);
+  void ExpandAllClick(int32_t AMenuIndex);
+  void CollapseAllClick(int32_t AMenuIndex);
+  void SettingFileClick(int32_t AMenuIndex);
+  void ConfigFileSpecsIndexFileClick(int32_t AMenuIndex);
+  void AddOrDuplicateXmlNodeClick(int32_t AMenuIndex);
+  void RenameXmlNodeIdentifierClick(int32_t AMenuIndex);
+  void DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex);
+  // A link label of a custom panel's information page; its Tag is panel index × 100 + link.
+  void PanelLinkClick(QWidget* Sender);
+  // Opens the folder (a trailing "/" dropped) on the desktop.
+  void OpenFolderInShell(const String& Folder);
+  // The setting page's add and edit modes; empty until the setting page takes it over.
+  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
+
+ private:
+  TcpsNode* SelectedCpsNode() const;
+  // The entry of the selected node's menu at AMenuIndex; null outside it.
+  const TcpsMenuItem* SelectedMenuEntry(int32_t AMenuIndex) const;
+  void SelectFirstActiveTreeNode();
+  void ExpandOrCollapseAll(bool AExpand);
+  // Edits, opens or opens the folder of AFile, as AAction says.
+  void ShellFileAction(TmiAction AAction, const String& AFile);
+  TMenuClickEvent CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex);
+  // Runs AAction; an exception is shown as a message.
+  void Guarded(const std::function<void()>& AAction);
+  int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
+                    const TStringList* AHints);
+  bool AskYesNo(const String& AText);
+  // Shows the message, rebuilds the tree when asked and selects the result's path.
+  void FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd);
+
+  TGetParamsHandler FGetParamsHandler;
+  TConfirmHandler FConfirmHandler;
 };
 
 }  // namespace vrd

@@ -1,0 +1,114 @@
+// The menu actions of custom panel nodes that change a configuration file, and the
+// selection of a node by its caption path.
+#include <QMessageBox>
+#include <QTreeWidget>
+
+#include "admin/app/CustomPanelMessages.h"
+#include "admin/app/CustomPanelTree.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/MessageBox.h"
+#include "admin/app/QtText.h"
+#include "admin/app/XmlNodeEntry.h"
+#include "admin/controls/ParamsDialog.h"
+#include "admin/model/PanelNode.h"
+
+namespace vrd {
+
+namespace {
+
+TCaptionPaths CaptionPathsOf(const QTreeWidgetItem* Node) {
+  const QTreeWidgetItem* parent = Node->parent();
+  return {NodeCaptionPath(Node), NodeCaptionPath(parent), parent != nullptr ? NodeCaptionPath(parent->parent()) : String()};
+}
+
+}  // namespace
+
+QTreeWidgetItem* TfmMain::SelectNodeByCaptionXPath(QTreeWidget* TreeView, const String& ANodeCaptionXPath,
+                                                   bool ExpandReqd, bool& bAllCaptionsFound) {
+  QTreeWidgetItem* found = FindNodeByCaptionXPath(TreeView, ANodeCaptionXPath, bAllCaptionsFound,
+                                                  [this](TcpsNode* Cps, QTreeWidgetItem* Node) {
+                                                    LoadDynamicConfig(Cps, Node);
+                                                  });
+  if (found != nullptr) {
+    TreeView->setCurrentItem(found);
+    if (ExpandReqd) found->setExpanded(true);
+  }
+  return found;
+}
+
+void TfmMain::SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd) {
+  bool allFound = false;
+  SelectNodeByCaptionXPath(ATreeView, APath, ExpandReqd, allFound);
+}
+
+int32_t TfmMain::AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
+                           const TStringList* AHints) {
+  if (FGetParamsHandler) return FGetParamsHandler(AMainCaption, ATitle, AList, AHints);
+  if (FParamsDialog != nullptr) return FParamsDialog->GetParams(AMainCaption, ATitle, AList, AHints);
+  return TfmParams::mrCancel;
+}
+
+bool TfmMain::AskYesNo(const String& AText) {
+  if (FConfirmHandler) return FConfirmHandler(AText);
+  return QMessageBox::question(this, windowTitle(), ToQString(AText), QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+void TfmMain::FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd) {
+  if (!AResult.Message.empty()) ShowMessage(AResult.Message);
+  if (AResult.RefreshReqd) RefreshActiveTreeView();
+  SelectNodeByCaptionXPath(ActiveTreeView(), AResult.Path, ExpandReqd);
+}
+
+void TfmMain::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
+  if (entry == nullptr) return;
+  const TcpsNode& cps = *SelectedCpsNode();
+  const bool duplicate = entry->miAction == TmiAction::miaDuplicateXmlNode;
+  if (!duplicate && !node->isExpanded()) node->setExpanded(true);
+
+  FPAramListHints->Clear();
+  FParamList->Clear();
+  TAddOrDuplicateForm form;
+  String error;
+  if (!BuildAddOrDuplicateForm(cps, *entry, duplicate, *FParamList, *FPAramListHints, form, error)) {
+    ShowMessage(error);
+    return;
+  }
+  if (AskParams(form.MainCaption, entry->miCaption, *FParamList, FPAramListHints.get()) != TfmParams::mrOk) return;
+
+  const TXmlNodeActionResult result =
+      AddOrDuplicateXmlNode(cps, entry->miActionData, form, *FParamList, CaptionPathsOf(node));
+  // The tree's nodes, cps and entry included, are made anew from here on.
+  if (!result.Message.empty()) ShowMessage(result.Message);
+  if (result.RefreshReqd) RefreshActiveTreeView();
+  FAutoEnterEditMode = result.Added;
+  bool allFound = false;
+  SelectNodeByCaptionXPath(ActiveTreeView(), result.Path, false, allFound);
+  if (!allFound) FAutoEnterEditMode = false;
+}
+
+void TfmMain::RenameXmlNodeIdentifierClick(int32_t AMenuIndex) {
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
+  if (entry == nullptr) return;
+  const TmiActionData& ad = entry->miActionData;
+  String old;
+  TWideXmlNode* target = RenameTarget(ad, old);
+  if (target == nullptr) return;
+  BuildRenameForm(ad, old, *FParamList);
+  if (AskParams(kSRenameCaption, entry->miCaption, *FParamList, nullptr) != TfmParams::mrOk) return;
+  const String value = FParamList->GetCount() > 0 ? FParamList->GetValueFromIndex(0) : String();
+  FinishXmlNodeAction(RenameXmlNodeIdentifier(target, ad, old, value, CaptionPathsOf(node)), false);
+}
+
+void TfmMain::DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex) {
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
+  if (entry == nullptr) return;
+  if (!AskYesNo(DeleteConfirmationText(*entry, TreeNodeCaption(node)))) return;
+  FinishXmlNodeAction(DeleteXmlNodeIfEmpty(*entry, CaptionPathsOf(node)), true);
+}
+
+}  // namespace vrd

@@ -1,0 +1,385 @@
+// Custom panels in the window: the tree built from a specification, the menu entries of its
+// nodes and their actions on scratch copies of the configuration files.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "CustomPanelFixture.h"
+#include "admin/app/CustomPanelTree.h"
+#include "admin/model/ConfigGroup.h"
+#include "admin/controls/ControlTag.h"
+#include "admin/controls/ParamsDialog.h"
+#include "admin/model/PanelNode.h"
+
+namespace vrd {
+namespace {
+
+// The captions of a tree, one line per node, indented by depth.
+void AppendTree(const QTreeWidgetItem* Node, int Depth, std::string& Text) {
+  Text += std::string(2 * static_cast<size_t>(Depth), ' ') + Node->text(0).toStdString() + "\n";
+  for (int i = 0; i < Node->childCount(); ++i) AppendTree(Node->child(i), Depth + 1, Text);
+}
+std::string TreeText(const QTreeWidget* Tree) {
+  std::string text;
+  for (int i = 0; i < Tree->topLevelItemCount(); ++i) AppendTree(Tree->topLevelItem(i), 0, text);
+  return text;
+}
+
+// The window's side of a test: messages and shell calls recorded, the dialogs answered.
+struct TWindowHarness {
+  TMessageRecorder Messages;
+  TShellRecorder Shell;
+  std::unique_ptr<TfmMain> Window;
+  // Each question of the parameter dialog: its caption, title and lines as asked.
+  struct TAsked {
+    String MainCaption, Title, Lines;
+  };
+  std::vector<TAsked> Asked;
+  // The answer: lines replacing the dialog's list; none cancels.
+  std::optional<std::vector<String>> Answer;
+  std::vector<String> Questions;
+  bool Yes = true;
+
+  TfmMain& Make(const String& ABranch) {
+    Window = std::make_unique<TfmMain>(std::vector<String>{ABranch});
+    Window->SetGetParamsHandler([this](const String& AMain, const String& ATitle, TStringList& AList,
+                                       const TStringList*) {
+      Asked.push_back({AMain, ATitle, AList.GetText()});
+      if (!Answer) return TfmParams::mrCancel;
+      AList.Clear();
+      for (const String& line : *Answer) AList.Add(line);
+      return TfmParams::mrOk;
+    });
+    Window->SetConfirmHandler([this](const String& AText) {
+      Questions.push_back(AText);
+      return Yes;
+    });
+    return *Window;
+  }
+  QTreeWidget* Tree() const { return Window->ActiveTreeView(); }
+  String Selected() const { return NodeCaptionPath(Window->ActiveTreeViewSelectedNode()); }
+
+  // Selects the node of a caption path and rebuilds its menu as the selection handler does.
+  QTreeWidgetItem* Select(const String& APath) {
+    bool all = false;
+    QTreeWidgetItem* node = Window->SelectNodeByCaptionXPath(Tree(), APath, false, all);
+    EXPECT_TRUE(all || APath.find(u'\t') == String::npos) << Utf16ToUtf8(APath);
+    Window->ClearActionMenuItems();
+    Window->CustomPanelTreeViewChange(node);
+    return node;
+  }
+  // The Action menu as "caption" or "caption (off)" lines.
+  std::string Menu() const {
+    std::string text;
+    for (QAction* item : Window->Action1->actions())
+      text += item->text().toStdString() + (item->isEnabled() ? "" : " (off)") + "\n";
+    return text;
+  }
+  void Click(const std::string& ACaption) {
+    for (QAction* item : Window->Action1->actions())
+      if (item->text().toStdString() == ACaption) {
+        ASSERT_TRUE(item->isEnabled()) << ACaption;
+        item->trigger();
+        return;
+      }
+    FAIL() << "no item " << ACaption << " in\n" << Menu();
+  }
+};
+
+TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
+  TExampleRoot example;
+  TWindowHarness h;
+  TfmMain& window = h.Make(u"Finance");
+  EXPECT_EQ(h.Messages.Texts, std::vector<String>());
+  ASSERT_EQ(window.Get_OVPanels().size(), 3u);
+  TOVPanel& panel = window.Get_OVPanels()[2];
+  EXPECT_EQ(panel.ovpName, u"Ledger");
+  EXPECT_EQ(panel.ovpPanelTitleText->text(), QStringLiteral("Ledger"));
+  EXPECT_EQ(panel.ovpMinHeight, 240);
+  EXPECT_FALSE(panel.ovpLastRefreshHadError);
+  // The start-up opens the custom panel and makes it the active one.
+  EXPECT_EQ(window.Get_OVPanelIndex(), 2);
+  EXPECT_TRUE(panel.ovpOpen);
+  EXPECT_FALSE(window.Get_OVPanels()[0].ovpVisible);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav: Ledger Configuration"));
+  ASSERT_EQ(h.Tree(), panel.ovpPanelTreeView);
+  EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
+  QTreeWidgetItem* root = h.Tree()->topLevelItem(0);
+  EXPECT_EQ(h.Tree()->currentItem(), root);
+  EXPECT_TRUE(root->isExpanded());
+  EXPECT_FALSE(root->child(0)->isExpanded());
+  // The "section" visage gives the root its picture; the others have the default one.
+  EXPECT_EQ(root->data(0, kCpsImageIndexRole).toInt(), 1);
+  EXPECT_EQ(root->child(1)->data(0, kCpsImageIndexRole).toInt(), 0);
+  EXPECT_FALSE(root->icon(0).isNull());
+  EXPECT_EQ(CpsNodeOf(root->child(0))->Caption, u"Database");
+
+  h.Select(u"Ledger");
+  EXPECT_EQ(h.Menu(), "Refresh\nEdit the ledger file\n");
+  h.Click("Edit the ledger file");
+  ASSERT_EQ(h.Shell.Calls.size(), 1u);
+  EXPECT_EQ(h.Shell.Calls[0].Verb, u"edit");
+  EXPECT_EQ(h.Shell.Calls[0].Url.toLocalFile().toStdString(), example.Root() + "Finance/config/ledger.xml");
+
+  // Refresh selects the first node again (another node made current without its menu).
+  {
+    const QSignalBlocker quiet(h.Tree());
+    h.Tree()->setCurrentItem(root->child(1));
+  }
+  h.Click("Refresh");
+  EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
+  EXPECT_EQ(h.Selected(), u"Ledger");
+
+  // The specification read again from its document, whose shared parts are expanded.
+  window.RefreshAfterErrorClick(0);
+  EXPECT_EQ(h.Messages.Texts, std::vector<String>());
+  EXPECT_FALSE(panel.ovpLastRefreshHadError) << Utf16ToUtf8(panel.ovpCustomPanelSpec->GetLastError());
+  EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
+  EXPECT_EQ(CpsNodeOf(h.Tree()->topLevelItem(0)->child(0))->ConfigGroup->FConfigItems.at(0)->Settings.size(), 3u);
+
+  // A link of the information page: tag = panel index * 100 + link line.
+  QLabel link;
+  SetControlTag(&link, 200);
+  window.PanelLinkClick(&link);
+  ASSERT_EQ(h.Shell.Calls.size(), 2u);
+  EXPECT_EQ(h.Shell.Calls[1].Verb, u"open");
+  EXPECT_EQ(h.Shell.Calls[1].Url.toString(), QStringLiteral("https://intranet.example/finance/ledger"));
+}
+
+// The Shop panel in the window, started with the argument Shop.
+struct CustomPanelWindow : CustomPanelTest, TWindowHarness {
+  TfmMain& Open(const std::string& ASpecText) {
+    Files.Write("root/Shop/OVKeybox.xml",
+                Keybox("<KeyGroups><KeyGroup name=\"Panel\"><Keys><Key2File name=\"Main\" filename=\"" + MainFile() +
+                       "\"/></Keys></KeyGroup><KeyGroup name=\"VERedav\"><Keys><Key2File name=\"VERedavCustomPanel\" "
+                       "filename=\"" + Files.Root() + "panel.xml\"/></Keys></KeyGroup></KeyGroups>"));
+    Files.Write("root/panel.xml", ASpecText);
+    return Make(u"Shop");
+  }
+  TfmMain& OpenServers(const std::string& ARootMenu = DefaultRootMenu(), const std::string& ARowMenu = DefaultRowMenu(),
+                       const std::string& AListAttributes = "tagName=\"Server\"") {
+    return Open(SpecText(ServersPanelNode(ARootMenu, ARowMenu, AListAttributes)));
+  }
+  // Rewrites a file with a later age, as another program would.
+  void Rewrite(const std::string& AFile, const std::string& AText) {
+    const bool existed = std::filesystem::exists(AFile);
+    const auto age = existed ? std::filesystem::last_write_time(AFile) : std::filesystem::file_time_type::clock::now();
+    std::ofstream(AFile, std::ios::binary) << AText;
+    std::filesystem::last_write_time(AFile, age + std::chrono::seconds(10));
+  }
+};
+
+TEST_F(CustomPanelWindow, MenuEntriesOfTheNodes) {
+  const std::string expandCollapse =
+      "<menuitem caption=\"Expand All\" action=\"expandall\"/><menuitem caption=\"Collapse All\" action=\"collapseall\"/>"
+      "<menuitem caption=\"-\" action=\"none\"/>";
+  OpenServers(expandCollapse + DefaultRootMenu());
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
+  Select(u"Shop");
+  EXPECT_EQ(Menu(), "Expand All (off)\nCollapse All\n-\nAdd Server\n");
+  Click("Collapse All");
+  EXPECT_FALSE(Tree()->topLevelItem(0)->isExpanded());
+  Select(u"Shop");
+  EXPECT_EQ(Menu(), "Expand All\nCollapse All (off)\n-\nAdd Server\n");
+  Click("Expand All");
+  EXPECT_TRUE(Tree()->topLevelItem(0)->isExpanded());
+
+  // Delete is offered only for an element without content.
+  Select(u"Shop\tsrv1");
+  EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server (off)\n");
+  Select(u"Shop\tsrv2");
+  EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
+}
+
+TEST_F(CustomPanelWindow, AddAndDuplicate) {
+  OpenServers();
+  Select(u"Shop");
+  Answer = std::vector<String>{u"Server name=srv3", u"Insert Before=9999"};
+  Click("Add Server");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].MainCaption, u"Add");
+  EXPECT_EQ(Asked[0].Title, u"Add Server");
+  EXPECT_EQ(Asked[0].Lines, u"Server name=\r\nInsert Before=<select>=Please Select|0=srv1|1=srv2|9999=Insert after "
+                            u"end</select>\r\n");
+  EXPECT_EQ(Messages.Texts, std::vector<String>());
+  EXPECT_NE(MainText().find("<Server name=\"srv3\"/>"), std::string::npos);
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n  srv3\n");
+  EXPECT_EQ(Selected(), u"Shop\tsrv3");
+
+  // A copy appended after the end is looked for below the duplicated row, so the add mode
+  // is not asked for.
+  Select(u"Shop\tsrv1");
+  Answer = std::vector<String>{u"Save As=web2", u"Insert Before=9999"};
+  Click("Duplicate Server");
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n  srv3\n  web2\n");
+  EXPECT_EQ(Selected(), u"Shop");
+  EXPECT_FALSE(TfmMainInspector::AutoEnterEditMode(*Window));
+
+  // An identifier in use is refused: the file stays, the existing row is selected.
+  const std::string before = MainText();
+  Select(u"Shop");
+  Answer = std::vector<String>{u"Server name=srv2", u"Insert Before=9999"};
+  Click("Add Server");
+  EXPECT_EQ(Messages.Texts, std::vector<String>{u"Server name \"srv2\" already exists - please try again"});
+  EXPECT_EQ(MainText(), before);
+  EXPECT_EQ(Selected(), u"Shop\tsrv2");
+  EXPECT_EQ(CpsNodeOf(Window->ActiveTreeViewSelectedNode())->NodeConfigFileNode->GetAttributeByName(u"type"), u"db");
+
+  // Cancel changes nothing.
+  Select(u"Shop");
+  Answer.reset();
+  Click("Add Server");
+  EXPECT_EQ(MainText(), before);
+  EXPECT_EQ(Messages.Texts.size(), 1u);
+}
+
+TEST_F(CustomPanelWindow, RenameAndDelete) {
+  OpenServers();
+  Select(u"Shop\tsrv2");
+  Answer = std::vector<String>{u"Name=srv2"};
+  const std::string before = MainText();
+  Click("Rename Server");
+  EXPECT_EQ(Asked.at(0).Lines, u"Name=srv2\r\n");
+  EXPECT_EQ(MainText(), before);
+  EXPECT_EQ(Messages.Texts, std::vector<String>());
+
+  Answer = std::vector<String>{u"Name=srv9"};
+  Click("Rename Server");
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv9\n");
+  EXPECT_EQ(Selected(), u"Shop\tsrv9");
+
+  Select(u"Shop\tsrv9");
+  Yes = false;
+  Click("Delete Server");
+  EXPECT_EQ(Questions, std::vector<String>{u"Delete Server \"srv9\" "});
+  EXPECT_NE(MainText().find("srv9"), std::string::npos);
+  Yes = true;
+  Click("Delete Server");
+  EXPECT_EQ(MainText().find("srv9"), std::string::npos);
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n");
+  EXPECT_EQ(Selected(), u"Shop");
+  EXPECT_TRUE(Tree()->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(CustomPanelWindow, SelectByCaptionPath) {
+  OpenServers(DefaultRootMenu(), DefaultRowMenu(), "tagName=\"Server\"><node caption=\"Ports\"/");
+  ASSERT_EQ(TreeText(Tree()), "Shop\n  srv1\n    Ports\n  srv2\n    Ports\n");
+  struct Case {
+    const char16_t* Path;
+    const char16_t* Found;  // null: none
+    bool AllFound;
+  } cases[] = {
+      {u"Shop", u"Shop", false},
+      {u"Shop\tsrv2\tPorts", u"Shop\tsrv2\tPorts", true},
+      {u"Shop\t*\tPorts", u"Shop\tsrv1\tPorts", true},
+      {u"Shop\t*", u"Shop\tsrv1", true},
+      {u"Shop\tsrv3\tPorts", u"Shop", false},  // the walk's start when a caption is missing
+      {u"Shop\t*\tNone", nullptr, false},
+      {u"Other\tsrv1", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Path));
+    bool all = !c.AllFound;
+    QTreeWidgetItem* found = Window->SelectNodeByCaptionXPath(Tree(), c.Path, false, all);
+    EXPECT_EQ(all, c.AllFound);
+    EXPECT_EQ(found != nullptr ? NodeCaptionPath(found) : u"none", c.Found != nullptr ? c.Found : u"none");
+    if (found != nullptr) {
+      EXPECT_EQ(Tree()->currentItem(), found);
+    }
+  }
+}
+
+TEST_F(CustomPanelWindow, RefreshAfterAnError) {
+  // The file must declare its schema; the copy at start-up does not.
+  std::string valid = kServersConfig;
+  valid.replace(valid.find("<ShopConfig>"), 12, "<ShopConfig xsi:noNamespaceSchemaLocation=\"shop.xsd\">");
+  TfmMain& window = Open(SpecText(ServersPanelNode("<menuitem caption=\"Reload\" action=\"refresh\"/>", ""), "",
+                                  "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" xsd=\"shop.xsd\"/>"));
+  TOVPanel& panel = window.Get_OVPanels().back();
+  EXPECT_TRUE(panel.ovpLastRefreshHadError);
+  EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n  Error in file \"Main\"\n");
+  Select(u"Error - Panel Disabled\tError in file \"Main\"");
+  EXPECT_EQ(Menu(), "Edit file\nView file\nOpen file's folder\n");
+  Click("Edit file");
+  Click("Open file's folder");
+  ASSERT_EQ(Shell.Calls.size(), 2u);
+  EXPECT_EQ(Shell.Calls[0].Verb, u"edit");
+  EXPECT_EQ(Shell.Calls[0].Url.toLocalFile().toStdString(), MainFile());
+  EXPECT_EQ(Shell.Calls[1].Verb, u"open");
+  EXPECT_EQ(Shell.Calls[1].Url.toLocalFile().toStdString(), Files.Root() + "Shop");
+
+  // Once the file is corrected, the checked detail panels are to be shown again.
+  Rewrite(MainFile(), valid);
+  Select(u"Error - Panel Disabled");
+  EXPECT_EQ(Menu(), "Refresh\n");
+  Click("Refresh");
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
+  EXPECT_FALSE(panel.ovpLastRefreshHadError);
+  std::vector<bool> unhide;
+  for (const TOVPanel& detail : TfmMainInspector::DetailPanels(window)) unhide.push_back(detail.ovpUnHideRequired);
+  EXPECT_EQ(unhide, (std::vector<bool>{false, true, true, false, true}));
+
+  // A refresh that reloads a file broken meanwhile shows the error panel again.
+  Select(u"Shop");
+  Rewrite(MainFile(), kServersConfig);
+  Click("Reload");
+  EXPECT_TRUE(panel.ovpLastRefreshHadError);
+  EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n  Error in file \"Main\"\n");
+}
+
+TEST_F(CustomPanelWindow, RefreshReadsAChangedSpecification) {
+  TfmMain& window = OpenServers(XmlNodeMenuItem("Add Server", "addxmlnode", "Servers/Server") +
+                                "<menuitem caption=\"Refresh\" action=\"refresh\"/>");
+  Select(u"Shop");
+  std::string text = ReadFile(Files.Root() + "panel.xml");
+  text.replace(text.find("name=\"Shop\""), 11, "name=\"Shop2\"");
+  Rewrite(Files.Root() + "panel.xml", text);
+  Rewrite(MainFile(), MainText() + "<!-- touched -->");
+  Click("Refresh");
+  EXPECT_EQ(window.Get_OVPanels().back().ovpName, u"Shop2");
+  EXPECT_EQ(window.Get_OVPanels().back().ovpPanelTitleText->text(), QStringLiteral("Shop2"));
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
+  EXPECT_EQ(Selected(), u"Shop");
+}
+
+TEST_F(CustomPanelWindow, AnExceptionWhileRefreshingLeavesTheDisabledNode) {
+  TfmMain& window = Open(SpecText("<node caption=\"Shop\" configFileID=\"main\"><node type=\"list\" "
+                                  "caption=\"(~@name~)\" xpath=\"Servers[\" tagName=\"Server\"/></node>"));
+  TOVPanel& panel = window.Get_OVPanels().back();
+  EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n");
+  EXPECT_EQ(CpsNodeOf(Tree()->topLevelItem(0)), nullptr);
+  EXPECT_TRUE(panel.ovpLastRefreshHadError);
+}
+
+TEST_F(CustomPanelWindow, DynamicConfigurationFilesLoadWhenReached) {
+  const std::string tree =
+      "<node caption=\"Shop\" configFileID=\"main\"><configgroup><item xpath=\"Servers\">"
+      "<setting type=\"configfolder\" configFolderID=\"shopdir\" readonlyvalue=\"" + Files.Root() + "Shop\"/>"
+      "<setting type=\"configfilename\" configFileNameID=\"shopfile\" readonlyvalue=\"other.xml\"/></item>"
+      "</configgroup><node type=\"configfile\" caption=\"Other file\" configFolderID=\"shopdir\" "
+      "configFileNameID=\"shopfile\" configFileID=\"other\" configFileRootNodeName=\"Other\">"
+      "<node caption=\"Inside\" configFileID=\"other\"/></node></node>";
+  Open(SpecText(tree));
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  Other file\n");
+  Select(u"Shop\tOther file");
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  Other file\n    Inside\n");
+  EXPECT_EQ(CpsNodeOf(Window->ActiveTreeViewSelectedNode())->ConfigFileStatus, TConfigFileStatus::cfsLoadedOK);
+
+  // A refresh unloads the file; a caption path through the node loads it again.
+  Window->RefreshActiveTreeView();
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  Other file\n");
+  bool all = false;
+  QTreeWidgetItem* inside = Window->SelectNodeByCaptionXPath(Tree(), u"Shop\tOther file\tInside", false, all);
+  EXPECT_TRUE(all);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(CpsNodeOf(inside)->Caption, u"Inside");
+}
+
+}  // namespace
+}  // namespace vrd
