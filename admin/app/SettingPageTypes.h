@@ -1,5 +1,6 @@
 #pragma once
-// One row of the setting page, what Save does with it, and the page's mode.
+// The rows of the setting property page and the page's mode.
+#include <cstdint>
 #include <vector>
 
 class QLabel;
@@ -9,7 +10,7 @@ namespace vrd {
 
 class TConfigSetting;
 
-// What Save does with a row. saDisplay: a read-only row.
+// What Save does with a row.
 enum class TSettingAction {
   saNoAction,
   saDisplay,
@@ -20,14 +21,12 @@ enum class TSettingAction {
   saUpdateGrid
 };
 
-// cdmDisplay: values shown read-only; cdmEdit: editable ("Change"); cdmAdd: editable after a
-// node was added ("Add").
 enum class TCustomDetailMode { cdmDisplay, cdmEdit, cdmAdd };
 
-// A row's index in the page's array is the Tag of each of its controls. Every pointer is
-// non-owning: the controls belong to the page's scroll box, the setting to its group.
+// One row of the page; its index in the page's array is the Tag of each of its controls. The
+// controls belong to the page.
 struct TConfigSettingInfo {
-  TConfigSetting* csiConfigSetting = nullptr;
+  TConfigSetting* csiConfigSetting = nullptr;  // not owned
   QLabel* csiSettingCaption = nullptr;
   QWidget* csiWinControlDisplay = nullptr;
   QWidget* csiWinControlEditContextFreeValue = nullptr;

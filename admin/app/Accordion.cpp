@@ -1,0 +1,432 @@
+// The accordion of left-hand panels: opening, closing and hiding panels, dragging a title
+// bar's resize strip, spreading a change of the window's height, the splitter latch and the
+// window's font size.
+#include <QAction>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include "admin/app/AlignPanel.h"
+#include "admin/app/ControlEvents.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/Splitter.h"
+#include "admin/controls/ControlTag.h"
+#include "admin/model/ScreenScaling.h"
+
+namespace vrd {
+
+namespace {
+
+void SetBold(QLabel* ALabel, bool ABold) {
+  QFont font = ALabel->font();
+  font.setBold(ABold);
+  ALabel->setFont(font);
+  ALabel->adjustSize();
+}
+
+// The screen y of a point AY below the top of AControl.
+int32_t ScreenY(const QWidget* AControl, int32_t AY) { return AControl->mapToGlobal(QPoint(0, 0)).y() + AY; }
+
+}  // namespace
+
+void TfmMain::WireTitleBar(const TOVPanel& APanel, bool ADetailPanel) {
+  TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
+  TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
+  TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
+  if (ADetailPanel) {
+    text.OnClick = [this](QWidget* ASender) { DetailPanelTitleTextClick(ASender); };
+    text.OnMouseEnter = [this](QWidget* ASender) { DetailPanelTitleMouseEnter(ASender); };
+    text.OnMouseLeave = [this](QWidget* ASender) { DetailPanelTitleMouseLeave(ASender); };
+    right.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowRightClick(ASender); };
+    down.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowDownClick(ASender); };
+    return;
+  }
+  text.OnClick = [this](QWidget* ASender) { OVPanelTitleTextClick(ASender); };
+  text.OnMouseEnter = [this](QWidget* ASender) { OVPanelTitleMouseEnter(ASender); };
+  text.OnMouseLeave = [this](QWidget* ASender) { OVPanelTitleMouseLeave(ASender); };
+  right.OnClick = [this](QWidget* ASender) { OVPanelTitleArrowRightClick(ASender); };
+  down.OnClick = [this](QWidget* ASender) { OVPanelTitleArrowDownClick(ASender); };
+  if (APanel.ovpPanelTitleResize == nullptr) return;
+  TControlEvents& strip = TControlEvents::Of(APanel.ovpPanelTitleResize);
+  strip.OnMouseDown = [this](QWidget* ASender, const TMouseArgs& AArgs) {
+    OVPanelTitleResizeMouseDown(ASender, AArgs.Pos.y());
+  };
+  strip.OnMouseMove = [this](QWidget* ASender, const TMouseArgs& AArgs) {
+    OVPanelTitleResizeMouseMove(ASender, AArgs.Pos.y());
+  };
+  strip.OnMouseUp = [this](QWidget* ASender, const TMouseArgs&) { OVPanelTitleResizeMouseUp(ASender); };
+  strip.OnMouseEnter = [this](QWidget* ASender) { OVPanelTitleResizeMouseEnter(ASender); };
+  strip.OnMouseLeave = [this](QWidget* ASender) { OVPanelTitleResizeMouseLeave(ASender); };
+}
+
+// ---- Quantities -----------------------------------------------------------------------------
+
+int32_t TfmMain::PanelIndexOfSender(const QWidget* Sender) const {
+  return static_cast<int32_t>(GetControlTag(Sender->parentWidget()->parentWidget()));
+}
+
+int32_t TfmMain::SumOfPanelHeights() const {
+  int32_t sum = 0;
+  for (const TOVPanel& panel : FOVPanels) sum += panel.ovpHeight;
+  return sum;
+}
+
+int32_t TfmMain::ClosedHeightIfVisible(int32_t I) const {
+  return FOVPanels[static_cast<size_t>(I)].ovpVisible ? FOVPanelClosedHeight : 0;
+}
+
+int32_t TfmMain::CountOpenPanelsBelow(int32_t I) const {
+  int32_t count = 0;
+  for (size_t j = static_cast<size_t>(I) + 1; j < FOVPanels.size(); ++j) count += FOVPanels[j].ovpOpen ? 1 : 0;
+  return count;
+}
+
+int32_t TfmMain::CountOpenPanelsAbove(int32_t I) const {
+  int32_t count = 0;
+  for (int32_t j = 0; j < I; ++j) count += FOVPanels[static_cast<size_t>(j)].ovpOpen ? 1 : 0;
+  return count;
+}
+
+int32_t TfmMain::NextOpenPanelDown(int32_t I) const {
+  for (int32_t j = I + 1; j < static_cast<int32_t>(FOVPanels.size()); ++j)
+    if (FOVPanels[static_cast<size_t>(j)].ovpOpen) return j;
+  return -1;
+}
+
+int32_t TfmMain::NextOpenPanelUp(int32_t I) const {
+  for (int32_t j = I - 1; j >= 0; --j)
+    if (FOVPanels[static_cast<size_t>(j)].ovpOpen) return j;
+  return -1;
+}
+
+bool TfmMain::FitsAtMinHeight(int32_t I) const {
+  int32_t total = FOVPanels[static_cast<size_t>(I)].ovpMinHeight;
+  for (int32_t j = 0; j < static_cast<int32_t>(FOVPanels.size()); ++j)
+    if (j != I) total += ClosedHeightIfVisible(j);
+  return total <= paLHS->height();
+}
+
+bool TfmMain::FitsAtLastOpenHeight(int32_t I) const {
+  int32_t total = FOVPanels[static_cast<size_t>(I)].ovpLastOpenHeight;
+  for (int32_t j = 0; j < static_cast<int32_t>(FOVPanels.size()); ++j) {
+    if (j == I) continue;
+    const TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
+    total += other.ovpOpen ? other.ovpMinHeight : ClosedHeightIfVisible(j);
+  }
+  return total <= paLHS->height();
+}
+
+// ---- Open, close, hide ----------------------------------------------------------------------
+
+void TfmMain::ShowPanelOpen(const TOVPanel& APanel, bool AOpen) {
+  APanel.ovpPanelTitleArrowRight->setVisible(!AOpen);
+  APanel.ovpPanelTitleArrowDown->setVisible(AOpen);
+  SetBold(APanel.ovpPanelTitleText, AOpen);
+}
+
+void TfmMain::UnderlineTitle(const TOVPanel& APanel, bool AUnderline) {
+  QFont font = APanel.ovpPanelTitleText->font();
+  font.setUnderline(AUnderline);
+  APanel.ovpPanelTitleText->setFont(font);
+}
+
+void TfmMain::SetTreeTabStop(const TOVPanel& APanel, bool ATabStop) {
+  if (APanel.ovpPanelTreeView != nullptr) APanel.ovpPanelTreeView->setFocusPolicy(ATabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TfmMain::SetPanelHeight(TOVPanel& APanel, int32_t AHeight) {
+  APanel.ovpHeight = AHeight;
+  APanel.ovpLastOpenHeight = AHeight;
+  SetControlHeight(APanel.ovpPanelMain, AHeight);
+}
+
+void TfmMain::ClosePanelCore(int32_t I, bool Hide, bool Redistribute) {
+  TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
+  ShowPanelOpen(panel, false);
+  panel.ovpHeight = Hide ? 0 : FOVPanelClosedHeight;
+  panel.ovpVisible = !Hide;
+  panel.ovpOpen = false;
+  SetTreeTabStop(panel, false);
+  SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alTop);
+  if (I <= 1) paDetailTitle->hide();
+  if (!Redistribute) return;
+  const int32_t excess = SumOfPanelHeights() - paLHS->height();
+  if (excess >= 0 || FOVPanels.size() < 2) return;
+  const bool last = I == static_cast<int32_t>(FOVPanels.size()) - 1;
+  const int32_t neighbour = last ? NextOpenPanelUp(I) : NextOpenPanelDown(I);
+  if (neighbour >= 0) FOVPanels[static_cast<size_t>(neighbour)].ovpHeight -= excess;
+}
+
+void TfmMain::OpenPanelCore(int32_t I) {
+  if (!FitsAtMinHeight(I)) return;
+  TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
+  ShowPanelOpen(panel, true);
+  panel.ovpHeight = FitsAtLastOpenHeight(I) ? panel.ovpLastOpenHeight : panel.ovpMinHeight;
+  panel.ovpOpen = true;
+  panel.ovpVisible = true;
+  SetTreeTabStop(panel, true);
+  SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alClient);
+
+  int32_t excess = SumOfPanelHeights() - paLHS->height();
+  if (excess < 0) {
+    panel.ovpHeight -= excess;
+  } else {
+    TakeExcessBelow(I, excess);
+    TakeExcessAbove(I, excess);
+    if (excess > 0) {
+      for (int32_t j = 0; j < static_cast<int32_t>(FOVPanels.size()); ++j) {
+        TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
+        if (j == I || !other.ovpOpen) continue;
+        excess -= other.ovpHeight - FOVPanelClosedHeight;
+        ClosePanelCore(j, false, false);
+        if (excess <= 0) break;
+      }
+      if (excess < 0) SetPanelHeight(panel, panel.ovpHeight - excess);
+    }
+  }
+  if (I == FOVPanelIndex && panel.ovpPanelTreeView != nullptr)
+    OVPanelTreeViewChange(panel.ovpPanelTreeView, panel.ovpPanelTreeView->currentItem());
+}
+
+// The open panels below I, nearest first, give up the excess in equal shares; one that would
+// fall below its minimum is closed and the rest share what is still missing.
+void TfmMain::TakeExcessBelow(int32_t I, int32_t& Excess) {
+  int32_t n = CountOpenPanelsBelow(I);
+  if (n == 0) return;
+  int32_t share = Excess / n;
+  for (int32_t j = NextOpenPanelDown(I); j >= 0;) {
+    TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
+    const int32_t next = NextOpenPanelDown(j);
+    if (other.ovpHeight - share < other.ovpMinHeight) {
+      const int32_t before = other.ovpHeight;
+      ClosePanelCore(j, false, false);
+      Excess -= before - FOVPanelClosedHeight;
+      if (next >= 0) share = Excess / CountOpenPanelsBelow(j);
+    } else {
+      const int32_t taken = next < 0 ? Excess : share;
+      other.ovpHeight -= taken;
+      Excess -= taken;
+    }
+    j = next;
+  }
+}
+
+// The open panels above I, nearest first, give up what is still missing; one that would fall
+// below its minimum keeps its minimum.
+void TfmMain::TakeExcessAbove(int32_t I, int32_t& Excess) {
+  int32_t n = CountOpenPanelsAbove(I);
+  if (n == 0) return;
+  int32_t share = Excess / n;
+  for (int32_t j = NextOpenPanelUp(I); j >= 0;) {
+    TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
+    const int32_t next = NextOpenPanelUp(j);
+    if (other.ovpHeight - share < other.ovpMinHeight) {
+      Excess -= other.ovpHeight - other.ovpMinHeight;
+      other.ovpHeight = other.ovpMinHeight;
+      if (next >= 0) share = Excess / CountOpenPanelsAbove(j);
+    } else {
+      const int32_t taken = next < 0 ? Excess : share;
+      other.ovpHeight -= taken;
+      Excess -= taken;
+    }
+    j = next;
+  }
+}
+
+void TfmMain::OVPanelOpen(int32_t Index) {
+  FOVPanelOpenClose = Index;
+  FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprOpen;
+  ApplyPanelOpenCloseRequest();
+}
+
+void TfmMain::OVPanelClose(int32_t Index) {
+  if (Index == FOVPanelIndex) HideDetail();
+  FOVPanelOpenClose = Index;
+  FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
+  ApplyPanelOpenCloseRequest();
+}
+
+void TfmMain::OVPanelHide(int32_t Index) {
+  if (Index == FOVPanelIndex) HideDetail();
+  FOVPanelOpenClose = Index;
+  FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprHide;
+  ApplyPanelOpenCloseRequest();
+}
+
+void TfmMain::ApplyPanelOpenCloseRequest() {
+  switch (FOVPanelOpenCloseRequest) {
+    case TOVPanelOpenCloseRequest::ovprNone:
+      return;
+    case TOVPanelOpenCloseRequest::ovprOpen:
+      OpenPanelCore(FOVPanelOpenClose);
+      break;
+    case TOVPanelOpenCloseRequest::ovprClose:
+      ClosePanelCore(FOVPanelOpenClose, false, true);
+      break;
+    case TOVPanelOpenCloseRequest::ovprHide:
+      ClosePanelCore(FOVPanelOpenClose, true, true);
+      break;
+  }
+  for (TOVPanel& panel : FOVPanels) {
+    if (panel.ovpOpen) panel.ovpLastOpenHeight = panel.ovpHeight;
+    SetControlHeight(panel.ovpPanelMain, panel.ovpHeight);
+  }
+}
+
+// ---- Title-bar events -----------------------------------------------------------------------
+
+void TfmMain::OVPanelTitleMouseEnter(QWidget* Sender) {
+  UnderlineTitle(FOVPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], true);
+}
+
+void TfmMain::OVPanelTitleMouseLeave(QWidget* Sender) {
+  UnderlineTitle(FOVPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], false);
+}
+
+void TfmMain::OVPanelTitleArrowRightClick(QWidget* Sender) { OVPanelOpen(PanelIndexOfSender(Sender)); }
+
+void TfmMain::OVPanelTitleArrowDownClick(QWidget* Sender) { OVPanelClose(PanelIndexOfSender(Sender)); }
+
+void TfmMain::OVPanelTitleTextClick(QWidget* Sender) {
+  const int32_t index = PanelIndexOfSender(Sender);
+  if (FOVPanels[static_cast<size_t>(index)].ovpOpen) OVPanelClose(index);
+  else OVPanelOpen(index);
+}
+
+void TfmMain::OVPanelTitleResizeMouseDown(QWidget* Sender, int32_t Y) {
+  FOVPanelDrag = PanelIndexOfSender(Sender);
+  FOVPanelDragAbove = NextOpenPanelUp(FOVPanelDrag);
+  FOVPanelDragBelow = FOVPanels[static_cast<size_t>(FOVPanelDrag)].ovpOpen ? FOVPanelDrag : NextOpenPanelDown(FOVPanelDrag);
+  FOVPanelDragValid = FOVPanelDragAbove >= 0 && FOVPanelDragBelow >= 0;
+  FOVPanelDragY = ScreenY(Sender, Y);
+}
+
+void TfmMain::OVPanelTitleResizeMouseMove(QWidget* Sender, int32_t Y) {
+  if (!FOVPanelDragValid) return;
+  const int32_t y = ScreenY(Sender, Y);
+  const int32_t d = FOVPanelDragY - y;
+  if (d != 0) {
+    TOVPanel& above = FOVPanels[static_cast<size_t>(FOVPanelDragAbove)];
+    TOVPanel& below = FOVPanels[static_cast<size_t>(FOVPanelDragBelow)];
+    const bool allowed = d < 0 ? below.ovpHeight + d >= below.ovpMinHeight : above.ovpHeight - d >= above.ovpMinHeight;
+    if (allowed) {
+      SetPanelHeight(below, below.ovpHeight + d);
+      SetPanelHeight(above, above.ovpHeight - d);
+    }
+  }
+  FOVPanelDragY = y;
+}
+
+void TfmMain::OVPanelTitleResizeMouseUp(QWidget* Sender) { FOVPanelDragValid = false; }
+
+void TfmMain::OVPanelTitleResizeMouseEnter(QWidget* Sender) {
+  const int32_t index = PanelIndexOfSender(Sender);
+  if (NextOpenPanelUp(index) >= 0 && (FOVPanels[static_cast<size_t>(index)].ovpOpen || NextOpenPanelDown(index) >= 0)) {
+    Sender->setCursor(Qt::SizeVerCursor);
+    FOVPanelDragCursorValid = true;
+  }
+}
+
+void TfmMain::OVPanelTitleResizeMouseLeave(QWidget* Sender) {
+  Sender->unsetCursor();
+  FOVPanelDragCursorValid = false;
+}
+
+// ---- Window events --------------------------------------------------------------------------
+
+void TfmMain::FormResize() {
+  if (FOVPanelIndex <= 1) CentreDetailTitle();
+  const int32_t delta = height() - FLastFormHeight;
+  int32_t n = 0;
+  for (const TOVPanel& panel : FOVPanels) n += panel.ovpOpen ? 1 : 0;
+  if (n == 0) return;
+  const int32_t share = delta / n;
+  bool closed = false;
+  for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) {
+    const TOVPanel& panel = FOVPanels[static_cast<size_t>(i)];
+    if (panel.ovpOpen && panel.ovpHeight + share < panel.ovpMinHeight) {
+      FOVPanelOpenClose = i;
+      FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
+      ApplyPanelOpenCloseRequest();
+      closed = true;
+    }
+  }
+  if (!closed) {
+    for (size_t i = 0; i < FOVPanels.size(); ++i) {
+      TOVPanel& panel = FOVPanels[i];
+      if (!panel.ovpOpen) continue;
+      const bool last = i + 1 == FOVPanels.size();
+      SetPanelHeight(panel, panel.ovpHeight + share + (last ? delta - n * share : 0));
+    }
+  }
+  FLastFormHeight = height();
+}
+
+void TfmMain::Splitter1Moved() {
+  if (FOVPanelIndex <= 1) CentreDetailTitle();
+  PositionSplitterLatch();
+}
+
+void TfmMain::CentreDetailTitle() {
+  QFont font = laDetailTitle->font();
+  font.setBold(false);
+  font.setPointSize(10);
+  laDetailTitle->setFont(font);
+  laDetailTitle->adjustSize();
+  laDetailTitle->move(std::max((paDetailTitle->width() - laDetailTitle->width()) / 2, ScaleForDpi(1)),
+                      laDetailTitle->y());
+}
+
+// ---- Splitter latch -------------------------------------------------------------------------
+
+void TfmMain::PositionSplitterLatch() {
+  imgSplitterLatch->move(Splitter1->x(), Splitter1->height() / 2 - 25);
+  imgSplitterLatch->raise();
+}
+
+void TfmMain::imgSplitterLatchMouseMove() {
+  for (QWidget* latch : {static_cast<QWidget*>(imgSplitterLatchOn), static_cast<QWidget*>(laImgSplitterLatchOn)}) {
+    latch->move(imgSplitterLatch->pos());
+    latch->show();
+    latch->raise();
+  }
+}
+
+void TfmMain::laImgSplitterLatchOnMouseLeave() {
+  imgSplitterLatchOn->hide();
+  laImgSplitterLatchOn->hide();
+}
+
+void TfmMain::imgSplitterLatchClick() {
+  paLHS->setVisible(paLHS->isHidden());
+  PositionSplitterLatch();
+}
+
+// ---- Font size ------------------------------------------------------------------------------
+
+int32_t TfmMain::FontSize() const { return font().pointSize(); }
+
+void TfmMain::SetFontSize(int32_t ASize) {
+  QFont bigger = font();
+  bigger.setPointSize(ASize);
+  setFont(bigger);
+}
+
+void TfmMain::SetFontSizeClick(QAction* Sender) {
+  const auto size = static_cast<int32_t>(GetControlTag(Sender));
+  if (size > 14) return;
+  SetFontSize(size);
+  for (QAction* item : FontSizeItems) item->setChecked(GetControlTag(item) == size);
+  ShowOVNodeDetail();
+}
+
+void TfmMain::IncreaseFontSize1Click() {
+  if (FontSize() < 14) SetFontSize(FontSize() + 1);
+  ShowOVNodeDetail();
+}
+
+void TfmMain::DecreaseFontSize1Click() {
+  if (FontSize() > 8) SetFontSize(FontSize() - 1);
+  ShowOVNodeDetail();
+}
+
+}  // namespace vrd

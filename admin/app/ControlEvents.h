@@ -1,0 +1,46 @@
+#pragma once
+// Mouse and focus events of any control handed to std::function handlers, for the controls
+// whose Qt classes do not report them (labels, pictures, plain panels).
+#include <QObject>
+#include <QPoint>
+#include <functional>
+
+class QWidget;
+
+namespace vrd {
+
+struct TMouseArgs {
+  Qt::MouseButton Button = Qt::NoButton;
+  Qt::KeyboardModifiers Shift;
+  QPoint Pos;  // in the control's coordinates
+};
+
+class TControlEvents : public QObject {
+  Q_OBJECT
+
+ public:
+  using TNotify = std::function<void(QWidget* Sender)>;
+  using TMouse = std::function<void(QWidget* Sender, const TMouseArgs& AArgs)>;
+
+  // The events of AControl; made on first use as the control's child.
+  static TControlEvents& Of(QWidget* AControl);
+
+  TNotify OnClick;  // left button pressed and released over the control
+  TNotify OnMouseEnter;
+  TNotify OnMouseLeave;
+  TNotify OnEnter;  // the control got the focus
+  TMouse OnMouseDown;
+  TMouse OnMouseMove;
+  TMouse OnMouseUp;
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+ private:
+  explicit TControlEvents(QWidget* AControl);
+
+  QWidget* FControl;  // the watched control; it owns this
+  bool FPressed = false;
+};
+
+}  // namespace vrd

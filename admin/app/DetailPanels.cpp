@@ -1,0 +1,137 @@
+// The stack of detail panels below the property page: Errors, Hints, Variables, Config Source
+// and Overrides by Context, each opened, closed, hidden and shown again on its own.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include "admin/app/AlignPanel.h"
+#include "admin/app/MainWindow.h"
+#include "admin/controls/ControlTag.h"
+#include "admin/controls/ValueListEditor.h"
+#include "admin/model/ScreenScaling.h"
+
+namespace vrd {
+
+namespace {
+
+constexpr int32_t kHints = 1;
+constexpr int32_t kConfigSource = 3;
+constexpr int32_t kOverrides = 4;
+
+}  // namespace
+
+bool TfmMain::AnySettingDetailPanelOpen() const {
+  for (int32_t i : {kHints, kConfigSource, kOverrides})
+    if (FDetailPanels[static_cast<size_t>(i)].ovpOpen) return true;
+  return false;
+}
+
+void TfmMain::DetailPanelOpen(int32_t Index) {
+  TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
+  ShowPanelOpen(panel, true);
+  panel.ovpHeight = panel.ovpMinHeight;
+  panel.ovpOpen = true;
+  SetTreeTabStop(panel, true);
+  if (Index == kHints) meSettingDetail->setFocusPolicy(Qt::ClickFocus);
+  if (Index == kOverrides) FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus);
+  SetPanelHeight(panel, panel.ovpHeight);
+  UpdateLowerPanelHeight();
+  if ((Index == kHints || Index == kConfigSource || Index == kOverrides) &&
+      (FFirstDisplayedSettingIndex != -1 || FLastHighlightedSettingIndex != -1)) {
+    const int32_t row = FLastHighlightedSettingIndex != -1 ? FLastHighlightedSettingIndex : FFirstDisplayedSettingIndex;
+    QWidget* control = SettingRowControl(row);
+    ShowSettingDetail(control);
+    if (control != nullptr && control->isVisible()) {
+      SelectSettingRow(row);
+      if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->deselect();
+    }
+  }
+}
+
+void TfmMain::DetailPanelClose(int32_t Index) {
+  TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
+  ShowPanelOpen(panel, false);
+  panel.ovpHeight = FOVPanelClosedHeight;
+  panel.ovpOpen = false;
+  SetTreeTabStop(panel, false);
+  if (Index == kHints) meSettingDetail->setFocusPolicy(Qt::ClickFocus);
+  if (Index == kOverrides) FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus);
+  SetPanelHeight(panel, panel.ovpHeight);
+  UpdateLowerPanelHeight();
+  if (!AnySettingDetailPanelOpen()) UnhighlightLastSettingRow();
+}
+
+void TfmMain::DetailPanelHide(int32_t Index) {
+  TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
+  if (panel.ovpOpen) DetailPanelClose(Index);
+  panel.ovpPanelMain->hide();
+  panel.ovpVisible = false;
+  UpdateLowerPanelHeight();
+}
+
+void TfmMain::DetailPanelUnHide(int32_t Index) {
+  TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
+  panel.ovpPanelMain->show();
+  panel.ovpVisible = true;
+  UpdateLowerPanelHeight();
+  RestackDetailPanels();
+  if (!panel.ovpOpen) DetailPanelOpen(Index);
+}
+
+// The visible panels aligned afresh in index order, so that they stand in that order.
+void TfmMain::RestackDetailPanels() {
+  for (const TOVPanel& panel : FDetailPanels)
+    if (panel.ovpVisible) SetAlign(panel.ovpPanelMain, TAlign::alNone);
+  int32_t top = 0;
+  for (const TOVPanel& panel : FDetailPanels) {
+    if (!panel.ovpVisible) continue;
+    panel.ovpPanelMain->move(panel.ovpPanelMain->x(), top);
+    SetAlign(panel.ovpPanelMain, TAlign::alTop);
+    top += panel.ovpPanelMain->height() + ScaleForDpi(1);
+  }
+}
+
+void TfmMain::DetailPanelToggleVisible(QAction* Sender) {
+  const auto index = static_cast<int32_t>(GetControlTag(Sender));
+  if (FDetailPanels[static_cast<size_t>(index)].ovpVisible) DetailPanelHide(index);
+  else DetailPanelUnHide(index);
+  Sender->setChecked(FDetailPanels[static_cast<size_t>(index)].ovpVisible);
+}
+
+void TfmMain::HideAllDetailPanels() {
+  for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelHide(i);
+}
+
+void TfmMain::UpdateLowerPanelHeight() {
+  int32_t height = 0;
+  for (const TOVPanel& panel : FDetailPanels)
+    if (panel.ovpVisible) height += panel.ovpPanelMain->height();
+  SetControlHeight(paLower, height);
+}
+
+void TfmMain::DetailPanelTitleMouseEnter(QWidget* Sender) {
+  UnderlineTitle(FDetailPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], true);
+}
+
+void TfmMain::DetailPanelTitleMouseLeave(QWidget* Sender) {
+  UnderlineTitle(FDetailPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], false);
+}
+
+void TfmMain::DetailPanelTitleArrowRightClick(QWidget* Sender) { DetailPanelOpen(PanelIndexOfSender(Sender)); }
+
+void TfmMain::DetailPanelTitleArrowDownClick(QWidget* Sender) { DetailPanelClose(PanelIndexOfSender(Sender)); }
+
+void TfmMain::DetailPanelTitleTextClick(QWidget* Sender) {
+  const int32_t index = PanelIndexOfSender(Sender);
+  if (FDetailPanels[static_cast<size_t>(index)].ovpOpen) DetailPanelClose(index);
+  else DetailPanelOpen(index);
+}
+
+void TfmMain::tviewVariablesEnter() {
+  if (!AnySettingDetailPanelOpen() && FLastHighlightedSettingIndex != -1)
+    HighlightSettingRow(FLastHighlightedSettingIndex);
+}
+
+}  // namespace vrd

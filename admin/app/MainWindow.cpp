@@ -1,0 +1,463 @@
+// Creation and tear-down of the main window, its command line, and the operations of its
+// detail area.
+#include "admin/app/MainWindow.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTreeWidget>
+
+#include "Source/map/Orvanix.h"
+#include "Source/map/OrvanixSetup.h"
+#include "admin/app/AlignPanel.h"
+#include "admin/app/AppMessages.h"
+#include "admin/app/MessageBox.h"
+#include "admin/app/QtText.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/app/Splitter.h"
+#include "admin/controls/ControlTag.h"
+#include "admin/controls/Shape.h"
+#include "admin/controls/ValueListEditor.h"
+#include "admin/model/ScreenScaling.h"
+#include "admin/model/TagListKeyValues.h"
+
+namespace vrd {
+
+namespace {
+
+int32_t S(int32_t N) { return ScaleForDpi(N); }
+
+constexpr TColor kPropertyValuesColor = 16119285;
+constexpr TColor kContextBorderColor = 10066329;
+constexpr TColor kContextShapeColor = 14475748;
+constexpr TColor kSettingNameColor = 2237106;
+constexpr TColor kSilver = 0xC0C0C0;
+
+// The approximate (width, height) of a character per font size: sizes 0-9, then 10 to 16.
+constexpr std::pair<int32_t, int32_t> kApproxSmall{8, 15};
+constexpr std::pair<int32_t, int32_t> kApproxBySize[] = {{9, 18},  {10, 20}, {11, 22}, {11, 22},
+                                                         {13, 26}, {13, 26}, {13, 26}};
+
+// What the detail panels are built from, in their order.
+struct TDetailPanelSpec {
+  const char16_t* Name;
+  const char16_t* Title;
+  int32_t MinHeight;
+};
+constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, kSDetailErrors, 55},
+                                                  {kSDetailHints, kSDetailHints, 151},
+                                                  {kSDetailVariables, kSDetailVariables, 115},
+                                                  {kSDetailConfigSourceName, kSDetailConfigSourceTitle, 165},
+                                                  {kSDetailOverridesName, kSDetailOverridesTitle, 158}};
+
+}  // namespace
+
+TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent) : QMainWindow(AParent) {
+  CreateControls();
+  FormCreate(AArguments);
+}
+
+TfmMain::~TfmMain() { FormDestroy(); }
+
+void TfmMain::FormCreate(const std::vector<String>& AArguments) {
+  FFirstDisplayedSettingIndex = -1;
+  FLastHighlightedSettingIndex = -1;
+  FClearingDisplayedSettings = false;
+
+  ScaleImages();
+  CreateContextDropDown();
+
+  // The save and cancel buttons of the page stand in its tool bar.
+  const bool buttonsShown = !paPropertiesSaveCancelButtons->isHidden();
+  paPropertiesSaveCancelButtons->setParent(paPropertyToolBarButtons);
+  SetAlign(paPropertiesSaveCancelButtons, TAlign::alRight);
+  paPropertiesSaveCancelButtons->setVisible(buttonsShown);
+  SetControlColor(paPropertyValues, kPropertyValuesColor);
+  SetControlColor(paPropertyValues->widget(), kPropertyValuesColor);
+  meSettingContext->hide();
+
+  FillApproxTextFontHeightWidths();
+  CreateOverridesEditor();
+
+  resize(width(), S(724));
+  sbtSaveEdit->move(paChangeSaveCancel->width() - S(130), sbtSaveEdit->y());
+  sbtCancelEdit->move(paChangeSaveCancel->width() - S(75), sbtCancelEdit->y());
+  sbtEdit->move(paChangeSaveCancel->width() - S(75), sbtEdit->y());
+  for (QWidget* button : {sbtSaveEdit, sbtCancelEdit, sbtEdit}) button->setFont(QFont(ToQString(kSFontName), 9));
+  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  RealignClient();
+
+  FOVSetup = std::make_unique<TOrvanixSetup>(nullptr);
+  FOV = std::make_unique<TOrvanix>(nullptr);
+  FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
+  FParamList = std::make_unique<TStringList>();
+  FPAramListHints = std::make_unique<TStringList>();
+  FOVKeyedFile = nullptr;
+  FLocalKeyboxAdminRoot.clear();
+
+  FOVPanelClosedHeight = paTitleBar_OVRoot->height();
+  laImgSplitterLatchOn->clear();
+  laImgSplitterLatchOn->resize(5, 50);
+  SetControlWidth(Splitter1, 5);
+  imgSplitterLatch->resize(Splitter1->width(), imgSplitterLatch->height());
+  PositionSplitterLatch();
+
+  // tviewDetail fills its parent through its alignment.
+  FillNodeSpecs();
+  InitOVPanels(AArguments);
+
+  laDetailTitle->clear();
+  paDetailTitle->hide();
+  laChangeAddPhrase->clear();
+  CentreDetailTitle();
+  paContext->hide();
+
+  FOVPanelIndex = 1;
+  PopulateActiveTreeView();
+  FOVPanelIndex = 0;
+  PopulateActiveTreeView();
+
+  const auto last = static_cast<int32_t>(FOVPanels.size()) - 1;
+  if (last <= 1) {
+    OVPanelOpen(0);
+  } else {
+    OVPanelClose(0);
+    OVPanelOpen(last);
+    FOVPanelIndex = last;
+  }
+  paLower->setVisible(FOVPanelIndex > 1);
+  for (int32_t i = 0; i < 2; ++i)
+    if (!FOVPanels[static_cast<size_t>(i)].ovpInCommandLine) OVPanelHide(i);
+
+  SetApplicationTitle();
+  FLastFormHeight = height();
+
+  InitDetailPanels();
+  for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelClose(i);
+  DetailPanelHide(0);
+  DetailPanelHide(3);
+
+  RecordMenuPositions();
+  PopulatePanelsMenu();
+  const QList<QAction*> detailItems = SettingDetail1->actions();
+  for (int32_t i = 1; i <= 4; ++i) detailItems[i - 1]->setChecked(FDetailPanels[static_cast<size_t>(i)].ovpVisible);
+
+  for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
+    SetFontColor(label, kSettingNameColor);
+  ConnectSettingPageEvents();
+}
+
+void TfmMain::FormDestroy() {
+  ClearActionMenuItems();
+  ClearPanelsMenuItems();
+  FParamList.reset();
+  FPAramListHints.reset();
+  FOV.reset();
+  FOVForCustomPanels.reset();
+  FOVSetup.reset();
+  for (TOVPanel& panel : FOVPanels) {
+    panel.ovpOrvanix = nullptr;  // never filled
+    panel.ovpKeyDocs.clear();
+    panel.ovpToolBarLabels.clear();
+    panel.ovpToolBarButtons.clear();
+    panel.ovpCustomPanelSpec.reset();
+  }
+  FOVPanels.clear();
+  delete FOverridesByContextEditor;
+  FOverridesByContextEditor = nullptr;
+  FOverridesByContextEditorTagListKeyValues.reset();
+}
+
+void TfmMain::ScaleImages() {
+  ImageList1.SetSize(S(16), S(16));
+  for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal, tviewDetail, tviewVariables})
+    tree->setIconSize(QSize(ImageList1.GetWidth(), ImageList1.GetHeight()));
+  const std::pair<QLabel*, QLabel*> arrows[] = {
+      {imgArrowRight_Properties, imgArrowDown_Properties}, {imgArrowRight_ConfigSource, imgArrowDown_ConfigSource},
+      {imgArrowRight_Context, imgArrowDown_Context},       {imgArrowRight_Detail, imgArrowDown_Detail},
+      {imgArrowRight_Errors, imgArrowDown_Errors},         {imgArrowRight_OVLocal, imgArrowDown_OVLocal},
+      {imgArrowRight_OVRoot, imgArrowDown_OVRoot},         {imgArrowRight_Variables, imgArrowDown_Variables}};
+  for (const auto& [right, down] : arrows)
+    for (QLabel* arrow : {right, down}) arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
+  // Image1 and the title-bar pictures fill their parents through their alignment.
+}
+
+void TfmMain::CreateContextDropDown() {
+  FContextDropDown = new TOVButtonedComboBox(paExtra_Properties);
+  FContextDropDown->setObjectName(QStringLiteral("FContextDropDown"));
+  FContextDropDown->move(S(100), S(2));
+  FContextDropDown->SetBorderColor(kContextBorderColor);
+  FContextDropDown->clear();
+  FContextDropDown->SetStyleFontSize(10);
+  FContextDropDown->SetBorderStyleSpecial(TBorderStyle::bsSingle);
+  QFont font = FContextDropDown->font();
+  font.setPointSize(10);
+  FContextDropDown->setFont(font);
+  FContextDropDown->SetStyleWidth(S(230));
+  SetControlColor(FContextDropDown, clWhite);
+  FContextDropDown->SetItemsType(TOVComboBoxItemsType::cbitNameEqualsValue);
+  connect(FContextDropDown, &QComboBox::currentIndexChanged, this, [this] { ContextDropDownChange(FContextDropDown); });
+  FContextDropDown->SetOnDrawItem([this](TOVButtonedComboBox* AControl, QPainter& ACanvas, int32_t AIndex,
+                                         const QRect& ARect, TOwnerDrawState AState) {
+    DrawContextDropDownItem(AControl, ACanvas, AIndex, ARect, AState);
+  });
+  TOVEditButton* button = FContextDropDown->GetLeftButton();
+  button->SetGraphicMode(TOVEditButtonGraphicMode::gmShape);
+  const QColor shape = ToQColor(kContextShapeColor, button->palette());
+  button->GetGraphicShape().SetBrush(QBrush(shape));
+  button->GetGraphicShape().SetPen(QPen(shape));
+  button->setVisible(true);
+  button->SetColor(clWhite);
+}
+
+void TfmMain::FillApproxTextFontHeightWidths() {
+  for (size_t size = 0; size < FApproxTextFontHeightWidths.size(); ++size) {
+    const auto& [width, height] = size < 10 ? kApproxSmall : kApproxBySize[size - 10];
+    FApproxTextFontHeightWidths[size] = {S(width), S(height)};
+  }
+}
+
+void TfmMain::CreateOverridesEditor() {
+  FOverridesByContextEditor = new TOVValueListEditor(paContextOverridesContainer);
+  FOverridesByContextEditor->setObjectName(QStringLiteral("FOverridesByContextEditor"));
+  SetAlign(FOverridesByContextEditor, TAlign::alClient);
+  TOVValueListEditor& editor = *FOverridesByContextEditor;
+  editor.SetKeyTitle(kSOverridesKeyTitle);
+  editor.SetValueTitle(kSOverridesValueTitle);
+  editor.SetHighlightColor(12189695);
+  editor.SetHighlightColorEditing(12189695);
+  editor.SetHighlightColorNotFocused(12189695);
+  editor.SetFixedColor(15663086);
+  editor.SetColor(kPropertyValuesColor);
+  editor.SetBaseTitlesHeight(18);
+  editor.SetBaseRowFontSize(10);
+  editor.SetBaseRowHeight(22);
+  editor.SetBaseWidth(-1);
+  editor.SetBaseHeight(-1);
+  editor.SetContextUsed(true);
+  editor.SetValueColor(16711680);
+  editor.SetFontName(kSFontName);
+  editor.SetContextShapeType(TContextShapeType::csSquare);
+  editor.SetContextShapeColor(kContextShapeColor);
+  editor.SetContextShapeOverrideColor(6334056);
+  editor.SetAutoSize(true);
+  editor.OnSelectCell = [this](TValueListGrid*, int32_t ACol, int32_t ARow, bool& CanSelect) {
+    OverridesGridSelectCell(ACol, ARow, CanSelect);
+  };
+  FOverridesByContextEditorTagListKeyValues = std::make_unique<TTagListKeyValues>(kSOverridesKeyNickName, false);
+  editor.SetTagListKeyValues(FOverridesByContextEditorTagListKeyValues.get());
+}
+
+void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
+  FOVPanels.clear();
+  const std::tuple<const char16_t*, TPanel*, TPanel*, QLabel*, QLabel*, QLabel*, QLabel*, QLabel*, TPanel*, TPanel*,
+                   QTreeWidget*>
+      builtIn[] = {{kSPanelOVConfiguration, paOVRoot, paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot,
+                    imgArrowDown_OVRoot, laTitle_OVRoot, laMouseOver_OVRoot, paDetail_OVRoot, paExtra_OVRoot,
+                    tviewOVBranch},
+                   {kSPanelOVLocalKeybox, paOVLocal, paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal,
+                    imgArrowDown_OVLocal, laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal, paExtra_OVLocal,
+                    tviewOVLocal}};
+  for (const auto& [name, main, title, image, right, down, text, resize, content, extra, tree] : builtIn) {
+    TOVPanel panel;
+    panel.ovpName = name;
+    panel.ovpPanelMain = main;
+    panel.ovpPanelTitle = title;
+    panel.ovpPanelTitleImage = image;
+    panel.ovpPanelTitleArrowRight = right;
+    panel.ovpPanelTitleArrowDown = down;
+    panel.ovpPanelTitleText = text;
+    panel.ovpPanelTitleResize = resize;
+    panel.ovpPanelContent = content;
+    panel.ovpPanelExtra = extra;
+    panel.ovpPanelTreeView = tree;
+    panel.ovpLastOpenHeight = S(200);
+    panel.ovpMinHeight = S(200);
+    text->setText(ToQString(name));
+    text->adjustSize();
+    FOVPanels.push_back(std::move(panel));
+  }
+
+  for (const String& argument : AArguments) {
+    if (SameText(argument, kSPanelOVConfiguration)) FOVPanels[0].ovpInCommandLine = true;
+    else if (SameText(argument, kSPanelOVLocalKeybox)) FOVPanels[1].ovpInCommandLine = true;
+    else AddCommandLineBranch(argument);
+  }
+  if (AArguments.empty()) FOVPanels[0].ovpInCommandLine = true;
+
+  for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) InitOVPanel(i);
+  SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alClient);
+}
+
+void TfmMain::AddCommandLineBranch(const String& ABranch) {
+  TKeyedDetail detail;
+  const String file = KeyedFileNameForBranch(ABranch, kSCustomPanelKeyGroup, kSCustomPanelKey, TContextUsage::cxNone,
+                                             TUserNameUsage::usrNone, String(), detail);
+  if (file.empty()) {
+    ShowMessage(kSCustomPanelSpecBranchError + ABranch + kSErrorSeparator + detail.ErrorMessage);
+    return;
+  }
+  TOrvaneXmlDoc* spec = FOVForCustomPanels->ActivateTempKeyDoc(file, kSCustomPanelRootNode);
+  if (spec == nullptr) {
+    ShowMessage(kSCustomPanelSpecError + FOVForCustomPanels->GetKeyLastError());
+    return;
+  }
+  TOVPanel panel;
+  int32_t index = -1;
+  CreateCustomPanel(panel, paLHS, spec, index);
+  if (index < 0) return;
+  InitCustomPanelSpec(index);
+  FOVPanels[static_cast<size_t>(index)].ovpInCommandLine = true;
+}
+
+void TfmMain::InitOVPanel(int32_t I) {
+  TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
+  SetControlTag(panel.ovpPanelMain, I);
+  panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
+  panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
+  panel.ovpPanelTitleArrowRight->show();
+  if (QLabel* resize = panel.ovpPanelTitleResize) {
+    resize->clear();
+    const QRect title = panel.ovpPanelTitleText->geometry();
+    resize->setGeometry(title.left() + title.width(), 0, panel.ovpPanelTitle->width() - (title.left() + title.width()),
+                        FOVPanelClosedHeight);
+  }
+  panel.ovpOpen = false;
+  SetTreeTabStop(panel, false);
+  SetControlTag(panel.ovpPanelTreeView, I);
+  panel.ovpVisible = true;
+  panel.ovpHeight = FOVPanelClosedHeight;
+  WireTitleBar(panel, false);
+  panel.ovpXmlPanelSpecExpanded = false;
+  panel.ovpLastRefreshHadError = false;
+}
+
+void TfmMain::InitDetailPanels() {
+  FDetailPanels.clear();
+  const std::tuple<TPanel*, TPanel*, QLabel*, QLabel*, QLabel*, QLabel*, QLabel*, TPanel*, TPanel*, QTreeWidget*>
+      controls[] = {{paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors,
+                     laTitle_Errors, laMouseOver_Errors, paDetail_Errors, paExtra_Errors, nullptr},
+                    {paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail,
+                     laTitle_Detail, laMouseOver_Detail, paDetail_Detail, paExtra_Detail, nullptr},
+                    {paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables,
+                     imgArrowDown_Variables, laTitle_Variables, laMouseOver_Variables, paDetail_Variables,
+                     paExtra_Variables, tviewVariables},
+                    {paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
+                     imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource,
+                     paExtra_ConfigSource, nullptr},
+                    {paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context,
+                     imgArrowDown_Context, laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context,
+                     nullptr}};
+  for (size_t i = 0; i < std::size(controls); ++i) {
+    const auto& [main, title, image, right, down, text, resize, content, extra, tree] = controls[i];
+    TOVPanel panel;
+    panel.ovpName = kDetailPanelSpecs[i].Name;
+    panel.ovpPanelMain = main;
+    panel.ovpPanelTitle = title;
+    panel.ovpPanelTitleImage = image;
+    panel.ovpPanelTitleArrowRight = right;
+    panel.ovpPanelTitleArrowDown = down;
+    panel.ovpPanelTitleText = text;
+    panel.ovpPanelTitleResize = resize;
+    panel.ovpPanelContent = content;
+    panel.ovpPanelExtra = extra;
+    panel.ovpPanelTreeView = tree;
+    panel.ovpLastOpenHeight = S(kDetailPanelSpecs[i].MinHeight);
+    panel.ovpMinHeight = S(kDetailPanelSpecs[i].MinHeight);
+    text->setText(ToQString(kDetailPanelSpecs[i].Title));
+    text->adjustSize();
+    SetAlign(main, TAlign::alTop);
+    SetControlTag(main, static_cast<intptr_t>(i));
+    right->move(S(13), right->y());
+    down->move(S(10), down->y());
+    right->show();
+    panel.ovpOpen = false;
+    panel.ovpVisible = true;
+    panel.ovpHeight = FOVPanelClosedHeight;
+    WireTitleBar(panel, true);
+    FDetailPanels.push_back(std::move(panel));
+  }
+}
+
+void TfmMain::RealignClient() {
+  if (QLayout* frame = layout()) {
+    frame->invalidate();
+    frame->activate();
+  }
+  RealignControls(centralWidget());
+}
+
+void TfmMain::resizeEvent(QResizeEvent* AEvent) {
+  QMainWindow::resizeEvent(AEvent);
+  FormResize();
+}
+
+bool TfmMain::OrvanixEnvVarExists() { return FOVSetup->GetOrvanixEnvVarExists(); }
+
+QTreeWidget* TfmMain::ActiveTreeView() const {
+  if (FOVPanelIndex < 0 || FOVPanelIndex >= static_cast<int32_t>(FOVPanels.size())) return nullptr;
+  return FOVPanels[static_cast<size_t>(FOVPanelIndex)].ovpPanelTreeView;
+}
+
+QTreeWidgetItem* TfmMain::ActiveTreeViewSelectedNode() const {
+  QTreeWidget* tree = ActiveTreeView();
+  return tree != nullptr ? tree->currentItem() : nullptr;
+}
+
+void TfmMain::HideDetail() {
+  for (QWidget* control : {static_cast<QWidget*>(tviewDetail), static_cast<QWidget*>(paSequence),
+                           static_cast<QWidget*>(paLower), static_cast<QWidget*>(sbtEdit),
+                           static_cast<QWidget*>(paChangeSaveCancel), static_cast<QWidget*>(paContext),
+                           static_cast<QWidget*>(FContextDropDown)})
+    control->hide();
+}
+
+void TfmMain::UnHideDetail(bool AllowDetailPanels) {
+  if (AllowDetailPanels) {
+    int32_t height = 0;
+    for (const TOVPanel& panel : FDetailPanels)
+      if (panel.ovpVisible) height += panel.ovpPanelMain->height();
+    SetControlHeight(paLower, height);
+    paLower->show();
+    paExtra_Properties->show();
+  } else {
+    paLower->hide();
+    paExtra_Properties->hide();
+  }
+  paSequence->show();
+  paSequence->raise();
+  tviewDetail->hide();
+  sbtEdit->show();
+  laDetailTitle->clear();
+  laChangeAddPhrase->setText(ToQString(kSView));
+  SetFontColor(laChangeAddPhrase, kSilver);
+  laChangeAddPhrase->adjustSize();
+}
+
+void TfmMain::SetDetailCaption(const String& S) {
+  QFont bold = Label1->font();
+  bold.setBold(true);
+  Label1->setFont(bold);
+  Label1->setText(ToQString(S));
+  Label1->adjustSize();
+}
+
+QWidget* TfmMain::SettingRowControl(int32_t N) const {
+  if (N < 0 || N >= static_cast<int32_t>(FSettingArray.size())) return nullptr;
+  const TConfigSettingInfo& row = FSettingArray[static_cast<size_t>(N)];
+  switch (row.csiSettingAction) {
+    case TSettingAction::saUpdateContextOverride:
+      return row.csiWinControlEditContextOverride;
+    case TSettingAction::saUpdateGrid:
+      return row.csiWinControlEditGrid;
+    case TSettingAction::saDisplay:
+      return row.csiWinControlDisplay;
+    default:
+      return row.csiWinControlEditContextFreeValue;
+  }
+}
+
+}  // namespace vrd

@@ -1,0 +1,452 @@
+#pragma once
+// The tool's one window. On the left an accordion of collapsible panels (the branches below
+// the root, the local keyboxes, one panel per custom panel named on the command line); on the
+// right the detail title, the detail tree or the setting property page, and below it the
+// stack of detail panels; the menus with the fixed items and the Action menu, which the
+// selection in a tree fills and the tree pop-up menu mirrors.
+//
+// The class is split by topic: MainWindow.cpp (creation, tear-down, operations of the detail
+// area), MainLayout.cpp (the controls), MainMenus.cpp (menus and title), Accordion.cpp (the
+// left-hand panels, the splitter latch and the font size), DetailPanels.cpp (the detail
+// panel stack) and MainShell.cpp (shell actions); the other behaviours of the window follow
+// in further files.
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "admin/app/NodeSpecs.h"
+#include "admin/app/Pictures.h"
+#include "admin/app/SettingPageTypes.h"
+#include "admin/controls/ButtonedComboBox.h"
+#include "admin/controls/PanelRecord.h"
+#include "platform/StringList.h"
+#include "platform/Strings.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QScrollArea;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vrd {
+
+class TConfigGroup;
+class TfmParams;
+class TfmVERedavAbout;
+class TOrvaneXmlDoc;
+class TOrvanix;
+class TOrvanixSetup;
+class TOVShape;
+class TOVValueListEditor;
+class TPanel;
+class TSpeedButton;
+class TSplitter;
+class TTagListKeyValues;
+struct TMouseArgs;
+
+class TfmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  using TMenuClickEvent = std::function<void(QAction* Sender)>;
+
+  // Builds the window and runs its creation handler for the command-line arguments (without
+  // the program's name): custom panels are loaded and their errors shown now.
+  explicit TfmMain(const std::vector<String>& AArguments, QWidget* AParent = nullptr);
+  // The destruction handler.
+  ~TfmMain() override;
+
+  // The dialogs made after the window by the main routine; not owned (they are the window's
+  // Qt children).
+  void SetParamsDialog(TfmParams* ADialog) { FParamsDialog = ADialog; }
+  TfmParams* GetParamsDialog() const { return FParamsDialog; }
+  void SetAboutBox(TfmVERedavAbout* AAboutBox) { FAboutBox = AAboutBox; }
+
+  // ---- Operations used across the window (MainWindow.cpp) -------------------------------
+  // Reads the environment variable afresh.
+  bool OrvanixEnvVarExists();
+  // The tree of the active panel and its selected node (null when none).
+  QTreeWidget* ActiveTreeView() const;
+  QTreeWidgetItem* ActiveTreeViewSelectedNode() const;
+  void HideDetail();
+  void UnHideDetail(bool AllowDetailPanels);
+  void SetDetailCaption(const String& S);
+  // The control that stands for setting row N; null for -1 or a row outside the page.
+  QWidget* SettingRowControl(int32_t N) const;
+  QScrollArea* Get_paPropertyValues() const { return paPropertyValues; }
+  TOVPanelArray& Get_OVPanels() { return FOVPanels; }
+  int32_t Get_OVPanelIndex() const { return FOVPanelIndex; }
+
+  // ---- Menus and title (MainMenus.cpp) --------------------------------------------------
+  void SetApplicationTitle();
+  void PopulatePanelsMenu();
+  void ClearPanelsMenuItems();
+  // One item in the Action menu and its twin in the tree pop-up menu; the caption "-" makes a
+  // separator.
+  void AddActionMenuItem(const String& ACaption, TMenuClickEvent AOnClick, bool AEnabled);
+  void ClearActionMenuItems();
+  void PositionSplitterLatch();
+
+  void Exit1Click();
+  void About1Click();
+  // An item of View > "Configuration for", its check mark already toggled by the click.
+  void PanelsMenuItemClick(QAction* Sender);
+  void tviewVariablesEnter();
+
+  // ---- Left-hand panels (Accordion.cpp) -------------------------------------------------
+  int32_t NextOpenPanelDown(int32_t I) const;
+  int32_t NextOpenPanelUp(int32_t I) const;
+  void OVPanelOpen(int32_t Index);
+  void OVPanelClose(int32_t Index);
+  void OVPanelHide(int32_t Index);
+  void ApplyPanelOpenCloseRequest();
+
+  // Title-bar events; Sender is a control of the title bar, whose parent is the main panel
+  // (its Tag is the panel's index). The same holds for the detail panels.
+  void OVPanelTitleMouseEnter(QWidget* Sender);
+  void OVPanelTitleMouseLeave(QWidget* Sender);
+  void OVPanelTitleArrowRightClick(QWidget* Sender);
+  void OVPanelTitleArrowDownClick(QWidget* Sender);
+  void OVPanelTitleTextClick(QWidget* Sender);
+  // Y is in the resize strip's coordinates.
+  void OVPanelTitleResizeMouseDown(QWidget* Sender, int32_t Y);
+  void OVPanelTitleResizeMouseMove(QWidget* Sender, int32_t Y);
+  void OVPanelTitleResizeMouseUp(QWidget* Sender);
+  void OVPanelTitleResizeMouseEnter(QWidget* Sender);
+  void OVPanelTitleResizeMouseLeave(QWidget* Sender);
+
+  void FormResize();
+  void Splitter1Moved();
+  void CentreDetailTitle();
+  void imgSplitterLatchMouseMove();
+  void imgSplitterLatchClick();
+  void laImgSplitterLatchOnMouseLeave();
+  // View > "Font" items (their Tag is the size) and the items of PopupMenu2.
+  void SetFontSizeClick(QAction* Sender);
+  void IncreaseFontSize1Click();
+  void DecreaseFontSize1Click();
+
+  // ---- Detail panels (DetailPanels.cpp) -------------------------------------------------
+  void DetailPanelOpen(int32_t Index);
+  void DetailPanelClose(int32_t Index);
+  void DetailPanelHide(int32_t Index);
+  void DetailPanelUnHide(int32_t Index);
+  // View > "Setting Detail" items; their Tag is the panel index.
+  void DetailPanelToggleVisible(QAction* Sender);
+  void HideAllDetailPanels();
+  void UpdateLowerPanelHeight();
+  void DetailPanelTitleMouseEnter(QWidget* Sender);
+  void DetailPanelTitleMouseLeave(QWidget* Sender);
+  void DetailPanelTitleArrowRightClick(QWidget* Sender);
+  void DetailPanelTitleArrowDownClick(QWidget* Sender);
+  void DetailPanelTitleTextClick(QWidget* Sender);
+  // Hints, Config Source or Overrides by Context is open.
+  bool AnySettingDetailPanelOpen() const;
+
+  // ---- Shell actions (MainShell.cpp) ----------------------------------------------------
+  void OpenInShell(const String& FileName);
+  void EditInShell(const String& FileName);
+
+  // ---- Behaviours built in further files; empty until then ------------------------------
+  // Trees of the built-in panels.
+  void PopulateActiveTreeView();
+  void OVPanelTreeViewChange(QTreeWidget* Sender, QTreeWidgetItem* Node);
+  void OVPanelTreeViewEnter(QTreeWidget* Sender);
+  void OVPanelTreeViewContextPopup(QTreeWidget* Sender, const QPoint& MousePos);
+  // Detail tree.
+  void FillNodeSpecs();
+  void ShowOVNodeDetail();
+  // Custom panels. CreateCustomPanel appends a panel to FOVPanels and gives its index (-1
+  // when none was made).
+  void CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index);
+  void InitCustomPanelSpec(int32_t Index);
+  // Setting page.
+  void ConnectSettingPageEvents();
+  void ContextDropDownChange(TOVButtonedComboBox* Sender);
+  void DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
+                               TOwnerDrawState State);
+  void SelectSettingRow(int32_t Row);
+  void HighlightSettingRow(int32_t Row);
+  void ShowSettingDetail(QWidget* Sender);
+  void UnhighlightLastSettingRow();
+  void OverridesGridSelectCell(int32_t ACol, int32_t ARow, bool& CanSelect);
+
+  // ---- Controls of the window: its Qt children, freed with it ---------------------------
+  TPanel* Panel1;
+  QFrame* Bevel1;
+  TPanel* Panel7;
+  QStatusBar* StatusBar1;
+  TPanel* Panel2;
+  TPanel* paLHS;
+  TPanel* paOVRoot;
+  TPanel* paTitleBar_OVRoot;
+  QLabel* imgTitleBar_OVRoot;
+  QLabel* imgArrowRight_OVRoot;
+  QLabel* imgArrowDown_OVRoot;
+  QLabel* laTitle_OVRoot;
+  QLabel* laMouseOver_OVRoot;
+  TPanel* paDetail_OVRoot;
+  TPanel* paExtra_OVRoot;
+  QTreeWidget* tviewOVBranch;
+  TPanel* paOVLocal;
+  TPanel* paTitleBar_OVLocal;
+  QLabel* imgTitleBar_OVLocal;
+  QLabel* imgArrowRight_OVLocal;
+  QLabel* imgArrowDown_OVLocal;
+  QLabel* laTitle_OVLocal;
+  QLabel* laMouseOver_OVLocal;
+  TPanel* paDetail_OVLocal;
+  TPanel* paExtra_OVLocal;
+  QTreeWidget* tviewOVLocal;
+  TSplitter* Splitter1;
+  QLabel* imgSplitterLatch;
+  QLabel* imgSplitterLatchOn;
+  QLabel* laImgSplitterLatchOn;
+  TPanel* Panel4;
+  TPanel* paDetailTitle;
+  QLabel* laDetailTitle;
+  TPanel* paChangeSaveCancel;
+  TSpeedButton* sbtEdit;
+  TSpeedButton* sbtCancelEdit;
+  TSpeedButton* sbtSaveEdit;
+  TPanel* paContext;
+  QLabel* laSettingsWhenContextIs;
+  TOVShape* shContextOverride;
+  QComboBox* cboxContextValues;
+  QLabel* Image1;
+  QTreeWidget* tviewDetail;
+  TPanel* paSequence;
+  TPanel* paTitle_Properties;
+  QLabel* imgPropertiesTitle;
+  QLabel* imgArrowRight_Properties;
+  QLabel* imgArrowDown_Properties;
+  QLabel* Label1;
+  QScrollArea* paPropertyValues;
+  TPanel* paExtra_Properties;
+  QLabel* laChangeAddPhrase;
+  TPanel* paPropertyToolBarButtons;
+  TPanel* paExtraLower_Properties;
+  TPanel* paPropertiesSaveCancelButtons;
+  TSpeedButton* sbtChange;
+  TSpeedButton* sbtSaveChange;
+  TSpeedButton* sbtCancelChange;
+  TPanel* paLower;
+  // Errors.
+  TPanel* paErrors;
+  TPanel* paTitle_Errors;
+  QLabel* imgTitleBar_Errors;
+  QLabel* imgArrowRight_Errors;
+  QLabel* imgArrowDown_Errors;
+  QLabel* laTitle_Errors;
+  QLabel* laMouseOver_Errors;
+  TPanel* paDetail_Errors;
+  TPanel* paExtra_Errors;
+  QScrollArea* ScrollBox_Errors;
+  // Hints.
+  TPanel* paDetail;
+  TPanel* paTitle_Detail;
+  QLabel* imgTitleBar_Detail;
+  QLabel* imgArrowRight_Detail;
+  QLabel* imgArrowDown_Detail;
+  QLabel* laTitle_Detail;
+  QLabel* laMouseOver_Detail;
+  TPanel* paDetail_Detail;
+  TPanel* paExtra_Detail;
+  QScrollArea* ScrollBox_Detail;
+  QLabel* laHintUse;
+  QLabel* laHintDefault;
+  QLabel* laSettingUse;
+  QLabel* laSettingDefault;
+  QLabel* laSettingName_Hint;
+  QPlainTextEdit* meSettingDetail;
+  // Variables.
+  TPanel* paVariables;
+  TPanel* paTitle_Variables;
+  QLabel* imgTitleBar_Variables;
+  QLabel* imgArrowRight_Variables;
+  QLabel* imgArrowDown_Variables;
+  QLabel* laTitle_Variables;
+  QLabel* laMouseOver_Variables;
+  TPanel* paDetail_Variables;
+  TPanel* paExtra_Variables;
+  QTreeWidget* tviewVariables;
+  // Config Source.
+  TPanel* paConfigSource;
+  TPanel* paTitle_ConfigSource;
+  QLabel* imgTitleBar_ConfigSource;
+  QLabel* imgArrowRight_ConfigSource;
+  QLabel* imgArrowDown_ConfigSource;
+  QLabel* laTitle_ConfigSource;
+  QLabel* laMouseOver_ConfigSource;
+  TPanel* paDetail_ConfigSource;
+  TPanel* paExtra_ConfigSource;
+  QScrollArea* ScrollBox_ConfigSource;
+  QLabel* laBranch;
+  QLabel* laKey;
+  QLabel* laFile;
+  QLabel* laXPath;
+  QLabel* laTag;
+  QLabel* laAttribute;
+  QLabel* laSettingName_ConfigSource;
+  QLineEdit* edBranch;
+  QLineEdit* edKey;
+  QLineEdit* edFile;
+  QLineEdit* edXPath;
+  QLineEdit* edTag;
+  QLineEdit* edAttribute;
+  TSpeedButton* sbtViewConfigSource;
+  TSpeedButton* sbtEditConfigSource;
+  // Overrides by Context.
+  TPanel* paContextValues;
+  TPanel* paTitle_Context;
+  QLabel* imgTitleBar_Context;
+  QLabel* imgArrowRight_Context;
+  QLabel* imgArrowDown_Context;
+  QLabel* laTitle_Context;
+  QLabel* laMouseOver_Context;
+  TPanel* paDetail_Context;
+  TPanel* paExtra_Context;
+  QScrollArea* ScrollBox_Context;
+  QLabel* laSettingName_Overrides;
+  TPanel* paContextOverridesContainer;
+  QPlainTextEdit* meSettingContext;
+  // Menus.
+  QMenu* File1;
+  QAction* Exit1;
+  QMenu* Action1;
+  QMenu* View1;
+  QMenu* ConfigurationFor1;
+  QMenu* SettingDetail1;
+  QAction* Hints1;
+  QAction* Variables1;
+  QAction* ConfigSource1;
+  QAction* OverridesByContext1;
+  QMenu* Font1;
+  std::array<QAction*, 7> FontSizeItems;  // 8 to 14 points
+  QMenu* Help1;
+  QAction* About1;
+  QAction* LookForNewVersion1;
+  QMenu* PopupMenu1;
+  QMenu* PopupMenu2;
+  QAction* IncreaseFontSize1;
+  QAction* DecreaseFontSize1;
+  QMenu* popupAddOverride;
+  QAction* AddOverride1;
+  QMenu* popupRemoveOverride;
+  QAction* RemoveOverride1;
+  TImageList ImageList1;
+
+ protected:
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+ private:
+  friend struct TfmMainInspector;  // tests
+
+  // ---- Creation (MainWindow.cpp, MainLayout.cpp) ----------------------------------------
+  void FormCreate(const std::vector<String>& AArguments);
+  void FormDestroy();
+  void CreateControls();
+  void CreateMenus();
+  // The built-in left-hand panel named AName: main panel, title bar and content with a tree.
+  TPanel* CreateBuiltInPanel(const QString& ASuffix, TPanel*& ATitleBar, QLabel*& ATitleImage, QLabel*& AArrowRight,
+                             QLabel*& AArrowDown, QLabel*& ATitle, QLabel*& AResize, TPanel*& AContent,
+                             TPanel*& AExtra, QTreeWidget*& ATree);
+  // A detail panel: main panel, title bar, content and extra strip.
+  TPanel* CreateDetailPanel(const QString& AMainName, const QString& ASuffix, TPanel*& ATitleBar,
+                            QLabel*& ATitleImage, QLabel*& AArrowRight, QLabel*& AArrowDown, QLabel*& ATitle,
+                            QLabel*& AResize, TPanel*& AContent, TPanel*& AExtra);
+  void ScaleImages();
+  void CreateContextDropDown();
+  void CreateOverridesEditor();
+  void FillApproxTextFontHeightWidths();
+  void InitOVPanels(const std::vector<String>& AArguments);
+  // Loads the custom panel of a branch named on the command line.
+  void AddCommandLineBranch(const String& ABranch);
+  // Step 4 of InitOVPanels for panel I.
+  void InitOVPanel(int32_t I);
+  void InitDetailPanels();
+  void WireTitleBar(const TOVPanel& APanel, bool ADetailPanel);
+  void RecordMenuPositions();
+  // Realigns the client area now, also while the window is not shown.
+  void RealignClient();
+
+  // ---- Accordion internals (Accordion.cpp) ----------------------------------------------
+  int32_t PanelIndexOfSender(const QWidget* Sender) const;
+  int32_t SumOfPanelHeights() const;
+  int32_t ClosedHeightIfVisible(int32_t I) const;
+  int32_t CountOpenPanelsBelow(int32_t I) const;
+  int32_t CountOpenPanelsAbove(int32_t I) const;
+  bool FitsAtMinHeight(int32_t I) const;
+  bool FitsAtLastOpenHeight(int32_t I) const;
+  void ClosePanelCore(int32_t I, bool Hide, bool Redistribute);
+  void OpenPanelCore(int32_t I);
+  void TakeExcessBelow(int32_t I, int32_t& Excess);
+  void TakeExcessAbove(int32_t I, int32_t& Excess);
+  void SetPanelHeight(TOVPanel& APanel, int32_t AHeight);
+  int32_t FontSize() const;
+  void SetFontSize(int32_t ASize);
+  // Title look of an open or closed panel: arrows and bold title.
+  static void ShowPanelOpen(const TOVPanel& APanel, bool AOpen);
+  static void UnderlineTitle(const TOVPanel& APanel, bool AUnderline);
+  static void SetTreeTabStop(const TOVPanel& APanel, bool ATabStop);
+  void RestackDetailPanels();
+
+  // ---- Fields ---------------------------------------------------------------------------
+  std::unique_ptr<TOrvanixSetup> FOVSetup;
+  std::unique_ptr<TOrvanix> FOV;
+  std::unique_ptr<TOrvanix> FOVForCustomPanels;
+  String FLocalKeyboxAdminRoot;
+  TOrvaneXmlDoc* FOVKeyedFile = nullptr;  // owned by its temporary key of FOV
+  String FOVKeyedFileError;
+  std::vector<std::unique_ptr<QAction>> FActionMenuItems;
+  std::vector<std::unique_ptr<QAction>> FPUMenuItems;
+  std::vector<std::unique_ptr<QAction>> FPanelsMenuItems;
+  std::unique_ptr<TStringList> FParamList;
+  std::unique_ptr<TStringList> FPAramListHints;
+  TOVPanelArray FOVPanels;
+  int32_t FOVPanelIndex = 0;
+  int32_t FOVPanelOpenClose = -1;
+  TOVPanelOpenCloseRequest FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprNone;
+  int32_t FOVPanelClosedHeight = 0;
+  int32_t FOVPanelDrag = -1;
+  int32_t FOVPanelDragAbove = -1;
+  int32_t FOVPanelDragBelow = -1;
+  bool FOVPanelDragValid = false;
+  bool FOVPanelDragCursorValid = false;
+  int32_t FOVPanelDragY = 0;
+  TNodeSpecArray FNodeSpecs;
+  TConfigSettingInfoArray FSettingArray;
+  int32_t FLastFormHeight = 0;
+  int32_t FFirstDisplayedSettingIndex = -1;
+  int32_t FLastHighlightedSettingIndex = -1;
+  TOVPanelArray FDetailPanels;
+  TCustomDetailMode FCustomDetailMode = TCustomDetailMode::cdmDisplay;
+  int32_t FMainMenuItemIndex_Action = -1;
+  int32_t FMainMenuItemIndex_View = -1;
+  int32_t FMainMenuItemIndex_Help = -1;
+  int32_t FViewMenuItemIndex_ConfigurationFor = -1;
+  int32_t FViewMenuItemIndex_SettingDetail = -1;
+  bool FAutoEnterEditMode = false;
+  TConfigGroup* FCurrentConfigGroup = nullptr;  // not owned
+  int32_t FMaxLabelEndPos = 0;
+  TOVValueListEditor* FOverridesByContextEditor = nullptr;  // freed by the window
+  std::unique_ptr<TTagListKeyValues> FOverridesByContextEditorTagListKeyValues;
+  // Per font size 0 to 16 in points: approximate character width and text height.
+  std::array<std::pair<int32_t, int32_t>, 17> FApproxTextFontHeightWidths{};
+  TOVButtonedComboBox* FContextDropDown = nullptr;  // child of paExtra_Properties
+  bool FClearingDisplayedSettings = false;
+
+  TfmParams* FParamsDialog = nullptr;   // not owned
+  TfmVERedavAbout* FAboutBox = nullptr;  // not owned
+};
+
+}  // namespace vrd

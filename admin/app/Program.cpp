@@ -1,0 +1,42 @@
+#include "admin/app/Program.h"
+
+#include <QApplication>
+
+#include "admin/app/AboutBox.h"
+#include "admin/app/AppMessages.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/MessageBox.h"
+#include "admin/app/QtText.h"
+#include "admin/controls/ParamsDialog.h"
+#include "admin/controls/ScreenMetrics.h"
+
+namespace vrd {
+
+TVERedavProgram::TVERedavProgram(const std::vector<String>& AArguments)
+    : FMainWindow(std::make_unique<TfmMain>(AArguments)) {
+  FMainWindow->SetParamsDialog(new TfmParams(FMainWindow.get()));
+  FMainWindow->SetAboutBox(new TfmVERedavAbout(FMainWindow.get()));
+}
+
+TVERedavProgram::~TVERedavProgram() = default;
+
+int TVERedavProgram::Run(const std::function<int()>& ARunLoop) {
+  if (!FMainWindow->OrvanixEnvVarExists()) {
+    ShowMessage(kSEnvVarMissing);
+    return 1;
+  }
+  FMainWindow->show();
+  return ARunLoop();
+}
+
+int VERedavMain(int argc, char** argv) {
+  QApplication application(argc, argv);
+  InstallScreenPixelsPerInch();
+  std::vector<String> arguments;
+  const QStringList commandLine = QApplication::arguments();
+  for (qsizetype i = 1; i < commandLine.size(); ++i) arguments.push_back(Str(commandLine[i]));
+  TVERedavProgram program(arguments);
+  return program.Run([] { return QApplication::exec(); });
+}
+
+}  // namespace vrd

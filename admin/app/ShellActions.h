@@ -1,0 +1,31 @@
+#pragma once
+// Files, folders and web addresses handed to the desktop: its opener shows or edits them with
+// the program associated with them. Nothing is ever run here.
+#include <QUrl>
+#include <functional>
+
+#include "platform/Strings.h"
+
+namespace vrd {
+
+// What a shell call hands on: the verb ("open" or "edit") and the target.
+using TShellOpener = std::function<void(const String& AVerb, const QUrl& AUrl)>;
+
+// A web or mail address ("https://...", "mailto:...") as it stands; anything else is a local
+// file or folder, taken relative to the current folder when it is not absolute.
+QUrl ShellTarget(const String& AFile);
+
+// An empty verb becomes "open". The parameters and the show command have no counterpart on
+// the desktop and are not passed on; what the opener reports is not looked at.
+void ShellExecuteVerb(const String& AVerb, const String& AFile, const String& AParameters, int32_t AShowCommand);
+void ShellOpen(const String& AFile, const String& AParameters, int32_t AShowCommand);
+
+// The show commands of the callers.
+inline constexpr int32_t SW_HIDE = 0;
+inline constexpr int32_t SW_SHOWNORMAL = 1;
+
+// Replaces the desktop's opener (QDesktopServices) for tests; an empty one restores it.
+// Returns the previous opener.
+TShellOpener SetShellOpener(TShellOpener AOpener);
+
+}  // namespace vrd

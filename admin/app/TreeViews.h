@@ -1,0 +1,14 @@
+#pragma once
+// The common settings of the window's tree views.
+#include <QTreeWidget>
+
+#include "admin/app/Pictures.h"
+
+namespace vrd {
+
+// No border, the image list's pictures, an indent of S(21), read only, a pop-up menu asked for
+// by a right click that first selects the node under the mouse. With AKeepSelectionVisible
+// the selection keeps its colour while the tree has no focus.
+void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSelectionVisible);
+
+}  // namespace vrd

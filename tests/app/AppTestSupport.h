@@ -1,0 +1,137 @@
+#pragma once
+// Helpers of the window's tests: recorded message boxes and shell calls, a window made for a
+// command line on a scratch root, and extra left-hand panels for the accordion.
+#include <QLabel>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../map/MapFixture.h"
+#include "admin/app/AlignPanel.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/MessageBox.h"
+#include "admin/app/ShellActions.h"
+#include "admin/app/QtText.h"
+
+namespace vrd {
+
+// What the tests reach inside the window.
+struct TfmMainInspector {
+  static int32_t ClosedHeight(const TfmMain& W) { return W.FOVPanelClosedHeight; }
+  static void SetPanelIndex(TfmMain& W, int32_t I) { W.FOVPanelIndex = I; }
+  static void InitPanel(TfmMain& W, int32_t I) { W.InitOVPanel(I); }
+  static int32_t MenuPosition(const TfmMain& W, int32_t AWhich) {
+    const int32_t positions[] = {W.FMainMenuItemIndex_Action, W.FMainMenuItemIndex_View, W.FMainMenuItemIndex_Help,
+                                 W.FViewMenuItemIndex_ConfigurationFor, W.FViewMenuItemIndex_SettingDetail};
+    return positions[AWhich];
+  }
+  // The window's height changed by ADelta as a resize would report it.
+  static void ResizeBy(TfmMain& W, int32_t ADelta) {
+    W.resize(W.width(), W.height() + ADelta);
+    W.RealignClient();
+    W.FormResize();
+  }
+  // The left-hand side given AHeight without the window noticing a resize.
+  static void SetSideHeight(TfmMain& W, int32_t AHeight) {
+    W.resize(W.width(), W.height() + AHeight - W.paLHS->height());
+    W.RealignClient();
+    W.FLastFormHeight = W.height();
+  }
+};
+
+// Message boxes recorded instead of shown, while the recorder lives.
+class TMessageRecorder {
+ public:
+  TMessageRecorder() : FPrevious(SetShowMessageHandler([this](const String& AText) { Texts.push_back(AText); })) {}
+  ~TMessageRecorder() { SetShowMessageHandler(std::move(FPrevious)); }
+  std::vector<String> Texts;
+
+ private:
+  TShowMessageHandler FPrevious;
+};
+
+// Shell calls recorded instead of handed to the desktop.
+struct TShellCall {
+  String Verb;
+  QUrl Url;
+};
+class TShellRecorder {
+ public:
+  TShellRecorder()
+      : FPrevious(SetShellOpener([this](const String& AVerb, const QUrl& AUrl) { Calls.push_back({AVerb, AUrl}); })) {}
+  ~TShellRecorder() { SetShellOpener(std::move(FPrevious)); }
+  std::vector<TShellCall> Calls;
+
+ private:
+  TShellOpener FPrevious;
+};
+
+// A scratch root named by "Orvanix", and the window made for a command line.
+struct TWindowTest : ::testing::Test {
+  TScratchRoot Files;
+  TEnvGuard Env{"Orvanix", Files.Root()};
+  TMessageRecorder Messages;
+  std::unique_ptr<TfmMain> Window;
+
+  TfmMain& Make(const std::vector<std::string>& AArguments = {}) {
+    std::vector<String> arguments;
+    for (const std::string& argument : AArguments) arguments.push_back(Utf8ToUtf16(argument));
+    Window = std::make_unique<TfmMain>(arguments);
+    return *Window;
+  }
+
+  // A further left-hand panel as a custom panel would stand: closed, below the others.
+  int32_t AddPanel(const std::string& AName, int32_t AMinHeight) {
+    TOVPanelArray& panels = Window->Get_OVPanels();
+    TOVPanel panel;
+    panel.ovpName = Utf8ToUtf16(AName);
+    auto* main = new TPanel(Window->paLHS, QString::fromStdString(AName));
+    main->resize(Window->paLHS->width(), TfmMainInspector::ClosedHeight(*Window));
+    SetAlign(main, TAlign::alTop);
+    panel.ovpPanelMain = main;
+    panel.ovpPanelTitle = new TPanel(main, QString());
+    panel.ovpPanelTitle->resize(main->width(), TfmMainInspector::ClosedHeight(*Window));
+    SetAlign(panel.ovpPanelTitle, TAlign::alTop);
+    panel.ovpPanelTitleArrowRight = new QLabel(panel.ovpPanelTitle);
+    panel.ovpPanelTitleArrowDown = new QLabel(panel.ovpPanelTitle);
+    panel.ovpPanelTitleText = new QLabel(ToQString(panel.ovpName), panel.ovpPanelTitle);
+    panel.ovpPanelTitleResize = new QLabel(panel.ovpPanelTitle);
+    panel.ovpPanelTreeView = new QTreeWidget(main);
+    SetAlign(panel.ovpPanelTreeView, TAlign::alClient);
+    panel.ovpMinHeight = AMinHeight;
+    panel.ovpLastOpenHeight = AMinHeight;
+    panels.push_back(std::move(panel));
+    const auto index = static_cast<int32_t>(panels.size()) - 1;
+    TfmMainInspector::InitPanel(*Window, index);
+    return index;
+  }
+
+  TOVPanel& Panel(int32_t I) { return Window->Get_OVPanels()[static_cast<size_t>(I)]; }
+
+  // Sets a panel's state as the accordion keeps it.
+  void Place(int32_t I, bool AOpen, int32_t AHeight, int32_t AMinHeight, int32_t ALastOpenHeight) {
+    TOVPanel& panel = Panel(I);
+    panel.ovpOpen = AOpen;
+    panel.ovpVisible = true;
+    panel.ovpHeight = AHeight;
+    panel.ovpMinHeight = AMinHeight;
+    panel.ovpLastOpenHeight = ALastOpenHeight;
+    SetControlHeight(panel.ovpPanelMain, AHeight);
+  }
+
+  std::vector<int32_t> Heights() {
+    std::vector<int32_t> heights;
+    for (const TOVPanel& panel : Window->Get_OVPanels()) heights.push_back(panel.ovpHeight);
+    return heights;
+  }
+  std::vector<bool> OpenFlags() {
+    std::vector<bool> open;
+    for (const TOVPanel& panel : Window->Get_OVPanels()) open.push_back(panel.ovpOpen);
+    return open;
+  }
+};
+
+}  // namespace vrd

@@ -1,0 +1,232 @@
+// The main routine, the command line and the window's state after start-up.
+#include <QMenuBar>
+#include <QTreeWidget>
+
+#include "AppTestSupport.h"
+#include "admin/app/AppMessages.h"
+#include "admin/app/Program.h"
+#include "admin/model/ScreenScaling.h"
+
+namespace vrd {
+namespace {
+
+struct ProgramTest : TWindowTest {};
+
+TEST_F(ProgramTest, WithTheVariableTheWindowIsShownAndTheLoopRuns) {
+  TVERedavProgram program({});
+  bool looped = false;
+  const int code = program.Run([&] {
+    looped = program.GetMainWindow().isVisible();
+    return 7;
+  });
+  EXPECT_TRUE(looped);
+  EXPECT_EQ(code, 7);
+  EXPECT_TRUE(Messages.Texts.empty());
+  EXPECT_NE(program.GetMainWindow().GetParamsDialog(), nullptr);
+}
+
+TEST_F(ProgramTest, WithoutTheVariableTheFilledWindowIsNeverShown) {
+  TEnvGuard unset("Orvanix", std::nullopt);
+  TVERedavProgram program({});
+  TfmMain& window = program.GetMainWindow();
+  ASSERT_EQ(window.Get_OVPanels().size(), 2u);
+  EXPECT_TRUE(window.Get_OVPanels()[0].ovpOpen);
+
+  bool looped = false;
+  EXPECT_EQ(program.Run([&] {
+    looped = true;
+    return 0;
+  }),
+            1);
+  EXPECT_FALSE(looped);
+  EXPECT_FALSE(window.isVisible());
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Texts[0], String(kSEnvVarMissing));
+}
+
+// Which built-in panels a command line shows (visible) and opens.
+struct TCommandLineCase {
+  std::vector<std::string> Arguments;
+  bool ConfigurationVisible, ConfigurationOpen, LocalVisible, LocalOpen;
+  size_t Messages;
+};
+
+class CommandLineTest : public TWindowTest, public ::testing::WithParamInterface<TCommandLineCase> {};
+
+TEST_P(CommandLineTest, SelectsTheBuiltInPanels) {
+  const TCommandLineCase& c = GetParam();
+  TfmMain& window = Make(c.Arguments);
+  ASSERT_EQ(window.Get_OVPanels().size(), 2u);
+  EXPECT_EQ(Panel(0).ovpVisible, c.ConfigurationVisible);
+  EXPECT_EQ(Panel(0).ovpOpen, c.ConfigurationOpen);
+  EXPECT_EQ(Panel(1).ovpVisible, c.LocalVisible);
+  EXPECT_EQ(Panel(1).ovpOpen, c.LocalOpen);
+  EXPECT_EQ(Messages.Texts.size(), c.Messages);
+  EXPECT_EQ(window.Get_OVPanelIndex(), 0);
+  EXPECT_FALSE(window.paLower->isVisibleTo(&window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(TCommandLineCase{{}, true, true, false, false, 0},
+                      TCommandLineCase{{"ov local keybox"}, false, false, true, false, 0},
+                      TCommandLineCase{{"OV LOCAL KEYBOX", "oV cOnFiGuRaTiOn"}, true, true, true, false, 0},
+                      TCommandLineCase{{"NoSuchBranch", "Other"}, false, false, false, false, 2}));
+
+struct WindowTest : TWindowTest {};
+
+TEST_F(WindowTest, BranchArgumentsThatDoNotLoadEachShowTheirReason) {
+  // One branch without a keybox, one whose key names a file that is no panel specification.
+  Files.Write("root/Ledger/OVKeybox.xml",
+              Keybox("<KeyGroups><KeyGroup name=\"VERedav\"><Keys><Key2File name=\"VERedavCustomPanel\" "
+                     "filename=\"" + Files.Root() + "Ledger/panel.xml\"/></Keys></KeyGroup></KeyGroups>"));
+  Files.Write("root/Ledger/panel.xml", "<?xml version=\"1.0\"?><NotAPanel/>");
+  Make({"Missing", "Ledger"});
+  ASSERT_EQ(Messages.Texts.size(), 2u);
+  EXPECT_TRUE(Messages.Texts[0].starts_with(u"Error loading Custom Panel Spec for branch Missing: "));
+  EXPECT_GT(Messages.Texts[0].size(), std::u16string_view(u"Error loading Custom Panel Spec for branch Missing: ").size());
+  EXPECT_TRUE(Messages.Texts[1].starts_with(u"Error loading Custom Panel Spec. "));
+  EXPECT_GT(Messages.Texts[1].size(), std::u16string_view(u"Error loading Custom Panel Spec. ").size());
+  EXPECT_FALSE(Panel(0).ovpVisible);
+  EXPECT_FALSE(Panel(1).ovpVisible);
+}
+
+TEST_F(WindowTest, TitleNamesTheActiveCustomPanel) {
+  TfmMain& window = Make();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav Config Manager"));
+  EXPECT_EQ(ApplicationTitle(), u"VERedav Config Manager");
+
+  const int32_t ledger = AddPanel("Ledger", 100);
+  TfmMainInspector::SetPanelIndex(window, ledger);
+  window.SetApplicationTitle();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav: Ledger Configuration"));
+  EXPECT_EQ(ApplicationTitle(), u"VERedav: Ledger Configuration");
+
+  TfmMainInspector::SetPanelIndex(window, 1);
+  window.SetApplicationTitle();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav Config Manager"));
+}
+
+TEST_F(WindowTest, MenusHoldTheFixedItemsInOrder) {
+  TfmMain& window = Make();
+  QStringList bar;
+  for (QAction* item : window.menuBar()->actions()) bar << item->text();
+  EXPECT_EQ(bar, (QStringList{"&File", "Action", "View", "Help"}));
+  const int32_t positions[] = {1, 2, 3, 0, 1};  // Action, View, Help; "Configuration for", "Setting Detail"
+  for (int32_t which = 0; which < 5; ++which) EXPECT_EQ(TfmMainInspector::MenuPosition(window, which), positions[which]);
+
+  QStringList view;
+  for (QAction* item : window.View1->actions()) view << item->text();
+  EXPECT_EQ(view, (QStringList{"Configuration for", "Setting Detail", "Font"}));
+  EXPECT_EQ(window.File1->actions().value(0)->text(), QStringLiteral("&Exit"));
+  EXPECT_EQ(window.About1->text(), QStringLiteral("About"));
+  EXPECT_FALSE(window.LookForNewVersion1->isEnabled());
+
+  QStringList fonts;
+  for (QAction* item : window.Font1->actions())
+    if (item->isChecked()) fonts << item->text();
+  EXPECT_EQ(fonts, QStringList{"10 point"});
+  EXPECT_EQ(window.Font1->actions().size(), 7);
+  EXPECT_TRUE(window.Action1->actions().isEmpty());
+  EXPECT_TRUE(window.PopupMenu1->actions().isEmpty());
+}
+
+TEST_F(WindowTest, DetailPanelsAfterStartUp) {
+  TfmMain& window = Make();
+  const QAction* items[] = {window.Hints1, window.Variables1, window.ConfigSource1, window.OverridesByContext1};
+  const bool shown[] = {true, true, false, true};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(items[i]->isChecked(), shown[i]) << i;
+    EXPECT_EQ(items[i]->property("Tag").toInt(), i + 1);
+  }
+  const int32_t closed = TfmMainInspector::ClosedHeight(window);
+  EXPECT_EQ(window.paErrors->isHidden(), true);
+  EXPECT_EQ(window.paConfigSource->isHidden(), true);
+  for (QWidget* panel : {window.paDetail, window.paVariables, window.paContextValues}) {
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(panel->height(), closed);
+  }
+  EXPECT_EQ(window.paLower->height(), 3 * closed);
+}
+
+TEST_F(WindowTest, SettingDetailItemsHideAndShowTheirPanelsInOrder) {
+  TfmMain& window = Make();
+  window.ConfigSource1->trigger();
+  EXPECT_TRUE(window.ConfigSource1->isChecked());
+  EXPECT_FALSE(window.paConfigSource->isHidden());
+  const int32_t closed = TfmMainInspector::ClosedHeight(window);
+  EXPECT_EQ(window.paConfigSource->height(), ScaleForDpi(165));  // shown again, and opened
+  EXPECT_EQ(window.paLower->height(), 3 * closed + ScaleForDpi(165));
+  EXPECT_LT(window.paVariables->y(), window.paConfigSource->y());
+  EXPECT_LT(window.paConfigSource->y(), window.paContextValues->y());
+
+  window.Hints1->trigger();
+  EXPECT_FALSE(window.Hints1->isChecked());
+  EXPECT_TRUE(window.paDetail->isHidden());
+  EXPECT_EQ(window.paLower->height(), 2 * closed + ScaleForDpi(165));
+}
+
+TEST_F(WindowTest, ActionMenuAndPopUpMirrorEachOther) {
+  TfmMain& window = Make();
+  std::vector<QAction*> clicked;
+  const TfmMain::TMenuClickEvent record = [&](QAction* ASender) { clicked.push_back(ASender); };
+  window.AddActionMenuItem(u"Create Branch", record, true);
+  window.AddActionMenuItem(u"-", nullptr, true);
+  window.AddActionMenuItem(u"Delete Branch", record, false);
+  for (QMenu* menu : {window.Action1, window.PopupMenu1}) {
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Create Branch"));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_FALSE(items[2]->isEnabled());
+    items[0]->trigger();
+    EXPECT_EQ(clicked.back(), items[0]);
+  }
+  EXPECT_EQ(clicked.size(), 2u);
+  window.ClearActionMenuItems();
+  EXPECT_TRUE(window.Action1->actions().isEmpty());
+  EXPECT_TRUE(window.PopupMenu1->actions().isEmpty());
+}
+
+TEST_F(WindowTest, ConfigurationForItemsOpenAndHideTheirPanels) {
+  TfmMain& window = Make();
+  const QList<QAction*> items = window.ConfigurationFor1->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("OV Configuration"));
+  EXPECT_TRUE(items[0]->isChecked());
+  EXPECT_EQ(items[1]->text(), QStringLiteral("OV Local Keybox"));
+  EXPECT_FALSE(items[1]->isChecked());
+
+  items[1]->trigger();
+  EXPECT_TRUE(Panel(1).ovpOpen);
+  EXPECT_FALSE(window.SettingDetail1->isEnabled());  // no custom panel is open
+
+  window.AddActionMenuItem(u"Refresh", nullptr, true);
+  items[0]->trigger();
+  EXPECT_FALSE(Panel(0).ovpVisible);
+  EXPECT_EQ(window.Action1->actions().size(), 1);  // panel 1 is still open
+  items[1]->trigger();
+  EXPECT_FALSE(Panel(1).ovpVisible);
+  EXPECT_TRUE(window.Action1->actions().isEmpty());
+  EXPECT_TRUE(window.PopupMenu1->actions().isEmpty());
+}
+
+TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
+  TfmMain& window = Make();
+  window.FontSizeItems[4]->trigger();  // 12 point
+  EXPECT_EQ(window.font().pointSize(), 12);
+  int checked = 0;
+  for (QAction* item : window.FontSizeItems) checked += item->isChecked() ? 1 : 0;
+  EXPECT_EQ(checked, 1);
+  EXPECT_TRUE(window.FontSizeItems[4]->isChecked());
+
+  window.FontSizeItems[6]->trigger();
+  window.IncreaseFontSize1Click();
+  EXPECT_EQ(window.font().pointSize(), 14);
+  for (int i = 0; i < 8; ++i) window.DecreaseFontSize1Click();
+  EXPECT_EQ(window.font().pointSize(), 8);
+  EXPECT_TRUE(window.FontSizeItems[6]->isChecked());  // the keys leave the marks alone
+}
+
+}  // namespace
+}  // namespace vrd

@@ -1,0 +1,134 @@
+// The version text, the about box's line and link, and the shell actions.
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+#include "AppTestSupport.h"
+#include "admin/app/AboutBox.h"
+#include "admin/app/VersionInfo.h"
+
+namespace vrd {
+namespace {
+
+// The version reader replaced for one test, counting its calls.
+class TVersionReader {
+ public:
+  explicit TVersionReader(std::optional<TFixedFileInfo> AInfo)
+      : FPrevious(SetVersionInfoReader([this, AInfo](int32_t AKind) {
+          Kinds.push_back(AKind);
+          return AInfo;
+        })) {}
+  ~TVersionReader() { SetVersionInfoReader(std::move(FPrevious)); }
+  std::vector<int32_t> Kinds;
+
+ private:
+  TVersionInfoReader FPrevious;
+};
+
+TFixedFileInfo Version(uint16_t A, uint16_t B, uint16_t C, uint16_t D) {
+  return {(uint32_t{A} << 16) | B, (uint32_t{C} << 16) | D};
+}
+
+TEST(VersionTextTest, LongAndShortForms) {
+  struct TCase {
+    std::optional<TFixedFileInfo> Info;
+    const char16_t* Long;
+    const char16_t* Short;
+  };
+  const TCase cases[] = {{Version(1, 0, 0, 1), u"1.0.0.1", u"1.0"},
+                         {Version(65535, 2, 3, 65535), u"65535.2.3.65535", u"65535.2"},
+                         {Version(0, 7, 0, 0), u"0.7.0.0", u"0.7"},
+                         {Version(0, 0, 3, 4), u"Unknown", u"Unknown"},
+                         {std::nullopt, u"Unknown", u"Unknown"}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(FormatFileVersion(c.Info, false), c.Long);
+    EXPECT_EQ(FormatFileVersion(c.Info, true), c.Short);
+  }
+}
+
+TEST(VersionTextTest, TheCompiledInProjectVersionIsTheResource) {
+  EXPECT_TRUE(FileVersionText(false, kVersionOfExecutable).starts_with(Utf8ToUtf16(VEREDAV_TEST_PROJECT_VERSION)));
+}
+
+TEST(VersionTextTest, TheCacheReadsOncePerKind) {
+  TVersionReader reader(Version(1, 0, 0, 1));
+  EXPECT_EQ(FileVersionText(false, 2), u"1.0.0.1");
+  EXPECT_EQ(FileVersionText(true, 2), u"1.0");
+  EXPECT_EQ(reader.Kinds, std::vector<int32_t>{2});
+  FileVersionText(false, 1);
+  FileVersionText(false, 2);
+  EXPECT_EQ(reader.Kinds, (std::vector<int32_t>{2, 1, 2}));
+}
+
+TEST(VersionTextTest, AFailedReadIsCachedToo) {
+  TVersionReader reader(std::nullopt);
+  EXPECT_EQ(FileVersionText(false, 0), u"Unknown");
+  EXPECT_EQ(FileVersionText(false, 0), u"Unknown");
+  EXPECT_EQ(reader.Kinds.size(), 1u);
+}
+
+TEST(VersionTextTest, LongPathPrefixes) {
+  EXPECT_EQ(StripLongPathPrefix(u"\\\\?\\C:\\Tools\\x.exe"), u"C:\\Tools\\x.exe");
+  EXPECT_EQ(StripLongPathPrefix(u"\\\\?\\unc\\srv\\share\\x.exe"), u"\\\\srv\\share\\x.exe");
+  EXPECT_EQ(StripLongPathPrefix(u"C:\\x.exe"), u"C:\\x.exe");
+  EXPECT_EQ(StripLongPathPrefix(u"/usr/bin/veredav"), u"/usr/bin/veredav");
+  EXPECT_FALSE(ModulePath().empty());
+}
+
+TEST(AboutBoxTest, VersionLineAndLayout) {
+  TVersionReader reader(Version(1, 0, 0, 1));
+  TfmVERedavAbout about(nullptr);
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("About VERedav"));
+  EXPECT_EQ(about.Label1->text(), QStringLiteral("VERedav  v1.0.0.1 for win64"));
+  EXPECT_EQ(reader.Kinds, std::vector<int32_t>{2});
+  // Centred, each below the one before.
+  const QWidget* column[] = {about.Label1, about.Label2, about.Label3, about.Label4, about.BitBtn1};
+  for (size_t i = 0; i < std::size(column); ++i) {
+    EXPECT_LE(std::abs(column[i]->geometry().center().x() - about.width() / 2), 1) << i;
+    if (i > 0) {
+      EXPECT_GT(column[i]->y(), column[i - 1]->geometry().bottom()) << i;
+    }
+  }
+  EXPECT_GT(about.Label1->y(), about.Image1->geometry().bottom());
+}
+
+TEST(AboutBoxTest, TheLinkGoesToTheDesktopOpener) {
+  TShellRecorder shell;
+  TfmVERedavAbout about(nullptr);
+  about.Label4Click();
+  ASSERT_EQ(shell.Calls.size(), 1u);
+  EXPECT_EQ(shell.Calls[0].Verb, u"open");
+  EXPECT_EQ(shell.Calls[0].Url, QUrl(about.Label4->text()));
+  EXPECT_TRUE(shell.Calls[0].Url.scheme().startsWith(QStringLiteral("http")));
+}
+
+TEST(ShellTest, VerbsAndTargets) {
+  TShellRecorder shell;
+  ShellExecuteVerb(u"", u"/srv/orvanix/Finance/OVKeybox.xml", u"", SW_SHOWNORMAL);
+  ShellExecuteVerb(u"edit", u"config/ledger.xml", u"", SW_SHOWNORMAL);
+  ShellOpen(u"https://example.org/doc?a=1", u"", SW_HIDE);
+  ShellOpen(u"/srv/orvanix/http:notes.txt", u"", SW_HIDE);
+  ASSERT_EQ(shell.Calls.size(), 4u);
+  EXPECT_EQ(shell.Calls[0].Verb, u"open");
+  EXPECT_EQ(shell.Calls[0].Url, QUrl::fromLocalFile(QStringLiteral("/srv/orvanix/Finance/OVKeybox.xml")));
+  EXPECT_EQ(shell.Calls[1].Verb, u"edit");
+  EXPECT_EQ(shell.Calls[1].Url, QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("config/ledger.xml"))));
+  EXPECT_EQ(shell.Calls[2].Url, QUrl(QStringLiteral("https://example.org/doc?a=1")));
+  EXPECT_TRUE(shell.Calls[3].Url.isLocalFile());
+}
+
+struct MainShellTest : TWindowTest {};
+
+TEST_F(MainShellTest, OpenAndEditHandTheFileOn) {
+  TShellRecorder shell;
+  TfmMain& window = Make();
+  window.OpenInShell(u"/srv/orvanix/OVGlobal.xml");
+  window.EditInShell(u"/srv/orvanix/OVGlobal.xml");
+  ASSERT_EQ(shell.Calls.size(), 2u);
+  EXPECT_EQ(shell.Calls[0].Verb, u"open");
+  EXPECT_EQ(shell.Calls[1].Verb, u"edit");
+  EXPECT_EQ(shell.Calls[1].Url, QUrl::fromLocalFile(QStringLiteral("/srv/orvanix/OVGlobal.xml")));
+}
+
+}  // namespace
+}  // namespace vrd
