@@ -18,14 +18,4 @@ void TfmMain::CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc*
 }
 void TfmMain::InitCustomPanelSpec(int32_t Index) {}
 
-void TfmMain::ConnectSettingPageEvents() {}
-void TfmMain::ContextDropDownChange(TOVButtonedComboBox* Sender) {}
-void TfmMain::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
-                                      TOwnerDrawState State) {}
-void TfmMain::SelectSettingRow(int32_t Row) {}
-void TfmMain::HighlightSettingRow(int32_t Row) {}
-void TfmMain::ShowSettingDetail(QWidget* Sender) {}
-void TfmMain::UnhighlightLastSettingRow() {}
-void TfmMain::OverridesGridSelectCell(int32_t ACol, int32_t ARow, bool& CanSelect) {}
-
 }  // namespace vrd

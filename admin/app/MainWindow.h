@@ -46,6 +46,10 @@ class TOrvaneXmlDoc;
 class TOrvanix;
 class TOrvanixSetup;
 class TOVShape;
+class TOVStaticText;
+class TOVTextControlStyle;
+class TcpsNode;
+class TConfigSetting;
 class TOVValueListEditor;
 class TPanel;
 class TSpeedButton;
@@ -447,6 +451,89 @@ class TfmMain : public QMainWindow {
 
   TfmParams* FParamsDialog = nullptr;   // not owned
   TfmVERedavAbout* FAboutBox = nullptr;  // not owned
+
+  // ---- Setting page, its edit and save, and the setting detail panels (SettingPage.cpp,
+  //      SettingEdit.cpp, SettingDetailPanels.cpp) ------------------------------------------
+ public:
+  // Shows the selected node of the active custom panel: the page of its configuration group,
+  // its error page or the panel's information page. PanelIndex is the panel in FOVPanels.
+  void DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode);
+  void RedisplayCustomDetail(int32_t PanelIndex);
+  void UnhighlightSettingRow(int32_t Row);
+  void SelectRowOfSender(QWidget* Sender);
+  void ClearDisplayedSettings();
+  void FillContextLists(const TStringList& Contexts, int32_t Index);
+  void DrawUnspecifiedValue(TOVStaticText* Control, QPainter& Canvas, const QRect& Rect, const QRect& ClipRect,
+                            int32_t X, int32_t Y);
+  void DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
+                      TOwnerDrawState State);
+  // Approximate character width and text height in pixels for a font size in points.
+  int32_t ApproxCharWidth(int32_t Size) const;
+  int32_t ApproxTextHeight(int32_t Size) const;
+
+  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
+  void sbtEditClick();
+  void sbtSaveEditClick();
+  void sbtCancelEditClick();
+  // Items of the override menus; the first item's Tag is the row.
+  void AddOverride1Click(QAction* Sender);
+  void RemoveOverride1Click(QAction* Sender);
+  // Sender is cboxContextValues or FContextDropDown.
+  void cboxContextValuesChange(QComboBox* Sender);
+  void FadeLHS();
+  void UnfadeLHS();
+  // What the page asks the parameter dialog; tests answer in its place. An empty handler
+  // restores the dialog.
+  using TGetParamsHandler = std::function<int32_t(const String& AMainCaption, const String& ATitle,
+                                                  TStringList& AList, const TStringList* AHints)>;
+  void SetGetParamsHandler(TGetParamsHandler AHandler) { FGetParamsHandler = std::move(AHandler); }
+
+  void RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect);
+  void FillVariablesPanel(TConfigGroup* Group);
+  bool LeftTreeHasFocus() const;
+  void UpdateLowerPanelVisibility();
+  void ScrollBox_ConfigSourceResize();
+  void sbtViewConfigSourceClick();
+  void sbtEditConfigSourceClick();
+
+  // Members of the custom panels that the pages call; their bodies come with those files.
+  void PanelLinkClick(QWidget* Sender);
+  void RefreshActiveTreeView();
+  void SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd);
+
+ private:
+  // The TcpsNode of the active tree's selected node; null for none.
+  TcpsNode* SelectedCpsNode() const;
+  void BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode);
+  void BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node);
+  void BuildInfoPage(int32_t PanelIndex, QTreeWidgetItem* Node);
+  void BuildPanelInfoPage(int32_t PanelIndex);
+  // One row of the page; its index, -1 for a heading.
+  int32_t BuildSettingRow(TConfigSetting* Setting, int32_t Left);
+  void CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft);
+  // The common settings of every value control of a row.
+  void PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft);
+  void ShowContextIndicator(TOVTextControlStyle* Control, bool Override);
+  void AlignValueControls();
+  void FitPageToControls();
+  // ScrollBox_ConfigSourceResize after every resize of the scroll box.
+  void WatchConfigSourceResize();
+  void ShowSettingDetailForRow(int32_t Row);
+  void ShowOverridesByContext(TConfigSetting& Setting);
+  // Leaves edit or add mode: buttons, menus, left-hand side and selectors as in display mode.
+  void EndEditMode();
+  void SetEditControlsEnabled(bool AEnabled);
+  // The value Save writes for a row: an edit's text, a combo box's selected name, a changed
+  // memo's lines.
+  String RowControlValue(QWidget* Control) const;
+  int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
+                    const TStringList* AHints);
+
+  int32_t FCharWidthCurrent = 0;  // approximate character width at the page's font size
+  int32_t FCharWidth10 = 0;       // ... at 10 points
+  int32_t FRunningTop = 0;        // where the next row of the page starts
+  bool FChangeAllowed = false;    // the last row built may be changed
+  TGetParamsHandler FGetParamsHandler;
 };
 
 }  // namespace vrd

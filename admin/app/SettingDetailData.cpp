@@ -1,6 +1,7 @@
 #include "admin/app/SettingDetailData.h"
 
 #include "Source/map/OrvaneXmlDoc.h"
+#include "admin/app/AppMessages.h"
 #include "admin/app/SettingPageMessages.h"
 #include "admin/app/SettingPageRules.h"
 #include "admin/model/ConfigGroup.h"
@@ -80,12 +81,12 @@ std::vector<TVariablesTreeNode> VariablesTreeNodes(const TConfigGroup& AGroup) {
     const int32_t file = add(root->GetName(), root, kVariablesFileNodeKind, 1, -1);
     int32_t emptyParent = file;
     bool anyVar = false;
-    if (TWideXmlNode* variables = root->NodeByName(kSVariables)) {
+    if (TWideXmlNode* variables = root->NodeByName(kSDetailVariables)) {
       String beginDelim = variables->GetAttributeByName(u"begin");
       String endDelim = variables->GetAttributeByName(u"end");
       if (beginDelim.empty()) beginDelim = kSVarBeginDefault;
       if (endDelim.empty()) endDelim = kSVarEndDefault;
-      const int32_t varsNode = add(kSVariables, variables, kVariablesElementKind, 9, file);
+      const int32_t varsNode = add(kSDetailVariables, variables, kVariablesElementKind, 9, file);
       TWideXmlNodeList vars;
       variables->NodesByName(u"Var", &vars);
       for (int i = 0; i < vars.GetCount(); ++i) {

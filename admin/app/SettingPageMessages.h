@@ -4,11 +4,9 @@
 namespace vrd {
 
 // ---- Page -----------------------------------------------------------------------------------
-inline constexpr char16_t kSSettingsWhenContextIs[] = u"Settings when Context is";
 inline constexpr char16_t kSOverridesWhenContextIs[] = u"Overrides when Context is";
 // An empty required memo value in display mode.
 inline constexpr char16_t kSUnspecifiedMemo[] = u"(unspecified..)";
-inline constexpr char16_t kSPageFontName[] = u"Segoe UI";
 // Value prefixes the model reports.
 inline constexpr char16_t kSUnspecifiedPrefix[] = u"(unspecified;";
 inline constexpr char16_t kSInvalidValuePrefix[] = u"(invalid value:";
@@ -24,13 +22,7 @@ inline constexpr char16_t kSErrorPageCaptionWhy[] = u"Why the ";
 inline constexpr char16_t kSErrorPageCaptionDisabled[] = u" Panel has been disabled";
 
 // ---- Edit, save and context selection ---------------------------------------------------------
-inline constexpr char16_t kSChange[] = u"Change";
 inline constexpr char16_t kSAdd[] = u"Add";
-inline constexpr char16_t kSView[] = u"View";
-inline constexpr char16_t kSSave[] = u"Save";
-inline constexpr char16_t kSCancel[] = u"Cancel";
-inline constexpr char16_t kSAddOverride[] = u"Add Override";
-inline constexpr char16_t kSRemoveOverride[] = u"Remove Override";
 // What SetValue is given to remove a value.
 inline constexpr char16_t kSUnspecifiedValue[] = u"(unspecified)";
 inline constexpr char16_t kSAddNewContext[] = u"Add new context";
@@ -50,15 +42,12 @@ inline constexpr char16_t kSAddNewContextTitle[] = u"Add New Context";
 inline constexpr char16_t kSNewContextBlank[] = u"New context cannot be blank";
 
 // ---- Detail panels ---------------------------------------------------------------------------
-inline constexpr char16_t kSViewSource[] = u"View Source";
-inline constexpr char16_t kSEditSource[] = u"Edit Source";
 inline constexpr char16_t kSRequired[] = u"Required";
 inline constexpr char16_t kSOptional[] = u"Optional";
 inline constexpr char16_t kSDefaultVaries[] = u"varies";
 inline constexpr char16_t kSDefaultBlank[] = u"(blank)";
 inline constexpr char16_t kSKeyUseAny[] = u"*";
-inline constexpr char16_t kSOverridesValueTitle[] = u"(no context) value and overrides";
-inline constexpr char16_t kSVariables[] = u"Variables";
+inline constexpr char16_t kSOverridesValueTitleForSetting[] = u"(no context) value and overrides";
 inline constexpr char16_t kSNoVariablesDefined[] = u"No variables defined";
 inline constexpr char16_t kSVarBeginDefault[] = u"{";
 inline constexpr char16_t kSVarEndDefault[] = u"}";

@@ -40,6 +40,10 @@ inline constexpr TColor kFadedPage = RgbColor(255, 255, 232);
 inline constexpr TColor kFadedBars = RgbColor(255, 255, 215);
 inline constexpr TColor kUnfadedBars = RgbColor(212, 208, 200);
 
+// The property of a page memo that holds the text it was filled with, so that Save leaves an
+// unchanged memo alone.
+inline constexpr char kMemoShownTextProperty[] = "vrdShownText";
+
 // The width of a text in the page's measuring font.
 using TTextWidthFunc = std::function<int32_t(const String& AText)>;
 
