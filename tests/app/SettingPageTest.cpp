@@ -20,8 +20,10 @@
 #include "admin/controls/ButtonedMemo.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/controls/ParamsDialog.h"
+#include "admin/controls/ScreenMetrics.h"
 #include "admin/controls/StaticText.h"
 #include "admin/controls/ValueListEditor.h"
+#include "admin/model/ConfigGroup.h"
 #include "admin/model/CustomPanelSpec.h"
 #include "admin/model/PanelNode.h"
 #include "admin/model/TagListKeyValues.h"
@@ -401,6 +403,59 @@ TEST_F(SettingPage, ErrorAndInformationPages) {
   EXPECT_TRUE(memos[0]->toPlainText().startsWith(QStringLiteral("  \n  The Shop Panel has been disabled for "
                                                                 "the following reason:\n  \n  ")))
       << memos[0]->toPlainText().toStdString();
+}
+
+TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
+  Load(kPanelTree);
+  Show(u"Database");
+  TcpsNode& cps = *Panel(PanelIndex).ovpCustomPanelSpec->GetRootNode()->Nodes.at(0);
+  TOrvaneXmlDoc& doc = *cps.ConfigGroup->GroupConfigFileDoc;
+  auto add = [&] {
+    bool reloaded = false;
+    ASSERT_TRUE(doc.BeginUpdate(reloaded));
+    cps.NodeConfigFileNode = doc.GetRoot()->NodeNew(u"Added");
+    ASSERT_TRUE(doc.EndUpdate());
+    cps.NodeConfigFileDoc = &doc;
+  };
+  add();
+  Window->MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
+  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("Add"));
+  Window->sbtCancelEditClick();
+  EXPECT_TRUE(Messages.Texts.empty());
+  EXPECT_EQ(MainText().find("<Added"), std::string::npos);
+  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("View"));
+
+  add();
+  Show(u"Database");
+  Window->MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
+  const std::string changed = MainText() + "\n";
+  WriteForeign(changed);
+  Window->sbtCancelEditClick();
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Texts[0], kSUnableToCancelAdd);
+  EXPECT_EQ(MainText(), changed);
+}
+
+TEST_F(SettingPage, AKeyValueGridIsShownAndSaved) {
+  Load(R"(<node caption="Shop" configFileID="main"><node caption="Lists"><configgroup title="Lists">
+            <item xpath="Lists"><setting type="taglistkeyvalue" tagListTagName="Item" caption="Items" cols="30"/></item>
+          </configgroup></node></node>)",
+       "<ShopConfig><Lists><Item name=\"a\" value=\"1\"/><Item name=\"b\" value=\"2\"/></Lists></ShopConfig>");
+  Show(u"Lists");
+  auto* grid = dynamic_cast<TOVValueListEditor*>(Row(0));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_FALSE(grid->GetEditModeActive());
+  EXPECT_EQ(grid->GetStrings().GetCount(), 2);
+  EXPECT_EQ(grid->GetBaseWidth(), Window->ApproxCharWidth(FontSizeOf(Window->Get_paPropertyValues()->font())) * 30);
+  Window->sbtEditClick();
+  grid = dynamic_cast<TOVValueListEditor*>(Row(0));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->GetEditModeActive());
+  String error;
+  ASSERT_TRUE(grid->GetTagListKeyValues()->SetKeyValue(u"b", u"7", error));
+  Window->sbtSaveEditClick();
+  EXPECT_TRUE(Messages.Texts.empty());
+  EXPECT_NE(MainText().find("<Item name=\"b\" value=\"7\"/>"), std::string::npos) << MainText();
 }
 
 }  // namespace
