@@ -86,6 +86,7 @@ void TfmMain::ShowSettingDetailForRow(int32_t Row) {
     laSettingUse->setText(ToQString(texts.Use));
     laSettingDefault->setText(ToQString(texts.Default));
     meSettingDetail->setPlainText(ToQString(texts.Hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    for (QLabel* label : {laSettingName_Hint, laSettingUse, laSettingDefault}) label->adjustSize();
   }
   if (FDetailPanels[kConfigSourcePanel].ovpOpen) {
     String branch, key, fileSpec, xpath, tag, attribute;
@@ -94,6 +95,7 @@ void TfmMain::ShowSettingDetailForRow(int32_t Row) {
                                                           {edXPath, &xpath},   {edTag, &tag},   {edAttribute, &attribute}};
     for (const auto& [edit, text] : edits) edit->setText(ToQString(*text));
     laSettingName_ConfigSource->setText(ToQString(setting.GetSelectedItemCaption()));
+    laSettingName_ConfigSource->adjustSize();
   }
   if (FDetailPanels[kOverridesPanel].ovpOpen) ShowOverridesByContext(setting);
 }
@@ -102,6 +104,7 @@ void TfmMain::ShowOverridesByContext(TConfigSetting& Setting) {
   TOVValueListEditor& grid = *FOverridesByContextEditor;
   TTagListKeyValues& model = *FOverridesByContextEditorTagListKeyValues;
   laSettingName_Overrides->setText(ToQString(Setting.GetSelectedItemCaption()));
+  laSettingName_Overrides->adjustSize();
   grid.SetValueTitle(kSOverridesValueTitleForSetting);
   grid.SetValueTitleFontEmsColor(kCaptionHighlight);
   grid.SetRowFontSize(FontSizeOf(font()));
