@@ -523,6 +523,8 @@ class TfmMain : public QMainWindow {
   // Leaves edit or add mode: buttons, menus, left-hand side and selectors as in display mode.
   void EndEditMode();
   void SetEditControlsEnabled(bool AEnabled);
+  // FadeLHS and UnfadeLHS: the page and its bars, while a left-hand panel is open.
+  void ColourEditArea(TColor APage, TColor ABars);
   // The value Save writes for a row: an edit's text, a combo box's selected name, a changed
   // memo's lines.
   String RowControlValue(QWidget* Control) const;

@@ -279,24 +279,18 @@ void TfmMain::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Ca
                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(regular));
 }
 
-void TfmMain::FadeLHS() {
-  const bool anyOpen = std::any_of(FOVPanels.begin(), FOVPanels.end(), [](const TOVPanel& P) { return P.ovpOpen; });
-  if (!anyOpen) return;
-  SetControlColor(paPropertyValues, kFadedPage);
-  SetControlColor(paPropertyValues->widget(), kFadedPage);
-  for (QWidget* bar : {static_cast<QWidget*>(paDetailTitle), static_cast<QWidget*>(paChangeSaveCancel),
-                       static_cast<QWidget*>(paContext)})
-    SetControlColor(bar, kFadedBars);
-}
+void TfmMain::FadeLHS() { ColourEditArea(kFadedPage, kFadedBars); }
 
-void TfmMain::UnfadeLHS() {
+void TfmMain::UnfadeLHS() { ColourEditArea(kPropertyValuesColor, kUnfadedBars); }
+
+void TfmMain::ColourEditArea(TColor APage, TColor ABars) {
   const bool anyOpen = std::any_of(FOVPanels.begin(), FOVPanels.end(), [](const TOVPanel& P) { return P.ovpOpen; });
   if (!anyOpen) return;
-  SetControlColor(paPropertyValues, kPropertyValuesColor);
-  SetControlColor(paPropertyValues->widget(), kPropertyValuesColor);
+  SetControlColor(paPropertyValues, APage);
+  SetControlColor(paPropertyValues->widget(), APage);
   for (QWidget* bar : {static_cast<QWidget*>(paDetailTitle), static_cast<QWidget*>(paChangeSaveCancel),
                        static_cast<QWidget*>(paContext)})
-    SetControlColor(bar, kUnfadedBars);
+    SetControlColor(bar, ABars);
 }
 
 }  // namespace vrd

@@ -244,7 +244,7 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     return contextShown && AControl->GetLeftButton() != nullptr ? AControl->GetLeftButton()->width() : 0;
   };
 
-  // A static text showing AValue; Found picks its colour, ASelectWidth its width rule.
+  // A static text showing AValue; AFound picks its colour.
   auto makeStatic = [&](const String& AValue, int32_t AWidth, bool AFound, bool AIndicator, bool AOverride) {
     auto* control = new TOVStaticText(page);
     control->SetStyleFontSize(10);
@@ -430,7 +430,7 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     }
   } else if (IsMemoType(type)) {
     if (displayOnly) {
-      Row.csiWinControlDisplay = makeMemo(displayValue, true, contextShown && !setting.ReadOnly, fromOverride);
+      Row.csiWinControlDisplay = makeMemo(displayValue, true, contextShown, fromOverride);
       Row.csiSettingAction = TSettingAction::saDisplay;
     } else if (withContext) {
       const String freeValue = setting.GetContextFreeValue();
