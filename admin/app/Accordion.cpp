@@ -170,8 +170,8 @@ void TfmMain::OpenPanelCore(int32_t I) {
   if (excess < 0) {
     panel.ovpHeight -= excess;
   } else {
-    TakeExcessBelow(I, excess);
-    TakeExcessAbove(I, excess);
+    TakeExcess(I, true, excess);
+    TakeExcess(I, false, excess);
     if (excess > 0) {
       for (int32_t j = 0; j < static_cast<int32_t>(FOVPanels.size()); ++j) {
         TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
@@ -187,48 +187,33 @@ void TfmMain::OpenPanelCore(int32_t I) {
     OVPanelTreeViewChange(panel.ovpPanelTreeView, panel.ovpPanelTreeView->currentItem());
 }
 
-// The open panels below I, nearest first, give up the excess in equal shares; one that would
-// fall below its minimum is closed and the rest share what is still missing.
-void TfmMain::TakeExcessBelow(int32_t I, int32_t& Excess) {
-  int32_t n = CountOpenPanelsBelow(I);
-  if (n == 0) return;
-  int32_t share = Excess / n;
-  for (int32_t j = NextOpenPanelDown(I); j >= 0;) {
+// The open panels below I (ADown) or above it, nearest first, give up the excess in equal
+// shares, the last of them whatever is still missing. One that would fall below its minimum
+// is closed when it stands below, and kept at its minimum when it stands above; the rest then
+// share what is still missing.
+void TfmMain::TakeExcess(int32_t I, bool ADown, int32_t& Excess) {
+  const auto next = [&](int32_t J) { return ADown ? NextOpenPanelDown(J) : NextOpenPanelUp(J); };
+  const auto count = [&](int32_t J) { return ADown ? CountOpenPanelsBelow(J) : CountOpenPanelsAbove(J); };
+  if (count(I) == 0) return;
+  int32_t share = Excess / count(I);
+  for (int32_t j = next(I); j >= 0;) {
     TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
-    const int32_t next = NextOpenPanelDown(j);
+    const int32_t after = next(j);
     if (other.ovpHeight - share < other.ovpMinHeight) {
-      const int32_t before = other.ovpHeight;
-      ClosePanelCore(j, false, false);
-      Excess -= before - FOVPanelClosedHeight;
-      if (next >= 0) share = Excess / CountOpenPanelsBelow(j);
+      if (ADown) {
+        Excess -= other.ovpHeight - FOVPanelClosedHeight;
+        ClosePanelCore(j, false, false);
+      } else {
+        Excess -= other.ovpHeight - other.ovpMinHeight;
+        other.ovpHeight = other.ovpMinHeight;
+      }
+      if (after >= 0) share = Excess / count(j);
     } else {
-      const int32_t taken = next < 0 ? Excess : share;
+      const int32_t taken = after < 0 ? Excess : share;
       other.ovpHeight -= taken;
       Excess -= taken;
     }
-    j = next;
-  }
-}
-
-// The open panels above I, nearest first, give up what is still missing; one that would fall
-// below its minimum keeps its minimum.
-void TfmMain::TakeExcessAbove(int32_t I, int32_t& Excess) {
-  int32_t n = CountOpenPanelsAbove(I);
-  if (n == 0) return;
-  int32_t share = Excess / n;
-  for (int32_t j = NextOpenPanelUp(I); j >= 0;) {
-    TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
-    const int32_t next = NextOpenPanelUp(j);
-    if (other.ovpHeight - share < other.ovpMinHeight) {
-      Excess -= other.ovpHeight - other.ovpMinHeight;
-      other.ovpHeight = other.ovpMinHeight;
-      if (next >= 0) share = Excess / CountOpenPanelsAbove(j);
-    } else {
-      const int32_t taken = next < 0 ? Excess : share;
-      other.ovpHeight -= taken;
-      Excess -= taken;
-    }
-    j = next;
+    j = after;
   }
 }
 

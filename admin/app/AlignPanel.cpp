@@ -1,6 +1,9 @@
 #include "admin/app/AlignPanel.h"
 
+#include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QVariant>
 #include <algorithm>
@@ -127,10 +130,12 @@ void SetControlWidth(QWidget* AControl, int32_t AWidth) {
 void SetControlColor(QWidget* AControl, TColor AColor) {
   QPalette palette = AControl->palette();
   const QColor color = ToQColor(AColor, palette);
-  palette.setColor(QPalette::Window, color);
-  palette.setColor(QPalette::Base, color);
+  // Controls that show text or items have their colour behind those; panels behind themselves.
+  const bool content = qobject_cast<QAbstractScrollArea*>(AControl) != nullptr ||
+                       qobject_cast<QLineEdit*>(AControl) != nullptr || qobject_cast<QComboBox*>(AControl) != nullptr;
+  palette.setColor(content ? QPalette::Base : QPalette::Window, color);
   AControl->setPalette(palette);
-  AControl->setAutoFillBackground(true);
+  if (!content) AControl->setAutoFillBackground(true);
 }
 
 void SetFontColor(QWidget* AControl, TColor AColor) {

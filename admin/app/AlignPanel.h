@@ -26,7 +26,8 @@ void RealignControls(QWidget* AContainer);
 void SetControlHeight(QWidget* AControl, int32_t AHeight);
 void SetControlWidth(QWidget* AControl, int32_t AWidth);
 
-// Background (AControl fills it) and text colours, blue-green-red.
+// Background and text colours, blue-green-red: the colour behind a panel, or behind the
+// text and items of an edit, a combo box or a scroll area.
 void SetControlColor(QWidget* AControl, TColor AColor);
 void SetFontColor(QWidget* AControl, TColor AColor);
 

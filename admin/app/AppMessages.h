@@ -5,9 +5,9 @@ namespace vrd {
 inline constexpr char16_t kSApplicationTitle[] = u"VERedav Config Manager";
 inline constexpr char16_t kSCustomPanelTitlePrefix[] = u"VERedav: ";
 inline constexpr char16_t kSCustomPanelTitleSuffix[] = u" Configuration";
-inline constexpr char16_t kSEnvVarMissing[] =
-    u"Unable to run VERedav.  The environment variable Orvanix must be defined and set equal to the root folder "
-    u"for Orvanix Branch folders.";
+// clang-format off
+inline constexpr char16_t kSEnvVarMissing[] = u"Unable to run VERedav.  The environment variable Orvanix must be defined and set equal to the root folder for Orvanix Branch folders.";
+// clang-format on
 inline constexpr char16_t kSCustomPanelSpecBranchError[] = u"Error loading Custom Panel Spec for branch ";
 inline constexpr char16_t kSCustomPanelSpecError[] = u"Error loading Custom Panel Spec. ";
 inline constexpr char16_t kSErrorSeparator[] = u": ";

@@ -28,16 +28,21 @@ bool TfmMain::AnySettingDetailPanelOpen() const {
   return false;
 }
 
-void TfmMain::DetailPanelOpen(int32_t Index) {
+// Open: at its minimum height, its tree in the tab order; closed: its title bar alone. The
+// memo of Hints and the grid of Overrides never take a tab stop.
+void TfmMain::SetDetailPanelOpen(int32_t Index, bool AOpen) {
   TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
-  ShowPanelOpen(panel, true);
-  panel.ovpHeight = panel.ovpMinHeight;
-  panel.ovpOpen = true;
-  SetTreeTabStop(panel, true);
+  ShowPanelOpen(panel, AOpen);
+  panel.ovpOpen = AOpen;
+  SetTreeTabStop(panel, AOpen);
   if (Index == kHints) meSettingDetail->setFocusPolicy(Qt::ClickFocus);
   if (Index == kOverrides) FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus);
-  SetPanelHeight(panel, panel.ovpHeight);
+  SetPanelHeight(panel, AOpen ? panel.ovpMinHeight : FOVPanelClosedHeight);
   UpdateLowerPanelHeight();
+}
+
+void TfmMain::DetailPanelOpen(int32_t Index) {
+  SetDetailPanelOpen(Index, true);
   if ((Index == kHints || Index == kConfigSource || Index == kOverrides) &&
       (FFirstDisplayedSettingIndex != -1 || FLastHighlightedSettingIndex != -1)) {
     const int32_t row = FLastHighlightedSettingIndex != -1 ? FLastHighlightedSettingIndex : FFirstDisplayedSettingIndex;
@@ -51,15 +56,7 @@ void TfmMain::DetailPanelOpen(int32_t Index) {
 }
 
 void TfmMain::DetailPanelClose(int32_t Index) {
-  TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
-  ShowPanelOpen(panel, false);
-  panel.ovpHeight = FOVPanelClosedHeight;
-  panel.ovpOpen = false;
-  SetTreeTabStop(panel, false);
-  if (Index == kHints) meSettingDetail->setFocusPolicy(Qt::ClickFocus);
-  if (Index == kOverrides) FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus);
-  SetPanelHeight(panel, panel.ovpHeight);
-  UpdateLowerPanelHeight();
+  SetDetailPanelOpen(Index, false);
   if (!AnySettingDetailPanelOpen()) UnhighlightLastSettingRow();
 }
 

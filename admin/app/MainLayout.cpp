@@ -1,6 +1,7 @@
 // The controls of the main window, built as its design lays them out. Lengths are design
 // pixels for 96 dots per inch, scaled when they are set.
 #include <QComboBox>
+#include <tuple>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -81,60 +82,47 @@ QScrollArea* MakeScrollBox(QWidget* AParent, const QString& AName, int32_t ACont
 
 }  // namespace
 
-TPanel* TfmMain::CreateBuiltInPanel(const QString& ASuffix, TPanel*& ATitleBar, QLabel*& ATitleImage,
-                                    QLabel*& AArrowRight, QLabel*& AArrowDown, QLabel*& ATitle, QLabel*& AResize,
-                                    TPanel*& AContent, TPanel*& AExtra, QTreeWidget*& ATree) {
-  auto* main = new TPanel(paLHS, QStringLiteral("pa") + ASuffix.mid(1));
-  main->resize(S(338), S(200));
-  SetAlign(main, TAlign::alTop);
-  ATitleBar = new TPanel(main, QStringLiteral("paTitleBar") + ASuffix);
-  ATitleBar->resize(S(338), S(kTitleBarHeight));
-  SetAlign(ATitleBar, TAlign::alTop);
-  ATitleImage = MakeImage(ATitleBar, QStringLiteral("imgTitleBar") + ASuffix, TitleBarPicture(QSize(338, kTitleBarHeight)));
-  SetAlign(ATitleImage, TAlign::alClient);
-  AArrowRight = MakeImage(ATitleBar, QStringLiteral("imgArrowRight") + ASuffix, ArrowRightPicture(kArrowSize));
-  AArrowDown = MakeImage(ATitleBar, QStringLiteral("imgArrowDown") + ASuffix, ArrowDownPicture(kArrowSize));
-  AArrowRight->move(S(13), S((kTitleBarHeight - kArrowSize) / 2));
-  AArrowDown->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
-  AArrowDown->hide();
-  ATitle = MakeLabel(ATitleBar, QStringLiteral("laTitle") + ASuffix, QString(), kTitleTextLeft, 4);
-  AResize = MakeLabel(ATitleBar, QStringLiteral("laMouseOver") + ASuffix, QStringLiteral("C"), 300, 0);
-  AContent = new TPanel(main, QStringLiteral("paDetail") + ASuffix);
-  SetAlign(AContent, TAlign::alClient);
-  AExtra = new TPanel(AContent, QStringLiteral("paExtra") + ASuffix);
-  AExtra->resize(S(338), S(kExtraHeight));
-  SetControlColor(AExtra, clWindow);
-  SetAlign(AExtra, TAlign::alTop);
-  ATree = new QTreeWidget(AContent);
-  SetupTreeView(ATree, ImageList1, true);
-  SetAlign(ATree, TAlign::alClient);
-  return main;
+TfmMain::TPanelParts TfmMain::CreatePanelParts(TPanel* AParent, const QString& AMainName,
+                                               const QString& ATitleBarName, const QString& ASuffix, int32_t AWidth) {
+  TPanelParts parts;
+  parts.Main = new TPanel(AParent, AMainName);
+  parts.Main->resize(S(AWidth), S(kTitleBarHeight));
+  SetAlign(parts.Main, TAlign::alTop);
+  parts.TitleBar = new TPanel(parts.Main, ATitleBarName);
+  parts.TitleBar->resize(S(AWidth), S(kTitleBarHeight));
+  SetAlign(parts.TitleBar, TAlign::alTop);
+  parts.TitleImage = MakeImage(parts.TitleBar, QStringLiteral("imgTitleBar") + ASuffix,
+                               TitleBarPicture(QSize(AWidth, kTitleBarHeight)));
+  SetAlign(parts.TitleImage, TAlign::alClient);
+  parts.ArrowRight = MakeImage(parts.TitleBar, QStringLiteral("imgArrowRight") + ASuffix, ArrowRightPicture(kArrowSize));
+  parts.ArrowDown = MakeImage(parts.TitleBar, QStringLiteral("imgArrowDown") + ASuffix, ArrowDownPicture(kArrowSize));
+  parts.ArrowRight->move(S(13), S((kTitleBarHeight - kArrowSize) / 2));
+  parts.ArrowDown->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
+  parts.ArrowDown->hide();
+  parts.Title = MakeLabel(parts.TitleBar, QStringLiteral("laTitle") + ASuffix, QString(), kTitleTextLeft, 4);
+  parts.Resize = MakeLabel(parts.TitleBar, QStringLiteral("laMouseOver") + ASuffix, QString(), AWidth - 40, 0);
+  parts.Content = new TPanel(parts.Main, QStringLiteral("paDetail") + ASuffix);
+  SetAlign(parts.Content, TAlign::alClient);
+  parts.Extra = new TPanel(parts.Content, QStringLiteral("paExtra") + ASuffix);
+  parts.Extra->resize(S(AWidth), S(2));
+  SetAlign(parts.Extra, TAlign::alTop);
+  return parts;
 }
 
-TPanel* TfmMain::CreateDetailPanel(const QString& AMainName, const QString& ASuffix, TPanel*& ATitleBar,
-                                   QLabel*& ATitleImage, QLabel*& AArrowRight, QLabel*& AArrowDown, QLabel*& ATitle,
-                                   QLabel*& AResize, TPanel*& AContent, TPanel*& AExtra) {
-  auto* main = new TPanel(paLower, AMainName);
-  main->resize(S(800), S(kTitleBarHeight));
-  SetAlign(main, TAlign::alTop);
-  ATitleBar = new TPanel(main, QStringLiteral("paTitle") + ASuffix);
-  ATitleBar->resize(S(800), S(kTitleBarHeight));
-  SetAlign(ATitleBar, TAlign::alTop);
-  ATitleImage = MakeImage(ATitleBar, QStringLiteral("imgTitleBar") + ASuffix, TitleBarPicture(QSize(800, kTitleBarHeight)));
-  SetAlign(ATitleImage, TAlign::alClient);
-  AArrowRight = MakeImage(ATitleBar, QStringLiteral("imgArrowRight") + ASuffix, ArrowRightPicture(kArrowSize));
-  AArrowDown = MakeImage(ATitleBar, QStringLiteral("imgArrowDown") + ASuffix, ArrowDownPicture(kArrowSize));
-  AArrowRight->move(S(13), S((kTitleBarHeight - kArrowSize) / 2));
-  AArrowDown->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
-  AArrowDown->hide();
-  ATitle = MakeLabel(ATitleBar, QStringLiteral("laTitle") + ASuffix, QString(), kTitleTextLeft, 4);
-  AResize = MakeLabel(ATitleBar, QStringLiteral("laMouseOver") + ASuffix, QString(), 760, 0);
-  AContent = new TPanel(main, QStringLiteral("paDetail") + ASuffix);
-  SetAlign(AContent, TAlign::alClient);
-  AExtra = new TPanel(AContent, QStringLiteral("paExtra") + ASuffix);
-  AExtra->resize(S(800), S(2));
-  SetAlign(AExtra, TAlign::alTop);
-  return main;
+TfmMain::TPanelParts TfmMain::CreateBuiltInPanel(const QString& ASuffix) {
+  TPanelParts parts =
+      CreatePanelParts(paLHS, QStringLiteral("pa") + ASuffix.mid(1), QStringLiteral("paTitleBar") + ASuffix, ASuffix, 338);
+  SetControlHeight(parts.Main, S(200));
+  SetControlHeight(parts.Extra, S(kExtraHeight));
+  SetControlColor(parts.Extra, clWindow);
+  parts.Tree = new QTreeWidget(parts.Content);
+  SetupTreeView(parts.Tree, ImageList1, true);
+  SetAlign(parts.Tree, TAlign::alClient);
+  return parts;
+}
+
+TfmMain::TPanelParts TfmMain::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
+  return CreatePanelParts(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
 }
 
 void TfmMain::CreateControls() {
@@ -172,13 +160,13 @@ void TfmMain::CreateControls() {
   paLHS->setMinimumWidth(S(113));
   SetControlColor(paLHS, kSideColor);
   SetAlign(paLHS, TAlign::alLeft);
-  paOVRoot = CreateBuiltInPanel(QStringLiteral("_OVRoot"), paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot,
-                                imgArrowDown_OVRoot, laTitle_OVRoot, laMouseOver_OVRoot, paDetail_OVRoot, paExtra_OVRoot,
-                                tviewOVBranch);
+  std::tie(paOVRoot, paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot, imgArrowDown_OVRoot, laTitle_OVRoot,
+           laMouseOver_OVRoot, paDetail_OVRoot, paExtra_OVRoot, tviewOVBranch) =
+      CreateBuiltInPanel(QStringLiteral("_OVRoot")).Values();
   tviewOVBranch->setObjectName(QStringLiteral("tviewOVBranch"));
-  paOVLocal = CreateBuiltInPanel(QStringLiteral("_OVLocal"), paTitleBar_OVLocal, imgTitleBar_OVLocal,
-                                 imgArrowRight_OVLocal, imgArrowDown_OVLocal, laTitle_OVLocal, laMouseOver_OVLocal,
-                                 paDetail_OVLocal, paExtra_OVLocal, tviewOVLocal);
+  std::tie(paOVLocal, paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal, imgArrowDown_OVLocal,
+           laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal, paExtra_OVLocal, tviewOVLocal) =
+      CreateBuiltInPanel(QStringLiteral("_OVLocal")).Values();
   tviewOVLocal->setObjectName(QStringLiteral("tviewOVLocal"));
 
   Splitter1 = new TSplitter(Panel2, QStringLiteral("Splitter1"), paLHS);
@@ -230,6 +218,7 @@ void TfmMain::CreateControls() {
 
   // The setting property page.
   paSequence = new TPanel(Panel4, QStringLiteral("paSequence"));
+  paSequence->hide();
   SetAlign(paSequence, TAlign::alClient);
   paTitle_Properties = new TPanel(paSequence, QStringLiteral("paTitle_Properties"));
   paTitle_Properties->resize(S(800), S(kTitleBarHeight));
@@ -266,14 +255,12 @@ void TfmMain::CreateControls() {
   SetAlign(paPropertyValues, TAlign::alClient);
 
   // The detail panels, each a title bar over its content.
-  paErrors = CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors"), paTitle_Errors, imgTitleBar_Errors,
-                               imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors, laMouseOver_Errors,
-                               paDetail_Errors, paExtra_Errors);
+  std::tie(paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors, laMouseOver_Errors, paDetail_Errors, paExtra_Errors, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors")).Values();
   ScrollBox_Errors = MakeScrollBox(paDetail_Errors, QStringLiteral("ScrollBox_Errors"), 780, 30);
 
-  paDetail = CreateDetailPanel(QStringLiteral("paDetail"), QStringLiteral("_Detail"), paTitle_Detail, imgTitleBar_Detail,
-                               imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail, laMouseOver_Detail,
-                               paDetail_Detail, paExtra_Detail);
+  std::tie(paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail, laMouseOver_Detail, paDetail_Detail, paExtra_Detail, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paDetail"), QStringLiteral("_Detail")).Values();
   ScrollBox_Detail = MakeScrollBox(paDetail_Detail, QStringLiteral("ScrollBox_Detail"), 780, 122);
   QWidget* hints = ScrollBox_Detail->widget();
   laSettingName_Hint = MakeLabel(hints, QStringLiteral("laSettingName_Hint"), QString(), 8, 4);
@@ -286,18 +273,15 @@ void TfmMain::CreateControls() {
   meSettingDetail->setReadOnly(true);
   meSettingDetail->setGeometry(S(8), S(62), S(760), S(56));
 
-  paVariables = CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables"), paTitle_Variables,
-                                  imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables,
-                                  laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables);
+  std::tie(paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables, laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables")).Values();
   tviewVariables = new QTreeWidget(paDetail_Variables);
   tviewVariables->setObjectName(QStringLiteral("tviewVariables"));
   SetupTreeView(tviewVariables, ImageList1, false);
   SetAlign(tviewVariables, TAlign::alClient);
 
-  paConfigSource = CreateDetailPanel(QStringLiteral("paConfigSource"), QStringLiteral("_ConfigSource"),
-                                     paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
-                                     imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource,
-                                     paDetail_ConfigSource, paExtra_ConfigSource);
+  std::tie(paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource, imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource, paExtra_ConfigSource, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paConfigSource"), QStringLiteral("_ConfigSource")).Values();
   ScrollBox_ConfigSource = MakeScrollBox(paDetail_ConfigSource, QStringLiteral("ScrollBox_ConfigSource"), 780, 136);
   QWidget* source = ScrollBox_ConfigSource->widget();
   laSettingName_ConfigSource = MakeLabel(source, QStringLiteral("laSettingName_ConfigSource"), QString(), 8, 2);
@@ -314,9 +298,8 @@ void TfmMain::CreateControls() {
   sbtViewConfigSource = MakeButton(source, QStringLiteral("sbtViewConfigSource"), kSViewSource, 640, 20, 100);
   sbtEditConfigSource = MakeButton(source, QStringLiteral("sbtEditConfigSource"), kSEditSource, 640, 46, 100);
 
-  paContextValues = CreateDetailPanel(QStringLiteral("paContextValues"), QStringLiteral("_Context"), paTitle_Context,
-                                      imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context,
-                                      laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context);
+  std::tie(paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context, laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paContextValues"), QStringLiteral("_Context")).Values();
   laSettingName_Overrides = MakeLabel(paDetail_Context, QStringLiteral("laSettingName_Overrides"), QString(), 8, 0);
   laSettingName_Overrides->setIndent(S(8));
   laSettingName_Overrides->resize(S(800), S(20));

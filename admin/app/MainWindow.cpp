@@ -75,7 +75,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   paPropertiesSaveCancelButtons->setParent(paPropertyToolBarButtons);
   SetAlign(paPropertiesSaveCancelButtons, TAlign::alRight);
   paPropertiesSaveCancelButtons->setVisible(buttonsShown);
-  SetControlColor(paPropertyValues, kPropertyValuesColor);
+  SetControlColor(paPropertyValues->viewport(), kPropertyValuesColor);
   SetControlColor(paPropertyValues->widget(), kPropertyValuesColor);
   meSettingContext->hide();
 
@@ -155,9 +155,7 @@ void TfmMain::FormDestroy() {
   ClearPanelsMenuItems();
   FParamList.reset();
   FPAramListHints.reset();
-  FOV.reset();
-  FOVForCustomPanels.reset();
-  FOVSetup.reset();
+  // The panel specifications go before the map that holds their documents.
   for (TOVPanel& panel : FOVPanels) {
     panel.ovpOrvanix = nullptr;  // never filled
     panel.ovpKeyDocs.clear();
@@ -166,6 +164,9 @@ void TfmMain::FormDestroy() {
     panel.ovpCustomPanelSpec.reset();
   }
   FOVPanels.clear();
+  FOV.reset();
+  FOVForCustomPanels.reset();
+  FOVSetup.reset();
   delete FOverridesByContextEditor;
   FOverridesByContextEditor = nullptr;
   FOverridesByContextEditorTagListKeyValues.reset();
@@ -251,35 +252,38 @@ void TfmMain::CreateOverridesEditor() {
   editor.SetTagListKeyValues(FOverridesByContextEditorTagListKeyValues.get());
 }
 
+TOVPanel TfmMain::NewPanelRecord(const String& AName, const TPanelParts& AParts, int32_t AMinHeight) {
+  TOVPanel panel;
+  panel.ovpName = AName;
+  panel.ovpPanelMain = AParts.Main;
+  panel.ovpPanelTitle = AParts.TitleBar;
+  panel.ovpPanelTitleImage = AParts.TitleImage;
+  panel.ovpPanelTitleArrowRight = AParts.ArrowRight;
+  panel.ovpPanelTitleArrowDown = AParts.ArrowDown;
+  panel.ovpPanelTitleText = AParts.Title;
+  panel.ovpPanelTitleResize = AParts.Resize;
+  panel.ovpPanelContent = AParts.Content;
+  panel.ovpPanelExtra = AParts.Extra;
+  panel.ovpPanelTreeView = AParts.Tree;
+  panel.ovpLastOpenHeight = S(AMinHeight);
+  panel.ovpMinHeight = S(AMinHeight);
+  AParts.Title->setText(ToQString(AName));
+  AParts.Title->adjustSize();
+  return panel;
+}
+
 void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
   FOVPanels.clear();
-  const std::tuple<const char16_t*, TPanel*, TPanel*, QLabel*, QLabel*, QLabel*, QLabel*, QLabel*, TPanel*, TPanel*,
-                   QTreeWidget*>
-      builtIn[] = {{kSPanelOVConfiguration, paOVRoot, paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot,
-                    imgArrowDown_OVRoot, laTitle_OVRoot, laMouseOver_OVRoot, paDetail_OVRoot, paExtra_OVRoot,
-                    tviewOVBranch},
-                   {kSPanelOVLocalKeybox, paOVLocal, paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal,
-                    imgArrowDown_OVLocal, laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal, paExtra_OVLocal,
-                    tviewOVLocal}};
-  for (const auto& [name, main, title, image, right, down, text, resize, content, extra, tree] : builtIn) {
-    TOVPanel panel;
-    panel.ovpName = name;
-    panel.ovpPanelMain = main;
-    panel.ovpPanelTitle = title;
-    panel.ovpPanelTitleImage = image;
-    panel.ovpPanelTitleArrowRight = right;
-    panel.ovpPanelTitleArrowDown = down;
-    panel.ovpPanelTitleText = text;
-    panel.ovpPanelTitleResize = resize;
-    panel.ovpPanelContent = content;
-    panel.ovpPanelExtra = extra;
-    panel.ovpPanelTreeView = tree;
-    panel.ovpLastOpenHeight = S(200);
-    panel.ovpMinHeight = S(200);
-    text->setText(ToQString(name));
-    text->adjustSize();
-    FOVPanels.push_back(std::move(panel));
-  }
+  FOVPanels.push_back(NewPanelRecord(kSPanelOVConfiguration,
+                                     {paOVRoot, paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot,
+                                      imgArrowDown_OVRoot, laTitle_OVRoot, laMouseOver_OVRoot, paDetail_OVRoot,
+                                      paExtra_OVRoot, tviewOVBranch},
+                                     200));
+  FOVPanels.push_back(NewPanelRecord(kSPanelOVLocalKeybox,
+                                     {paOVLocal, paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal,
+                                      imgArrowDown_OVLocal, laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal,
+                                      paExtra_OVLocal, tviewOVLocal},
+                                     200));
 
   for (const String& argument : AArguments) {
     if (SameText(argument, kSPanelOVConfiguration)) FOVPanels[0].ovpInCommandLine = true;
@@ -337,43 +341,27 @@ void TfmMain::InitOVPanel(int32_t I) {
 
 void TfmMain::InitDetailPanels() {
   FDetailPanels.clear();
-  const std::tuple<TPanel*, TPanel*, QLabel*, QLabel*, QLabel*, QLabel*, QLabel*, TPanel*, TPanel*, QTreeWidget*>
-      controls[] = {{paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors,
-                     laTitle_Errors, laMouseOver_Errors, paDetail_Errors, paExtra_Errors, nullptr},
-                    {paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail,
-                     laTitle_Detail, laMouseOver_Detail, paDetail_Detail, paExtra_Detail, nullptr},
-                    {paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables,
-                     imgArrowDown_Variables, laTitle_Variables, laMouseOver_Variables, paDetail_Variables,
-                     paExtra_Variables, tviewVariables},
-                    {paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
-                     imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource,
-                     paExtra_ConfigSource, nullptr},
-                    {paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context,
-                     imgArrowDown_Context, laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context,
-                     nullptr}};
-  for (size_t i = 0; i < std::size(controls); ++i) {
-    const auto& [main, title, image, right, down, text, resize, content, extra, tree] = controls[i];
-    TOVPanel panel;
-    panel.ovpName = kDetailPanelSpecs[i].Name;
-    panel.ovpPanelMain = main;
-    panel.ovpPanelTitle = title;
-    panel.ovpPanelTitleImage = image;
-    panel.ovpPanelTitleArrowRight = right;
-    panel.ovpPanelTitleArrowDown = down;
-    panel.ovpPanelTitleText = text;
-    panel.ovpPanelTitleResize = resize;
-    panel.ovpPanelContent = content;
-    panel.ovpPanelExtra = extra;
-    panel.ovpPanelTreeView = tree;
-    panel.ovpLastOpenHeight = S(kDetailPanelSpecs[i].MinHeight);
-    panel.ovpMinHeight = S(kDetailPanelSpecs[i].MinHeight);
-    text->setText(ToQString(kDetailPanelSpecs[i].Title));
-    text->adjustSize();
-    SetAlign(main, TAlign::alTop);
-    SetControlTag(main, static_cast<intptr_t>(i));
-    right->move(S(13), right->y());
-    down->move(S(10), down->y());
-    right->show();
+  const TPanelParts parts[] = {
+      {paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors,
+       laMouseOver_Errors, paDetail_Errors, paExtra_Errors, nullptr},
+      {paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail,
+       laMouseOver_Detail, paDetail_Detail, paExtra_Detail, nullptr},
+      {paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables,
+       laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, tviewVariables},
+      {paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
+       imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource,
+       paExtra_ConfigSource, nullptr},
+      {paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context,
+       laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, nullptr}};
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    TOVPanel panel = NewPanelRecord(kDetailPanelSpecs[i].Name, parts[i], kDetailPanelSpecs[i].MinHeight);
+    panel.ovpPanelTitleText->setText(ToQString(kDetailPanelSpecs[i].Title));
+    panel.ovpPanelTitleText->adjustSize();
+    SetAlign(panel.ovpPanelMain, TAlign::alTop);
+    SetControlTag(panel.ovpPanelMain, static_cast<intptr_t>(i));
+    panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
+    panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
+    panel.ovpPanelTitleArrowRight->show();
     panel.ovpOpen = false;
     panel.ovpVisible = true;
     panel.ovpHeight = FOVPanelClosedHeight;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -360,14 +361,29 @@ class TfmMain : public QMainWindow {
   void FormDestroy();
   void CreateControls();
   void CreateMenus();
-  // The built-in left-hand panel named AName: main panel, title bar and content with a tree.
-  TPanel* CreateBuiltInPanel(const QString& ASuffix, TPanel*& ATitleBar, QLabel*& ATitleImage, QLabel*& AArrowRight,
-                             QLabel*& AArrowDown, QLabel*& ATitle, QLabel*& AResize, TPanel*& AContent,
-                             TPanel*& AExtra, QTreeWidget*& ATree);
-  // A detail panel: main panel, title bar, content and extra strip.
-  TPanel* CreateDetailPanel(const QString& AMainName, const QString& ASuffix, TPanel*& ATitleBar,
-                            QLabel*& ATitleImage, QLabel*& AArrowRight, QLabel*& AArrowDown, QLabel*& ATitle,
-                            QLabel*& AResize, TPanel*& AContent, TPanel*& AExtra);
+  // The controls of a collapsible panel: main panel, title bar with its picture, arrows, title
+  // and resize strip, content with its extra strip, and the tree (none for most detail panels).
+  struct TPanelParts {
+    TPanel* Main = nullptr;
+    TPanel* TitleBar = nullptr;
+    QLabel* TitleImage = nullptr;
+    QLabel* ArrowRight = nullptr;
+    QLabel* ArrowDown = nullptr;
+    QLabel* Title = nullptr;
+    QLabel* Resize = nullptr;
+    TPanel* Content = nullptr;
+    TPanel* Extra = nullptr;
+    QTreeWidget* Tree = nullptr;
+    auto Values() const {
+      return std::make_tuple(Main, TitleBar, TitleImage, ArrowRight, ArrowDown, Title, Resize, Content, Extra, Tree);
+    }
+  };
+  TPanelParts CreatePanelParts(TPanel* AParent, const QString& AMainName, const QString& ATitleBarName,
+                               const QString& ASuffix, int32_t AWidth);
+  TPanelParts CreateBuiltInPanel(const QString& ASuffix);
+  TPanelParts CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
+  // The record of a panel made of AParts, closed, with its minimum height (design pixels).
+  static TOVPanel NewPanelRecord(const String& AName, const TPanelParts& AParts, int32_t AMinHeight);
   void ScaleImages();
   void CreateContextDropDown();
   void CreateOverridesEditor();
@@ -375,7 +391,7 @@ class TfmMain : public QMainWindow {
   void InitOVPanels(const std::vector<String>& AArguments);
   // Loads the custom panel of a branch named on the command line.
   void AddCommandLineBranch(const String& ABranch);
-  // Step 4 of InitOVPanels for panel I.
+  // Panel I closed and visible, its tree out of the tab order and its title bar wired.
   void InitOVPanel(int32_t I);
   void InitDetailPanels();
   void WireTitleBar(const TOVPanel& APanel, bool ADetailPanel);
@@ -393,8 +409,7 @@ class TfmMain : public QMainWindow {
   bool FitsAtLastOpenHeight(int32_t I) const;
   void ClosePanelCore(int32_t I, bool Hide, bool Redistribute);
   void OpenPanelCore(int32_t I);
-  void TakeExcessBelow(int32_t I, int32_t& Excess);
-  void TakeExcessAbove(int32_t I, int32_t& Excess);
+  void TakeExcess(int32_t I, bool ADown, int32_t& Excess);
   void SetPanelHeight(TOVPanel& APanel, int32_t AHeight);
   int32_t FontSize() const;
   void SetFontSize(int32_t ASize);
@@ -402,6 +417,7 @@ class TfmMain : public QMainWindow {
   static void ShowPanelOpen(const TOVPanel& APanel, bool AOpen);
   static void UnderlineTitle(const TOVPanel& APanel, bool AUnderline);
   static void SetTreeTabStop(const TOVPanel& APanel, bool ATabStop);
+  void SetDetailPanelOpen(int32_t Index, bool AOpen);
   void RestackDetailPanels();
 
   // ---- Fields ---------------------------------------------------------------------------

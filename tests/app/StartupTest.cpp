@@ -46,6 +46,7 @@ TEST_F(ProgramTest, WithoutTheVariableTheFilledWindowIsNeverShown) {
 
 // Which built-in panels a command line shows (visible) and opens.
 struct TCommandLineCase {
+  const char* Name;
   std::vector<std::string> Arguments;
   bool ConfigurationVisible, ConfigurationOpen, LocalVisible, LocalOpen;
   size_t Messages;
@@ -68,10 +69,11 @@ TEST_P(CommandLineTest, SelectsTheBuiltInPanels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
-    ::testing::Values(TCommandLineCase{{}, true, true, false, false, 0},
-                      TCommandLineCase{{"ov local keybox"}, false, false, true, false, 0},
-                      TCommandLineCase{{"OV LOCAL KEYBOX", "oV cOnFiGuRaTiOn"}, true, true, true, false, 0},
-                      TCommandLineCase{{"NoSuchBranch", "Other"}, false, false, false, false, 2}));
+    ::testing::Values(TCommandLineCase{"None", {}, true, true, false, false, 0},
+                      TCommandLineCase{"LocalKeybox", {"ov local keybox"}, false, false, true, false, 0},
+                      TCommandLineCase{"Both", {"OV LOCAL KEYBOX", "oV cOnFiGuRaTiOn"}, true, true, true, false, 0},
+                      TCommandLineCase{"FailingBranches", {"NoSuchBranch", "Other"}, false, false, false, false, 2}),
+    [](const ::testing::TestParamInfo<TCommandLineCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 struct WindowTest : TWindowTest {};
 
