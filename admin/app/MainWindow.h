@@ -538,6 +538,8 @@ class TfmMain : public QMainWindow {
   void ShowOverridesByContext(TConfigSetting& Setting);
   // Leaves edit or add mode: buttons, menus, left-hand side and selectors as in display mode.
   void EndEditMode();
+  // The row of an override menu item (its Tag) when it has both override controls; else null.
+  TConfigSettingInfo* OverridePairOfSender(const QAction* Sender);
   void SetEditControlsEnabled(bool AEnabled);
   // FadeLHS and UnfadeLHS: the page and its bars, while a left-hand panel is open.
   void ColourEditArea(TColor APage, TColor ABars);

@@ -152,25 +152,29 @@ void TfmMain::sbtCancelEditClick() {
   UnfadeLHS();
 }
 
-void TfmMain::AddOverride1Click(QAction* Sender) {
+TConfigSettingInfo* TfmMain::OverridePairOfSender(const QAction* Sender) {
   const intptr_t row = GetControlTag(Sender);
-  if (row < 0 || row >= static_cast<intptr_t>(FSettingArray.size())) return;
+  if (row < 0 || row >= static_cast<intptr_t>(FSettingArray.size())) return nullptr;
   TConfigSettingInfo& info = FSettingArray[static_cast<size_t>(row)];
-  if (info.csiWinControlEditContextFreeValue == nullptr || info.csiWinControlEditContextOverride == nullptr) return;
-  info.csiWinControlEditContextFreeValue->hide();
-  info.csiWinControlEditContextOverride->show();
-  info.csiSettingAction = TSettingAction::saUpdateContextOverride;
+  const bool paired = info.csiWinControlEditContextFreeValue != nullptr && info.csiWinControlEditContextOverride != nullptr;
+  return paired ? &info : nullptr;
+}
+
+void TfmMain::AddOverride1Click(QAction* Sender) {
+  TConfigSettingInfo* info = OverridePairOfSender(Sender);
+  if (info == nullptr) return;
+  info->csiWinControlEditContextFreeValue->hide();
+  info->csiWinControlEditContextOverride->show();
+  info->csiSettingAction = TSettingAction::saUpdateContextOverride;
 }
 
 void TfmMain::RemoveOverride1Click(QAction* Sender) {
-  const intptr_t row = GetControlTag(Sender);
-  if (row < 0 || row >= static_cast<intptr_t>(FSettingArray.size())) return;
-  TConfigSettingInfo& info = FSettingArray[static_cast<size_t>(row)];
-  if (info.csiWinControlEditContextFreeValue == nullptr || info.csiWinControlEditContextOverride == nullptr) return;
-  info.csiWinControlEditContextFreeValue->show();
-  info.csiWinControlEditContextOverride->hide();
-  info.csiSettingAction =
-      info.csiContextOverrideFoundBeforeEdit ? TSettingAction::saRemoveContextOverride : TSettingAction::saNoAction;
+  TConfigSettingInfo* info = OverridePairOfSender(Sender);
+  if (info == nullptr) return;
+  info->csiWinControlEditContextFreeValue->show();
+  info->csiWinControlEditContextOverride->hide();
+  info->csiSettingAction =
+      info->csiContextOverrideFoundBeforeEdit ? TSettingAction::saRemoveContextOverride : TSettingAction::saNoAction;
 }
 
 int32_t TfmMain::AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
