@@ -23,6 +23,7 @@ void TfmMain::ShowOVNodeDetail() {
   // A custom panel shows its node on the setting page.
   if (FOVPanelIndex > kLocalPanel) {
     paDetailTitle->hide();
+    DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
     return;
   }
   paDetailTitle->show();

@@ -51,6 +51,10 @@ class TOrvaneXmlDoc;
 class TOrvanix;
 class TOrvanixSetup;
 class TOVShape;
+class TOVStaticText;
+class TOVTextControlStyle;
+class TcpsNode;
+class TConfigSetting;
 class TOVValueListEditor;
 class TPanel;
 class TSpeedButton;
@@ -608,6 +612,76 @@ class TfmMain : public QMainWindow {
 
   TGetParamsHandler FGetParamsHandler;
   TConfirmHandler FConfirmHandler;
+
+  // ---- Setting page, its edit and save, and the setting detail panels (SettingPage.cpp,
+  //      SettingEdit.cpp, SettingDetailPanels.cpp) ------------------------------------------
+ public:
+  // Shows the selected node of the active custom panel: the page of its configuration group,
+  // its error page or the panel's information page. PanelIndex is the panel in FOVPanels.
+  void DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode);
+  void RedisplayCustomDetail(int32_t PanelIndex);
+  void UnhighlightSettingRow(int32_t Row);
+  void SelectRowOfSender(QWidget* Sender);
+  void ClearDisplayedSettings();
+  void FillContextLists(const TStringList& Contexts, int32_t Index);
+  void DrawUnspecifiedValue(TOVStaticText* Control, QPainter& Canvas, const QRect& Rect, const QRect& ClipRect,
+                            int32_t X, int32_t Y);
+  void DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
+                      TOwnerDrawState State);
+  // Approximate character width and text height in pixels for a font size in points.
+  int32_t ApproxCharWidth(int32_t Size) const;
+  int32_t ApproxTextHeight(int32_t Size) const;
+
+  void sbtEditClick();
+  void sbtSaveEditClick();
+  void sbtCancelEditClick();
+  // Items of the override menus; the first item's Tag is the row.
+  void AddOverride1Click(QAction* Sender);
+  void RemoveOverride1Click(QAction* Sender);
+  // Sender is cboxContextValues or FContextDropDown.
+  void cboxContextValuesChange(QComboBox* Sender);
+  void FadeLHS();
+  void UnfadeLHS();
+  void RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect);
+  void FillVariablesPanel(TConfigGroup* Group);
+  bool LeftTreeHasFocus() const;
+  void UpdateLowerPanelVisibility();
+  void ScrollBox_ConfigSourceResize();
+  void sbtViewConfigSourceClick();
+  void sbtEditConfigSourceClick();
+
+ private:
+  void BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode);
+  void BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node);
+  void BuildInfoPage(int32_t PanelIndex, QTreeWidgetItem* Node);
+  void BuildPanelInfoPage(int32_t PanelIndex);
+  // One row of the page; its index, -1 for a heading.
+  int32_t BuildSettingRow(TConfigSetting* Setting, int32_t Left);
+  void CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft);
+  // The common settings of every value control of a row.
+  void PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft);
+  void ShowContextIndicator(TOVTextControlStyle* Control, bool Override);
+  void AlignValueControls();
+  void FitPageToControls();
+  // ScrollBox_ConfigSourceResize after every resize of the scroll box.
+  void WatchConfigSourceResize();
+  void ShowSettingDetailForRow(int32_t Row);
+  void ShowOverridesByContext(TConfigSetting& Setting);
+  // Leaves edit or add mode: buttons, menus, left-hand side and selectors as in display mode.
+  void EndEditMode();
+  // The row of an override menu item (its Tag) when it has both override controls; else null.
+  TConfigSettingInfo* OverridePairOfSender(const QAction* Sender);
+  void SetEditControlsEnabled(bool AEnabled);
+  // FadeLHS and UnfadeLHS: the page and its bars, while a left-hand panel is open.
+  void ColourEditArea(TColor APage, TColor ABars);
+  // The value Save writes for a row: an edit's text, a combo box's selected name, a changed
+  // memo's lines.
+  String RowControlValue(QWidget* Control) const;
+
+  int32_t FCharWidthCurrent = 0;  // approximate character width at the page's font size
+  int32_t FCharWidth10 = 0;       // ... at 10 points
+  int32_t FRunningTop = 0;        // where the next row of the page starts
+  bool FChangeAllowed = false;    // the last row built may be changed
 };
 
 }  // namespace vrd

@@ -1,0 +1,188 @@
+// The detail panels below the setting page: Hints, Config Source and Overrides by Context
+// for the setting that has the focus, and the Variables of the group's files.
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include "admin/app/AlignPanel.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/app/QtText.h"
+#include "admin/app/SettingDetailData.h"
+#include "admin/app/AppMessages.h"
+#include "admin/app/SettingPageMessages.h"
+#include "admin/app/SettingPageRules.h"
+#include "admin/controls/ButtonedEdit.h"
+#include "admin/controls/ControlTag.h"
+#include "admin/controls/ScreenMetrics.h"
+#include "admin/controls/ValueListEditor.h"
+#include "admin/model/ConfigGroup.h"
+#include "admin/model/ConfigSetting.h"
+#include "admin/model/ModelMessages.h"
+#include "admin/model/ScreenScaling.h"
+#include "admin/model/TagListKeyValues.h"
+
+namespace vrd {
+
+namespace {
+
+int32_t S(int32_t N) { return ScaleForDpi(N); }
+
+constexpr int32_t kHintsPanel = 1;
+constexpr int32_t kConfigSourcePanel = 3;
+constexpr int32_t kOverridesPanel = 4;
+
+// Calls its handler after every resize of the watched control.
+class TResizeWatcher : public QObject {
+ public:
+  TResizeWatcher(QObject* AWatched, std::function<void()> AOnResize)
+      : QObject(AWatched), FOnResize(std::move(AOnResize)) {
+    AWatched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Resize) FOnResize();
+    return QObject::eventFilter(AWatched, AEvent);
+  }
+
+ private:
+  std::function<void()> FOnResize;
+};
+
+}  // namespace
+
+void TfmMain::WatchConfigSourceResize() {
+  new TResizeWatcher(ScrollBox_ConfigSource, [this] { ScrollBox_ConfigSourceResize(); });
+}
+
+void TfmMain::ShowSettingDetail(QWidget* Sender) {
+  UnhighlightLastSettingRow();
+  if (Sender == nullptr) return;
+  ShowSettingDetailForRow(static_cast<int32_t>(GetControlTag(Sender)));
+}
+
+void TfmMain::ShowSettingDetailForRow(int32_t Row) {
+  if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
+  TConfigSetting& setting = *FSettingArray[static_cast<size_t>(Row)].csiConfigSetting;
+  const bool anyOpen = AnySettingDetailPanelOpen();
+  if (anyOpen || !LeftTreeHasFocus()) {
+    HighlightSettingRow(Row);
+    FLastHighlightedSettingIndex = Row;
+    if (auto* edit = dynamic_cast<TOVButtonedEdit*>(SettingRowControl(Row))) {
+      edit->setCursorPosition(FCustomDetailMode == TCustomDetailMode::cdmDisplay ? 1 : edit->text().size());
+      edit->deselect();
+    }
+  }
+  if (!anyOpen) return;
+  const String groupContext = setting.GetParentGroup() != nullptr ? setting.GetParentGroup()->GetGroupContext() : String();
+  if (FDetailPanels[kHintsPanel].ovpOpen) {
+    const THintTexts texts = SettingHintTexts(setting, groupContext);
+    laSettingName_Hint->setText(ToQString(texts.SettingName));
+    laSettingUse->setText(ToQString(texts.Use));
+    laSettingDefault->setText(ToQString(texts.Default));
+    meSettingDetail->setPlainText(ToQString(texts.Hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    for (QLabel* label : {laSettingName_Hint, laSettingUse, laSettingDefault}) label->adjustSize();
+  }
+  if (FDetailPanels[kConfigSourcePanel].ovpOpen) {
+    String branch, key, fileSpec, xpath, tag, attribute;
+    setting.GetConfigSource(branch, key, fileSpec, xpath, tag, attribute);
+    const std::pair<QLineEdit*, const String*> edits[] = {{edBranch, &branch}, {edKey, &key},   {edFile, &fileSpec},
+                                                          {edXPath, &xpath},   {edTag, &tag},   {edAttribute, &attribute}};
+    for (const auto& [edit, text] : edits) edit->setText(ToQString(*text));
+    laSettingName_ConfigSource->setText(ToQString(setting.GetSelectedItemCaption()));
+    laSettingName_ConfigSource->adjustSize();
+  }
+  if (FDetailPanels[kOverridesPanel].ovpOpen) ShowOverridesByContext(setting);
+}
+
+void TfmMain::ShowOverridesByContext(TConfigSetting& Setting) {
+  TOVValueListEditor& grid = *FOverridesByContextEditor;
+  TTagListKeyValues& model = *FOverridesByContextEditorTagListKeyValues;
+  laSettingName_Overrides->setText(ToQString(Setting.GetSelectedItemCaption()));
+  laSettingName_Overrides->adjustSize();
+  grid.SetValueTitle(kSOverridesValueTitleForSetting);
+  grid.SetValueTitleFontEmsColor(kCaptionHighlight);
+  grid.SetRowFontSize(FontSizeOf(font()));
+  grid.SetFontName(kSFontName);
+  grid.ClearValueLists();
+  grid.SetSelection({0, 0, 0, 0});
+  FillOverridesModel(Setting, model);
+  const String groupContext = Setting.GetParentGroup() != nullptr ? Setting.GetParentGroup()->GetGroupContext() : String();
+  const TColor keyColour = OverridesKeyColour(model, groupContext, grid.GetHighlightColor());
+  grid.SetHighlightColorKey(keyColour);
+  grid.SetHighlightColorKeyNotFocused(keyColour);
+  grid.RefreshValueLists();
+  const int32_t lines = grid.GetStrings().GetCount();
+  if (lines == 0) return;
+  const String name = groupContext.empty() ? String(kSNoContextKey) : groupContext;
+  int32_t line = -1;
+  for (int32_t i = 0; i < lines && line < 0; ++i)
+    if (SameText(grid.GetStringsKeyName(i), name)) line = i;
+  const TOverridesSelection selection = OverridesSelection(line);
+  grid.SetSelection({0, selection.Row, 1, selection.Row});
+  if (selection.TopRow != -1) grid.SetTopRow(selection.TopRow);
+}
+
+void TfmMain::UnhighlightLastSettingRow() {
+  if (FLastHighlightedSettingIndex != -1) UnhighlightSettingRow(FLastHighlightedSettingIndex);
+}
+
+void TfmMain::RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect) {
+  if (!FClearingDisplayedSettings) ShowSettingDetail(Sender);
+  CanSelect = true;
+}
+
+void TfmMain::OverridesGridSelectCell(int32_t ACol, int32_t ARow, bool& CanSelect) {
+  CanSelect = ARow == FOverridesByContextEditor->GetRow();
+}
+
+void TfmMain::FillVariablesPanel(TConfigGroup* Group) {
+  tviewVariables->setUpdatesEnabled(false);
+  tviewVariables->clear();
+  if (Group != nullptr) {
+    const std::vector<TVariablesTreeNode> nodes = VariablesTreeNodes(*Group);
+    std::vector<QTreeWidgetItem*> items;
+    for (const TVariablesTreeNode& node : nodes) {
+      QTreeWidgetItem* parent = node.Parent >= 0 ? items[static_cast<size_t>(node.Parent)] : nullptr;
+      QTreeWidgetItem* item = AddTreeChild(tviewVariables, parent, node.Caption, node.Data, node.Kind);
+      if (node.ImageIndex >= 0) item->setIcon(0, ImageList1.GetIcon(node.ImageIndex));
+      items.push_back(item);
+    }
+    for (size_t i = 0; i < items.size(); ++i) items[i]->setExpanded(nodes[i].Expanded);
+  }
+  tviewVariables->setUpdatesEnabled(true);
+}
+
+bool TfmMain::LeftTreeHasFocus() const {
+  for (const TOVPanel& panel : FOVPanels)
+    if (panel.ovpOpen && panel.ovpPanelTreeView != nullptr && panel.ovpPanelTreeView->hasFocus()) return true;
+  return false;
+}
+
+void TfmMain::UpdateLowerPanelVisibility() { paLower->setVisible(FOVPanelIndex > 1); }
+
+void TfmMain::ScrollBox_ConfigSourceResize() {
+  static bool resizing = false;
+  if (resizing || !FDetailPanels[kConfigSourcePanel].ovpOpen) return;
+  resizing = true;
+  if (ScrollBox_ConfigSource->horizontalScrollBar()->isVisible()) {
+    SetControlHeight(paConfigSource, S(174));
+    SetControlHeight(ScrollBox_ConfigSource, S(143));
+    RealignControls(paConfigSource);
+  } else {
+    SetControlHeight(paConfigSource, S(149));
+  }
+  UpdateLowerPanelHeight();
+  resizing = false;
+}
+
+void TfmMain::sbtViewConfigSourceClick() { OpenInShell(Str(edFile->text())); }
+
+void TfmMain::sbtEditConfigSourceClick() { EditInShell(Str(edFile->text())); }
+
+}  // namespace vrd

@@ -1,0 +1,286 @@
+// Edit and add mode of the setting page, Save and Cancel, the override commands and the two
+// context selectors.
+#include <QMenuBar>
+#include <QPainter>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTreeWidget>
+
+#include "admin/app/AlignPanel.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/CustomPanelTree.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/app/MessageBox.h"
+#include "admin/app/QtText.h"
+#include "admin/app/AppMessages.h"
+#include "admin/app/SettingPageMessages.h"
+#include "admin/app/SettingPageRules.h"
+#include "admin/app/SettingSave.h"
+#include "admin/controls/ButtonedEdit.h"
+#include "admin/controls/ButtonedMemo.h"
+#include "admin/controls/ControlTag.h"
+#include "admin/controls/ParamsDialog.h"
+#include "admin/model/ConfigGroup.h"
+#include "admin/model/ConfigSetting.h"
+#include "admin/model/PanelNode.h"
+#include "admin/model/ScreenScaling.h"
+
+namespace vrd {
+
+namespace {
+
+int32_t S(int32_t N) { return ScaleForDpi(N); }
+QColor Q(TColor AColor) { return ToQColor(AColor, QPalette()); }
+
+
+}  // namespace
+
+void TfmMain::ConnectSettingPageEvents() {
+  for (TSpeedButton* button : {sbtEdit, sbtChange}) connect(button, &QToolButton::clicked, this, [this] { sbtEditClick(); });
+  for (TSpeedButton* button : {sbtSaveEdit, sbtSaveChange})
+    connect(button, &QToolButton::clicked, this, [this] { sbtSaveEditClick(); });
+  for (TSpeedButton* button : {sbtCancelEdit, sbtCancelChange})
+    connect(button, &QToolButton::clicked, this, [this] { sbtCancelEditClick(); });
+  connect(AddOverride1, &QAction::triggered, this, [this] { AddOverride1Click(AddOverride1); });
+  connect(RemoveOverride1, &QAction::triggered, this, [this] { RemoveOverride1Click(RemoveOverride1); });
+  connect(cboxContextValues, &QComboBox::currentIndexChanged, this, [this] { cboxContextValuesChange(cboxContextValues); });
+  connect(sbtViewConfigSource, &QToolButton::clicked, this, [this] { sbtViewConfigSourceClick(); });
+  connect(sbtEditConfigSource, &QToolButton::clicked, this, [this] { sbtEditConfigSourceClick(); });
+  WatchConfigSourceResize();
+}
+
+void TfmMain::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }
+
+void TfmMain::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {
+  DisplayCustomDetail(FOVPanelIndex, CustomDetailMode);
+  sbtEdit->hide();
+  sbtChange->hide();
+  sbtSaveEdit->show();
+  sbtCancelEdit->show();
+  paPropertiesSaveCancelButtons->show();
+  laChangeAddPhrase->setText(ToQString(CustomDetailMode == TCustomDetailMode::cdmAdd ? kSAdd : kSChange));
+  SetFontColor(laChangeAddPhrase, kPageBlue);
+  laChangeAddPhrase->adjustSize();
+  SetEditControlsEnabled(false);
+  FadeLHS();
+}
+
+void TfmMain::SetEditControlsEnabled(bool AEnabled) {
+  for (QAction* item : menuBar()->actions()) item->setEnabled(AEnabled);
+  paLHS->setEnabled(AEnabled);
+  cboxContextValues->setEnabled(AEnabled);
+  FContextDropDown->setEnabled(AEnabled);
+}
+
+void TfmMain::EndEditMode() {
+  sbtEdit->show();
+  sbtChange->show();
+  sbtSaveEdit->hide();
+  sbtCancelEdit->hide();
+  paPropertiesSaveCancelButtons->hide();
+  SetEditControlsEnabled(true);
+}
+
+String TfmMain::RowControlValue(QWidget* Control) const {
+  if (const auto* edit = dynamic_cast<const TOVButtonedEdit*>(Control)) return Str(edit->text());
+  if (const auto* combo = dynamic_cast<const TOVButtonedComboBox*>(Control))
+    return Str(combo->GetOptionValueFromIndex(combo->currentIndex()));
+  if (const auto* memo = dynamic_cast<const TOVButtonedMemo*>(Control)) {
+    QString text = memo->toPlainText();
+    return Str(text.replace(u'\n', QStringLiteral("\r\n")));
+  }
+  return {};
+}
+
+void TfmMain::sbtSaveEditClick() {
+  std::vector<TSettingSaveRow> rows;
+  rows.reserve(FSettingArray.size());
+  for (size_t i = 0; i < FSettingArray.size(); ++i) {
+    const TConfigSettingInfo& info = FSettingArray[i];
+    TSettingSaveRow row{info.csiConfigSetting, info.csiSettingAction, {}};
+    const bool update = row.Action == TSettingAction::saUpdateContextFreeValue ||
+                        row.Action == TSettingAction::saUpdateContextOverride;
+    if (update) {
+      QWidget* control = SettingRowControl(static_cast<int32_t>(i));
+      const auto* memo = dynamic_cast<const TOVButtonedMemo*>(control);
+      // A memo left as it was shown keeps the stored value.
+      if (memo != nullptr && memo->toPlainText() == memo->property(kMemoShownTextProperty).toString())
+        row.Action = TSettingAction::saNoAction;
+      else
+        row.Value = RowControlValue(control);
+    }
+    rows.push_back(std::move(row));
+  }
+  const String messages = SaveSettingRows(rows);
+  EndEditMode();
+  DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+  UnfadeLHS();
+  if (!messages.empty()) ShowMessage(SaveFailureText(messages));
+}
+
+void TfmMain::sbtCancelEditClick() {
+  if (FCustomDetailMode == TCustomDetailMode::cdmAdd) {
+    QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+    TcpsNode* cps = SelectedCpsNode();
+    if (cps != nullptr) {
+      String path = NodeCaptionPath(node->parent());
+      String message;
+      if (cps->NodeConfigFileDoc != nullptr) {
+        bool reloaded = false;
+        message = CancelAddedNode(*cps->NodeConfigFileDoc, cps->NodeConfigFileNode, reloaded);
+        if (reloaded) path = NodeCaptionPath(node);
+      }
+      if (!message.empty()) ShowMessage(message);
+      RefreshActiveTreeView();
+      SelectNodeByCaptionXPath(ActiveTreeView(), path, true);
+    }
+  } else {
+    DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+  }
+  EndEditMode();
+  laDetailTitle->clear();
+  laChangeAddPhrase->setText(ToQString(kSView));
+  SetFontColor(laChangeAddPhrase, kPageSilver);
+  laChangeAddPhrase->adjustSize();
+  UnfadeLHS();
+}
+
+TConfigSettingInfo* TfmMain::OverridePairOfSender(const QAction* Sender) {
+  const intptr_t row = GetControlTag(Sender);
+  if (row < 0 || row >= static_cast<intptr_t>(FSettingArray.size())) return nullptr;
+  TConfigSettingInfo& info = FSettingArray[static_cast<size_t>(row)];
+  const bool paired = info.csiWinControlEditContextFreeValue != nullptr && info.csiWinControlEditContextOverride != nullptr;
+  return paired ? &info : nullptr;
+}
+
+void TfmMain::AddOverride1Click(QAction* Sender) {
+  TConfigSettingInfo* info = OverridePairOfSender(Sender);
+  if (info == nullptr) return;
+  info->csiWinControlEditContextFreeValue->hide();
+  info->csiWinControlEditContextOverride->show();
+  info->csiSettingAction = TSettingAction::saUpdateContextOverride;
+}
+
+void TfmMain::RemoveOverride1Click(QAction* Sender) {
+  TConfigSettingInfo* info = OverridePairOfSender(Sender);
+  if (info == nullptr) return;
+  info->csiWinControlEditContextFreeValue->show();
+  info->csiWinControlEditContextOverride->hide();
+  info->csiSettingAction =
+      info->csiContextOverrideFoundBeforeEdit ? TSettingAction::saRemoveContextOverride : TSettingAction::saNoAction;
+}
+
+void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
+  auto setIndex = [Sender](int32_t AIndex) {
+    const QSignalBlocker block(Sender);
+    Sender->setCurrentIndex(AIndex);
+  };
+  if (FCurrentConfigGroup == nullptr) {
+    setIndex(0);
+    return;
+  }
+  String contextSet;
+  int32_t index = 0;
+  const int32_t selected = Sender->currentIndex();
+  if (selected == Sender->count() - 1) {
+    FParamList->Clear();
+    FParamList->AddObject(kSNewContextParamLine, 20);
+    for (;;) {
+      const int32_t result = AskParams(kSAdd, kSAddNewContextTitle, *FParamList, nullptr);
+      if (result == TfmParams::mrOk) {
+        const String value = Trim(FParamList->GetValues(kSNewContextParam));
+        if (!value.empty()) {
+          FCurrentConfigGroup->SetCurrentContext(value, true, contextSet, index);
+          FillContextLists(FCurrentConfigGroup->GetGroupContextValues(), index);
+          break;
+        }
+        ShowMessage(kSNewContextBlank);
+      } else if (result == TfmParams::mrCancel) {
+        FCurrentConfigGroup->SetCurrentContext(String(), false, contextSet, index);
+        setIndex(index);
+        break;
+      }
+    }
+  } else {
+    const auto* dropDown = dynamic_cast<const TOVButtonedComboBox*>(Sender);
+    const QString context = dropDown != nullptr ? dropDown->GetOptionValueFromIndex(selected) : Sender->itemText(selected);
+    FCurrentConfigGroup->SetCurrentContext(Str(context), false, contextSet, index);
+    setIndex(index);
+  }
+  RedisplayCustomDetail(FOVPanelIndex);
+  if (QTreeWidget* tree = ActiveTreeView()) tree->setFocus();
+}
+
+void TfmMain::ContextDropDownChange(TOVButtonedComboBox* Sender) {
+  const bool free = Sender->currentIndex() == 0;
+  const QColor shape = Q(free ? kContextFreeShape : kContextOverrideShape);
+  TOVEditButtonShape& graphic = Sender->GetLeftButton()->GetGraphicShape();
+  graphic.SetBrush(QBrush(shape));
+  graphic.SetPen(QPen(shape));
+  SetControlColor(Sender, free ? kPageWhite : kContextOverrideBack);
+  cboxContextValuesChange(Sender);
+}
+
+void TfmMain::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
+                                      TOwnerDrawState State) {
+  const bool editField = State.Contains(TOwnerDrawStateItem::odComboBoxEdit);
+  const int32_t last = Control->count() - 1;
+  const bool plain = Index == 0 || Index == last;
+  TColor background = plain ? kPageWhite : kContextOverrideBack;
+  if (!editField && State.Contains(TOwnerDrawStateItem::odSelected)) background = kRowHighlight;
+  const TOVEditButton* button = Control->GetLeftButton();
+  const int32_t buttonWidth = button != nullptr && !button->isHidden() ? button->width() : 0;
+  QRect area = Rect;
+  if (editField) area.setLeft(area.left() + buttonWidth);
+  if (Index < 0) {
+    Canvas.fillRect(area, Q(background));
+    return;
+  }
+  String bold, regular;
+  TColor square = kContextOverrideShape;
+  if (Index == 0) {
+    regular = kSNoContextValues;
+    square = kContextFreeShape;
+  } else if (Index == last) {
+    regular = Str(Control->GetDisplayValueFromIndex(Index));
+  } else {
+    SplitContextDropDownText(Str(Control->GetDisplayValueFromIndex(Index)), bold, regular);
+  }
+  Canvas.fillRect(area, Q(background));
+  if (!editField && Index != last) {
+    const QBrush saved = Canvas.brush();
+    Canvas.fillRect(QRect(Rect.left() + S(3), Rect.top() + S(5), S(12), S(12)), Q(square));
+    Canvas.setBrush(saved);
+  }
+  int32_t x = Rect.left() + buttonWidth + Control->GetStylePaddingLeft();
+  Canvas.setPen(Q(kPageBlack));
+  QFont font = Canvas.font();
+  if (!bold.empty()) {
+    font.setBold(true);
+    Canvas.setFont(font);
+    const QString text = ToQString(bold);
+    Canvas.drawText(QRect(x, Rect.top(), std::max(0, Rect.right() - x + 1), Rect.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    x += Canvas.fontMetrics().horizontalAdvance(text);
+    font.setBold(false);
+    Canvas.setFont(font);
+  }
+  Canvas.drawText(QRect(x, Rect.top(), std::max(0, Rect.right() - x + 1), Rect.height()),
+                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(regular));
+}
+
+void TfmMain::FadeLHS() { ColourEditArea(kFadedPage, kFadedBars); }
+
+void TfmMain::UnfadeLHS() { ColourEditArea(kPropertyValuesColor, kUnfadedBars); }
+
+void TfmMain::ColourEditArea(TColor APage, TColor ABars) {
+  const bool anyOpen = std::any_of(FOVPanels.begin(), FOVPanels.end(), [](const TOVPanel& P) { return P.ovpOpen; });
+  if (!anyOpen) return;
+  SetControlColor(paPropertyValues, APage);
+  SetControlColor(paPropertyValues->widget(), APage);
+  for (QWidget* bar : {static_cast<QWidget*>(paDetailTitle), static_cast<QWidget*>(paChangeSaveCancel),
+                       static_cast<QWidget*>(paContext)})
+    SetControlColor(bar, ABars);
+}
+
+}  // namespace vrd

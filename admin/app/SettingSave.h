@@ -1,0 +1,43 @@
+#pragma once
+// Writing the setting page's changed rows to their configuration files, and taking back a
+// node that was just added. Each runs inside the update transaction of the keyed document,
+// so a file that another process changed meanwhile is never overwritten.
+#include <vector>
+
+#include "admin/app/SettingPageTypes.h"
+#include "platform/Strings.h"
+
+namespace vrd {
+
+class TOrvaneXmlDoc;
+class TWideXmlNode;
+
+// One row as Save sees it.
+struct TSettingSaveRow {
+  TConfigSetting* Setting = nullptr;  // not owned
+  TSettingAction Action = TSettingAction::saNoAction;
+  String Value;  // the row control's value, for the two update actions
+};
+
+// Appends AMessage to AMessages, after a line break when AMessages holds text already.
+void AppendSaveError(String& AMessages, const String& AMessage);
+
+// Saves ARows in order, one update per run of consecutive rows that share a document
+// (unchanged rows included), and performs the rows' actions. At the first failure no
+// further update is begun or ended and the remaining rows are skipped: a reload found by
+// BeginUpdate cancels that update; a failed BeginUpdate or EndUpdate gives the document's
+// LastError; an exception raised while a row is written cancels the open update and gives its
+// message. The failure messages, joined by line breaks; empty when everything was saved. A
+// row without a document ends the open update and begins none.
+String SaveSettingRows(const std::vector<TSettingSaveRow>& ARows);
+
+// SaveSettingRows' result as the user sees it: the failure messages and "Refresh is
+// required"; empty when there were none.
+String SaveFailureText(const String& AMessages);
+
+// Deletes ANode (just added to ADoc) inside an update of ADoc. When the file changed on disk
+// meanwhile the update is cancelled, the node stays in the file and AFileReloaded is set.
+// The message to show; empty when the node was taken out.
+String CancelAddedNode(TOrvaneXmlDoc& ADoc, TWideXmlNode* ANode, bool& AFileReloaded);
+
+}  // namespace vrd

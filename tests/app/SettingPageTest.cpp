@@ -1,0 +1,468 @@
+// The setting page of a custom panel: its rows, edit and save, the context selectors, the
+// override commands and the detail panels, on a scratch root with a panel specification.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <sys/stat.h>
+
+#include <map>
+
+#include <fcntl.h>
+
+#include "AppTestSupport.h"
+#include "admin/app/SettingPageMessages.h"
+#include "admin/app/SettingPageRules.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/controls/ButtonedComboBox.h"
+#include "admin/controls/ButtonedEdit.h"
+#include "admin/controls/ButtonedMemo.h"
+#include "admin/controls/ControlTag.h"
+#include "admin/controls/ParamsDialog.h"
+#include "admin/controls/ScreenMetrics.h"
+#include "admin/controls/StaticText.h"
+#include "admin/controls/ValueListEditor.h"
+#include "admin/model/ConfigGroup.h"
+#include "admin/model/CustomPanelSpec.h"
+#include "admin/model/PanelNode.h"
+#include "admin/model/TagListKeyValues.h"
+
+namespace vrd {
+namespace {
+
+const char kShopConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ShopConfig>
+  <Variables><Var name="base" value="/srv"/></Variables>
+  <Database host="db1" port="5432"/>
+  <Database host="db-test" context="Test"/>
+  <Mode value="N"/>
+  <Notes text="first"/>
+</ShopConfig>
+)";
+
+// Node "Shop" (the panel's root) with "Database", whose group has a heading, the host (required),
+// the port, the user (never stored), the mode (a select) and notes (a tag list memo).
+const char kPanelTree[] = R"(
+<node caption="Shop" configFileID="main">
+  <node caption="Database">
+    <configgroup title="Database settings">
+      <item xpath="Database">
+        <setting type="heading" caption="Connection"/>
+        <setting attributeName="host" caption="Host" use="required"><hint text="Where the database runs"/></setting>
+        <setting type="integer" attributeName="port" caption="Port" default="5432"/>
+        <setting attributeName="user" caption="User" default="admin" leftMargin="relative"/>
+      </item>
+      <item xpath="Mode"><setting type="select" attributeName="value" caption="Mode" options="Y=Yes|N=No"/></item>
+      <item xpath="Notes"><setting type="readonly" attributeName="text" caption="Notes"/></item>
+    </configgroup>
+  </node>
+</node>)";
+
+struct SettingPage : TWindowTest {
+  std::unique_ptr<TOrvaneXmlDoc> SpecDoc;
+  int32_t PanelIndex = -1;
+
+  std::string MainPath() const { return Files.Root() + "Shop/main.xml"; }
+  std::string MainText() const { return ReadFile(MainPath()); }
+
+  void Load(const std::string& Tree, const std::string& Config = kShopConfig) {
+    Files.Write("root/Shop/OVKeybox.xml",
+                Keybox("<KeyGroups><KeyGroup name=\"Panel\"><Keys><Key2File name=\"Main\" filename=\"" + MainPath() +
+                       "\"/></Keys></KeyGroup></KeyGroups>"));
+    Files.Write("root/Shop/main.xml", Config);
+    Files.Write("root/panel.xml",
+                "<Orvane-Extension name=\"Shop Panel\" version=\"1.2\"><configfiles branch=\"Shop/\" keygroup=\"Panel\">"
+                "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" contextSupported=\"true\"/></configfiles>"
+                "<newpanel name=\"Shop\"><treeview>" + Tree + "</treeview></newpanel></Orvane-Extension>");
+    SpecDoc = std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(Files.Root() + "panel.xml"), u"Orvane-Extension", u"",
+                                              u"context");
+    ASSERT_TRUE(SpecDoc->LoadFile());
+    auto spec = std::make_unique<TOVCustomPanelSpec>();
+    spec->Init(*SpecDoc);
+    spec->RefreshPanelSpec(false);
+
+    Make();
+    PanelIndex = AddPanel("Shop", 100);
+    Place(PanelIndex, true, 100, 100, 100);
+    TOVPanel& panel = Panel(PanelIndex);
+    AddTreeNode(panel.ovpPanelTreeView, nullptr, spec->GetRootNode());
+    panel.ovpCustomPanelSpec = std::move(spec);
+    panel.ovpXmlPanelSpec = SpecDoc.get();
+    TfmMainInspector::SetPanelIndex(*Window, PanelIndex);
+  }
+  void AddTreeNode(QTreeWidget* Tree, QTreeWidgetItem* Parent, TcpsNode* Node) {
+    auto* item = Parent != nullptr ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(Tree);
+    item->setText(0, ToQString(Node->Caption));
+    item->setData(0, Qt::UserRole + 1, QVariant::fromValue(static_cast<void*>(Node)));
+    for (const auto& child : Node->Nodes) AddTreeNode(Tree, item, child.get());
+  }
+  void Show(const std::u16string& Caption, TCustomDetailMode Mode = TCustomDetailMode::cdmDisplay) {
+    // Looked up afresh: a refresh of the panel rebuilds its tree.
+    QTreeWidget* tree = Panel(PanelIndex).ovpPanelTreeView;
+    const QList<QTreeWidgetItem*> items =
+        tree->findItems(ToQString(Caption), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(items.isEmpty()) << Utf16ToUtf8(Caption);
+    tree->setCurrentItem(items.first());
+    Window->DisplayCustomDetail(PanelIndex, Mode);
+  }
+
+  QWidget* Row(int32_t I) const { return Window->SettingRowControl(I); }
+  int32_t RowCount() const {
+    int32_t count = 0;
+    while (Row(count) != nullptr) ++count;
+    return count;
+  }
+  // The text a row control shows.
+  static QString Shown(QWidget* Control) {
+    if (auto* text = dynamic_cast<TOVStaticText*>(Control)) return text->GetSpecialCaption();
+    if (auto* edit = dynamic_cast<TOVButtonedEdit*>(Control)) return edit->text();
+    if (auto* combo = dynamic_cast<TOVButtonedComboBox*>(Control)) return combo->GetDisplayValueFromIndex(combo->currentIndex());
+    if (auto* memo = dynamic_cast<QPlainTextEdit*>(Control)) return memo->toPlainText();
+    return {};
+  }
+  static TColor ShapeColour(QWidget* Control) {
+    const TOVEditButton* button = dynamic_cast<TOVTextControlStyle*>(Control)->GetLeftButton();
+    return FromQColor(const_cast<TOVEditButton*>(button)->GetGraphicShape().GetBrush().color());
+  }
+  QStringList Captions() const {
+    QStringList captions;
+    for (QLabel* label : Window->Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+      if (dynamic_cast<TOVStaticText*>(label) == nullptr) captions << label->text();
+    return captions;
+  }
+  // The override menus' first item tagged with the row, as the side button does, then clicked.
+  void ClickOverrideItem(QAction* AItem, int32_t ARow) {
+    SetControlTag(AItem, ARow);
+    AItem->trigger();
+  }
+  void SelectContext(int AIndex) { TfmMainInspector::ContextDropDown(*Window)->setCurrentIndex(AIndex); }
+
+  // Another process rewrites main.xml, with a time apart from any the test wrote.
+  void WriteForeign(const std::string& Text) const {
+    Files.Write("root/Shop/main.xml", Text);
+    const timespec times[2] = {{1000000000, 5}, {1000000000, 5}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, MainPath().c_str(), times, 0), 0);
+  }
+};
+
+TEST_F(SettingPage, RowsOfAGroupInDisplayMode) {
+  Load(kPanelTree);
+  Show(u"Database");
+  EXPECT_FALSE(Window->paSequence->isHidden());
+  EXPECT_EQ(Window->Label1->text(), QStringLiteral("Database settings"));
+  EXPECT_EQ(Captions(), (QStringList{"Connection", "Host", "Port", "User", "Mode", "Notes"}));
+  ASSERT_EQ(RowCount(), 5);  // the heading has no row
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
+  EXPECT_EQ(Shown(Row(1)), QStringLiteral("5432"));
+  EXPECT_EQ(Shown(Row(2)), QStringLiteral("(unspecified; defaults to \"admin\")"));
+  EXPECT_EQ(Shown(Row(3)), QStringLiteral("No"));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(i)), nullptr) << i;
+    EXPECT_EQ(GetControlTag(Row(i)), i);
+  }
+  // The aligned values start together, the relative one after its own caption.
+  EXPECT_EQ(Row(0)->x(), Row(1)->x());
+  EXPECT_NE(Row(2)->x(), Row(0)->x());
+  EXPECT_GT(Row(1)->y(), Row(0)->y());
+  // The last row is read-only, so no "Change" button.
+  EXPECT_TRUE(Window->sbtEdit->isHidden());
+  EXPECT_TRUE(Window->sbtChange->isHidden());
+  // Contexts are supported: the selectors list them.
+  EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isHidden());
+  EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->count(), 3);
+  EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->itemText(1), QStringLiteral("Test=Test overrides"));
+  EXPECT_EQ(Window->cboxContextValues->itemText(2), QStringLiteral("Add new context"));
+  EXPECT_EQ(Window->laSettingsWhenContextIs->text(), QStringLiteral("Settings when Context is"));
+}
+
+TEST_F(SettingPage, AWritableLastRowShowsTheChangeButtons) {
+  std::string tree = kPanelTree;
+  tree.replace(tree.find("<item xpath=\"Notes\">"), std::string("<item xpath=\"Notes\"><setting type=\"readonly\" "
+                                                                "attributeName=\"text\" caption=\"Notes\"/></item>").size(),
+               "<item xpath=\"Notes\"><setting type=\"heading\" caption=\"End\"/></item>");
+  Load(tree);
+  Show(u"Database");
+  EXPECT_FALSE(Window->sbtEdit->isHidden());
+  EXPECT_FALSE(Window->sbtChange->isHidden());
+}
+
+TEST_F(SettingPage, ValuesAndMarkersFollowTheContext) {
+  Load(kPanelTree);
+  Show(u"Database");
+  EXPECT_EQ(ShapeColour(Row(0)), kContextFreeShape);
+  SelectContext(1);  // Test
+  EXPECT_EQ(Window->laSettingsWhenContextIs->text(), QStringLiteral("Overrides when Context is"));
+  EXPECT_EQ(Window->cboxContextValues->currentIndex(), 1);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("db-test"));
+  EXPECT_EQ(ShapeColour(Row(0)), kContextOverrideShape);
+  EXPECT_EQ(Shown(Row(1)), QStringLiteral("5432"));
+  EXPECT_EQ(ShapeColour(Row(1)), kContextFreeShape);
+  SelectContext(0);  // "not specified": the values without context
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
+  EXPECT_EQ(Window->cboxContextValues->currentIndex(), 0);
+}
+
+TEST_F(SettingPage, EditThenSaveWritesTheFile) {
+  Load(kPanelTree);
+  Show(u"Database");
+  SelectContext(0);
+  Window->sbtEditClick();
+  EXPECT_FALSE(Window->sbtSaveEdit->isHidden());
+  EXPECT_FALSE(Window->paLHS->isEnabled());
+  EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
+  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("Change"));
+  auto* host = dynamic_cast<TOVButtonedEdit*>(Row(0));
+  ASSERT_NE(host, nullptr);
+  host->setText(QStringLiteral("db2"));
+  auto* mode = dynamic_cast<TOVButtonedComboBox*>(Row(3));
+  ASSERT_NE(mode, nullptr);
+  mode->setCurrentIndex(mode->findText(QStringLiteral("Y=Yes")));
+  Window->sbtSaveEditClick();
+  EXPECT_TRUE(Messages.Texts.empty());
+  const std::string text = MainText();
+  EXPECT_NE(text.find("<Database host=\"db2\" port=\"5432\"/>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Mode value=\"Y\"/>"), std::string::npos) << text;
+  // Back in display mode, rebuilt from the file.
+  EXPECT_TRUE(Window->sbtSaveEdit->isHidden());
+  EXPECT_TRUE(Window->paLHS->isEnabled());
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
+  EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
+}
+
+TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
+  Load(kPanelTree);
+  Show(u"Database");
+  Window->sbtEditClick();
+  dynamic_cast<TOVButtonedEdit*>(Row(0))->setText(QStringLiteral("db2"));
+  std::string foreign = kShopConfig;
+  foreign.replace(foreign.find("port=\"5432\""), 11, "port=\"6000\"");
+  WriteForeign(foreign);
+  Window->sbtSaveEditClick();
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Texts[0], String(kSConfigFileChanged) + u"\r\n" + kSRefreshIsRequired);
+  EXPECT_EQ(MainText(), foreign);
+  // The page shows what the file holds now.
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
+  EXPECT_EQ(Shown(Row(1)), QStringLiteral("6000"));
+}
+
+TEST_F(SettingPage, CancelLeavesTheFileUntouched) {
+  Load(kPanelTree);
+  Show(u"Database");
+  Window->sbtEditClick();
+  dynamic_cast<TOVButtonedEdit*>(Row(0))->setText(QStringLiteral("db2"));
+  Window->sbtCancelEditClick();
+  EXPECT_EQ(MainText(), kShopConfig);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
+  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("View"));
+  EXPECT_TRUE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
+}
+
+TEST_F(SettingPage, OverridesAddedAndRemoved) {
+  Load(kPanelTree);
+  Show(u"Database");
+  SelectContext(1);  // Test
+  Window->sbtEditClick();
+  // The host has an override: its edit is shown; the port has none: its context-free value.
+  auto* hostOverride = dynamic_cast<TOVButtonedEdit*>(Row(0));
+  ASSERT_NE(hostOverride, nullptr);
+  EXPECT_EQ(hostOverride->text(), QStringLiteral("db-test"));
+  EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(1)), nullptr);
+  ClickOverrideItem(Window->AddOverride1, 1);
+  auto* portOverride = dynamic_cast<TOVButtonedEdit*>(Row(1));
+  ASSERT_NE(portOverride, nullptr);
+  EXPECT_FALSE(portOverride->isHidden());
+  portOverride->setText(QStringLiteral("7000"));
+  ClickOverrideItem(Window->RemoveOverride1, 0);
+  EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
+  Window->sbtSaveEditClick();
+  EXPECT_TRUE(Messages.Texts.empty());
+  const std::string text = MainText();
+  // The host's removal took the override element out; the port's override made a new one.
+  EXPECT_NE(text.find("<Database context=\"Test\" port=\"7000\"/>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("db-test"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Database host=\"db1\" port=\"5432\"/>"), std::string::npos) << text;
+}
+
+TEST_F(SettingPage, RemovingAnOverrideThatWasNeverStoredSavesNothing) {
+  Load(kPanelTree);
+  Show(u"Database");
+  SelectContext(1);
+  Window->sbtEditClick();
+  ClickOverrideItem(Window->AddOverride1, 1);
+  ClickOverrideItem(Window->RemoveOverride1, 1);
+  Window->sbtSaveEditClick();
+  // The update still ran and rewrote the file, with the same content.
+  const std::string text = MainText();
+  EXPECT_NE(text.find("<Database host=\"db1\" port=\"5432\"/>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Database host=\"db-test\" context=\"Test\"/>"), std::string::npos) << text;
+}
+
+TEST_F(SettingPage, AddingANewContext) {
+  Load(kPanelTree);
+  Show(u"Database");
+  std::vector<String> answers = {u"  ", u" Prod "};
+  size_t asked = 0;
+  Window->SetGetParamsHandler([&](const String& AMain, const String& ATitle, TStringList& AList, const TStringList*) {
+    EXPECT_EQ(AMain, u"Add");
+    EXPECT_EQ(ATitle, u"Add New Context");
+    if (asked == 0) {
+      EXPECT_EQ(AList.GetText(), u"New Context=\r\n");
+    }
+    AList.SetValues(u"New Context", answers.at(asked++));
+    return TfmParams::mrOk;
+  });
+  SelectContext(2);  // "Add new context"
+  EXPECT_EQ(asked, 2u);
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Texts[0], u"New context cannot be blank");
+  QStringList items;
+  for (int i = 0; i < TfmMainInspector::ContextDropDown(*Window)->count(); ++i) items << TfmMainInspector::ContextDropDown(*Window)->itemText(i);
+  EXPECT_EQ(items, (QStringList{"not specified=values without context", "Prod=Prod overrides", "Test=Test overrides",
+                                "Add=Add new context"}));
+  EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentIndex(), 1);
+  EXPECT_EQ(Window->laSettingsWhenContextIs->text(), QStringLiteral("Overrides when Context is"));
+}
+
+TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
+  Load(kPanelTree);
+  Show(u"Database");
+  SelectContext(1);
+  Window->SetGetParamsHandler([](const String&, const String&, TStringList&, const TStringList*) {
+    return TfmParams::mrCancel;
+  });
+  Window->cboxContextValues->setCurrentIndex(2);
+  // Cancel chooses no context: the selectors and the page show the values without one.
+  EXPECT_EQ(Window->cboxContextValues->currentIndex(), 0);
+  EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentIndex(), 0);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
+}
+
+TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
+  Load(kPanelTree);
+  Window->DetailPanelOpen(1);
+  Window->DetailPanelUnHide(3);
+  Window->DetailPanelOpen(3);
+  Window->DetailPanelOpen(4);
+  Show(u"Database");
+  SelectContext(1);
+  // The first row is shown when the page is built.
+  EXPECT_EQ(Window->laSettingName_Hint->text(), QStringLiteral("Host"));
+  EXPECT_EQ(Window->laSettingUse->text(), QStringLiteral("Required"));
+  EXPECT_EQ(Window->laSettingDefault->text(), QStringLiteral("(blank)"));
+  EXPECT_EQ(Window->meSettingDetail->toPlainText(), QStringLiteral("Where the database runs"));
+  EXPECT_EQ(Window->edFile->text(), ToQString(Utf8ToUtf16(MainPath())));
+  EXPECT_EQ(Window->edAttribute->text(), QStringLiteral("host"));
+  TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
+  ASSERT_EQ(grid.GetStrings().GetCount(), 2);
+  EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
+  EXPECT_EQ(grid.GetStringsKeyName(1), u"Test");
+  EXPECT_EQ(grid.GetStringsValue(1), u"db-test");
+  EXPECT_EQ(grid.GetRow(), 2);  // the group's context
+  EXPECT_EQ(grid.GetValueTitle(), u"(no context) value and overrides");
+  EXPECT_EQ(grid.GetHighlightColorKey(), kContextOverrideBack);
+
+  Window->ShowSettingDetail(Row(2));
+  EXPECT_EQ(Window->laSettingName_Hint->text(), QStringLiteral("User"));
+  EXPECT_EQ(Window->laSettingDefault->text(), QStringLiteral("admin"));
+  ASSERT_EQ(grid.GetStrings().GetCount(), 2);  // both elements, neither with a user
+  EXPECT_EQ(grid.GetStringsValue(0), u"");
+  // The variables of the group's file.
+  QTreeWidget& variables = *Window->tviewVariables;
+  ASSERT_EQ(variables.topLevelItemCount(), 3);  // one file node per item
+  EXPECT_EQ(variables.topLevelItem(0)->text(0), QStringLiteral("ShopConfig"));
+  EXPECT_EQ(variables.topLevelItem(0)->child(0)->child(0)->text(0), QStringLiteral("{base} = \"/srv\""));
+}
+
+TEST_F(SettingPage, WithTheDetailPanelsClosedAndTheTreeFocusedARowStaysUnhighlighted) {
+  Load(kPanelTree);
+  Window->show();
+  QApplication::setActiveWindow(Window.get());
+  Panel(PanelIndex).ovpPanelTreeView->setFocus();
+  QApplication::processEvents();
+  // Showing the window may have made the central panel active on the way.
+  TfmMainInspector::SetPanelIndex(*Window, PanelIndex);
+  Show(u"Database");
+  ASSERT_TRUE(Window->LeftTreeHasFocus());
+  Window->ShowSettingDetail(Row(1));
+  EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kPageWhite);
+  Window->DetailPanelOpen(1);
+  Window->ShowSettingDetail(Row(1));
+  EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kRowHighlight);
+}
+
+TEST_F(SettingPage, ErrorAndInformationPages) {
+  Load(kPanelTree);
+  Show(u"Shop");
+  EXPECT_EQ(Window->Label1->text(), QStringLiteral("Shop"));
+  EXPECT_TRUE(Window->sbtEdit->isHidden());
+  EXPECT_TRUE(Window->paLower->isHidden());
+
+  Load("<node caption=\"Shop\" configFileID=\"nosuch\"/>");
+  TcpsNode* root = Panel(PanelIndex).ovpCustomPanelSpec->GetRootNode();
+  ASSERT_EQ(root->NodeType, TcpsNodeType::ntError);
+  Show(root->Caption);
+  EXPECT_EQ(Window->Label1->text(), QStringLiteral("Why the Shop Panel has been disabled"));
+  const auto memos = Window->Get_paPropertyValues()->widget()->findChildren<QPlainTextEdit*>();
+  ASSERT_EQ(memos.size(), 1);
+  EXPECT_TRUE(memos[0]->toPlainText().startsWith(QStringLiteral("  \n  The Shop Panel has been disabled for "
+                                                                "the following reason:\n  \n  ")))
+      << memos[0]->toPlainText().toStdString();
+}
+
+TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
+  Load(kPanelTree);
+  Show(u"Database");
+  TcpsNode& cps = *Panel(PanelIndex).ovpCustomPanelSpec->GetRootNode()->Nodes.at(0);
+  TOrvaneXmlDoc& doc = *cps.ConfigGroup->GroupConfigFileDoc;
+  auto add = [&] {
+    bool reloaded = false;
+    ASSERT_TRUE(doc.BeginUpdate(reloaded));
+    cps.NodeConfigFileNode = doc.GetRoot()->NodeNew(u"Added");
+    ASSERT_TRUE(doc.EndUpdate());
+    cps.NodeConfigFileDoc = &doc;
+  };
+  add();
+  Window->MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
+  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("Add"));
+  Window->sbtCancelEditClick();
+  EXPECT_TRUE(Messages.Texts.empty());
+  EXPECT_EQ(MainText().find("<Added"), std::string::npos);
+  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("View"));
+
+  add();
+  Show(u"Database");
+  Window->MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
+  const std::string changed = MainText() + "\n";
+  WriteForeign(changed);
+  Window->sbtCancelEditClick();
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Texts[0], kSUnableToCancelAdd);
+  EXPECT_EQ(MainText(), changed);
+}
+
+TEST_F(SettingPage, AKeyValueGridIsShownAndSaved) {
+  Load(R"(<node caption="Shop" configFileID="main"><node caption="Lists"><configgroup title="Lists">
+            <item xpath="Lists"><setting type="taglistkeyvalue" tagListTagName="Item" caption="Items" cols="30"/></item>
+          </configgroup></node></node>)",
+       "<ShopConfig><Lists><Item name=\"a\" value=\"1\"/><Item name=\"b\" value=\"2\"/></Lists></ShopConfig>");
+  Show(u"Lists");
+  auto* grid = dynamic_cast<TOVValueListEditor*>(Row(0));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_FALSE(grid->GetEditModeActive());
+  EXPECT_EQ(grid->GetStrings().GetCount(), 2);
+  EXPECT_EQ(grid->GetBaseWidth(), Window->ApproxCharWidth(FontSizeOf(Window->Get_paPropertyValues()->font())) * 30);
+  Window->sbtEditClick();
+  grid = dynamic_cast<TOVValueListEditor*>(Row(0));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->GetEditModeActive());
+  String error;
+  ASSERT_TRUE(grid->GetTagListKeyValues()->SetKeyValue(u"b", u"7", error));
+  Window->sbtSaveEditClick();
+  EXPECT_TRUE(Messages.Texts.empty());
+  EXPECT_NE(MainText().find("<Item name=\"b\" value=\"7\"/>"), std::string::npos) << MainText();
+}
+
+}  // namespace
+}  // namespace vrd
