@@ -34,7 +34,6 @@ constexpr TColor kPropertyValuesColor = 16119285;
 constexpr TColor kContextBorderColor = 10066329;
 constexpr TColor kContextShapeColor = 14475748;
 constexpr TColor kSettingNameColor = 2237106;
-constexpr TColor kSilver = 0xC0C0C0;
 
 // The approximate (width, height) of a character per font size: sizes 0-9, then 10 to 16.
 constexpr std::pair<int32_t, int32_t> kApproxSmall{8, 15};
@@ -424,7 +423,7 @@ void TfmMain::UnHideDetail(bool AllowDetailPanels) {
   sbtEdit->show();
   laDetailTitle->clear();
   laChangeAddPhrase->setText(ToQString(kSView));
-  SetFontColor(laChangeAddPhrase, kSilver);
+  SetFontColor(laChangeAddPhrase, clSilver);
   laChangeAddPhrase->adjustSize();
 }
 

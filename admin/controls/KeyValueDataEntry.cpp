@@ -265,7 +265,7 @@ void TfmKeyValueDataEntry::ShowError(const String& AText) {
   const int32_t top = FKeyControl ? FKeyControl->y() + FKeyControl->height() + 10 : meError->y();
   meError->setGeometry(10, top, width() - 20, 60);
   meError->setFont(FontWithSize(meError->font(), F));
-  SetWidgetColor(meError, QPalette::Text, kVleRed);
+  SetWidgetColor(meError, QPalette::Text, clRed);
   meError->setPlainText(ToQString(AText));
   meError->show();
   FitToContents();
@@ -437,7 +437,7 @@ TOVButtonedComboBox* TfmKeyValueDataEntry::CreatePickList() {
 
 void TfmKeyValueDataEntry::SetUpField(QWidget* AField, int32_t AFontSize, int32_t ALeft, int32_t AWidth) {
   AField->setFont(FontWithSize(AField->font(), AFontSize));
-  dynamic_cast<TOVTextControlStyle*>(AField)->SetBorderColor(kVleBlue);
+  dynamic_cast<TOVTextControlStyle*>(AField)->SetBorderColor(clBlue);
   AField->setGeometry(ALeft, paTitle->height(), AWidth, AField->height());
 }
 

@@ -28,7 +28,6 @@ namespace vrd {
 
 namespace {
 
-constexpr TColor clBlue = 0xFF0000;
 constexpr TColor kWindowColor = 15658734;
 constexpr TColor kHintsAreaColor = 14475748;
 constexpr TColor kFocusedRowColor = 12189695;  // light yellow

@@ -17,8 +17,6 @@ namespace vrd {
 
 namespace {
 
-constexpr TColor kSilver = 0xC0C0C0;
-constexpr TColor kGreen = 0x008000;
 
 // Indicator and text offsets of a value cell at the base row font size.
 constexpr double kIndicatorLeft = 3;
@@ -60,16 +58,16 @@ TKeyValueAction KeyValueActionFromStr(const String& AText) {
 
 TOVValueListEditor::TOVValueListEditor(QWidget* AOwner)
     : TValueListGrid(AOwner),
-      FHighlightColorEditing(kVleYellow),
+      FHighlightColorEditing(clYellow),
       FKeyTitle(kSDefaultKeyTitle),
       FValueTitle(kSDefaultValueTitle),
       FFontName(kSDefaultFontName),
-      FContextShapeColor(kSilver),
-      FContextShapeOverrideColor(kGreen),
+      FContextShapeColor(clSilver),
+      FContextShapeOverrideColor(clGreen),
       FPopupMenu(new QMenu(this)),
       FKeyNickName(kSDefaultKeyNickName) {
-  SetHighlightColor(kVleYellow);
-  SetHighlightColorNotFocused(kVleYellow);
+  SetHighlightColor(clYellow);
+  SetHighlightColorNotFocused(clYellow);
   resize(width(), FBaseHeight);
   FBaseWidth = width();
   OnEnter = [this](QObject*) { EditorEnter(); };
@@ -160,7 +158,7 @@ void TOVValueListEditor::DoValueListAction(const String& KVActionAsStr) {
   const int32_t cellBottom = topLeft.y() + cell.height();
   form.move(topLeft.x() + 10, action == TKeyValueAction::kvAdd ? cellBottom + 5 : cellBottom - 10);
   form.resize(width() - 2, form.height());
-  form.SetBorderColor(kVleBlue);
+  form.SetBorderColor(clBlue);
   form.SetContextUsed(FContextUsed);
 
   const bool retainHighlight = FRetainHighlight;

@@ -1,6 +1,6 @@
 #pragma once
-// What the value-list editor and its data-entry form share at the Qt edge: text conversion,
-// fonts sized in points at the screen's density, and the fixed colours they use.
+// What the value-list editor and its data-entry form share at the Qt edge: text conversion
+// and fonts sized in points at the screen's density.
 #include <QFont>
 #include <QString>
 #include <cstdint>
@@ -10,10 +10,6 @@
 #include "platform/Strings.h"
 
 namespace vrd {
-
-inline constexpr TColor kVleYellow = 0x00FFFF;
-inline constexpr TColor kVleBlue = 0xFF0000;
-inline constexpr TColor kVleRed = 0x0000FF;
 
 inline QString ToQString(const String& S) { return QString::fromStdU16String(S); }
 
