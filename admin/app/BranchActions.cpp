@@ -33,8 +33,7 @@ bool TfmMain::AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AM
 
 int TfmMain::AskTreeParams(const String& AMainCaption, const String& ATitle) {
   if (FTreePrompts.GetParams) return FTreePrompts.GetParams(AMainCaption, ATitle, *FParamList);
-  return FParamsDialog != nullptr ? FParamsDialog->GetParams(AMainCaption, ATitle, *FParamList, nullptr)
-                                  : TfmParams::mrCancel;
+  return AskParams(AMainCaption, ATitle, *FParamList, nullptr);
 }
 
 bool TfmMain::ConfirmTreeAction(const String& AQuestion) {

@@ -1,11 +1,11 @@
 // The menu actions of custom panel nodes that change a configuration file, and the
 // selection of a node by its caption path.
-#include <QMessageBox>
 #include <QTreeWidget>
 
 #include "admin/app/CustomPanelMessages.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/MainWindow.h"
+#include "admin/app/TreePrompts.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
 #include "admin/app/XmlNodeEntry.h"
@@ -50,8 +50,7 @@ int32_t TfmMain::AskParams(const String& AMainCaption, const String& ATitle, TSt
 
 bool TfmMain::AskYesNo(const String& AText) {
   if (FConfirmHandler) return FConfirmHandler(AText);
-  return QMessageBox::question(this, windowTitle(), ToQString(AText), QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  return ConfirmWithDialog(this, AText);
 }
 
 void TfmMain::FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd) {
