@@ -188,19 +188,21 @@ TovCodecStream::TRawText TovCodecStream::FetchRaw() {
     std::memmove(FRawBuf.data(), FRawBuf.data() + FCarryAt, FCarry);
     FCarryAt = 0;
   }
-  if (FRawBuf.size() < FCarry + kRawPage) FRawBuf.resize(FCarry + kRawPage);
+  // A page or more still held is decoded before anything more is read.
+  if (FCarry >= kRawPage) return {std::string_view(FRawBuf.data(), FCarry), false};
+  FRawBuf.Reserve(FCarry + kRawPage, FCarry);
   FFetched = std::max<int64_t>(0, FStream->Read(FRawBuf.data() + FCarry, static_cast<int64_t>(kRawPage)));
   return {std::string_view(FRawBuf.data(), FCarry + static_cast<size_t>(FFetched)), FFetched == 0};
 }
 
 char* TovCodecStream::RunBuffer(size_t AMaxSize) {
-  if (FRun.size() < AMaxSize) FRun.resize(AMaxSize);
+  FRun.Reserve(AMaxSize, 0);
   FRunStart = FCur = FEnd = FRun.data();
   return FRun.data();
 }
 
 uint32_t* TovCodecStream::RawEndBuffer(size_t AMaxSize) {
-  if (FRawEnd.size() < AMaxSize) FRawEnd.resize(AMaxSize);
+  FRawEnd.Reserve(AMaxSize, 0);
   return FRawEnd.data();
 }
 
@@ -260,8 +262,9 @@ void TovCodecStream::Detect() {
   if (FStream == nullptr) throw EStreamError(kSEncodingStreamUnassigned);
   FMode = TovStreamModeType::umRead;
   const int64_t start = FStream->GetPosition();
-  FRawBuf.resize(kRawPage);
-  const auto got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), 4)));
+  FRawBuf.Reserve(kRawPage, 0);
+  // A page at once: the bytes after the mark are the first to decode.
+  const auto got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
   const TEncodingRow* found = nullptr;
   for (const TEncodingRow& row : kEncodingRows) {
     if (std::memcmp(FRawBuf.data(), row.Bytes, std::min(got, row.Length)) == 0) {
@@ -295,8 +298,16 @@ void TovCodecStream::NextRun() {
 }
 
 void TovCodecStream::Restart(int64_t ARaw) {
-  FStream->Seek(ARaw, TSeekOrigin::soBeginning);
-  FCarry = FCarryAt = 0;
+  // FRawBuf holds the source from FRawNext - FCarryAt to FRawNext + FCarry, where the wrapped
+  // stream stands: a restart inside that range decodes those bytes again without reading them.
+  if (ARaw >= FRawNext - static_cast<int64_t>(FCarryAt) && ARaw <= FRawNext + static_cast<int64_t>(FCarry)) {
+    const size_t at = static_cast<size_t>(static_cast<int64_t>(FCarryAt) + (ARaw - FRawNext));
+    FCarry = FCarryAt + FCarry - at;
+    FCarryAt = at;
+  } else {
+    FStream->Seek(ARaw, TSeekOrigin::soBeginning);
+    FCarry = FCarryAt = 0;
+  }
   FRunRaw = FRawNext = ARaw;
   FRunStart = FCur = FEnd = FRun.data();
   FIdentity = true;
@@ -427,6 +438,16 @@ void TovUtf8Stream::DecodeAnsiRun() {
   const TRawText raw = FetchRaw();
   const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
   const size_t n = raw.Bytes.size();
+  // Code pages that keep ASCII as it is hand out a leading ASCII stretch in place: a text
+  // whose declaration turns to UTF-8 is then decoded no further than that.
+  const char16_t* table = CodePageTable(CP_ACP);
+  if (table == nullptr) throw EStreamError(kSUnsupportedStringEncoding);
+  size_t ascii = 0;
+  while (ascii < n && p[ascii] < 0x80 && table[p[ascii]] == p[ascii]) ++ascii;
+  if (ascii > 0) {
+    EndRunInPlace(ascii, true);
+    return;
+  }
   const std::array<TUtf8Form, 256> forms = AnsiForms();
   char* out = RunBuffer(3 * n);
   uint32_t* ends = RawEndBuffer(3 * n);
