@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Source/xml/XmlMessages.h"
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
@@ -67,6 +71,27 @@ size_t Utf8CharLength(const unsigned char* P, size_t At, size_t N) {
   size_t length = 1;
   while (length < want && At + length < N && IsContinuation(P[At + length])) ++length;
   return length;
+}
+
+// The index of the first byte from AFrom on in P[0, N) that is not ASCII, or N.
+size_t SkipAscii(const unsigned char* P, size_t AFrom, size_t N) {
+  size_t i = AFrom;
+#if defined(__SSE2__)
+  for (; i + 16 <= N; i += 16) {
+    const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i))));
+    if (m != 0) return i + static_cast<size_t>(std::countr_zero(m));
+  }
+#else
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= N; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, P + i, 8);
+      if (const uint64_t high = word & 0x8080808080808080ULL) return i + static_cast<size_t>(std::countr_zero(high)) / 8;
+    }
+  }
+#endif
+  while (i < N && P[i] < 0x80) ++i;
+  return i;
 }
 
 // Writes the UTF-8 form of C at Out (U+FFFD for surrogates and values past U+10FFFF) and gives
@@ -393,25 +418,7 @@ void TovUtf8Stream::DecodeUtf8Run() {
     const unsigned char b = p[i++];
     if (b < 0x80) {
       wanted = 0;
-      // Eight bytes at a time up to the next byte that is not ASCII (the first in memory is the
-      // lowest byte of a word).
-      if constexpr (std::endian::native == std::endian::little) {
-        while (i + 16 <= n) {
-          uint64_t words[2];
-          std::memcpy(words, p + i, 16);
-          if (((words[0] | words[1]) & 0x8080808080808080ULL) != 0) break;
-          i += 16;
-        }
-        while (i + 8 <= n) {
-          uint64_t word;
-          std::memcpy(&word, p + i, 8);
-          if (const uint64_t high = word & 0x8080808080808080ULL) {
-            i += static_cast<size_t>(std::countr_zero(high)) / 8;
-            break;
-          }
-          i += 8;
-        }
-      }
+      i = SkipAscii(p, i, n);
     } else if (b < 0xC0) {
       if (wanted > 0)
         --wanted;
@@ -420,6 +427,13 @@ void TovUtf8Stream::DecodeUtf8Run() {
     } else {
       wanted = Utf8LeadLength(b) - 1;
       lastLead = i - 1;
+      // A whole sequence at once.
+      if (i + wanted <= n) {
+        size_t k = 0;
+        while (k < wanted && IsContinuation(p[i + k])) ++k;
+        i += k;
+        wanted -= k;
+      }
     }
   }
   const size_t used = wanted > 0 && !raw.AtEnd ? lastLead : n;

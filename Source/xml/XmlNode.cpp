@@ -262,7 +262,9 @@ TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType) : TUtf8
   FElementType = AType;
 }
 
-TUtf8XmlNode::~TUtf8XmlNode() { NodesClear(); }
+TUtf8XmlNode::~TUtf8XmlNode() {
+  if (!FNodes.Empty()) NodesClear();
+}
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) const {
   return std::unique_ptr<TUtf8XmlNode>(new (TUtf8OvXml::NodeArena(ADocument)) TUtf8XmlNode(ADocument));
@@ -375,11 +377,23 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::TOwnedNodes::Take(size_t AIndex) {
   return node;
 }
 
-void TUtf8XmlNode::TOwnedNodes::Clear() noexcept {
-  if (!FItems) return;
+void TUtf8XmlNode::TOwnedNodes::FreeAll() noexcept {
   TOwnedNodes old;
   Swap(old);
-  for (size_t i = 0; i < old.FCount; ++i) old.FItems[i].~unique_ptr();
+  // Freeing waits on memory: the nodes ahead, and then their attribute buffers, are fetched
+  // while the one before is freed.
+  const auto prefetchNode = [&](size_t AIndex) {
+    if (AIndex >= old.FCount) return;
+    const char* node = reinterpret_cast<const char*>(old.FItems[AIndex].get());
+    for (size_t line = 0; line < sizeof(TUtf8XmlNode); line += 64) __builtin_prefetch(node + line);
+  };
+  prefetchNode(0);
+  prefetchNode(1);
+  for (size_t i = 0; i < old.FCount; ++i) {
+    prefetchNode(i + 2);
+    if (i + 1 < old.FCount) old.FItems[i + 1]->FAttributes.PrefetchStorage();
+    old.FItems[i].~unique_ptr();
+  }
   TXmlArena::Release(old.FItems, old.FCapacity * sizeof(std::unique_ptr<TUtf8XmlNode>));
   old.FItems = nullptr;
   old.FCount = old.FCapacity = 0;

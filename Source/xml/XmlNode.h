@@ -120,6 +120,8 @@ class TovUTF8StringList {
   const_iterator end() const { return const_iterator(FData + FSize); }
 
   void Swap(TovUTF8StringList& AOther) noexcept;
+  // Has the processor fetch what freeing the buffer reads, ahead of the freeing.
+  void PrefetchStorage() const { TXmlArena::Prefetch(FData); }
 
  private:
   // Byte offset of the length in front of item Index (Index in 0..Count).
@@ -443,12 +445,15 @@ class TUtf8XmlNode {
     // Room for ACount nodes in all; nothing happens when there is.
     void Reserve(size_t ACount, TXmlArena* AArena);
     // Empties the list first, then frees its nodes and the piece.
-    void Clear() noexcept;
+    void Clear() noexcept {
+      if (FItems) FreeAll();
+    }
     void Swap(TOwnedNodes& AOther) noexcept;
 
    private:
     // Room for one more.
     void Grow(TXmlArena* AArena);
+    void FreeAll() noexcept;
 
     std::unique_ptr<TUtf8XmlNode>* FItems = nullptr;  // owned: a piece of FCapacity items
     uint32_t FCount = 0;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <deque>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Source/xml/CodecStreams.h"
 #include "Source/xml/OV_UTF8StringUtils.h"
 #include "Source/xml/XmlDocument.h"
@@ -76,11 +80,37 @@ inline size_t FirstFlagged(uint64_t AMask) { return static_cast<size_t>(std::cou
 
 // The first C in [P, E), or null; short distances without a call.
 inline const char* FindByte(const char* P, const char* E, char C) {
+#if defined(__SSE2__)
+  const __m128i c = _mm_set1_epi8(C);
+  for (int k = 0; k < 4 && E - P >= 16; ++k, P += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))))
+      return P + std::countr_zero(m);
+  }
+#endif
   if constexpr (kWordScan) {
     for (int k = 0; k < 8 && E - P >= 8; ++k, P += 8)
       if (const uint64_t m = BytesEqual(LoadWord(P), C)) return P + FirstFlagged(m);
   }
+  if (E - P < 16) {
+    for (; P < E; ++P)
+      if (*P == C) return P;
+    return nullptr;
+  }
   return static_cast<const char*>(std::memchr(P, C, static_cast<size_t>(E - P)));
+}
+
+// The first byte in [P, E) that ends a run of plain bytes in a start tag, or E.
+inline const char* SkipTagPlain(const char* P, const char* E) {
+  const auto stops = [](char C) { return kTagStops.Of[static_cast<uint8_t>(C)]; };
+  for (; E - P >= 4; P += 4) {
+    if (stops(P[0])) return P;
+    if (stops(P[1])) return P + 1;
+    if (stops(P[2])) return P + 2;
+    if (stops(P[3])) return P + 3;
+  }
+  while (P < E && !stops(*P)) ++P;
+  return P;
 }
 
 // S without the bytes of code 0x20 and below at both ends: Utf8Trim for valid UTF-8, and bytes
@@ -562,7 +592,7 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     if (*q == '>') break;
     const char* start = q;
     for (;;) {
-      while (q < e && !kTagStops.Of[static_cast<uint8_t>(*q)]) ++q;
+      q = SkipTagPlain(q, e);
       if (q == e) return false;
       if (IsQuote(*q)) {
         const char* close = FindByte(q + 1, e, *q);
