@@ -385,13 +385,15 @@ void TUtf8XmlNode::TOwnedNodes::FreeAll() noexcept {
   const auto prefetchNode = [&](size_t AIndex) {
     if (AIndex >= old.FCount) return;
     const char* node = reinterpret_cast<const char*>(old.FItems[AIndex].get());
+    if (!node) return;
     for (size_t line = 0; line < sizeof(TUtf8XmlNode); line += 64) __builtin_prefetch(node + line);
   };
-  prefetchNode(0);
-  prefetchNode(1);
+  constexpr size_t kNodesAhead = 6, kBuffersAhead = 3;
+  for (size_t i = 0; i < kNodesAhead; ++i) prefetchNode(i);
   for (size_t i = 0; i < old.FCount; ++i) {
-    prefetchNode(i + 2);
-    if (i + 1 < old.FCount) old.FItems[i + 1]->FAttributes.PrefetchStorage();
+    prefetchNode(i + kNodesAhead);
+    if (i + kBuffersAhead < old.FCount)
+      if (const TUtf8XmlNode* ahead = old.FItems[i + kBuffersAhead].get()) ahead->FAttributes.PrefetchStorage();
     old.FItems[i].~unique_ptr();
   }
   TXmlArena::Release(old.FItems, old.FCapacity * sizeof(std::unique_ptr<TUtf8XmlNode>));

@@ -842,6 +842,8 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   for (;;) {
     TUtf8XmlNode& child = NewChild(N, depth);
     ReadNode(child, S, depth + 1);
+    // An aborted child reads nothing: going on would make empty children without end.
+    if (Aborted(N)) return;
     do {
       if (!S.ReadChar(ch)) return;
     } while (IsXmlWhiteSpace(ch));
