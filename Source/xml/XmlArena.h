@@ -41,10 +41,6 @@ class TXmlArena {
   static void Release(void* APiece, size_t ASize) noexcept {
     if (APiece) ReleasePiece(APiece, ASize);
   }
-  // Has the processor fetch the part of a piece (null is ignored) that Release reads.
-  static void Prefetch(const void* APiece) {
-    if (APiece) __builtin_prefetch(static_cast<const char*>(APiece) - kHeader);
-  }
 
   // While one lives, the pieces this thread releases are counted here and taken from their
   // blocks' counts a block at a time, when the batch ends or a piece of another block comes: a

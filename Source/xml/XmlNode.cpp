@@ -380,22 +380,7 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::TOwnedNodes::Take(size_t AIndex) {
 void TUtf8XmlNode::TOwnedNodes::FreeAll() noexcept {
   TOwnedNodes old;
   Swap(old);
-  // Freeing waits on memory: the nodes ahead, and then their attribute buffers, are fetched
-  // while the one before is freed.
-  const auto prefetchNode = [&](size_t AIndex) {
-    if (AIndex >= old.FCount) return;
-    const char* node = reinterpret_cast<const char*>(old.FItems[AIndex].get());
-    if (!node) return;
-    for (size_t line = 0; line < sizeof(TUtf8XmlNode); line += 64) __builtin_prefetch(node + line);
-  };
-  constexpr size_t kNodesAhead = 6, kBuffersAhead = 3;
-  for (size_t i = 0; i < kNodesAhead; ++i) prefetchNode(i);
-  for (size_t i = 0; i < old.FCount; ++i) {
-    prefetchNode(i + kNodesAhead);
-    if (i + kBuffersAhead < old.FCount)
-      if (const TUtf8XmlNode* ahead = old.FItems[i + kBuffersAhead].get()) ahead->FAttributes.PrefetchStorage();
-    old.FItems[i].~unique_ptr();
-  }
+  for (size_t i = 0; i < old.FCount; ++i) old.FItems[i].~unique_ptr();
   TXmlArena::Release(old.FItems, old.FCapacity * sizeof(std::unique_ptr<TUtf8XmlNode>));
   old.FItems = nullptr;
   old.FCount = old.FCapacity = 0;

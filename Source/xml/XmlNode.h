@@ -120,8 +120,6 @@ class TovUTF8StringList {
   const_iterator end() const { return const_iterator(FData + FSize); }
 
   void Swap(TovUTF8StringList& AOther) noexcept;
-  // Has the processor fetch what freeing the buffer reads, ahead of the freeing.
-  void PrefetchStorage() const { TXmlArena::Prefetch(FData); }
 
  private:
   // Byte offset of the length in front of item Index (Index in 0..Count).
@@ -468,10 +466,11 @@ class TUtf8XmlNode {
   void CopyOwnData(const TUtf8XmlNode& Source);
   void SetAttributeItem(int Index, std::string_view AName, std::string_view AQuotedValue);
 
+  // What freeing a node reads comes first, so that it shares as few cache lines as it can.
+  TOwnedNodes FNodes;
+  TovUTF8StringList FAttributes;
   Utf8String FName;
   Utf8String FValue;
-  TovUTF8StringList FAttributes;
-  TOwnedNodes FNodes;
   TUtf8XmlNode* FParent = nullptr;      // not owned
   TUtf8OvXml* FDocument = nullptr;      // not owned
   intptr_t FTag = 0;
