@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Source/xml/XmlMessages.h"
 #include "platform/CodePages.h"
@@ -73,25 +69,18 @@ size_t Utf8CharLength(const unsigned char* P, size_t At, size_t N) {
   return length;
 }
 
-// The index of the first byte from AFrom on in P[0, N) that is not ASCII, or N.
-size_t SkipAscii(const unsigned char* P, size_t AFrom, size_t N) {
-  size_t i = AFrom;
-#if defined(__SSE2__)
-  for (; i + 16 <= N; i += 16) {
-    const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i))));
-    if (m != 0) return i + static_cast<size_t>(std::countr_zero(m));
+// The start of the character that holds byte K of UTF-8 text P, the characters taken as
+// Utf8CharLength takes them one after the other from P[0]: a continuation byte belongs to the
+// lead byte at most three bytes before it when only continuation bytes lie between and the lead
+// announces that many; otherwise it stands alone.
+size_t Utf8CharStartAt(const unsigned char* P, size_t K) {
+  if (!IsContinuation(P[K])) return K;
+  for (size_t back = 1; back <= 3 && back <= K; ++back) {
+    const unsigned char b = P[K - back];
+    if (IsContinuation(b)) continue;
+    return b >= 0xC0 && Utf8LeadLength(b) > back ? K - back : K;
   }
-#else
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= N; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, P + i, 8);
-      if (const uint64_t high = word & 0x8080808080808080ULL) return i + static_cast<size_t>(std::countr_zero(high)) / 8;
-    }
-  }
-#endif
-  while (i < N && P[i] < 0x80) ++i;
-  return i;
+  return K;
 }
 
 // Writes the UTF-8 form of C at Out (U+FFFD for surrogates and values past U+10FFFF) and gives
@@ -355,15 +344,14 @@ int64_t TovCodecStream::ReadPosition() const {
   const auto handed = static_cast<size_t>(FCur - FRunStart);
   if (handed == 0) return FRunRaw;
   if (!FIdentity) return FRunRaw + FRawEnd[handed - 1];
-  const auto size = static_cast<size_t>(FEnd - FRunStart);
-  size_t end = handed;
-  while (end < size && IsContinuation(static_cast<unsigned char>(FRunStart[end]))) ++end;
-  return FRunRaw + static_cast<int64_t>(end);
+  const auto* run = reinterpret_cast<const unsigned char*>(FRunStart);
+  const size_t start = Utf8CharStartAt(run, handed - 1);
+  return FRunRaw + static_cast<int64_t>(start + Utf8CharLength(run, start, static_cast<size_t>(FEnd - FRunStart)));
 }
 
 size_t TovCodecStream::RunCharStart(size_t AIndex) const {
   if (FIdentity) {
-    while (AIndex > 0 && IsContinuation(static_cast<unsigned char>(FRunStart[AIndex]))) --AIndex;
+    AIndex = Utf8CharStartAt(reinterpret_cast<const unsigned char*>(FRunStart), AIndex);
   } else {
     while (AIndex > 0 && FRawEnd[AIndex - 1] == FRawEnd[AIndex]) --AIndex;
   }
@@ -408,44 +396,18 @@ void TovUtf8Stream::DecodeUtf8Run() {
   const TRawText raw = FetchRaw();
   const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
   const size_t n = raw.Bytes.size();
-  // The bytes pass unchanged; the run is cut after its last whole character. When no
-  // continuation byte stands alone, characters start exactly at the bytes outside 0x80-0xBF.
-  // Wanted counts the continuation bytes that the last lead byte may still take, as
-  // Utf8CharLength gives them to it.
-  size_t i = 0, wanted = 0, lastLead = 0;
-  bool identity = true;
-  while (i < n) {
-    const unsigned char b = p[i++];
-    if (b < 0x80) {
-      wanted = 0;
-      i = SkipAscii(p, i, n);
-    } else if (b < 0xC0) {
-      if (wanted > 0)
-        --wanted;
-      else
-        identity = false;
-    } else {
-      wanted = Utf8LeadLength(b) - 1;
-      lastLead = i - 1;
-      // A whole sequence at once.
-      if (i + wanted <= n) {
-        size_t k = 0;
-        while (k < wanted && IsContinuation(p[i + k])) ++k;
-        i += k;
-        wanted -= k;
-      }
+  // The bytes pass unchanged, their characters grouped as Utf8CharStartAt finds them; the run
+  // is cut before a last character whose continuation bytes may still come.
+  size_t used = n;
+  if (!raw.AtEnd) {
+    for (size_t back = 1; back <= 4 && back <= n; ++back) {
+      const unsigned char b = p[n - back];
+      if (IsContinuation(b)) continue;
+      if (b >= 0xC0 && Utf8LeadLength(b) > back) used = n - back;
+      break;
     }
   }
-  const size_t used = wanted > 0 && !raw.AtEnd ? lastLead : n;
-  if (!identity) {
-    uint32_t* ends = RawEndBuffer(used);
-    for (size_t i = 0; i < used;) {
-      const size_t length = Utf8CharLength(p, i, used);
-      for (size_t k = 0; k < length; ++k) ends[i + k] = static_cast<uint32_t>(i + length);
-      i += length;
-    }
-  }
-  EndRunInPlace(used, identity);
+  EndRunInPlace(used, true);
 }
 
 void TovUtf8Stream::DecodeAnsiRun() {

@@ -124,7 +124,8 @@ class TovCodecStream : public TStream {
   char* RunBuffer(size_t AMaxSize);
   uint32_t* RawEndBuffer(size_t AMaxSize);
   // AUsed bytes of the fetched source make the run's ASize decoded bytes. With AIdentity the run
-  // is the source itself, its characters starting at the bytes outside 0x80-0xBF; otherwise
+  // is the source itself, read as UTF-8: a character is a lead byte with the continuation bytes
+  // that follow it, as many as it announces, or any other byte alone; otherwise
   // RawEndBuffer holds, for each decoded byte, the offset from the run's start in the source to
   // the end of its character.
   void EndRun(size_t AUsed, size_t ASize, bool AIdentity);
