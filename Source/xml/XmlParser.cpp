@@ -103,11 +103,13 @@ inline const char* FindByte(const char* P, const char* E, char C) {
 // The first byte in [P, E) that ends a run of plain bytes in a start tag, or E.
 inline const char* SkipTagPlain(const char* P, const char* E) {
   const auto stops = [](char C) { return kTagStops.Of[static_cast<uint8_t>(C)]; };
-  for (; E - P >= 4; P += 4) {
-    if (stops(P[0])) return P;
-    if (stops(P[1])) return P + 1;
-    if (stops(P[2])) return P + 2;
-    if (stops(P[3])) return P + 3;
+  if (E - P >= 4) {
+    for (const char* const last = E - 4; P <= last; P += 4) {
+      if (stops(P[0])) return P;
+      if (stops(P[1])) return P + 1;
+      if (stops(P[2])) return P + 2;
+      if (stops(P[3])) return P + 3;
+    }
   }
   while (P < E && !stops(*P)) ++P;
   return P;
@@ -581,45 +583,61 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   const std::string_view w = S.Window();
   const char* const p = w.data();
   const char* const e = p + w.size();
-  const uint8_t nul = S.WindowHasNul() ? kNul : 0;
-  TTokens& tokens = SharedTokens();
-  tokens.Clear();
+  const bool nul = S.WindowHasNul();
+  // The tokens are kept here, not cleared beforehand; a tag with more takes the general way.
+  constexpr size_t kMaxTokens = 32;
+  union TItems {
+    TItems() {}
+    std::string_view At[kMaxTokens];
+  } held;
+  std::string_view* const items = held.At;
+  size_t count = 0;
   bool mayJoin = false;
   const char* q = p;
   for (;;) {
     while (q < e && ClassOf(kTagClasses, *q) == kBlank) ++q;
-    if (q == e || (ClassOf(kTagClasses, *q) & nul)) return false;
+    if (q == e || (*q == 0 && nul)) return false;
     if (*q == '>') break;
+    if (count == kMaxTokens) return false;
     const char* start = q;
     for (;;) {
       q = SkipTagPlain(q, e);
       if (q == e) return false;
-      if (IsQuote(*q)) {
-        const char* close = FindByte(q + 1, e, *q);
+      const char c = *q;
+      if (IsQuote(c)) {
+        const char* close = FindByte(q + 1, e, c);
         if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(close - q)))) return false;
         q = close + 1;
-      } else if (*q == 0) {
+      } else if (c == 0) {
         if (nul) return false;
         ++q;  // a NUL that does not end the text is a byte like any other
       } else {
         break;
       }
     }
-    if (!tokens.Items.empty() && (*start == '=' || IsQuote(*start))) mayJoin = true;
-    tokens.Items.emplace_back(start, static_cast<size_t>(q - start));
+    if (count > 0 && (*start == '=' || IsQuote(*start))) mayJoin = true;
+    items[count++] = std::string_view(start, static_cast<size_t>(q - start));
     if (*q == '>') break;
   }
   AEmpty = q > p && q[-1] == '/';
   if (AEmpty) {
-    std::string_view& last = tokens.Items.back();
+    std::string_view& last = items[count - 1];
     if (last.data() + last.size() == q) last.remove_suffix(1);
-    if (last.empty()) tokens.Items.pop_back();
+    if (last.empty()) --count;
   }
-  if (mayJoin) JoinTokens(tokens);
   S.Skip(static_cast<size_t>(q + 1 - p));
-  if (tokens.Items.empty()) throw EFilerError(kSMissingElementName);
-  N.FName = tokens.Items.front();
-  AddAttributes(N, tokens, 1);
+  if (mayJoin) {
+    TTokens& tokens = SharedTokens();
+    tokens.Clear();
+    tokens.Items.assign(items, items + count);
+    JoinTokens(tokens);
+    N.FName = tokens.Items.front();
+    AddAttributes(N, tokens, 1);
+    return true;
+  }
+  if (count == 0) throw EFilerError(kSMissingElementName);
+  N.FName = items[0];
+  if (count > 1) N.FAttributes.AddItems(items + 1, count - 1, TUtf8OvXml::NodeArena(N.FDocument));
   return true;
 }
 
