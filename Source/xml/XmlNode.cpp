@@ -208,7 +208,11 @@ void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, 
   // A new buffer is filled before the old one goes, as the items may point into it; the items
   // are appended behind what they could point to.
   std::pair<char*, uint32_t> old{nullptr, 0};
-  if (size > FCapacity) {
+  if (FCapacity == 0 && size > 0 && size <= UINT32_MAX) {
+    // The parser's case: the first items of a list without a buffer.
+    FData = static_cast<char*>(TXmlArena::Allocate(AArena, size));
+    FCapacity = static_cast<uint32_t>(size);
+  } else if (size > FCapacity) {
     const size_t room = AArena || ACount > 1 || size <= kTightListSize ? size : std::max(size, 2 * size_t(FCapacity));
     old = Regrow(room, FSize, AArena);
   }
