@@ -584,7 +584,8 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   const char* const p = w.data();
   const char* const e = p + w.size();
   const bool nul = S.WindowHasNul();
-  // The tokens are kept here, not cleared beforehand; a tag with more takes the general way.
+  // Up to kMaxTokens tokens are kept here, left uninitialised; a tag with more takes the general
+  // way.
   constexpr size_t kMaxTokens = 32;
   union TItems {
     TItems() {}
