@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
+
 
 #include "Source/xml/XmlMessages.h"
 #include "platform/CodePages.h"
@@ -67,6 +67,20 @@ size_t Utf8CharLength(const unsigned char* P, size_t At, size_t N) {
   size_t length = 1;
   while (length < want && At + length < N && IsContinuation(P[At + length])) ++length;
   return length;
+}
+
+// The start of the character that holds byte K of UTF-8 text P, the characters taken as
+// Utf8CharLength takes them one after the other from P[0]: a continuation byte belongs to the
+// lead byte at most three bytes before it when only continuation bytes lie between and the lead
+// announces that many; otherwise it stands alone.
+size_t Utf8CharStartAt(const unsigned char* P, size_t K) {
+  if (!IsContinuation(P[K])) return K;
+  for (size_t back = 1; back <= 3 && back <= K; ++back) {
+    const unsigned char b = P[K - back];
+    if (IsContinuation(b)) continue;
+    return b >= 0xC0 && Utf8LeadLength(b) > back ? K - back : K;
+  }
+  return K;
 }
 
 // Writes the UTF-8 form of C at Out (U+FFFD for surrogates and values past U+10FFFF) and gives
@@ -188,19 +202,21 @@ TovCodecStream::TRawText TovCodecStream::FetchRaw() {
     std::memmove(FRawBuf.data(), FRawBuf.data() + FCarryAt, FCarry);
     FCarryAt = 0;
   }
-  if (FRawBuf.size() < FCarry + kRawPage) FRawBuf.resize(FCarry + kRawPage);
+  // A page or more still held is decoded before anything more is read.
+  if (FCarry >= kRawPage) return {std::string_view(FRawBuf.data(), FCarry), false};
+  FRawBuf.Reserve(FCarry + kRawPage, FCarry);
   FFetched = std::max<int64_t>(0, FStream->Read(FRawBuf.data() + FCarry, static_cast<int64_t>(kRawPage)));
   return {std::string_view(FRawBuf.data(), FCarry + static_cast<size_t>(FFetched)), FFetched == 0};
 }
 
 char* TovCodecStream::RunBuffer(size_t AMaxSize) {
-  if (FRun.size() < AMaxSize) FRun.resize(AMaxSize);
+  FRun.Reserve(AMaxSize, 0);
   FRunStart = FCur = FEnd = FRun.data();
   return FRun.data();
 }
 
 uint32_t* TovCodecStream::RawEndBuffer(size_t AMaxSize) {
-  if (FRawEnd.size() < AMaxSize) FRawEnd.resize(AMaxSize);
+  FRawEnd.Reserve(AMaxSize, 0);
   return FRawEnd.data();
 }
 
@@ -260,8 +276,9 @@ void TovCodecStream::Detect() {
   if (FStream == nullptr) throw EStreamError(kSEncodingStreamUnassigned);
   FMode = TovStreamModeType::umRead;
   const int64_t start = FStream->GetPosition();
-  FRawBuf.resize(kRawPage);
-  const auto got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), 4)));
+  FRawBuf.Reserve(kRawPage, 0);
+  // A page at once: the bytes after the mark are the first to decode.
+  const auto got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
   const TEncodingRow* found = nullptr;
   for (const TEncodingRow& row : kEncodingRows) {
     if (std::memcmp(FRawBuf.data(), row.Bytes, std::min(got, row.Length)) == 0) {
@@ -295,8 +312,16 @@ void TovCodecStream::NextRun() {
 }
 
 void TovCodecStream::Restart(int64_t ARaw) {
-  FStream->Seek(ARaw, TSeekOrigin::soBeginning);
-  FCarry = FCarryAt = 0;
+  // FRawBuf holds the source from FRawNext - FCarryAt to FRawNext + FCarry, where the wrapped
+  // stream stands: a restart inside that range decodes those bytes again without reading them.
+  if (ARaw >= FRawNext - static_cast<int64_t>(FCarryAt) && ARaw <= FRawNext + static_cast<int64_t>(FCarry)) {
+    const size_t at = static_cast<size_t>(static_cast<int64_t>(FCarryAt) + (ARaw - FRawNext));
+    FCarry = FCarryAt + FCarry - at;
+    FCarryAt = at;
+  } else {
+    FStream->Seek(ARaw, TSeekOrigin::soBeginning);
+    FCarry = FCarryAt = 0;
+  }
   FRunRaw = FRawNext = ARaw;
   FRunStart = FCur = FEnd = FRun.data();
   FIdentity = true;
@@ -319,15 +344,14 @@ int64_t TovCodecStream::ReadPosition() const {
   const auto handed = static_cast<size_t>(FCur - FRunStart);
   if (handed == 0) return FRunRaw;
   if (!FIdentity) return FRunRaw + FRawEnd[handed - 1];
-  const auto size = static_cast<size_t>(FEnd - FRunStart);
-  size_t end = handed;
-  while (end < size && IsContinuation(static_cast<unsigned char>(FRunStart[end]))) ++end;
-  return FRunRaw + static_cast<int64_t>(end);
+  const auto* run = reinterpret_cast<const unsigned char*>(FRunStart);
+  const size_t start = Utf8CharStartAt(run, handed - 1);
+  return FRunRaw + static_cast<int64_t>(start + Utf8CharLength(run, start, static_cast<size_t>(FEnd - FRunStart)));
 }
 
 size_t TovCodecStream::RunCharStart(size_t AIndex) const {
   if (FIdentity) {
-    while (AIndex > 0 && IsContinuation(static_cast<unsigned char>(FRunStart[AIndex]))) --AIndex;
+    AIndex = Utf8CharStartAt(reinterpret_cast<const unsigned char*>(FRunStart), AIndex);
   } else {
     while (AIndex > 0 && FRawEnd[AIndex - 1] == FRawEnd[AIndex]) --AIndex;
   }
@@ -372,61 +396,34 @@ void TovUtf8Stream::DecodeUtf8Run() {
   const TRawText raw = FetchRaw();
   const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
   const size_t n = raw.Bytes.size();
-  // The bytes pass unchanged; the run is cut after its last whole character. When no
-  // continuation byte stands alone, characters start exactly at the bytes outside 0x80-0xBF.
-  // Wanted counts the continuation bytes that the last lead byte may still take, as
-  // Utf8CharLength gives them to it.
-  size_t i = 0, wanted = 0, lastLead = 0;
-  bool identity = true;
-  while (i < n) {
-    const unsigned char b = p[i++];
-    if (b < 0x80) {
-      wanted = 0;
-      // Eight bytes at a time up to the next byte that is not ASCII (the first in memory is the
-      // lowest byte of a word).
-      if constexpr (std::endian::native == std::endian::little) {
-        while (i + 16 <= n) {
-          uint64_t words[2];
-          std::memcpy(words, p + i, 16);
-          if (((words[0] | words[1]) & 0x8080808080808080ULL) != 0) break;
-          i += 16;
-        }
-        while (i + 8 <= n) {
-          uint64_t word;
-          std::memcpy(&word, p + i, 8);
-          if (const uint64_t high = word & 0x8080808080808080ULL) {
-            i += static_cast<size_t>(std::countr_zero(high)) / 8;
-            break;
-          }
-          i += 8;
-        }
-      }
-    } else if (b < 0xC0) {
-      if (wanted > 0)
-        --wanted;
-      else
-        identity = false;
-    } else {
-      wanted = Utf8LeadLength(b) - 1;
-      lastLead = i - 1;
+  // The bytes pass unchanged, their characters grouped as Utf8CharStartAt finds them; the run
+  // is cut before a last character whose continuation bytes may still come.
+  size_t used = n;
+  if (!raw.AtEnd) {
+    for (size_t back = 1; back <= 4 && back <= n; ++back) {
+      const unsigned char b = p[n - back];
+      if (IsContinuation(b)) continue;
+      if (b >= 0xC0 && Utf8LeadLength(b) > back) used = n - back;
+      break;
     }
   }
-  const size_t used = wanted > 0 && !raw.AtEnd ? lastLead : n;
-  if (!identity) {
-    uint32_t* ends = RawEndBuffer(used);
-    for (size_t i = 0; i < used;) {
-      const size_t length = Utf8CharLength(p, i, used);
-      for (size_t k = 0; k < length; ++k) ends[i + k] = static_cast<uint32_t>(i + length);
-      i += length;
-    }
-  }
-  EndRunInPlace(used, identity);
+  EndRunInPlace(used, true);
 }
 
 void TovUtf8Stream::DecodeAnsiRun() {
   const TRawText raw = FetchRaw();
   const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
   const size_t n = raw.Bytes.size();
+  // Code pages that keep ASCII as it is hand out a leading ASCII stretch in place: a text
+  // whose declaration turns to UTF-8 is then decoded no further than that.
+  const char16_t* table = CodePageTable(CP_ACP);
+  if (table == nullptr) throw EStreamError(kSUnsupportedStringEncoding);
+  size_t ascii = 0;
+  while (ascii < n && p[ascii] < 0x80 && table[p[ascii]] == p[ascii]) ++ascii;
+  if (ascii > 0) {
+    EndRunInPlace(ascii, true);
+    return;
+  }
   const std::array<TUtf8Form, 256> forms = AnsiForms();
   char* out = RunBuffer(3 * n);
   uint32_t* ends = RawEndBuffer(3 * n);

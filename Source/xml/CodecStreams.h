@@ -30,12 +30,12 @@
 // run reads the source again from there); TovBufferedReadStream does so within its page.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/Streams.h"
 
@@ -105,8 +105,9 @@ class TovCodecStream : public TStream {
  protected:
   static constexpr size_t kRawPage = 65536;
 
-  // Bytes of the source not yet decoded: those left over by the last run, then up to a page
-  // more from the wrapped stream. AtEnd when the wrapped stream had nothing more to give.
+  // Bytes of the source not yet decoded: those left over by the last run, then, when they are
+  // fewer than a page, up to a page more from the wrapped stream. AtEnd when the wrapped stream
+  // had nothing more to give.
   struct TRawText {
     std::string_view Bytes;
     bool AtEnd;
@@ -123,7 +124,8 @@ class TovCodecStream : public TStream {
   char* RunBuffer(size_t AMaxSize);
   uint32_t* RawEndBuffer(size_t AMaxSize);
   // AUsed bytes of the fetched source make the run's ASize decoded bytes. With AIdentity the run
-  // is the source itself, its characters starting at the bytes outside 0x80-0xBF; otherwise
+  // is the source itself, read as UTF-8: a character is a lead byte with the continuation bytes
+  // that follow it, as many as it announces, or any other byte alone; otherwise
   // RawEndBuffer holds, for each decoded byte, the offset from the run's start in the source to
   // the end of its character.
   void EndRun(size_t AUsed, size_t ASize, bool AIdentity);
@@ -160,11 +162,32 @@ class TovCodecStream : public TStream {
   bool FWriteBom = false;  // a mark was read, or was written
   TovNotifyEvent FOnUnicodeLoss;
 
+  // Room the decoders fill before they read it, so new room is not cleared.
+  template <typename T>
+  class TBuffer {
+   public:
+    T* data() const { return FData.get(); }
+    size_t size() const { return FSize; }
+    T& operator[](size_t AIndex) const { return FData[AIndex]; }
+    // At least ASize elements; the first AKeep stay.
+    void Reserve(size_t ASize, size_t AKeep) {
+      if (ASize <= FSize) return;
+      auto grown = std::make_unique_for_overwrite<T[]>(ASize);
+      if (AKeep > 0) std::memcpy(grown.get(), FData.get(), AKeep * sizeof(T));
+      FData = std::move(grown);
+      FSize = ASize;
+    }
+
+   private:
+    std::unique_ptr<T[]> FData;
+    size_t FSize = 0;
+  };
+
   // Reading. The run holds decoded text, in FRun or, when the decoder leaves the bytes as they
   // are, in FRawBuf; FCur is the next byte to hand out.
-  std::vector<char> FRun;
+  TBuffer<char> FRun;
   const char* FRunStart = nullptr;
-  std::vector<uint32_t> FRawEnd;
+  TBuffer<uint32_t> FRawEnd;
   const char* FCur = nullptr;
   const char* FEnd = nullptr;
   bool FIdentity = true;
@@ -172,7 +195,7 @@ class TovCodecStream : public TStream {
   int64_t FRawNext = 0;   // source offset of the first byte not in a run
   int64_t FBackRaw1 = 0;  // source offsets of the last and second-last characters before the run
   int64_t FBackRaw2 = 0;
-  std::vector<char> FRawBuf;
+  TBuffer<char> FRawBuf;
   size_t FCarry = 0;      // bytes of FRawBuf read but not yet decoded, from FCarryAt
   size_t FCarryAt = 0;    // moved to the start by the next FetchRaw
   int64_t FFetched = 0;   // bytes the last FetchRaw got from the wrapped stream

@@ -75,8 +75,7 @@ void TXmlArena::Retire() noexcept {
   FHandedOut = 0;
 }
 
-void TXmlArena::Release(void* APiece, size_t ASize) noexcept {
-  if (!APiece) return;
+void TXmlArena::ReleasePiece(void* APiece, size_t ASize) noexcept {
   char* piece = static_cast<char*>(APiece) - kHeader;
   TBlock* block;
   std::memcpy(&block, piece, kHeader);

@@ -38,7 +38,9 @@ class TXmlArena {
   }
   // Frees a piece that Allocate gave, of the ASize it was asked for (0 when unknown); null is
   // ignored.
-  static void Release(void* APiece, size_t ASize) noexcept;
+  static void Release(void* APiece, size_t ASize) noexcept {
+    if (APiece) ReleasePiece(APiece, ASize);
+  }
 
   // While one lives, the pieces this thread releases are counted here and taken from their
   // blocks' counts a block at a time, when the batch ends or a piece of another block comes: a
@@ -76,6 +78,7 @@ class TXmlArena {
     std::memcpy(piece, &FBlock, kHeader);
     return piece + kHeader;
   }
+  static void ReleasePiece(void* APiece, size_t ASize) noexcept;
   // From a new block, or from the heap.
   static void* AllocateElsewhere(TXmlArena* AArena, size_t ASize);
   // A block with room for ANeed bytes.

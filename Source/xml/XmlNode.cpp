@@ -208,7 +208,11 @@ void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, 
   // A new buffer is filled before the old one goes, as the items may point into it; the items
   // are appended behind what they could point to.
   std::pair<char*, uint32_t> old{nullptr, 0};
-  if (size > FCapacity) {
+  if (FCapacity == 0 && size > 0 && size <= UINT32_MAX) {
+    // The parser's case: the first items of a list without a buffer.
+    FData = static_cast<char*>(TXmlArena::Allocate(AArena, size));
+    FCapacity = static_cast<uint32_t>(size);
+  } else if (size > FCapacity) {
     const size_t room = AArena || ACount > 1 || size <= kTightListSize ? size : std::max(size, 2 * size_t(FCapacity));
     old = Regrow(room, FSize, AArena);
   }
@@ -262,7 +266,9 @@ TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType) : TUtf8
   FElementType = AType;
 }
 
-TUtf8XmlNode::~TUtf8XmlNode() { NodesClear(); }
+TUtf8XmlNode::~TUtf8XmlNode() {
+  if (!FNodes.Empty()) NodesClear();
+}
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) const {
   return std::unique_ptr<TUtf8XmlNode>(new (TUtf8OvXml::NodeArena(ADocument)) TUtf8XmlNode(ADocument));
@@ -375,8 +381,7 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::TOwnedNodes::Take(size_t AIndex) {
   return node;
 }
 
-void TUtf8XmlNode::TOwnedNodes::Clear() noexcept {
-  if (!FItems) return;
+void TUtf8XmlNode::TOwnedNodes::FreeAll() noexcept {
   TOwnedNodes old;
   Swap(old);
   for (size_t i = 0; i < old.FCount; ++i) old.FItems[i].~unique_ptr();

@@ -443,12 +443,15 @@ class TUtf8XmlNode {
     // Room for ACount nodes in all; nothing happens when there is.
     void Reserve(size_t ACount, TXmlArena* AArena);
     // Empties the list first, then frees its nodes and the piece.
-    void Clear() noexcept;
+    void Clear() noexcept {
+      if (FItems) FreeAll();
+    }
     void Swap(TOwnedNodes& AOther) noexcept;
 
    private:
     // Room for one more.
     void Grow(TXmlArena* AArena);
+    void FreeAll() noexcept;
 
     std::unique_ptr<TUtf8XmlNode>* FItems = nullptr;  // owned: a piece of FCapacity items
     uint32_t FCount = 0;
@@ -463,10 +466,11 @@ class TUtf8XmlNode {
   void CopyOwnData(const TUtf8XmlNode& Source);
   void SetAttributeItem(int Index, std::string_view AName, std::string_view AQuotedValue);
 
+  // What freeing a node reads comes first, so that it shares as few cache lines as it can.
+  TOwnedNodes FNodes;
+  TovUTF8StringList FAttributes;
   Utf8String FName;
   Utf8String FValue;
-  TovUTF8StringList FAttributes;
-  TOwnedNodes FNodes;
   TUtf8XmlNode* FParent = nullptr;      // not owned
   TUtf8OvXml* FDocument = nullptr;      // not owned
   intptr_t FTag = 0;

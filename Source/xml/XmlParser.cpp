@@ -5,6 +5,10 @@
 #include <cstring>
 #include <deque>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Source/xml/CodecStreams.h"
 #include "Source/xml/OV_UTF8StringUtils.h"
 #include "Source/xml/XmlDocument.h"
@@ -76,11 +80,39 @@ inline size_t FirstFlagged(uint64_t AMask) { return static_cast<size_t>(std::cou
 
 // The first C in [P, E), or null; short distances without a call.
 inline const char* FindByte(const char* P, const char* E, char C) {
+#if defined(__SSE2__)
+  const __m128i c = _mm_set1_epi8(C);
+  for (int k = 0; k < 4 && E - P >= 16; ++k, P += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))))
+      return P + std::countr_zero(m);
+  }
+#endif
   if constexpr (kWordScan) {
     for (int k = 0; k < 8 && E - P >= 8; ++k, P += 8)
       if (const uint64_t m = BytesEqual(LoadWord(P), C)) return P + FirstFlagged(m);
   }
+  if (E - P < 16) {
+    for (; P < E; ++P)
+      if (*P == C) return P;
+    return nullptr;
+  }
   return static_cast<const char*>(std::memchr(P, C, static_cast<size_t>(E - P)));
+}
+
+// The first byte in [P, E) that ends a run of plain bytes in a start tag, or E.
+inline const char* SkipTagPlain(const char* P, const char* E) {
+  const auto stops = [](char C) { return kTagStops.Of[static_cast<uint8_t>(C)]; };
+  if (E - P >= 4) {
+    for (const char* const last = E - 4; P <= last; P += 4) {
+      if (stops(P[0])) return P;
+      if (stops(P[1])) return P + 1;
+      if (stops(P[2])) return P + 2;
+      if (stops(P[3])) return P + 3;
+    }
+  }
+  while (P < E && !stops(*P)) ++P;
+  return P;
 }
 
 // S without the bytes of code 0x20 and below at both ends: Utf8Trim for valid UTF-8, and bytes
@@ -551,45 +583,62 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   const std::string_view w = S.Window();
   const char* const p = w.data();
   const char* const e = p + w.size();
-  const uint8_t nul = S.WindowHasNul() ? kNul : 0;
-  TTokens& tokens = SharedTokens();
-  tokens.Clear();
+  const bool nul = S.WindowHasNul();
+  // Up to kMaxTokens tokens are kept here, left uninitialised; a tag with more takes the general
+  // way.
+  constexpr size_t kMaxTokens = 32;
+  union TItems {
+    TItems() {}
+    std::string_view At[kMaxTokens];
+  } held;
+  std::string_view* const items = held.At;
+  size_t count = 0;
   bool mayJoin = false;
   const char* q = p;
   for (;;) {
     while (q < e && ClassOf(kTagClasses, *q) == kBlank) ++q;
-    if (q == e || (ClassOf(kTagClasses, *q) & nul)) return false;
+    if (q == e || (*q == 0 && nul)) return false;
     if (*q == '>') break;
+    if (count == kMaxTokens) return false;
     const char* start = q;
     for (;;) {
-      while (q < e && !kTagStops.Of[static_cast<uint8_t>(*q)]) ++q;
+      q = SkipTagPlain(q, e);
       if (q == e) return false;
-      if (IsQuote(*q)) {
-        const char* close = FindByte(q + 1, e, *q);
+      const char c = *q;
+      if (IsQuote(c)) {
+        const char* close = FindByte(q + 1, e, c);
         if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(close - q)))) return false;
         q = close + 1;
-      } else if (*q == 0) {
+      } else if (c == 0) {
         if (nul) return false;
         ++q;  // a NUL that does not end the text is a byte like any other
       } else {
         break;
       }
     }
-    if (!tokens.Items.empty() && (*start == '=' || IsQuote(*start))) mayJoin = true;
-    tokens.Items.emplace_back(start, static_cast<size_t>(q - start));
+    if (count > 0 && (*start == '=' || IsQuote(*start))) mayJoin = true;
+    items[count++] = std::string_view(start, static_cast<size_t>(q - start));
     if (*q == '>') break;
   }
   AEmpty = q > p && q[-1] == '/';
   if (AEmpty) {
-    std::string_view& last = tokens.Items.back();
+    std::string_view& last = items[count - 1];
     if (last.data() + last.size() == q) last.remove_suffix(1);
-    if (last.empty()) tokens.Items.pop_back();
+    if (last.empty()) --count;
   }
-  if (mayJoin) JoinTokens(tokens);
   S.Skip(static_cast<size_t>(q + 1 - p));
-  if (tokens.Items.empty()) throw EFilerError(kSMissingElementName);
-  N.FName = tokens.Items.front();
-  AddAttributes(N, tokens, 1);
+  if (mayJoin) {
+    TTokens& tokens = SharedTokens();
+    tokens.Clear();
+    tokens.Items.assign(items, items + count);
+    JoinTokens(tokens);
+    N.FName = tokens.Items.front();
+    AddAttributes(N, tokens, 1);
+    return true;
+  }
+  if (count == 0) throw EFilerError(kSMissingElementName);
+  N.FName = items[0];
+  if (count > 1) N.FAttributes.AddItems(items + 1, count - 1, TUtf8OvXml::NodeArena(N.FDocument));
   return true;
 }
 
@@ -812,6 +861,8 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   for (;;) {
     TUtf8XmlNode& child = NewChild(N, depth);
     ReadNode(child, S, depth + 1);
+    // An aborted child reads nothing: going on would make empty children without end.
+    if (Aborted(N)) return;
     do {
       if (!S.ReadChar(ch)) return;
     } while (IsXmlWhiteSpace(ch));

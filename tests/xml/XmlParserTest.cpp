@@ -264,6 +264,17 @@ TEST(XmlParser, AbortParsingInOnNodeNew) {
   EXPECT_EQ(loaded, 0);
 }
 
+// Aborting inside a DOCTYPE's internal subset ends the reading there (it used to make empty
+// children without end).
+TEST(XmlParser, AbortParsingInADoctype) {
+  TUtf8OvXml doc;
+  doc.SetOnNodeLoaded([&](TUtf8OvXml* D, TUtf8XmlNode* N) {
+    if (N->GetName() == "e1") D->SetAbortParsing(true);
+  });
+  doc.ReadFromString("<!DOCTYPE r [<!ENTITY e1 \"a\"><!ENTITY e2 \"b\">]><r/>");
+  EXPECT_EQ(DumpDocument(doc), "T:r(EN:e1=\"\"a\"\")");
+}
+
 // The depth limit holds for elements and for DOCTYPEs nested in DOCTYPEs.
 TEST(XmlParser, NestingLimit) {
   const auto nested = [](int ADepth, const std::string& AOpen, const std::string& AClose) {
