@@ -51,7 +51,7 @@ void TfmMain::CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc*
 
 void TfmMain::InitCustomPanelSpec(int32_t Index) {
   TOVPanel& panel = FOVPanels.at(static_cast<size_t>(Index));
-  // The tree's nodes point into the old specification.
+  // The tree's nodes point into the old panel specification.
   panel.ovpPanelTreeView->clear();
   panel.ovpCustomPanelSpec.reset();
   panel.ovpCustomPanelSpec = std::make_unique<TOVCustomPanelSpec>();
@@ -123,8 +123,8 @@ void TfmMain::RefreshActiveTreeView() {
 void TfmMain::RefreshCustomPanelClick(int32_t AMenuIndex) {
   if (SelectedCpsNode() == nullptr) return;
   TOVPanel& panel = FOVPanels.at(static_cast<size_t>(FOVPanelIndex));
-  // A reread document no longer holds the elements the specification points to, so the
-  // specification is made anew also when the file fails to load.
+  // A reread document no longer holds the elements the panel specification points to, so the
+  // panel specification is made anew also when the file fails to load.
   if (panel.ovpXmlPanelSpec->HasChangedOnDisk()) {
     panel.ovpXmlPanelSpec->LoadFile();
     panel.ovpXmlPanelSpecExpanded = false;

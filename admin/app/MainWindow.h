@@ -561,7 +561,7 @@ class TfmMain : public QMainWindow {
   using TConfirmHandler = std::function<bool(const String& AText)>;
   void SetConfirmHandler(TConfirmHandler AHandler) { FConfirmHandler = std::move(AHandler); }
 
-  // Rebuilds the tree of panel Index from its specification; with RefreshOnly false the
+  // Rebuilds the tree of panel Index from its panel specification; with RefreshOnly false the
   // configuration files are reloaded first. A failure leaves the node "Error - Panel Disabled".
   void RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool RefreshOnly);
   // Loads the dynamic configuration file of cpsNode and rebuilds tNode's children.

@@ -12,7 +12,7 @@ inline constexpr char16_t kSUnspecifiedPrefix[] = u"(unspecified;";
 inline constexpr char16_t kSInvalidValuePrefix[] = u"(invalid value:";
 inline constexpr char16_t kSDefaultsToQuote[] = u"defaults to \"";
 
-// Error page: the panel's title, then the specification's errors.
+// Error page: the panel's title, then the panel specification's errors.
 inline constexpr char16_t kSErrorPageThe[] = u"The ";
 inline constexpr char16_t kSErrorPageDisabledFor[] = u" Panel has been disabled for the following";
 inline constexpr char16_t kSErrorPageReason[] = u" reason:";

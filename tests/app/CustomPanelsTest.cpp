@@ -1,4 +1,4 @@
-// Custom panels in the window: the tree built from a specification, the menu entries of its
+// Custom panels in the window: the tree built from a panel specification, the menu entries of its
 // nodes and their actions on scratch copies of the configuration files.
 #include <QAction>
 #include <QLabel>
@@ -136,7 +136,7 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
   EXPECT_EQ(h.Selected(), u"Ledger");
 
-  // The specification read again from its document, whose shared parts are expanded.
+  // The panel specification read again from its document, whose shared parts are expanded.
   window.RefreshAfterErrorClick(0);
   EXPECT_EQ(h.Messages.Texts, std::vector<String>());
   EXPECT_FALSE(panel.ovpLastRefreshHadError) << Utf16ToUtf8(panel.ovpCustomPanelSpec->GetLastError());
