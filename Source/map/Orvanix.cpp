@@ -8,6 +8,7 @@
 #include "Source/map/EnvironmentVariable.h"
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneKey.h"
+#include "Source/map/OrvanixBranch.h"
 #include "Source/map/ProcessEnvironment.h"
 #include "Source/map/PropertyInfo.h"
 #include "Source/xml/WideXml.h"
@@ -238,11 +239,18 @@ void TOrvanix::Reset() {
   DeactivateAllKeys();
   FOrvanixRoot = OrvanixRootFromEnvironment();
   FOrvanixEnvVarExists = !FOrvanixRoot.empty();
-  ResetLocalSide();
-  ResetBranchSide();
+  // A branch that does not name a folder below the root is kept, but no file is read through it.
+  const String branchRefusal = GetBranchRefusal();
+  ResetLocalSide(branchRefusal.empty());
+  ResetBranchSide(branchRefusal);
 }
 
-void TOrvanix::ResetLocalSide() {
+String TOrvanix::GetBranchRefusal() const {
+  if (FOrvaneBranch.empty()) return String();
+  return BranchNameRefusal(std::u16string_view(FOrvaneBranch).substr(0, FOrvaneBranch.size() - 1));
+}
+
+void TOrvanix::ResetLocalSide(bool BranchUsable) {
   FLocalKeyboxXml.reset();
   FLocalKeybox.clear();
   FLocalKeyboxWarnings.clear();
@@ -254,7 +262,8 @@ void TOrvanix::ResetLocalSide() {
 
   FDefaultMapContext = DefaultContextOf(FLocalKeyboxPath + kSContextFileName, kSContextRoot);
   if (FDefaultMapContext.empty() && FOrvanixEnvVarExists) {
-    FDefaultMapContext = DefaultContextOf(FOrvanixRoot + FOrvaneBranch + kSContextFileName, kSContextRoot);
+    if (BranchUsable)
+      FDefaultMapContext = DefaultContextOf(FOrvanixRoot + FOrvaneBranch + kSContextFileName, kSContextRoot);
     if (FDefaultMapContext.empty())
       FDefaultMapContext = DefaultContextOf(FOrvanixRoot + kSGlobalFileName, kSGlobalRoot);
   }
@@ -265,7 +274,7 @@ void TOrvanix::ResetLocalSide() {
   FLocalKeyboxXmlOK = FLocalKeyboxXml != nullptr;
 }
 
-void TOrvanix::ResetBranchSide() {
+void TOrvanix::ResetBranchSide(const String& BranchRefusal) {
   FBranchKeyboxXml.reset();
   FBranchKeybox.clear();
   FBranchKeyboxWarnings.clear();
@@ -279,6 +288,10 @@ void TOrvanix::ResetBranchSide() {
   }
   if (!FOrvanixEnvVarExists) {
     FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {kSEnvVarNotFound});
+    return;
+  }
+  if (!BranchRefusal.empty()) {
+    FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {BranchRefusal});
     return;
   }
   FBranchKeybox = FOrvanixRoot + FOrvaneBranch + kSKeyboxFileName;

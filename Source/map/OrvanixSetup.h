@@ -121,6 +121,10 @@ class TOrvanixSetup : public TComponent {
   bool WriteNewFile(const String& FileName, const String& RootName, const String& SchemaPath,
                     const String& Body, String& Reason);
   bool Refuse(const char16_t* Form, const String& Kind, const String& FileName, const String& Reason);
+  // The file FileName in the branch's folder, after a reset of the inner map; false with
+  // LastError worded by Form when there is no branch, no environment variable, or when the
+  // branch names no folder below the root.
+  bool BranchFile(const char16_t* Form, const String& Kind, const String& FileName, String& Path);
   // The common frame of the changing key operations. Change works on the document in an
   // open update and returns whether the update is to be ended (false cancels it). Before,
   // when given, may refuse the change before any update begins.

@@ -1,0 +1,126 @@
+// Hostile branch names and paths: whichever way a name enters the map or the setup, nothing is
+// read or written outside the root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "MapFixture.h"
+#include "Source/map/OrvanixSetup.h"
+
+namespace vrd {
+namespace {
+
+namespace fs = std::filesystem;
+using CX = TContextUsage;
+using USR = TUserNameUsage;
+constexpr auto kBranch = TKeyboxLocation::klBranch;
+
+std::string U(const String& S) { return Utf16ToUtf8(S); }
+
+// Every file below Folder but outside Root, with its content.
+std::map<std::string, std::string> FilesOutside(const std::string& Folder, const std::string& Root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(Folder)) {
+    const std::string path = entry.path().string();
+    if (path.rfind(Root, 0) == 0) continue;
+    files[path] = entry.is_regular_file() ? ReadFile(path) : "(folder)";
+  }
+  return files;
+}
+
+// Beside the root lie "outside/" with a keybox and a context file, as another application's
+// configuration could; the root holds a good branch "B".
+struct HostileInput : TMapTest {
+  void SetUp() override {
+    Files.Write("outside/OVKeybox.xml",
+                Keybox(R"(<KeyGroups><KeyGroup name="G"><Keys><Key2File name="K" filename="/escaped.xml"/>)"
+                       R"(</Keys></KeyGroup></KeyGroups>)"));
+    Files.Write("outside/OVContext.xml", "<OVContext><DefaultContext value=\"Escaped\"/></OVContext>");
+    Files.Write("root/B/OVKeybox.xml", Keybox("<KeyGroups/>"));
+    fs::create_directories(Files.Root() + "B/sub");
+    Before = FilesOutside(Files.Dir().Path(), Files.Root());
+  }
+  void TearDown() override { EXPECT_EQ(FilesOutside(Files.Dir().Path(), Files.Root()), Before); }
+
+  std::unique_ptr<TOrvanixSetup> MakeSetup(const String& Branch) const {
+    auto setup = TOrvanixSetup::CreateForBranch(Branch);
+    setup->SetLocalKeyboxPath(Files.LocalW());
+    return setup;
+  }
+
+  std::map<std::string, std::string> Before;
+};
+
+// Names that lead out of the root (to "outside/" or "decoy/" beside it) or that name the root.
+const String kEscapingBranches[] = {u"../outside",      u"../outside/",  u"B/../../outside/", u"./../outside/",
+                                    u"/../outside/",    u"../decoy",     u"B/sub/../../../outside",
+                                    u"..",              u".",            u"B/..",
+                                    u"B//../../outside", u"B\\..\\..\\outside"};
+
+TEST_F(HostileInput, BranchesThatLeaveTheRootReadNothing) {
+  for (const String& branch : kEscapingBranches) {
+    SCOPED_TRACE(U(branch));
+    auto map = MakeMap(branch);
+    EXPECT_FALSE(map->GetBranchKeyboxXmlOK());
+    EXPECT_EQ(U(map->GetBranchKeybox()), "");
+    EXPECT_NE(U(map->GetBranchKeyboxWarnings()).find("Error loading Orvane Branch Keybox: Reason: OrvaneBranch must "
+                                                     "name folders below the Orvanix root folder"),
+              std::string::npos)
+        << U(map->GetBranchKeyboxWarnings());
+    EXPECT_NE(U(map->GetDefaultMapContext()), "Escaped");
+    EXPECT_EQ(U(map->KeyedFileName(u"G", u"K", CX::cxNone, USR::usrNone, u"")), "");
+    EXPECT_TRUE(map->GetLastKeyedDetail().ExceptionOccurred);
+
+    // The same through the setter of a map that had a good branch.
+    auto moved = MakeMap(u"B");
+    ASSERT_TRUE(moved->GetBranchKeyboxXmlOK());
+    moved->SetOrvaneBranch(branch);
+    EXPECT_FALSE(moved->GetBranchKeyboxXmlOK());
+    EXPECT_EQ(U(moved->KeyedFileName(u"G", u"K", CX::cxNone, USR::usrNone, u"")), "");
+
+    TKeyedDetail detail;
+    EXPECT_EQ(U(KeyedFileNameForBranch(branch, u"G", u"K", CX::cxNone, USR::usrNone, u"", detail)), "");
+    EXPECT_TRUE(detail.ExceptionOccurred);
+  }
+}
+
+TEST_F(HostileInput, SetupRefusesBranchesThatLeaveTheRoot) {
+  for (const String& branch : kEscapingBranches) {
+    SCOPED_TRACE(U(branch));
+    auto setup = MakeSetup(branch);
+    const auto error = [&] { return U(setup->GetLastError()); };
+    const std::string named = "\"" + U(setup->GetOrvaneBranch());
+    EXPECT_FALSE(setup->CreateOVKeybox(kBranch, false));
+    EXPECT_EQ(error().rfind("Unable to create BranchKeybox " + named + "OVKeybox.xml\": OrvaneBranch must", 0), 0u)
+        << error();
+    EXPECT_FALSE(setup->DeleteOVKeybox(kBranch));
+    EXPECT_EQ(error().rfind("Unable to delete BranchKeybox " + named + "OVKeybox.xml\": OrvaneBranch must", 0), 0u)
+        << error();
+    EXPECT_FALSE(setup->CreateOVContextFile(TContextLocation::clBranch, u"C"));
+    EXPECT_EQ(error().rfind("Unable to create Branch-Context-File " + named, 0), 0u) << error();
+    EXPECT_FALSE(setup->DeleteOVContextFile(TContextLocation::clBranch));
+    EXPECT_EQ(error().rfind("Unable to delete Branch-Context-File " + named, 0), 0u) << error();
+    EXPECT_FALSE(setup->SaveKey(kBranch, u"G", TOrvaneKeyType::ktFile, u"K", u"/rewritten.xml"));
+    EXPECT_EQ(error().rfind("BranchKeybox SaveKey error: Error loading Orvane Branch Keybox: Reason: OrvaneBranch must",
+                            0),
+              0u)
+        << error();
+    EXPECT_FALSE(setup->SaveKeyGroup(kBranch, u"H"));
+    EXPECT_EQ(setup->GetBranchKeyboxKeyGroupCount(), -1);
+    EXPECT_FALSE(setup->GetBranchKeyboxExists());
+
+    auto good = MakeSetup(u"B");
+    good->SetOrvaneBranch(branch);
+    EXPECT_FALSE(good->CreateOVKeybox(kBranch, false));
+    EXPECT_FALSE(good->SaveKeyGroup(kBranch, u"H"));
+
+    EXPECT_FALSE(setup->CreateOVBranch(branch, false));
+    EXPECT_FALSE(setup->DeleteOVSubBranch(branch));
+  }
+  EXPECT_EQ(ReadFile(Files.Root() + "B/OVKeybox.xml"), Keybox("<KeyGroups/>"));
+  EXPECT_TRUE(fs::is_directory(Files.Root() + "B/sub"));
+}
+
+}  // namespace
+}  // namespace vrd
