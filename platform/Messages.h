@@ -32,5 +32,7 @@ inline constexpr char16_t SFileLockedByOther[] = u"The file is locked by another
 inline constexpr char16_t SFileReplacedWhileLocking[] = u"The file was replaced while it was being locked";
 inline constexpr char16_t SEnvironmentValueNotStorable[] =
     u"An environment variable's value cannot hold a line break, a NUL character or a double quote";
+inline constexpr char16_t SEnvironmentNameNotStorable[] =
+    u"An environment variable's name cannot be empty or hold \"=\", a line break or a NUL character";
 
 }  // namespace vrd

@@ -75,7 +75,7 @@ class TOrvanixSetup : public TComponent {
   // ---- Key groups, keys and variables (KeySetup.cpp) -----------------------------------
   // Each opens the keybox afresh and changes it in one update; a failure's text starts with
   // the location name and the operation's name. Empty group, key and variable names are
-  // refused.
+  // refused, and so are names that hold a control character.
   bool SaveKeyGroup(TKeyboxLocation KeyboxLocation, const String& KeyGroupName);
   // A group that is not there gives false with an empty LastError.
   bool DeleteKeyGroup(TKeyboxLocation KeyboxLocation, const String& KeyGroupName, bool RequireEmpty);
@@ -134,8 +134,9 @@ class TOrvanixSetup : public TComponent {
   template <typename TRead>
   bool ReadKeybox(TKeyboxLocation KeyboxLocation, TRead&& Read);
   void AddPrefix(TKeyboxLocation KeyboxLocation, const char16_t* Operation);
-  // True, with the prefixed reason in LastError, when a given name is empty.
-  bool RefuseEmptyNames(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String* KeyGroupName,
+  // True, with the prefixed reason in LastError, when a given name is empty or holds a
+  // control character.
+  bool RefuseBadNames(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String* KeyGroupName,
                         const String* KeyName, const String* VarName);
   bool SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String& KeyGroupName,
                        TOrvaneKeyType KeyType, const String& KeyName, const String& Context,

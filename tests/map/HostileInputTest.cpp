@@ -122,5 +122,38 @@ TEST_F(HostileInput, SetupRefusesBranchesThatLeaveTheRoot) {
   EXPECT_TRUE(fs::is_directory(Files.Root() + "B/sub"));
 }
 
+// Names with control characters: refused as branches wherever they enter, and as key-group,
+// key and variable names by the setup.
+TEST_F(HostileInput, ControlCharactersAreRefusedInNames) {
+  const String bad[] = {u"B\r\nx", u"B\nx", u"B\tx", String(u"B\0x", 3), u"B\x1bx", u"B\x7fx", u"B\x85x"};
+  for (const String& name : bad) {
+    SCOPED_TRACE(U(name));
+    auto setup = MakeSetup(u"B");
+    const auto error = [&] { return U(setup->GetLastError()); };
+    EXPECT_FALSE(setup->CreateOVBranch(name, false));
+    EXPECT_NE(error().find("OrvaneBranch must not hold control characters"), std::string::npos) << error();
+    auto map = MakeMap(name + u"/sub");
+    EXPECT_FALSE(map->GetBranchKeyboxXmlOK());
+    EXPECT_NE(U(map->GetBranchKeyboxWarnings()).find("OrvaneBranch must not hold control characters"),
+              std::string::npos);
+    auto named = MakeSetup(name);
+    EXPECT_FALSE(named->CreateOVKeybox(kBranch, false));
+    EXPECT_NE(U(named->GetLastError()).find("OrvaneBranch must not hold control characters"), std::string::npos);
+
+    EXPECT_FALSE(setup->SaveKeyGroup(kBranch, name));
+    EXPECT_EQ(error(), "BranchKeybox SaveKeyGroup error: The KeyGroup name holds a control character");
+    EXPECT_FALSE(setup->SaveKeyEx(kBranch, u"G", TOrvaneKeyType::ktValue, name, u"", u"", u"v"));
+    EXPECT_EQ(error(), "BranchKeybox SaveKeyEx error: The key name holds a control character");
+    EXPECT_FALSE(setup->DeleteKey(kBranch, name, TOrvaneKeyType::ktValue, u"K"));
+    EXPECT_EQ(error(), "BranchKeybox DeleteKey error: The KeyGroup name holds a control character");
+    EXPECT_FALSE(setup->SaveKeyboxVar(kBranch, name, u"v"));
+    EXPECT_EQ(error(), "BranchKeybox SaveKeyboxVar error: The variable name holds a control character");
+    EXPECT_FALSE(setup->SaveKeyGroupVar(kBranch, u"G", name, u"v"));
+    EXPECT_EQ(error(), "BranchKeybox SaveKeyGroupVar error: The variable name holds a control character");
+  }
+  EXPECT_EQ(ReadFile(Files.Root() + "B/OVKeybox.xml"), Keybox("<KeyGroups/>"));
+  for (const auto& entry : fs::directory_iterator(Files.Root())) EXPECT_EQ(entry.path().filename(), "B");
+}
+
 }  // namespace
 }  // namespace vrd
