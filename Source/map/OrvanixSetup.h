@@ -9,6 +9,7 @@
 // is the one exception) and never leave a key active or a file held for an update.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "Source/map/OrvaneKey.h"
@@ -137,7 +138,16 @@ class TOrvanixSetup : public TComponent {
   // True, with the prefixed reason in LastError, when a given name is empty or holds a
   // control character.
   bool RefuseBadNames(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String* KeyGroupName,
-                        const String* KeyName, const String* VarName);
+                      const String* KeyName, const String* VarName);
+  // A text an operation writes, with the words that name it in a refusal.
+  struct TSavedText {
+    const char16_t* Name;
+    const String& Text;
+  };
+  // True, with the prefixed reason in LastError, when a text holds a character that XML
+  // cannot hold: the keybox would not load again.
+  bool RefuseUnsavable(TKeyboxLocation KeyboxLocation, const char16_t* Operation,
+                       std::initializer_list<TSavedText> Texts);
   bool SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String& KeyGroupName,
                        TOrvaneKeyType KeyType, const String& KeyName, const String& Context,
                        const String& UserName, const String& KeyValue);

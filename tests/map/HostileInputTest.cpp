@@ -155,5 +155,48 @@ TEST_F(HostileInput, ControlCharactersAreRefusedInNames) {
   for (const auto& entry : fs::directory_iterator(Files.Root())) EXPECT_EQ(entry.path().filename(), "B");
 }
 
+// Characters that XML cannot hold are refused before anything is written.
+TEST_F(HostileInput, CharactersXmlCannotHoldAreNotSaved) {
+  const std::string keybox = ReadFile(Files.Root() + "B/OVKeybox.xml");
+  const String bad[] = {String(u"a\0b", 3), u"a\x01" u"b", u"a\x1f", u"\xFFFE", u"x\xFFFF"};
+  for (const String& text : bad) {
+    SCOPED_TRACE(U(text));
+    auto setup = MakeSetup(u"B");
+    const auto error = [&] { return U(setup->GetLastError()); };
+    EXPECT_FALSE(setup->SaveKey(kBranch, u"G", TOrvaneKeyType::ktValue, u"K", text));
+    EXPECT_EQ(error().rfind("BranchKeybox SaveKey error: The key value holds the character U+", 0), 0u) << error();
+    EXPECT_NE(error().find(", which XML cannot hold"), std::string::npos) << error();
+    EXPECT_FALSE(setup->SaveKeyEx(kBranch, u"G", TOrvaneKeyType::ktFile, u"K", text, u"", u"/f.xml"));
+    EXPECT_EQ(error().rfind("BranchKeybox SaveKeyEx error: The context holds the character U+", 0), 0u) << error();
+    EXPECT_FALSE(setup->SaveKeyEx(kBranch, u"G", TOrvaneKeyType::ktFile, u"K", u"", text, u"/f.xml"));
+    EXPECT_EQ(error().rfind("BranchKeybox SaveKeyEx error: The user name holds the character U+", 0), 0u) << error();
+    EXPECT_FALSE(setup->SaveKeyGroup(kBranch, text));
+    EXPECT_FALSE(setup->SaveKeyboxVar(kBranch, u"V", text));
+    EXPECT_EQ(error().rfind("BranchKeybox SaveKeyboxVar error: The variable value holds the character U+", 0), 0u)
+        << error();
+    EXPECT_FALSE(setup->SaveKeyGroupVar(kBranch, u"G", u"V", text));
+    EXPECT_FALSE(setup->SaveKeyboxVarDelimiters(kBranch, text, u")"));
+    EXPECT_FALSE(setup->CreateOVContextFile(TContextLocation::clBranch, text));
+    EXPECT_FALSE(fs::exists(Files.Root() + "B/OVContext.xml"));
+
+    // Past the setup, a keyed document refuses to write the character too.
+    auto map = MakeMap(u"B");
+    TOrvaneXmlDoc* doc = map->ActivateTempKeyDoc(Files.RootW() + u"B/OVKeybox.xml", u"OVKeybox");
+    ASSERT_NE(doc, nullptr);
+    bool reloaded = false;
+    ASSERT_TRUE(doc->BeginUpdate(reloaded));
+    ASSERT_TRUE(doc->ONodeAttrSave(nullptr, {u"KeyGroups"}, CX::cxNone, TVariant(text), u"note", true));
+    EXPECT_FALSE(doc->EndUpdate());
+    EXPECT_NE(U(doc->GetLastError()).find("cannot be saved in XML: it stands in attribute \"note\" of node "
+                                          "\"/OVKeybox/KeyGroups\""),
+              std::string::npos)
+        << U(doc->GetLastError());
+  }
+  EXPECT_EQ(ReadFile(Files.Root() + "B/OVKeybox.xml"), keybox);
+  // Tab, line feed and carriage return are characters XML holds.
+  auto setup = MakeSetup(u"B");
+  EXPECT_TRUE(setup->SaveKey(kBranch, u"G", TOrvaneKeyType::ktValue, u"K", u"a\tb")) << U(setup->GetLastError());
+}
+
 }  // namespace
 }  // namespace vrd

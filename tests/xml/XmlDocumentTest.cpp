@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,45 @@ TEST_F(FileFixture, SaveToFileReplacesAtomically) {
   EXPECT_THROW(doc.SaveToFile(Path), EFilerError);
   EXPECT_EQ(ReadFile(Path), kBom + kDecl + "\n<r></r>\n");
   EXPECT_THROW(doc.SaveToFile(Dir.Path("missing/doc.xml")), EStreamError);
+}
+
+TEST_F(FileFixture, SaveToFileRefusesCharactersXmlCannotHold) {
+  WriteFile(Path, "old");
+  struct Case {
+    std::function<void(TUtf8XmlNode&)> Put;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {[](TUtf8XmlNode& N) { N.AttributeAdd("value", std::string("a\0b", 3)); },
+       "The character U+0000 cannot be saved in XML: it stands in attribute \"value\" of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.SetValueAsString("a\x01"); },
+       "The character U+0001 cannot be saved in XML: it stands in the value of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.NodeNew("c")->SetValueAsString("\x1f"); },
+       "The character U+001F cannot be saved in XML: it stands in the value of node \"/r/k/c\""},
+      {[](TUtf8XmlNode& N) { N.SetValueAsString("\xEF\xBF\xBE"); },
+       "The character U+FFFE cannot be saved in XML: it stands in the value of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.SetValueAsString("x\xEF\xBF\xBF"); },
+       "The character U+FFFF cannot be saved in XML: it stands in the value of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.SetValueAsString("\xED\xA0\x80"); },
+       "The character U+D800 cannot be saved in XML: it stands in the value of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.SetName(std::string("k\x0b", 2)); },
+       "The character U+000B cannot be saved in XML: it stands in the name of node \"/r/k\x0b\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message);
+    TUtf8OvXml doc("r");
+    c.Put(*doc.GetRoot()->NodeNew("k"));
+    EXPECT_EQ(FilerError([&] { doc.SaveToFile(Path); }), c.Message);
+    EXPECT_EQ(FilerError([&] { doc.SaveToFile(Dir.Path("new.xml")); }), c.Message);
+  }
+  EXPECT_EQ(ReadFile(Path), "old");
+  EXPECT_FALSE(std::filesystem::exists(Dir.Path("new.xml")));
+
+  // Tab, line feed, carriage return and the characters beyond U+001F are written.
+  TUtf8OvXml doc("r");
+  doc.GetRoot()->AttributeAdd("a", "\t\n\r\x7f\xC2\x85\xEF\xBF\xBD");
+  doc.SaveToFile(Path);
+  EXPECT_NE(ReadFile(Path).find("a=\"\t\n\r\x7f\xC2\x85\xEF\xBF\xBD\""), std::string::npos);
 }
 
 TEST_F(FileFixture, LoadFromFileRefusesMissingAndLockedFiles) {
