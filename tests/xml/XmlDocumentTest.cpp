@@ -413,6 +413,33 @@ TEST(XmlDocument, ResolveEntityReferences) {
             "E:c, #:=\"w\")");
 }
 
+TEST(XmlDocument, EntityReferencesInManyAttributesKeepTheirOrder) {
+  // Every third attribute refers to an entity, every fifth is single-quoted.
+  std::string text = "<!DOCTYPE r [<!ENTITY t 'T'>]><r";
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "a" + std::to_string(i);
+    const char quote = i % 5 == 0 ? '\'' : '"';
+    text += " " + name + "=" + quote + (i % 3 == 0 ? "&t;" : "v") + std::to_string(i) + quote;
+    expected += (i == 0 ? "" : ", ") + name + "=\"" + (i % 3 == 0 ? "T" : "v") + std::to_string(i) + "\"";
+  }
+  TUtf8OvXml doc;
+  doc.ReadFromString(text + "/>");
+  doc.ResolveEntityReferences();
+  const TUtf8XmlNode& root = *doc.GetRoot();
+  ASSERT_EQ(root.GetAttributeCount(), 3000);
+  std::string items;
+  for (const std::string_view item : root.Attributes()) items += (items.empty() ? "" : ", ") + std::string(item);
+  EXPECT_EQ(items, expected);
+
+  // Without a reference an item is still written back as a value is written.
+  TUtf8OvXml plain;
+  plain.ReadFromString("<r a='1' b=\"&amp;\"/>");
+  plain.ResolveEntityReferences();
+  EXPECT_EQ(plain.GetRoot()->GetAttributePair(0), "a=\"1\"");
+  EXPECT_EQ(plain.GetRoot()->GetAttributePair(1), "b=\"&amp;\"");
+}
+
 TEST(XmlDocument, EntityBombsAreRefused) {
   // Each level doubles the one below: 2^40 copies at the top.
   std::string bomb = "<!DOCTYPE r [<!ENTITY e0 \"<a>x</a>\">";
