@@ -88,7 +88,7 @@ String TOrvanix::FoundDescription(const TOrvaneXmlDoc& Keybox, const String& Tag
 
 TWideXmlNode* TOrvanix::FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, const TXPathElements& Steps) {
   Keybox.BeginLookup();
-  return Keybox.FindElements(Start, Steps, 0, false);
+  return Keybox.FindElements(Start, Steps, 0, false, true);
 }
 
 void TOrvanix::NoteContextLookup(TOrvaneXmlDoc& Keybox, bool ContextUsed, TContextUsage ContextUsage,

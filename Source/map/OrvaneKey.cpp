@@ -26,7 +26,7 @@ TOrvaneKey::TOrvaneKey(TOrvanix& AOwner, int32_t AKeyIndex, const String& AKeyed
                                                kSContextAttribute);
   AttachDocument();
   FKeyedFile->SetXmlFormat(TXmlFormatType::xfReadable);
-  FKeyedFile->FContentBeforeChanges = FKeyedFile->WriteToString();
+  FKeyedFile->RecordContentAsText();
   if (!GetKeyedFileExists())
     FKeyedFile->FLastError = FileErrorText(FOrvanix.GetErrorDetailAllowed(), FKeyedFileName, FKeyedDetail.KeyDesc,
                                            kSVerbLocate, kSFileNotFound);

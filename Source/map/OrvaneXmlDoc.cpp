@@ -31,23 +31,46 @@ TUtf8Predicates Utf8PredicatesOf(const TXPathElement& E) {
   return predicates;
 }
 
-// Whether the decoded value of the attribute equals Value (a missing one reads as empty);
-// a stored value without references is compared as it stands. Items read name="value".
-bool AttributeEquals(const TUtf8XmlNode& Node, std::string_view Name, std::string_view Value) {
+// The stored text of the first attribute of that name without its quotes, as UnQuoteString
+// gives it, but without a copy; false when there is none. Items read name="value".
+bool StoredAttribute(const TUtf8XmlNode& Node, std::string_view Name, std::string_view& Stored) {
   for (std::string_view item : Node.Attributes()) {
     if (item.size() <= Name.size() || item[Name.size()] != '=' || !SameName8(item.substr(0, Name.size()), Name))
       continue;
-    // The stored text without its quotes, as UnQuoteString gives it, but without a copy.
-    std::string_view stored = item.substr(Name.size() + 1);
-    if (stored.size() > 1 && (stored[0] == '"' || stored[0] == '\'')) {
-      const char quote = stored[0];
-      stored.remove_prefix(1);
-      if (!stored.empty() && stored.back() == quote) stored.remove_suffix(1);
+    Stored = item.substr(Name.size() + 1);
+    if (Stored.size() > 1 && (Stored[0] == '"' || Stored[0] == '\'')) {
+      const char quote = Stored[0];
+      Stored.remove_prefix(1);
+      if (!Stored.empty() && Stored.back() == quote) Stored.remove_suffix(1);
     }
-    const bool references = std::find(stored.begin(), stored.end(), '&') != stored.end();
-    return references ? UnEscapeString(stored) == Value : stored == Value;
+    return true;
   }
-  return Value.empty();
+  return false;
+}
+
+bool HasReferences(std::string_view Stored) { return Stored.find('&') != std::string_view::npos; }
+
+// Whether the decoded value of the attribute equals Value (a missing one reads as empty);
+// a stored value without references is compared as it stands.
+bool AttributeEquals(const TUtf8XmlNode& Node, std::string_view Name, std::string_view Value) {
+  std::string_view stored;
+  if (!StoredAttribute(Node, Name, stored)) return Value.empty();
+  return HasReferences(stored) ? UnEscapeString(stored) == Value : stored == Value;
+}
+
+// The bucket of the name index for an element name and a decoded "name" value.
+Utf8String NameIndexKey(std::string_view ElementName, std::string_view NameValue) {
+  Utf8String key = LowerCase8(ElementName);
+  key += '\0';
+  key += NameValue;
+  return key;
+}
+
+// The predicate on the "name" attribute, which the name index answers; null without one.
+const TXPathAttribute* NamePredicate(const TXPathElement& E) {
+  for (const TXPathAttribute& a : E.xeAttributes)
+    if (SameText(a.xaAttributeID, kSNameAttribute)) return &a;
+  return nullptr;
 }
 
 bool MatchesPredicates(const TUtf8XmlNode& Node, const TUtf8Predicates& Predicates) {
@@ -146,8 +169,33 @@ TWideXmlNode* TOrvaneXmlDoc::ONodeCommon(TWideXmlNode* StartNode, const String& 
   return FindElements(current, elements, first, AllowCreate);
 }
 
+TWideXmlNode* TOrvaneXmlDoc::IndexedChild(const TWideXmlNode& Parent, const TXPathElement& E, const String& Name,
+                                          const Utf8String* SkipAttr) {
+  if (GetChangeCount() != FNameIndexCount) {
+    FNameIndex.clear();
+    FNameIndexCount = GetChangeCount();
+  }
+  auto [children, fresh] = FNameIndex.try_emplace(&Parent);
+  if (fresh) {
+    for (int i = 0; i < Parent.GetNodeCount(); ++i) {
+      TUtf8XmlNode* child = Parent.GetNodes(i);
+      std::string_view stored;
+      Utf8String name;
+      if (StoredAttribute(*child, "name", stored)) name = HasReferences(stored) ? UnEscapeString(stored) : Utf8String(stored);
+      children->second[NameIndexKey(child->GetName(), name)].push_back(child);
+    }
+  }
+  const auto bucket = children->second.find(NameIndexKey(Utf16ToUtf8(E.xeTagName), Utf16ToUtf8(Name)));
+  if (bucket == children->second.end()) return nullptr;
+  const TUtf8Predicates predicates = Utf8PredicatesOf(E);
+  for (TUtf8XmlNode* child : bucket->second)
+    if (MatchesPredicates(*child, predicates) && !(SkipAttr != nullptr && child->HasAttribute(*SkipAttr)))
+      return TWideXmlNode::Cast(child);
+  return nullptr;
+}
+
 TWideXmlNode* TOrvaneXmlDoc::FindElements(TWideXmlNode* Current, const TXPathElements& Elements, size_t First,
-                                          bool AllowCreate) {
+                                          bool AllowCreate, bool Indexed) {
   bool contextGiven = false;
   if (!Elements.empty())
     for (const TXPathAttribute& a : Elements.back().xeAttributes)
@@ -159,7 +207,9 @@ TWideXmlNode* TOrvaneXmlDoc::FindElements(TWideXmlNode* Current, const TXPathEle
     TWideXmlNode* parent = Current;
     const bool plainLast = i + 1 == Elements.size() && !contextGiven;
     const bool skip = plainLast && !contextAttr.empty();
-    Current = MatchingChild(*parent, e, skip ? &contextAttr : nullptr);
+    const TXPathAttribute* byName = Indexed && !AllowCreate && e.xeTagPos == -1 ? NamePredicate(e) : nullptr;
+    Current = byName != nullptr ? IndexedChild(*parent, e, byName->xaAttributeValue, skip ? &contextAttr : nullptr)
+                                : MatchingChild(*parent, e, skip ? &contextAttr : nullptr);
     if (Current == nullptr) {
       if (!AllowCreate) return nullptr;
       Current = PlaceNewElement(parent, e, plainLast);

@@ -86,8 +86,10 @@ class TOrvaneXmlDoc : public TWideOvXml {
   const String& GetLastNodeSelectAttrID() const { return FLastNodeDetails.lndLastNodeSelectAttrID; }
 
   // The state of the last load or save, and the XsdSummary's settings.
-  // The document's text right after the last load attempt, SaveFile or EndUpdate.
-  const String& GetContentBeforeChanges() const { return FContentBeforeChanges; }
+  // The document's text right after the last load attempt, SaveFile or EndUpdate. Unless
+  // the document was read in whole or written in a Unicode encoding, it is kept; else it is
+  // the text of the unchanged document, or of the file read again once it changed.
+  String GetContentBeforeChanges();
   // The file's age at the same moments; the default age when the file did not exist.
   const TFileAge& GetFileAgeBeforeChanges() const { return FFileAgeBeforeChanges; }
   // The last load succeeded and validated.
@@ -231,8 +233,13 @@ class TOrvaneXmlDoc : public TWideOvXml {
 
   // The steps of LoadFile after its refusal; true when the file loaded and validated.
   bool ReadFile();
-  // ContentBeforeChanges and FileAgeBeforeChanges from the document and the file as they are.
-  void RecordStateBeforeChanges();
+  // The state before changes: the document's text kept, or the file as it is at Age holds
+  // it; both with the document's change count, by which a change is known.
+  void RecordContentAsText();
+  void RecordContentInFile(const TFileAge& Age);
+  bool ChangedSinceRecorded() const;
+  // The tree read from the file, replacing the one the document has.
+  void ReadContentFrom(const Utf8String& FileName);
   // The document's text in the encoding it was read in, as the file is to hold it.
   std::string EncodedText();
   void DeleteEmptyNodesWhenAsked();
@@ -259,8 +266,14 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // The context lookup.
   TWideXmlNode* OCNodeCommon(TWideXmlNode* StartNode, const String& XPath, TContextUsage ContextUsage,
                              const String& Context, bool AllowCreate);
-  // The walk of parsed steps from Current, from step First on; sets LastNode.
-  TWideXmlNode* FindElements(TWideXmlNode* Current, const TXPathElements& Elements, size_t First, bool AllowCreate);
+  // The walk of parsed steps from Current, from step First on; sets LastNode. Indexed: a step
+  // with a "name" predicate and no position looks among the children through the name index.
+  TWideXmlNode* FindElements(TWideXmlNode* Current, const TXPathElements& Elements, size_t First, bool AllowCreate,
+                             bool Indexed = false);
+  // The first child of Parent that step E finds, its "name" predicate being Name, taken from
+  // the name index (built for Parent when it has no entry yet).
+  TWideXmlNode* IndexedChild(const TWideXmlNode& Parent, const TXPathElement& E, const String& Name,
+                             const Utf8String* SkipAttr);
   // A new element for step E under Parent. Without an XsdSummary description it is
   // appended; with one it goes beside its same-named siblings, or after the nearest
   // earlier sibling kind of the summary, else first. PlainLeaf: E is the last step and
@@ -306,7 +319,10 @@ class TOrvaneXmlDoc : public TWideOvXml {
   String FRequiredRootNodeName;
   TStringList FWarnings;
   bool FXmlOK = false;
+  // Kept only when the file cannot give the text back (FContentInFile false).
   String FContentBeforeChanges;
+  bool FContentInFile = false;
+  uint64_t FChangeCountBeforeChanges = 0;
   // The update transaction's state.
   TFileAge FFileAgeBeforeChanges;
   bool FFileLoaded = false;
@@ -324,6 +340,12 @@ class TOrvaneXmlDoc : public TWideOvXml {
   int64_t FExpansionLeft = 0;
   int FExpansionCuts = 0;
   std::unordered_map<String, String> FExpandedVars;
+  // The name index: per parent node looked in, its children by element name in lower case
+  // and decoded "name" value, each bucket in document order. It holds for the change count
+  // it was built at and is dropped at the first lookup after any change, so it never
+  // answers for a tree that is gone.
+  std::unordered_map<const TUtf8XmlNode*, std::unordered_map<Utf8String, std::vector<TUtf8XmlNode*>>> FNameIndex;
+  uint64_t FNameIndexCount = 0;
 };
 
 // The operations with an explicit context, for the panel specification model and the main

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <string>
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneXmlDoc.h"
@@ -28,9 +29,37 @@ void TOrvaneXmlDoc::RaiseInvalidDuringUpdate(const char16_t* MethodName) const {
   RaiseError(Format(kSInvalidUseDuringUpdate, {MethodName}), MethodName);
 }
 
-void TOrvaneXmlDoc::RecordStateBeforeChanges() {
+void TOrvaneXmlDoc::RecordContentAsText() {
   FContentBeforeChanges = WriteToString();
-  FFileAgeBeforeChanges = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
+  FContentInFile = false;
+  FChangeCountBeforeChanges = GetChangeCount();
+}
+
+void TOrvaneXmlDoc::RecordContentInFile(const TFileAge& Age) {
+  FContentBeforeChanges.clear();
+  FContentInFile = true;
+  FChangeCountBeforeChanges = GetChangeCount();
+  FFileAgeBeforeChanges = Age;
+}
+
+bool TOrvaneXmlDoc::ChangedSinceRecorded() const { return GetChangeCount() != FChangeCountBeforeChanges; }
+
+void TOrvaneXmlDoc::ReadContentFrom(const Utf8String& FileName) {
+  TFileStream file(FileName, TFileMode::fmOpenRead);
+  // The old tree is gone, and with it the nodes the last lookup found.
+  SetLastNode(nullptr);
+  LoadFromStream(file);
+}
+
+String TOrvaneXmlDoc::GetContentBeforeChanges() {
+  if (!FContentInFile) return FContentBeforeChanges;
+  if (!ChangedSinceRecorded()) return WriteToString();
+  // The text the document had: the file's content read with the document's settings.
+  TWideOvXml before;
+  before.Assign(*this);
+  TFileStream file(Utf16ToUtf8(FFilePathAndName), TFileMode::fmOpenRead);
+  before.LoadFromStream(file);
+  return before.WriteToString();
 }
 
 bool TOrvaneXmlDoc::ReadFile() {
@@ -40,16 +69,13 @@ bool TOrvaneXmlDoc::ReadFile() {
   const Utf8String name = Utf16ToUtf8(FFilePathAndName);
   // Taken before the file is opened: a change while it is read then shows as a difference.
   const TFileAge age = FileAgeOf(name);
+  bool parsed = false;
   try {
     if (!FileExists(name)) {
       FLastError = FileError(kSVerbLoad, kSFileNotFound);
     } else {
-      {
-        TFileStream file(name, TFileMode::fmOpenRead);
-        // The old tree is gone, and with it the nodes the last lookup found.
-        SetLastNode(nullptr);
-        LoadFromStream(file);
-      }
+      ReadContentFrom(name);
+      parsed = true;
       String text;
       if (ValidatesOK(text)) {
         FXmlOK = true;
@@ -61,8 +87,13 @@ bool TOrvaneXmlDoc::ReadFile() {
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbLoad, ExceptionText(e));
   }
-  FContentBeforeChanges = WriteToString();
-  FFileAgeBeforeChanges = age;
+  // A tree read whole from the file can be read from it again; any other is kept as text.
+  if (parsed) {
+    RecordContentInFile(age);
+  } else {
+    RecordContentAsText();
+    FFileAgeBeforeChanges = age;
+  }
   return FFileLoaded;
 }
 
@@ -93,8 +124,9 @@ bool TOrvaneXmlDoc::SaveFile() {
       FLastError = FileError(kSVerbSave, text);
       return false;
     }
-    TUtf8OvXml::SaveToFile(Utf16ToUtf8(FFilePathAndName));
-    RecordStateBeforeChanges();
+    const Utf8String name = Utf16ToUtf8(FFilePathAndName);
+    TUtf8OvXml::SaveToFile(name);
+    RecordContentInFile(FileAgeOf(name));
     return true;
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbSave, ExceptionText(e));
@@ -111,7 +143,7 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   FileReloaded = false;
   FLastError.clear();
   if (FUpdateInProgress) RaiseError(kSBeginUpdateTwice, kSVerbBeginUpdate);
-  if (WriteToString() != FContentBeforeChanges) RaiseError(kSChangesBeforeBeginUpdate, kSVerbBeginUpdate);
+  if (ChangedSinceRecorded()) RaiseError(kSChangesBeforeBeginUpdate, kSVerbBeginUpdate);
   String verb = kSVerbBeginUpdate;
   try {
     const Utf8String name = Utf16ToUtf8(FFilePathAndName);
@@ -179,8 +211,16 @@ bool TOrvaneXmlDoc::EndUpdate() {
       return false;
     }
     FFileStreamForUpdate->Rewrite(bytes);
-    FContentBeforeChanges = WriteToString();
-    FFileAgeBeforeChanges = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
+    const TFileAge age = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
+    // The file holds the document's text unless the 8-bit code page lost characters of it.
+    const TStringEncodingType encoding = GetExternalEncoding();
+    if (encoding == TStringEncodingType::seUTF8 || encoding == TStringEncodingType::seUTF16LE ||
+        encoding == TStringEncodingType::seUTF16BE) {
+      RecordContentInFile(age);
+    } else {
+      RecordContentAsText();
+      FFileAgeBeforeChanges = age;
+    }
     return true;
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));
@@ -190,9 +230,21 @@ bool TOrvaneXmlDoc::EndUpdate() {
 
 void TOrvaneXmlDoc::CancelUpdate() {
   if (!FUpdateInProgress) RaiseError(kSCancelUpdateWithoutBegin, kSMethodCancelUpdate);
-  CloseUpdate();
+  struct TClose {
+    TOrvaneXmlDoc& Doc;
+    ~TClose() { Doc.CloseUpdate(); }
+  } close{*this};
   SetLastNode(nullptr);
-  ReadFromString(std::u16string_view(FContentBeforeChanges));
+  if (!FContentInFile) {
+    ReadFromString(std::u16string_view(FContentBeforeChanges));
+  } else if (ChangedSinceRecorded()) {
+    // Read through the held handle: the content as it was recorded, even when a writer that
+    // ignores the lock has renamed another file over the path meanwhile.
+    const TStringEncodingType encoding = GetExternalEncoding();
+    ReadContentFrom("/proc/self/fd/" + std::to_string(FFileStreamForUpdate->Handle()));
+    SetExternalEncoding(encoding);
+  }
+  FChangeCountBeforeChanges = GetChangeCount();
 }
 
 bool TOrvaneXmlDoc::HasChangedOnDisk() const {

@@ -163,6 +163,11 @@ class TUtf8OvXml {
   void DoNodeLoaded(TUtf8XmlNode* ANode);
   void DoProgress(int64_t ASize);
 
+  // Grows with every change of a node of this document: its name, kind, value, attributes or
+  // children, and every read that replaces the tree. Equal counts mean an unchanged tree.
+  uint64_t GetChangeCount() const { return FChangeCount; }
+  void NoteChange() { ++FChangeCount; }
+
   // Writing (see XmlWriter.h).
   // The text after every root-level node: CR LF for xfReadable, LF for xfCompact.
   virtual Utf8String RootLineBreak() const;
@@ -184,6 +189,7 @@ class TUtf8OvXml {
   TXmlArena FArena;
   // The document this thread's parser reads a tree into, not owned; see NodeArena.
   static inline thread_local TUtf8OvXml* FReadingTree = nullptr;
+  uint64_t FChangeCount = 0;
   bool FAbortParsing = false;
   TBinaryEncodingType FBinaryEncoding = TBinaryEncodingType::xbeBase64;
   TovCodecStream* FCodecStream = nullptr;  // not owned; set while LoadFromStream reads

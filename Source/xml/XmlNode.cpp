@@ -274,7 +274,12 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) co
   return std::unique_ptr<TUtf8XmlNode>(new (TUtf8OvXml::NodeArena(ADocument)) TUtf8XmlNode(ADocument));
 }
 
+void TUtf8XmlNode::NoteChange() const {
+  if (FDocument) FDocument->NoteChange();
+}
+
 void TUtf8XmlNode::Clear() {
+  if (!FName.empty() || !FValue.empty()) NoteChange();
   FName.clear();
   FValue.clear();
   AttributesClear();
@@ -287,6 +292,7 @@ void TUtf8XmlNode::CopyOwnData(const TUtf8XmlNode& Source) {
   FTag = Source.FTag;
   FValue = Source.FValue;
   FAttributes.Assign(Source.FAttributes);
+  NoteChange();
 }
 
 // Expects this node cleared and Source outside its subtree. Walks without recursion so
@@ -331,6 +337,7 @@ void TUtf8XmlNode::SetName(std::string_view AName) {
   if (std::any_of(AName.begin(), AName.end(), IsXmlWhiteSpace))
     throw Exception(Format8(kSIllegalCharInNodeName, {AName}));
   FName = AName;
+  NoteChange();
 }
 
 bool TUtf8XmlNode::GetWriteOnDefault() const { return FDocument ? FDocument->GetWriteOnDefault() : true; }
@@ -340,7 +347,12 @@ Utf8String TUtf8XmlNode::GetValueAsString() const {
   return UnEscape(FValue);
 }
 
-void TUtf8XmlNode::SetValueAsString(std::string_view AValue) { FValue = EscapeString(AValue); }
+void TUtf8XmlNode::SetValueAsString(std::string_view AValue) {
+  Utf8String escaped = EscapeString(AValue);
+  if (escaped == FValue) return;
+  FValue = std::move(escaped);
+  NoteChange();
+}
 
 String TUtf8XmlNode::GetValueAsUnicodeString() const { return Utf8ToUtf16(GetValueAsString()); }
 
@@ -415,6 +427,7 @@ int TUtf8XmlNode::NodeAdd(std::unique_ptr<TUtf8XmlNode>&& ANode) {
   FNodes.PushBack(std::move(ANode), Arena());
   added->FParent = this;
   added->FDocument = FDocument;
+  NoteChange();
   FirstDescendant(*added, [&](TUtf8XmlNode* n) {
     n->FDocument = FDocument;
     return false;
@@ -428,6 +441,7 @@ void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) 
   TUtf8XmlNode* inserted = ANode.get();
   FNodes.Insert(static_cast<size_t>(Index), std::move(ANode), Arena());
   inserted->FParent = this;
+  NoteChange();
 }
 
 TUtf8XmlNode* TUtf8XmlNode::NodeNew(std::string_view AName) { return NodeNewAtIndex(GetNodeCount(), AName); }
@@ -439,6 +453,7 @@ TUtf8XmlNode* TUtf8XmlNode::NodeNewAtIndex(int Index, std::string_view AName) {
   TUtf8XmlNode* result = node.get();
   FNodes.Insert(static_cast<size_t>(Index), std::move(node), Arena());
   result->FParent = this;
+  NoteChange();
   return result;
 }
 
@@ -451,6 +466,7 @@ void TUtf8XmlNode::NodeDelete(int Index) {
   if (Index < 0 || Index >= GetNodeCount()) return;
   // Taken out first, so the list is whole while the subtree is freed.
   std::unique_ptr<TUtf8XmlNode> victim = FNodes.Take(static_cast<size_t>(Index));
+  NoteChange();
 }
 
 int TUtf8XmlNode::NodeRemove(TUtf8XmlNode* ANode) {
@@ -468,13 +484,15 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::NodeExtract(TUtf8XmlNode* ANode) {
   if (index < 0) return nullptr;
   std::unique_ptr<TUtf8XmlNode> node = FNodes.Take(static_cast<size_t>(index));
   node->FParent = nullptr;
+  NoteChange();
   return node;
 }
 
 void TUtf8XmlNode::NodeExchange(int Index1, int Index2) {
   const int count = GetNodeCount();
-  if (Index1 < 0 || Index1 >= count || Index2 < 0 || Index2 >= count) return;
+  if (Index1 < 0 || Index1 >= count || Index2 < 0 || Index2 >= count || Index1 == Index2) return;
   std::swap(FNodes[static_cast<size_t>(Index1)], FNodes[static_cast<size_t>(Index2)]);
+  NoteChange();
 }
 
 void TUtf8XmlNode::NodesClear() {
@@ -482,6 +500,7 @@ void TUtf8XmlNode::NodesClear() {
     FNodes.Clear();
     return;
   }
+  NoteChange();
   // Near the top of a tree the children free their own subtrees, the fastest way; below that
   // depth a subtree is freed without recursion, so that no depth can exhaust the stack.
   const TXmlArena::TReleaseBatch batch;
@@ -624,6 +643,7 @@ Utf8String TUtf8XmlNode::GetCascadedName() const {
 
 void TUtf8XmlNode::AttributeAdd(std::string_view AName, std::string_view AValue) {
   FAttributes.Add(Format8("%s=%s", {AName, QuoteString(EscapeString(AValue))}));
+  NoteChange();
 }
 
 void TUtf8XmlNode::AttributeAdd(std::string_view AName, int32_t AValue) { AttributeAdd(AName, IntToUtf8(AValue)); }
@@ -650,7 +670,10 @@ void TUtf8XmlNode::SetAttributeByNameWide(std::string_view AName, std::u16string
 }
 
 void TUtf8XmlNode::SetAttributeItem(int Index, std::string_view AName, std::string_view AQuotedValue) {
-  FAttributes.SetItems(Index, Format8("%s=%s", {AName, AQuotedValue}));
+  Utf8String item = Format8("%s=%s", {AName, AQuotedValue});
+  if (Index >= 0 && Index < GetAttributeCount() && FAttributes.Item(Index) == item) return;
+  FAttributes.SetItems(Index, item);
+  NoteChange();
 }
 
 Utf8String TUtf8XmlNode::GetAttributeName(int Index) const { return FAttributes.GetNames(Index); }
@@ -695,7 +718,11 @@ void TUtf8XmlNode::SetAttributeValueDirect(int Index, std::string_view AValue) {
 
 int TUtf8XmlNode::AttributeIndexByname(std::string_view AName) const { return FAttributes.IndexOfName(AName); }
 
-void TUtf8XmlNode::AttributeDelete(int Index) { FAttributes.Delete(Index); }
+void TUtf8XmlNode::AttributeDelete(int Index) {
+  if (Index < 0 || Index >= GetAttributeCount()) return;
+  FAttributes.Delete(Index);
+  NoteChange();
+}
 
 void TUtf8XmlNode::AttributeExchange(int Index1, int Index2) {
   const int count = GetAttributeCount();
@@ -703,9 +730,13 @@ void TUtf8XmlNode::AttributeExchange(int Index1, int Index2) {
   const Utf8String item1 = FAttributes.GetItems(Index1);
   FAttributes.SetItems(Index1, FAttributes.Item(Index2));
   FAttributes.SetItems(Index2, item1);
+  NoteChange();
 }
 
-void TUtf8XmlNode::AttributesClear() { FAttributes = TovUTF8StringList(); }
+void TUtf8XmlNode::AttributesClear() {
+  if (GetAttributeCount() > 0) NoteChange();
+  FAttributes = TovUTF8StringList();
+}
 
 void TUtf8XmlNode::DeleteEmptyAttributes() {
   for (int i = GetAttributeCount() - 1; i >= 0; --i)

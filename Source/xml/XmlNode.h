@@ -177,7 +177,11 @@ class TUtf8XmlNode {
   // or blank; the empty name is allowed.
   void SetName(std::string_view AName);
   TXmlElementType GetElementType() const { return FElementType; }
-  void SetElementType(TXmlElementType AType) { FElementType = AType; }
+  void SetElementType(TXmlElementType AType) {
+    if (AType == FElementType) return;
+    FElementType = AType;
+    NoteChange();
+  }
   // Free for the caller; copied by Assign, never interpreted.
   intptr_t GetTag() const { return FTag; }
   void SetTag(intptr_t ATag) { FTag = ATag; }
@@ -198,7 +202,11 @@ class TUtf8XmlNode {
   Utf8String GetValueAsString() const;
   void SetValueAsString(std::string_view AValue);
   const Utf8String& GetValueDirect() const { return FValue; }
-  void SetValueDirect(std::string_view AValue) { FValue = AValue; }
+  void SetValueDirect(std::string_view AValue) {
+    if (AValue == FValue) return;
+    FValue = AValue;
+    NoteChange();
+  }
   String GetValueAsUnicodeString() const;
   void SetValueAsUnicodeString(std::u16string_view AValue);
   Utf8String UnEscape(std::string_view S) const;
@@ -417,6 +425,9 @@ class TUtf8XmlNode {
 
  private:
   friend class TXmlParser;
+
+  // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount).
+  void NoteChange() const;
 
   // The children, in one piece of TXmlArena.
   class TOwnedNodes {

@@ -876,6 +876,7 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
 // ---- The entry points --------------------------------------------------------------------
 
 void TUtf8XmlNode::ReadFromStream(TStream& S) {
+  NoteChange();
   const TXmlParser::TReadingTree reading(FDocument);
   if (auto* source = dynamic_cast<TovParseSource*>(&S)) {
     TXmlParser::ReadNode(*this, *source, source->Depth() + 1);
