@@ -858,7 +858,12 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   N.FValue = TrimWhiteSpace(ReplaceString(rest, "\r\n", " "));
   if (!more || ch != '[') return;
   const int depth = S.Depth();
-  for (;;) {
+  // Children up to the "]"; an empty subset ("[]", "[ ]") has none.
+  do {
+    if (!S.ReadChar(ch)) return;
+  } while (IsXmlWhiteSpace(ch));
+  while (ch != ']') {
+    S.StepBack(1);
     TUtf8XmlNode& child = NewChild(N, depth);
     ReadNode(child, S, depth + 1);
     // An aborted child reads nothing: going on would make empty children without end.
@@ -866,8 +871,6 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
     do {
       if (!S.ReadChar(ch)) return;
     } while (IsXmlWhiteSpace(ch));
-    if (ch == ']') break;
-    S.StepBack(1);
   }
   while (S.ReadChar(ch) && ch != '>') {
   }

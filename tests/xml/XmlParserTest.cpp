@@ -70,6 +70,10 @@ const TParseCase kParseCases[] = {
     {"<!DOCTYPE d SYSTEM \"d.dtd\">", "T:d=\"SYSTEM \"d.dtd\"\""},
     {"<!DOCTYPE d [<!ENTITY e \"x\"> <!ELEMENT d (#PCDATA)>\r\n]>",
      "T:d(EN:e=\"\"x\"\", EL:d=\"(#PCDATA)\")"},
+    // An empty internal subset ends at its "]"; the markup after it is the document's.
+    {"<!DOCTYPE x []><x><a v=\"1\"/></x>", "T:x, E:x(E:a[v=\"1\"])"},
+    {"<!DOCTYPE x [ ]><x/>", "T:x, E:x"},
+    {"<!DOCTYPE x SYSTEM 'x.dtd' [\r\n]>\r\n<x/>", "T:x=\"SYSTEM 'x.dtd'\", E:x"},
     // The byte after "<!DOCTYPE" is a look-ahead that the DOCTYPE's reading never sees.
     {"<!DOCTYPE  d>", "T:d"},
     {"<!DOCTYPEXd>", "T:d"},
