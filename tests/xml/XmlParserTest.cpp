@@ -86,8 +86,20 @@ const TParseCase kParseCases[] = {
     {"<a>\t<é>1</é></a>", "E:a(E:é=\"1\")"},
     // Text outside markup at the root level leaves no node.
     {"text <a/> more", "E:a"},
-    // A CR after the last child's start: the text children lose their trailing line ends.
-    {"<a>\r\n x\r\n <b/> y\t\r\n</a>", "E:a=\"\r\n x\"(E:b, #:=\" y\t\")"},
+    // A CR after the last child's start: the last text loses its trailing line ends; the white
+    // space after an earlier text stands between text and text and stays.
+    {"<a>\r\n x\r\n <b/> y\t\r\n</a>", "E:a=\"\r\n x\r\n \"(E:b, #:=\" y\t\")"},
+    {"<p>Hello <b>x</b>there\r\n</p>", "E:p=\"Hello \"(E:b=\"x\", #:=\"there\")"},
+    {"<p>a <b/>b \r\n<c/>\r\n</p>", "E:p=\"a \"(E:b, #:=\"b\", E:c)"},
+    // White space alone between elements stays only between text and text.
+    {"<p>a<br/>\n<b/>c</p>", "E:p=\"a\"(E:br, #:=\"\n\", E:b, #:=\"c\")"},
+    {"<p>a<br/> <b/>\r\n <c/>\r\n</p>", "E:p=\"a\"(E:br, E:b, E:c)"},
+    {"<p>\r\n <b/>\r\n <c/>x</p>", "E:p(E:b, E:c, #:=\"x\")"},
+    // xml:space="preserve" keeps every run, down to an element that sets "default" again.
+    {"<p xml:space=\"preserve\">\r\n <b/> <c/>x \r\n</p>",
+     "E:p[xml:space=\"preserve\"]=\"\r\n \"(E:b, #:=\" \", E:c, #:=\"x \r\n\")"},
+    {"<r xml:space='preserve'><p> <b/> </p><q xml:space='default'> <b/> </q></r>",
+     "E:r[xml:space='preserve'](E:p=\" \"(E:b, #:=\" \"), E:q[xml:space='default'](E:b))"},
     {"<a>x\r\n<b/>y \n</a>", "E:a=\"x\r\n\"(E:b, #:=\"y \n\")"},
     {"<a><!--c-->x</a>", "E:a(C:Comment=\"c\", #:=\"x\")"},
 };
