@@ -91,9 +91,16 @@ class TovCodecStream : public TStream {
   TStringEncodingType GetEncoding() const { return FEncoding; }
   // Set it before the first Write; while reading, the rest of the text is decoded anew.
   void SetEncoding(TStringEncodingType Value);
-  // Given the declaration's encoding attribute (nullopt when it has none): a text read without a
-  // byte-order mark whose declaration names UTF-8 (ignoring case) or no encoding goes on as
-  // UTF-8. A byte-order mark outranks the declaration.
+  // The code page of seAnsi: CP_ACP (the system's, the default) or a built-in one. Set it
+  // before the first Write; while reading, the rest of the text is decoded anew.
+  int GetCodePage() const { return FCodePage; }
+  void SetCodePage(int Value);
+  // Given the declaration's encoding attribute (nullopt when it has none), a text read as 8-bit
+  // without a byte-order mark goes on as UTF-8 when the declaration names UTF-8 (ignoring case)
+  // or no encoding, and in a built-in code page when it names one exactly (see
+  // CodePageOfEncodingName). A text taken as UTF-8 only because it had no declaration at its
+  // start and its bytes are valid UTF-8 goes back to the system's code page for any other name.
+  // A byte-order mark, and a 16-bit reading, outrank the declaration.
   void ApplyDeclaredEncoding(std::optional<std::string_view> AEncoding);
 
   // Set once a character had no form in the target encoding (it became "?", or U+FFFD in
@@ -147,6 +154,8 @@ class TovCodecStream : public TStream {
   void PrepareRead();
   void PrepareWrite();
   void Detect();
+  bool RestIsUtf8(size_t AGot);
+  void Switch(TStringEncodingType AEncoding, int ACodePage);
   void NextRun();
   void Restart(int64_t ARaw);
   void StepBack(int N);
@@ -157,6 +166,11 @@ class TovCodecStream : public TStream {
 
   TStream* FStream;  // not owned
   TStringEncodingType FEncoding = TStringEncodingType::seAnsi;
+  int FCodePage = 0;  // CP_ACP
+  // Reading: the text was taken as 8-bit text (or as UTF-8 by FGuessedUtf8) when detected, so
+  // its declaration may change the reading.
+  bool FEightBitStart = false;
+  bool FGuessedUtf8 = false;
   TovStreamModeType FMode = TovStreamModeType::umUnknown;
   bool FWarningUnicodeLoss = false;
   bool FWriteBom = false;  // a mark was read, or was written
