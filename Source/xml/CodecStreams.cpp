@@ -244,6 +244,13 @@ void TovCodecStream::ApplyDeclaredEncoding(std::optional<std::string_view> AEnco
 }
 
 TovCodecStream::TRawText TovCodecStream::FetchRaw() {
+  if (FMemory != nullptr) {
+    // The whole text is held already: a page of it at a time, in place.
+    FRawBase += FCarryAt;
+    FCarryAt = 0;
+    const size_t n = std::min(FCarry, kRawPage);
+    return {std::string_view(FRawBase, n), n == FCarry};
+  }
   if (FCarryAt > 0) {
     std::memmove(FRawBuf.data(), FRawBuf.data() + FCarryAt, FCarry);
     FCarryAt = 0;
@@ -251,6 +258,7 @@ TovCodecStream::TRawText TovCodecStream::FetchRaw() {
   // A page or more still held is decoded before anything more is read.
   if (FCarry >= kRawPage) return {std::string_view(FRawBuf.data(), FCarry), false};
   FRawBuf.Reserve(FCarry + kRawPage, FCarry);
+  FRawBase = FRawBuf.data();
   FFetched = std::max<int64_t>(0, FStream->Read(FRawBuf.data() + FCarry, static_cast<int64_t>(kRawPage)));
   return {std::string_view(FRawBuf.data(), FCarry + static_cast<size_t>(FFetched)), FFetched == 0};
 }
@@ -277,7 +285,7 @@ void TovCodecStream::EndRun(size_t AUsed, size_t ASize, bool AIdentity) {
 }
 
 void TovCodecStream::EndRunInPlace(size_t AUsed, bool AIdentity) {
-  FRunStart = FRawBuf.data();
+  FRunStart = FRawBase;
   EndRun(AUsed, AUsed, AIdentity);
 }
 
@@ -321,13 +329,24 @@ void TovCodecStream::PrepareWrite() {
 void TovCodecStream::Detect() {
   if (FStream == nullptr) throw EStreamError(kSEncodingStreamUnassigned);
   FMode = TovStreamModeType::umRead;
-  const int64_t start = FStream->GetPosition();
-  FRawBuf.Reserve(kRawPage, 0);
-  // A page at once: the bytes after the mark are the first to decode.
-  const auto got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
+  int64_t start = FStream->GetPosition();
+  size_t got = 0;
+  FMemory = dynamic_cast<TMemoryStream*>(FStream);
+  if (FMemory != nullptr) {
+    // Text in memory is decoded where it stands.
+    const int64_t size = FMemory->GetSize();
+    start = std::clamp<int64_t>(start, 0, size);
+    FRawBase = FMemory->Memory() + start;
+    got = static_cast<size_t>(size - start);
+  } else {
+    FRawBuf.Reserve(kRawPage, 0);
+    FRawBase = FRawBuf.data();
+    // A page at once: the bytes after the mark are the first to decode.
+    got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
+  }
   const TEncodingRow* found = nullptr;
   for (const TEncodingRow& row : kEncodingRows) {
-    if (std::memcmp(FRawBuf.data(), row.Bytes, std::min(got, row.Length)) == 0) {
+    if (std::memcmp(FRawBase, row.Bytes, std::min(got, row.Length)) == 0) {
       found = &row;
       break;
     }
@@ -350,9 +369,9 @@ void TovCodecStream::Detect() {
 }
 
 bool TovCodecStream::RestIsUtf8(size_t AGot) {
-  const auto* p = reinterpret_cast<const unsigned char*>(FRawBuf.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(FRawBase);
   size_t valid = ValidUtf8Length(p, AGot);
-  if (AGot < kRawPage) return valid == AGot;
+  if (AGot < kRawPage || FMemory != nullptr) return valid == AGot;
   // A full page: the rest of the stream is read to its end as well, then the stream goes back.
   if (AGot - valid > 3) return false;
   const int64_t back = FStream->GetPosition();
@@ -397,7 +416,13 @@ void TovCodecStream::NextRun() {
 void TovCodecStream::Restart(int64_t ARaw) {
   // FRawBuf holds the source from FRawNext - FCarryAt to FRawNext + FCarry, where the wrapped
   // stream stands: a restart inside that range decodes those bytes again without reading them.
-  if (ARaw >= FRawNext - static_cast<int64_t>(FCarryAt) && ARaw <= FRawNext + static_cast<int64_t>(FCarry)) {
+  if (FMemory != nullptr) {
+    const int64_t size = FMemory->GetSize();
+    ARaw = std::clamp<int64_t>(ARaw, 0, size);
+    FRawBase = FMemory->Memory() + ARaw;
+    FCarryAt = 0;
+    FCarry = static_cast<size_t>(size - ARaw);
+  } else if (ARaw >= FRawNext - static_cast<int64_t>(FCarryAt) && ARaw <= FRawNext + static_cast<int64_t>(FCarry)) {
     const size_t at = static_cast<size_t>(static_cast<int64_t>(FCarryAt) + (ARaw - FRawNext));
     FCarry = FCarryAt + FCarry - at;
     FCarryAt = at;

@@ -165,6 +165,9 @@ class TovCodecStream : public TStream {
   int64_t CharStartBack(int N, size_t* AIndex) const;
 
   TStream* FStream;  // not owned
+  // FStream when it is a memory stream, known once reading starts: its bytes are decoded in
+  // place, and it is not read (its position stays).
+  TMemoryStream* FMemory = nullptr;
   TStringEncodingType FEncoding = TStringEncodingType::seAnsi;
   int FCodePage = 0;  // CP_ACP
   // Reading: the text was taken as 8-bit text (or as UTF-8 by FGuessedUtf8) when detected, so
@@ -210,7 +213,8 @@ class TovCodecStream : public TStream {
   int64_t FBackRaw1 = 0;  // source offsets of the last and second-last characters before the run
   int64_t FBackRaw2 = 0;
   TBuffer<char> FRawBuf;
-  size_t FCarry = 0;      // bytes of FRawBuf read but not yet decoded, from FCarryAt
+  const char* FRawBase = nullptr;  // FRawBuf, or the held bytes of FMemory
+  size_t FCarry = 0;      // bytes at FRawBase read but not yet decoded, from FCarryAt
   size_t FCarryAt = 0;    // moved to the start by the next FetchRaw
   int64_t FFetched = 0;   // bytes the last FetchRaw got from the wrapped stream
 };

@@ -237,7 +237,11 @@ void TUtf8OvXml::CheckRootLevel() const {
 
 void TUtf8OvXml::LoadFromStream(TStream& Stream) {
   TovBufferedReadStream buffered(Stream);
-  TovUtf8Stream codec(&buffered);
+  LoadFromSource(buffered);
+}
+
+void TUtf8OvXml::LoadFromSource(TStream& ASource) {
+  TovUtf8Stream codec(&ASource);
   codec.SetOnUnicodeLoss([this](TovCodecStream&) {
     if (FOnUnicodeLoss) FOnUnicodeLoss(this);
   });
@@ -259,7 +263,29 @@ void TUtf8OvXml::LoadFromFile(const Utf8String& AFileName) {
   lock.l_whence = SEEK_SET;
   if (::fcntl(file.Handle(), F_OFD_SETLK, &lock) != 0)
     throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
-  LoadFromStream(file);
+  // A regular file of up to kWholeFileLimit bytes is read whole, in one call when its size
+  // holds: small files then cost an open, the lock, a size query, a read and a close.
+  struct stat info {};
+  if (::fstat(file.Handle(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kWholeFileLimit) {
+    LoadFromStream(file);
+    return;
+  }
+  std::string bytes;
+  size_t used = 0;
+  // One byte more than the size, so that a short read tells the end (a file that grew meanwhile
+  // is read on).
+  for (size_t want = static_cast<size_t>(info.st_size) + 1;; want = std::max<size_t>(want, 65536)) {
+    bytes.resize(used + want);
+    const ssize_t n = ::read(file.Handle(), bytes.data() + used, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EReadError(Format(SFReadErrorEx, {AFileName, SysErrorText(errno)}));
+    used += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < want) break;
+  }
+  bytes.resize(used);
+  // In memory the bytes need no buffer between them and the codec.
+  TMemoryStream memory(std::move(bytes));
+  LoadFromSource(memory);
 }
 
 void TUtf8OvXml::ReadFromString(std::string_view AValue) {

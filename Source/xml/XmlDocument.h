@@ -109,6 +109,8 @@ class TUtf8OvXml {
   // The file read with others denied writing it meanwhile; raises EFOpenError when it is
   // missing or locked.
   virtual void LoadFromFile(const Utf8String& AFileName);
+  // Files up to this size are read into memory at once, larger ones a page at a time.
+  static constexpr int64_t kWholeFileLimit = int64_t(16) << 20;
   // UTF-8 text; an encoding declaration changes nothing.
   virtual void ReadFromString(std::string_view AValue);
   // ReadFromString, after giving the bare declaration '<?xml version="1.0"?>' an encoding

@@ -12,6 +12,7 @@
 #include "../platform/TempDir.h"
 #include "Source/xml/CodecStreams.h"
 #include "Source/xml/XmlDocument.h"
+#include "Source/xml/XmlText.h"
 #include "platform/CodePages.h"
 #include "platform/Strings.h"
 
@@ -237,6 +238,26 @@ TEST(CodePageOfEncodingName, OnlyNamesThatMatchByteForByte) {
       {"latin1", 0},           {"cp", 0},             {"windows-", 0},     {"UTF-8", 0},
   };
   for (const auto& [name, codePage] : cases) EXPECT_EQ(CodePageOfEncodingName(name), codePage) << name;
+}
+
+// Without a declaration the whole text decides, also past the first page.
+TEST_F(EncodingRoundTrip, ValidUtf8IsJudgedOverTheWholeText) {
+  const std::string filler(100000, 'x');
+  for (const bool valid : {true, false}) {
+    SCOPED_TRACE(valid ? "valid" : "one byte of 8-bit text at the end");
+    const std::string text = "<a>" + filler + "\xC3\xA9" + (valid ? "" : "\xE9") + "</a>";
+    const std::string chars = valid ? "\xC3\xA9" : "\xC3\x83\xC2\xA9\xC3\xA9";
+    WriteBytes(Path, text);
+    TUtf8OvXml fromFile;
+    fromFile.LoadFromFile(Path);
+    TovUTF8StringStream stream(text);
+    TUtf8OvXml fromStream;
+    fromStream.LoadFromStream(stream);
+    for (const TUtf8OvXml* doc : {&fromFile, &fromStream}) {
+      EXPECT_EQ(doc->GetExternalEncoding(), valid ? E::seUTF8 : E::seAnsi);
+      EXPECT_EQ(doc->GetRoot()->GetValueAsString(), filler + chars);
+    }
+  }
 }
 
 // Mixed content keeps the white space between its words, in our reading and in another's.
