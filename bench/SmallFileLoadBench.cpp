@@ -211,8 +211,12 @@ void Measure(benchmark::State& State, Load ALoad) {
 void BM_OursLoadFile(benchmark::State& State) { Measure(State, LoadOurs); }
 void BM_PugixmlLoadFile(benchmark::State& State) { Measure(State, LoadPugixml); }
 
-BENCHMARK(BM_OursLoadFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlLoadFile)->Unit(benchmark::kMillisecond);
+// Medians of five runs after a warm-up.
+void Settings(benchmark::internal::Benchmark* B) {
+  B->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_OursLoadFile)->Apply(Settings);
+BENCHMARK(BM_PugixmlLoadFile)->Apply(Settings);
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {
   const auto* ours = R.Find("BM_OursLoadFile");
