@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -416,17 +419,25 @@ bool TovSurplusReader::SkipBlanksAndRead(char& Ch) {
   }
 }
 
-TovStringBuilder::TovStringBuilder() : FData(64, '\0') {}
+TovStringBuilder::TovStringBuilder() : FData(static_cast<char*>(std::malloc(64))), FCapacity(64) {
+  if (!FData) throw std::bad_alloc();
+}
+
+TovStringBuilder::~TovStringBuilder() { std::free(FData); }
 
 void TovStringBuilder::Grow(size_t AMore) {
-  size_t size = FData.size();
+  if (AMore > SIZE_MAX / 2 - FCurrentIdx) throw std::bad_alloc();
+  size_t size = FCapacity;
   while (size < FCurrentIdx + AMore) size *= 2;
-  FData.resize(size);
+  void* grown = std::realloc(FData, size);
+  if (!grown) throw std::bad_alloc();
+  FData = static_cast<char*>(grown);
+  FCapacity = size;
 }
 
 void TovStringBuilder::AddString(std::string_view S) {
-  if (FCurrentIdx + S.size() > FData.size()) Grow(S.size());
-  std::memcpy(FData.data() + FCurrentIdx, S.data(), S.size());
+  if (S.size() > FCapacity - FCurrentIdx) Grow(S.size());
+  if (!S.empty()) std::memcpy(FData + FCurrentIdx, S.data(), S.size());
   FCurrentIdx += S.size();
 }
 
@@ -770,20 +781,41 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
   std::string& text = S.CharData();
   text.clear();
   bool hasSubtags = false, hasCR = false, firstInValue = false, madeCharData = false;
+  // A white-space run between child markup is dropped unless it stands between text and text:
+  // after a run with more than white space (seenText), such runs become character data at once,
+  // from index pendingFrom on, and are deleted again when no more text follows.
+  bool seenText = false;
+  int pendingFrom = -1;
+  bool preserve = S.PreserveSpace();
+  if (N.GetAttributeCount() > 0 && N.HasAttribute("xml:space"))
+    preserve = N.GetAttributeByName("xml:space") == "preserve";
+  struct TSpaceScope {
+    TovParseSource& Source;
+    bool Was;
+    ~TSpaceScope() { Source.SetPreserveSpace(Was); }
+  } spaceScope{S, S.PreserveSpace()};
+  S.SetPreserveSpace(preserve);
   const auto missing = [&](const char* AMessage) { return EFilerError(Format8(AMessage, {N.FName})); };
   // The buffered text becomes the value (the first run, while there is no child yet) or a
-  // character-data child; white space alone is kept only when AKeepBlank.
-  const auto flush = [&](bool AKeepBlank) {
+  // character-data child. White space alone is kept under preserve, at the end only when there
+  // is no child markup, and before a child only after text.
+  const auto flush = [&](bool AAtEnd) {
     if (text.empty()) return;
-    if (AKeepBlank || !AllLow(text)) {
+    const bool blank = AllLow(text);
+    if (!blank || preserve || (AAtEnd ? !hasSubtags : seenText)) {
       if (!firstInValue && N.GetNodeCount() == 0) {
         N.FValue = text;
         firstInValue = true;
       } else {
+        if (blank && !preserve && pendingFrom < 0) pendingFrom = N.GetNodeCount();
         TUtf8XmlNode& data = NewChild(N, ADepth);
         data.FElementType = TXmlElementType::xeCharData;
         data.FValue = text;
         madeCharData = true;
+      }
+      if (!blank) {
+        seenText = true;
+        pendingFrom = -1;
       }
     }
     text.clear();
@@ -800,7 +832,8 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
         const std::string_view run = w.substr(0, length);
         hasCR = hasCR || FindByte(run.data(), run.data() + length, '\r') != nullptr;
         // After a child, white space alone up to the next tag is dropped by the next flush.
-        if (!(lt && !nul && hasSubtags && text.empty() && AllLow(run))) text.append(run);
+        if (!(lt && !nul && hasSubtags && !seenText && !preserve && text.empty() && AllLow(run)))
+          text.append(run);
       }
       S.Skip(length + (lt || nul ? 1 : 0));
       if (nul) throw missing(kSMissingCloseTag);
@@ -824,20 +857,28 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
       N.NodeDelete(N.GetNodeCount() - 1);
   }
-  flush(!hasSubtags);
-  if (hasSubtags && hasCR) {
+  flush(true);
+  if (pendingFrom >= 0) {
+    for (int i = N.GetNodeCount() - 1; i >= pendingFrom; --i)
+      if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) N.NodeDelete(i);
+  }
+  if (hasSubtags && hasCR && !preserve) {
+    // Only the last text loses its trailing line ends and blanks (tab is kept): the white space
+    // after an earlier one stands between text and text.
     const auto trimEnd = [](Utf8String& V) {
       size_t n = V.size();
       while (n > 0 && (V[n - 1] == '\n' || V[n - 1] == '\r' || V[n - 1] == ' ')) --n;
       V.resize(n);
     };
-    if (firstInValue) trimEnd(N.FValue);
-    // Without event handlers only the reading above adds children, so the walk is needed only
+    // Without event handlers only the reading above adds children, so the search is needed only
     // when it made character data.
     const TUtf8OvXml* doc = N.FDocument;
+    TUtf8XmlNode* last = nullptr;
     if (madeCharData || (doc && (doc->GetOnNodeNew() || doc->GetOnNodeLoaded() || doc->GetOnProgress())))
-      for (int i = 0; i < N.GetNodeCount(); ++i)
-        if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) trimEnd(N.GetNodes(i)->FValue);
+      for (int i = N.GetNodeCount() - 1; i >= 0 && !last; --i)
+        if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) last = N.GetNodes(i);
+    if (last) trimEnd(last->FValue);
+    else if (firstInValue) trimEnd(N.FValue);
   }
 }
 
@@ -858,7 +899,12 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   N.FValue = TrimWhiteSpace(ReplaceString(rest, "\r\n", " "));
   if (!more || ch != '[') return;
   const int depth = S.Depth();
-  for (;;) {
+  // Children up to the "]"; an empty subset ("[]", "[ ]") has none.
+  do {
+    if (!S.ReadChar(ch)) return;
+  } while (IsXmlWhiteSpace(ch));
+  while (ch != ']') {
+    S.StepBack(1);
     TUtf8XmlNode& child = NewChild(N, depth);
     ReadNode(child, S, depth + 1);
     // An aborted child reads nothing: going on would make empty children without end.
@@ -866,8 +912,6 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
     do {
       if (!S.ReadChar(ch)) return;
     } while (IsXmlWhiteSpace(ch));
-    if (ch == ']') break;
-    S.StepBack(1);
   }
   while (S.ReadChar(ch) && ch != '>') {
   }

@@ -52,28 +52,34 @@ inline constexpr TXmlTagRow XmlTagTable[kXmlTagRowCount] = {
     {"<", ">", TXmlElementType::xeNormal},
 };
 
-// A byte buffer that starts at 64 bytes and doubles whenever it needs more room.
+// A byte buffer that starts at 64 bytes and doubles whenever it needs more room. The room is
+// not cleared, and a large buffer grows without its bytes being copied (the system moves its
+// pages), so that a text of any length is collected in time linear in its length.
 class TovStringBuilder {
  public:
   TovStringBuilder();
+  ~TovStringBuilder();
+  TovStringBuilder(const TovStringBuilder&) = delete;
+  TovStringBuilder& operator=(const TovStringBuilder&) = delete;
   // Length 0; the room stays.
   void Clear() { FCurrentIdx = 0; }
   void AddChar(char Ch) {
-    if (FCurrentIdx == FData.size()) Grow(1);
+    if (FCurrentIdx == FCapacity) Grow(1);
     FData[FCurrentIdx++] = Ch;
   }
   void AddString(std::string_view S);
   // Bytes AFirst.. (1-based) of the content, at most ALength and not past the end.
   Utf8String StringCopy(size_t AFirst, size_t ALength) const;
   Utf8String Value() const { return Utf8String(View()); }
-  std::string_view View() const { return {FData.data(), FCurrentIdx}; }
+  std::string_view View() const { return {FData, FCurrentIdx}; }
   // Byte Index (1-based); Index must lie in 1..Length.
   char Data(size_t Index) const { return FData[Index - 1]; }
   size_t GetLength() const { return FCurrentIdx; }
 
  private:
   void Grow(size_t AMore);
-  std::string FData;
+  char* FData = nullptr;  // owned: from malloc
+  size_t FCapacity = 0;
   size_t FCurrentIdx = 0;
 };
 
@@ -132,6 +138,10 @@ class TovParseSource : public TStream {
   // The tree depth of the node being read, as the root level counts it (0).
   int Depth() const { return FDepth; }
   void SetDepth(int ADepth) { FDepth = ADepth; }
+  // Whether the element being read keeps every white-space run (xml:space="preserve" on it or
+  // on the nearest element above it that has xml:space).
+  bool PreserveSpace() const { return FPreserveSpace; }
+  void SetPreserveSpace(bool AValue) { FPreserveSpace = AValue; }
 
   // Buffers the parser reuses from node to node.
   TovStringBuilder& Builder() { return FBuilder; }
@@ -154,6 +164,7 @@ class TovParseSource : public TStream {
   int64_t FBase = 0;             // Memory, Pieces: the wrapped stream's position at FBegin
   std::vector<char> FPiece;      // Pieces: the bytes read ahead
   int FDepth = 0;
+  bool FPreserveSpace = false;
   TovStringBuilder FBuilder;
   std::string FCharData;
 };
