@@ -152,6 +152,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 void TfmMain::FormDestroy() {
   ClearActionMenuItems();
   ClearPanelsMenuItems();
+  FreeRetiredMenuItems();
   FParamList.reset();
   FPAramListHints.reset();
   // The panel specifications go before the map that holds their documents.

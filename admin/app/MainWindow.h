@@ -11,6 +11,7 @@
 // panel stack) and MainShell.cpp (shell actions); the other behaviours of the window follow
 // in further files.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -437,6 +438,12 @@ class TfmMain : public QMainWindow {
   std::vector<std::unique_ptr<QAction>> FActionMenuItems;
   std::vector<std::unique_ptr<QAction>> FPUMenuItems;
   std::vector<std::unique_ptr<QAction>> FPanelsMenuItems;
+  // Items taken out of their menus and freed once control is back in the event loop: the
+  // item being chosen may be the one whose click rebuilds its menu. Those still alive when
+  // the window goes are freed with it.
+  std::vector<QPointer<QAction>> FRetiredMenuItems;
+  void RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems);
+  void FreeRetiredMenuItems();
   std::unique_ptr<TStringList> FParamList;
   std::unique_ptr<TStringList> FPAramListHints;
   TOVPanelArray FOVPanels;

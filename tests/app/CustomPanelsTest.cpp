@@ -74,11 +74,11 @@ struct TWindowHarness {
     Window->CustomPanelTreeViewChange(node);
     return node;
   }
-  // The Action menu as "caption" or "caption (off)" lines.
+  // The Action menu as "caption" or "caption (off)" lines; separators as "-".
   std::string Menu() const {
     std::string text;
     for (QAction* item : Window->Action1->actions())
-      text += item->text().toStdString() + (item->isEnabled() ? "" : " (off)") + "\n";
+      text += item->isSeparator() ? "-\n" : item->text().toStdString() + (item->isEnabled() ? "" : " (off)") + "\n";
     return text;
   }
   void Click(const std::string& ACaption) {
