@@ -531,7 +531,6 @@ class TfmMain : public QMainWindow {
 
  private:
   void AddTreeActionItems(const TTreeActionItems& AItems);
-  // Runs an item's action; an exception's message is shown.
   void RunTreeAction(TTreeAction AAction);
   void ShowTreeMessage(const String& AMessage);  // nothing for an empty text
   // The parameter dialog on FParamList; AskTreeParam asks for one value of the line
@@ -609,8 +608,6 @@ class TfmMain : public QMainWindow {
   // Edits, opens or opens the folder of AFile, as AAction says.
   void ShellFileAction(TmiAction AAction, const String& AFile);
   TMenuClickEvent CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex);
-  // Runs AAction; an exception is shown as a message.
-  void Guarded(const std::function<void()>& AAction);
   int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
                     const TStringList* AHints);
   bool AskYesNo(const String& AText);
