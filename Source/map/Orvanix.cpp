@@ -34,7 +34,7 @@ bool FileExists16(const String& FileName) { return FileExists(Utf16ToUtf8(FileNa
 
 // The "value" of the first "DefaultContext" below the root of FileName when the root is
 // named RootName (ignoring case); empty when the file is missing or cannot be read.
-String DefaultContextOf(const String& FileName, const char16_t* RootName) {
+String ReadDefaultContext(const String& FileName, const char16_t* RootName) {
   if (!FileExists16(FileName)) return String();
   try {
     TWideOvXml doc;
@@ -242,8 +242,20 @@ void TOrvanix::Reset() {
   ResetBranchSide();
 }
 
+String TOrvanix::DefaultContextOf(const String& FileName, const char16_t* RootName) {
+  // Taken before the file is read: a change while it is read shows next time.
+  const TFileAge age = FileAgeOf(Utf16ToUtf8(FileName));
+  if (!age.Exists) return String();
+  TContextValue& known = FContextValues[FileName];
+  if (!(known.Age == age)) {
+    known.Value = ReadDefaultContext(FileName, RootName);
+    known.Age = age;
+  }
+  return known.Value;
+}
+
 void TOrvanix::ResetLocalSide() {
-  FLocalKeyboxXml.reset();
+  std::unique_ptr<TOrvaneXmlDoc> previous = std::move(FLocalKeyboxXml);
   FLocalKeybox.clear();
   FLocalKeyboxWarnings.clear();
   FLocalKeyboxExists = false;
@@ -261,12 +273,12 @@ void TOrvanix::ResetLocalSide() {
 
   FLocalKeybox = FLocalKeyboxPath + (FLocalKeyboxPrefixEnabled ? FLocalKeyboxPrefix : String()) + FLocalKeyboxSuffix;
   FLocalKeyboxXml = LoadKeybox(FLocalKeybox, kSErrorLoadingLocalKeybox, FLocalKeyboxExists, FLocalKeyboxFileAge,
-                               FLocalKeyboxWarnings);
+                               FLocalKeyboxWarnings, std::move(previous));
   FLocalKeyboxXmlOK = FLocalKeyboxXml != nullptr;
 }
 
 void TOrvanix::ResetBranchSide() {
-  FBranchKeyboxXml.reset();
+  std::unique_ptr<TOrvaneXmlDoc> previous = std::move(FBranchKeyboxXml);
   FBranchKeybox.clear();
   FBranchKeyboxWarnings.clear();
   FBranchKeyboxExists = false;
@@ -283,17 +295,23 @@ void TOrvanix::ResetBranchSide() {
   }
   FBranchKeybox = FOrvanixRoot + FOrvaneBranch + kSKeyboxFileName;
   FBranchKeyboxXml = LoadKeybox(FBranchKeybox, kSErrorLoadingBranchKeybox, FBranchKeyboxExists, FBranchKeyboxFileAge,
-                                FBranchKeyboxWarnings);
+                                FBranchKeyboxWarnings, std::move(previous));
   FBranchKeyboxXmlOK = FBranchKeyboxXml != nullptr;
 }
 
 std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
-                                                    TFileAge& Age, String& Warning) {
+                                                    TFileAge& Age, String& Warning,
+                                                    std::unique_ptr<TOrvaneXmlDoc> Previous) {
   Exists = FileExists16(FileName);
   if (!Exists) {
     Warning = Format(WarningText, {kSFileNotFound});
     return nullptr;
   }
+  if (Previous != nullptr && Previous->FOrvanix == this && Previous->TakeAgainAsLoaded(FileName, FDefaultMapContext)) {
+    Age = FileAgeOf(Utf16ToUtf8(FileName));
+    return Previous;
+  }
+  Previous.reset();
   try {
     auto doc = std::make_unique<TOrvaneXmlDoc>(FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
     doc->FOrvanix = this;
