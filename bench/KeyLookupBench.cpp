@@ -20,13 +20,25 @@ namespace {
 
 constexpr int64_t kSizes[] = {10, 100, 1000, 10000};
 
-// What is looked up: the first key, the last one, or one that is not there; plainly or
-// with the context "Test", of which every key has a variant.
-enum TLookup : int64_t { lkFirst, lkLast, lkMissing, lkFirstContext, lkLastContext, lkMissingContext };
-constexpr const char* kLookupNames[] = {"first", "last", "missing", "first, context", "last, context",
-                                        "missing, context"};
+// What is looked up: the first key, the last one, or one that is not there; plainly, with
+// the context "Test" or with the user name "ada", of each of which every key has a variant.
+enum TLookup : int64_t {
+  lkFirst,
+  lkLast,
+  lkMissing,
+  lkFirstContext,
+  lkLastContext,
+  lkMissingContext,
+  lkFirstUser,
+  lkLastUser,
+  lkMissingUser
+};
+constexpr const char* kLookupNames[] = {"first",         "last",        "missing",    "first, context",
+                                        "last, context", "missing, context", "first, user", "last, user",
+                                        "missing, user"};
 
-bool WithContext(int64_t Lookup) { return Lookup >= lkFirstContext; }
+bool WithContext(int64_t Lookup) { return Lookup >= lkFirstContext && Lookup <= lkMissingContext; }
+bool WithUser(int64_t Lookup) { return Lookup >= lkFirstUser; }
 
 std::string KeyName(int64_t Size, int64_t Lookup) {
   switch (Lookup % 3) {
@@ -47,6 +59,7 @@ std::string KeyboxText(int64_t Size) {
     const std::string n = std::to_string(i);
     s += "        <Key2File name=\"Key" + n + "\" filename=\"/srv/app/config" + n + ".xml\"/>\n";
     s += "        <Key2File name=\"Key" + n + "\" context=\"Test\" filename=\"/srv/app/test/config" + n + ".xml\"/>\n";
+    s += "        <Key2File name=\"Key" + n + "\" username=\"ada\" filename=\"/home/ada/config" + n + ".xml\"/>\n";
   }
   s += "      </Keys>\n    </KeyGroup>\n  </KeyGroups>\n</OVKeybox>\n";
   return s;
@@ -97,19 +110,21 @@ void BM_Ours(benchmark::State& State) {
   vrd::TOrvanixAdmin& map = MapFor(size);
   const vrd::String key = vrd::Utf8ToUtf16(KeyName(size, lookup));
   const vrd::TContextUsage usage = WithContext(lookup) ? vrd::TContextUsage::cxOptional : vrd::TContextUsage::cxNone;
+  const vrd::TUserNameUsage user = WithUser(lookup) ? vrd::TUserNameUsage::usrOptional : vrd::TUserNameUsage::usrNone;
   for (auto _ : State) {
-    vrd::String file = map.KeyedFileNameEx(u"Bench", key, usage, u"Test", vrd::TUserNameUsage::usrNone, u"",
-                                           u"/srv/app/default.xml");
+    vrd::String file = map.KeyedFileNameEx(u"Bench", key, usage, u"Test", user, u"ada", u"/srv/app/default.xml");
     benchmark::DoNotOptimize(file);
   }
   if (map.GetLastKeyedDetail().ExceptionOccurred) State.SkipWithError("lookup failed");
 }
 
-// A program's own lookup: the key's context variant when asked for, else its plain entry.
-std::string PugixmlLookup(const pugi::xml_document& Doc, const std::string& Key, bool Context) {
+// A program's own lookup: the key's context or user variant when asked for, else its plain
+// entry.
+std::string PugixmlLookup(const pugi::xml_document& Doc, const std::string& Key, bool Context, bool User) {
   const std::string keyPath = "/OVKeybox/KeyGroups/KeyGroup[@name='Bench']/Keys/Key2File[@name='" + Key + "']";
-  if (Context) {
-    const pugi::xpath_node variant = Doc.select_node((keyPath + "[@context='Test']").c_str());
+  if (Context || User) {
+    const char* predicate = Context ? "[@context='Test']" : "[@username='ada'][not(@context)]";
+    const pugi::xpath_node variant = Doc.select_node((keyPath + predicate).c_str());
     if (variant) return variant.node().attribute("filename").value();
   }
   const pugi::xpath_node plain = Doc.select_node((keyPath + "[not(@context)]").c_str());
@@ -122,7 +137,7 @@ void BM_Pugixml(benchmark::State& State) {
   if (!doc.load_file(Root().Keybox(size).c_str())) std::abort();
   const std::string key = KeyName(size, lookup);
   for (auto _ : State) {
-    std::string file = PugixmlLookup(doc, key, WithContext(lookup));
+    std::string file = PugixmlLookup(doc, key, WithContext(lookup), WithUser(lookup));
     benchmark::DoNotOptimize(file);
   }
 }
@@ -130,7 +145,7 @@ void BM_Pugixml(benchmark::State& State) {
 // Each lookup runs right after the peer's same lookup, so that both meet the same load of
 // the machine.
 const bool kRegistered = [] {
-  for (int64_t lookup = lkFirst; lookup <= lkMissingContext; ++lookup)
+  for (int64_t lookup = lkFirst; lookup <= lkMissingUser; ++lookup)
     for (int64_t size : kSizes) {
       benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->Args({size, lookup})->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark("BM_Pugixml", BM_Pugixml)->Args({size, lookup})->Unit(benchmark::kMicrosecond);
@@ -144,7 +159,7 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
     return f != nullptr ? f->Seconds : 0.0;
   };
   std::printf("\n%-18s %7s %11s %13s %11s\n", "lookup", "keys", "ours us", "pugixml us", "peer/ours");
-  for (int64_t lookup = lkFirst; lookup <= lkMissingContext; ++lookup) {
+  for (int64_t lookup = lkFirst; lookup <= lkMissingUser; ++lookup) {
     for (int64_t size : kSizes) {
       const double ours = seconds("BM_Ours", size, lookup), peer = seconds("BM_Pugixml", size, lookup);
       if (ours == 0 || peer == 0) continue;
@@ -153,14 +168,23 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
     }
   }
   std::printf("\n%-18s %16s %16s\n", "growth 100 -> 10,000", "ours", "pugixml");
-  for (int64_t lookup = lkFirst; lookup <= lkMissingContext; ++lookup) {
+  for (int64_t lookup = lkFirst; lookup <= lkMissingUser; ++lookup) {
     const double o100 = seconds("BM_Ours", 100, lookup), p100 = seconds("BM_Pugixml", 100, lookup);
     if (o100 == 0 || p100 == 0) continue;
     std::printf("%-18s %15.1fx %15.1fx\n", kLookupNames[lookup], seconds("BM_Ours", 10000, lookup) / o100,
                 seconds("BM_Pugixml", 10000, lookup) / p100);
   }
-  std::printf("\npeer/ours at or above 1.0 means ours is as fast or faster; targets: >= 1.0 at every size,\n"
-              "growth no worse than linear (100x from 100 to 10,000 keys).\n");
+  std::printf("\npeer/ours at or above 1.0 means ours is as fast or faster.\n");
+  std::printf("\n%-40s %10s %14s %8s %8s\n", "ratio at 10,000 keys", "ours us", "beside us", "ratio", "target");
+  for (int64_t first : {lkFirst, lkFirstContext, lkFirstUser}) {
+    const double ofirst = seconds("BM_Ours", 10000, first), olast = seconds("BM_Ours", 10000, first + 1);
+    const double plast = seconds("BM_Pugixml", 10000, first + 1);
+    if (ofirst == 0 || olast == 0 || plast == 0) continue;
+    std::printf("%-40s %10.2f %14.2f %8.2f %8s\n", ("last key / first key (" + std::string(kLookupNames[first]) + ")").c_str(),
+                olast * 1e6, ofirst * 1e6, olast / ofirst, "<= 3");
+    std::printf("%-40s %10.2f %14.2f %8.1f %8s\n", ("pugixml XPath / ours (" + std::string(kLookupNames[first + 1]) + ")").c_str(),
+                olast * 1e6, plast * 1e6, plast / olast, ">= 20");
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // context and user-name variants, and the record of each request.
 #include <exception>
 #include <initializer_list>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/Orvanix.h"
+#include "Source/map/KeptMaps.h"
 #include "Source/map/XPath.h"
 #include "platform/Format.h"
 
@@ -272,9 +274,10 @@ String TOrvanixAdmin::KeyedValueEx(const String& KeyGroupName, const String& Key
 String KeyedFileNameForBranch(const String& AOrvaneBranch, const String& KeyGroupName, const String& KeyName,
                               TContextUsage ContextUsage, TUserNameUsage UserNameUsage,
                               const String& DefaultFileName, TKeyedDetail& KeyedDetail) {
-  const std::unique_ptr<TOrvanix> map = TOrvanix::CreateForBranch(AOrvaneBranch);
-  String result = map->KeyedFileName(KeyGroupName, KeyName, ContextUsage, UserNameUsage, DefaultFileName);
-  KeyedDetail = map->GetLastKeyedDetail();
+  const std::lock_guard<std::mutex> lock(KeptMapsLock());
+  TOrvanix& map = KeptMapFor(AOrvaneBranch);
+  String result = map.KeyedFileName(KeyGroupName, KeyName, ContextUsage, UserNameUsage, DefaultFileName);
+  KeyedDetail = map.GetLastKeyedDetail();
   return result;
 }
 

@@ -233,6 +233,11 @@ class TOrvaneXmlDoc : public TWideOvXml {
 
   // The steps of LoadFile after its refusal; true when the file loaded and validated.
   bool ReadFile();
+  // For a map's Reset: when this document loaded AFileName whole and valid, holds it as the
+  // file is now, unchanged in memory, outside a transaction and without an XsdSummary, it
+  // becomes what a new document with AContextDefault would be after LoadFile (the last-node
+  // details, LastError and Warnings cleared) and the result is true.
+  bool TakeAgainAsLoaded(const String& AFileName, const String& AContextDefault);
   // The state before changes: the document's text kept, or the file as it is at Age holds
   // it; both with the document's change count, by which a change is known.
   void RecordContentAsText();

@@ -35,7 +35,7 @@ bool FileExists16(const String& FileName) { return FileExists(Utf16ToUtf8(FileNa
 
 // The "value" of the first "DefaultContext" below the root of FileName when the root is
 // named RootName (ignoring case); empty when the file is missing or cannot be read.
-String DefaultContextOf(const String& FileName, const char16_t* RootName) {
+String ReadDefaultContext(const String& FileName, const char16_t* RootName) {
   if (!FileExists16(FileName)) return String();
   try {
     TWideOvXml doc;
@@ -250,8 +250,20 @@ String TOrvanix::GetBranchRefusal() const {
   return BranchNameRefusal(std::u16string_view(FOrvaneBranch).substr(0, FOrvaneBranch.size() - 1));
 }
 
+String TOrvanix::DefaultContextOf(const String& FileName, const char16_t* RootName) {
+  // Taken before the file is read: a change while it is read shows next time.
+  const TFileAge age = FileAgeOf(Utf16ToUtf8(FileName));
+  if (!age.Exists) return String();
+  TContextValue& known = FContextValues[FileName];
+  if (!(known.Age == age)) {
+    known.Value = ReadDefaultContext(FileName, RootName);
+    known.Age = age;
+  }
+  return known.Value;
+}
+
 void TOrvanix::ResetLocalSide(bool BranchUsable) {
-  FLocalKeyboxXml.reset();
+  std::unique_ptr<TOrvaneXmlDoc> previous = std::move(FLocalKeyboxXml);
   FLocalKeybox.clear();
   FLocalKeyboxWarnings.clear();
   FLocalKeyboxExists = false;
@@ -270,12 +282,12 @@ void TOrvanix::ResetLocalSide(bool BranchUsable) {
 
   FLocalKeybox = FLocalKeyboxPath + (FLocalKeyboxPrefixEnabled ? FLocalKeyboxPrefix : String()) + FLocalKeyboxSuffix;
   FLocalKeyboxXml = LoadKeybox(FLocalKeybox, kSErrorLoadingLocalKeybox, FLocalKeyboxExists, FLocalKeyboxFileAge,
-                               FLocalKeyboxWarnings);
+                               FLocalKeyboxWarnings, std::move(previous));
   FLocalKeyboxXmlOK = FLocalKeyboxXml != nullptr;
 }
 
 void TOrvanix::ResetBranchSide(const String& BranchRefusal) {
-  FBranchKeyboxXml.reset();
+  std::unique_ptr<TOrvaneXmlDoc> previous = std::move(FBranchKeyboxXml);
   FBranchKeybox.clear();
   FBranchKeyboxWarnings.clear();
   FBranchKeyboxExists = false;
@@ -296,17 +308,23 @@ void TOrvanix::ResetBranchSide(const String& BranchRefusal) {
   }
   FBranchKeybox = FOrvanixRoot + FOrvaneBranch + kSKeyboxFileName;
   FBranchKeyboxXml = LoadKeybox(FBranchKeybox, kSErrorLoadingBranchKeybox, FBranchKeyboxExists, FBranchKeyboxFileAge,
-                                FBranchKeyboxWarnings);
+                                FBranchKeyboxWarnings, std::move(previous));
   FBranchKeyboxXmlOK = FBranchKeyboxXml != nullptr;
 }
 
 std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
-                                                    TFileAge& Age, String& Warning) {
+                                                    TFileAge& Age, String& Warning,
+                                                    std::unique_ptr<TOrvaneXmlDoc> Previous) {
   Exists = FileExists16(FileName);
   if (!Exists) {
     Warning = Format(WarningText, {kSFileNotFound});
     return nullptr;
   }
+  if (Previous != nullptr && Previous->FOrvanix == this && Previous->TakeAgainAsLoaded(FileName, FDefaultMapContext)) {
+    Age = FileAgeOf(Utf16ToUtf8(FileName));
+    return Previous;
+  }
+  Previous.reset();
   try {
     auto doc = std::make_unique<TOrvaneXmlDoc>(FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
     doc->FOrvanix = this;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Source/map/KeyedDetail.h"
@@ -211,8 +212,12 @@ class TOrvanix : public TComponent {
   void ResetBranchSide(const String& BranchRefusal);
   // The keybox document for FileName, loaded, with the file's age; null with the reason
   // (WarningText filled in) in Warning when the file does not exist or does not load.
+  // Previous, the document the last Reset loaded, is taken again when it still holds the
+  // file as it is, unchanged, as a new load would.
   std::unique_ptr<TOrvaneXmlDoc> LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
-                                            TFileAge& Age, String& Warning);
+                                            TFileAge& Age, String& Warning, std::unique_ptr<TOrvaneXmlDoc> Previous);
+  // The default-context value of a context file; read again only when its age changed.
+  String DefaultContextOf(const String& FileName, const char16_t* RootName);
   String KeyboxWarnings(const String& Stored, const String& FileName) const;
 
   // The node the steps reach from Start, found as the keybox's node access finds it; the
@@ -255,6 +260,12 @@ class TOrvanix : public TComponent {
   String FLocalKeyboxSuffix;
   String FLocalKeyboxWarnings;
   std::unique_ptr<TOrvaneXmlDoc> FLocalKeyboxXml;
+  // The default-context values read, by file name, with the age of the file they came from.
+  struct TContextValue {
+    TFileAge Age;
+    String Value;
+  };
+  std::unordered_map<String, TContextValue> FContextValues;
   bool FLocalKeyboxXmlOK = false;
   String FOrvaneBranch;
   // The key slots; a key is owned as a component of the map, a slot may be empty (null).
@@ -303,8 +314,10 @@ class TOrvanixAdmin : public TOrvanix {
                                       TUserNameUsage UserNameUsage, const String& UserName);
 };
 
-// KeyedFileName through a map made for the branch and freed again; KeyedDetail receives
-// the map's LastKeyedDetail.
+// KeyedFileName through a map for the branch, answering as a map made for it now would;
+// KeyedDetail receives the map's LastKeyedDetail. The map is kept per branch and reset when
+// one of the files it read (context files and keyboxes) changed its age; one is made anew
+// when the root or the user name in the environment changed. Safe to call from any thread.
 String KeyedFileNameForBranch(const String& AOrvaneBranch, const String& KeyGroupName, const String& KeyName,
                               TContextUsage ContextUsage, TUserNameUsage UserNameUsage,
                               const String& DefaultFileName, TKeyedDetail& KeyedDetail);

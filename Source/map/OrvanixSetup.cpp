@@ -249,6 +249,14 @@ bool TOrvanixSetup::BranchFile(const char16_t* Form, const String& Kind, const S
   return true;
 }
 
+bool TOrvanixSetup::ContextFile(const char16_t* Form, TContextLocation Location, const String& Kind, String& Path) {
+  if (Location == TContextLocation::clBranch) return BranchFile(Form, Kind, kSContextFileName, Path);
+  if (FLocalKeyboxPath.empty()) return Refuse(Form, Kind, kSContextFileName, kSLocalKeyboxPathRequired);
+  ResetMap();
+  Path = FLocalKeyboxPath + kSContextFileName;
+  return true;
+}
+
 // ---- Branches ------------------------------------------------------------------------------
 
 // Checks a branch name against the root and finds its folder; false with LastError worded by
@@ -328,13 +336,7 @@ bool TOrvanixSetup::CreateOVContextFile(TContextLocation Location, const String&
   const char16_t* kind = branchSide ? kSBranchContextKind : kSLocalContextKind;
   try {
     String fileName;
-    if (branchSide) {
-      if (!BranchFile(kSUnableToCreateFile, kind, kSContextFileName, fileName)) return false;
-    } else {
-      if (FLocalKeyboxPath.empty())
-        return Refuse(kSUnableToCreateFile, kind, kSContextFileName, kSLocalKeyboxPathRequired);
-      fileName = FLocalKeyboxPath + kSContextFileName;
-    }
+    if (!ContextFile(kSUnableToCreateFile, Location, kind, fileName)) return false;
     if (FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToCreateFile, kind, fileName, kSFileAlreadyExists);
     String reason;
     if (!WriteNewFile(fileName, kSContextRoot, kSContextSchemaPath, DefaultContextLine(DefaultContext), reason))
@@ -351,14 +353,7 @@ bool TOrvanixSetup::DeleteOVContextFile(TContextLocation Location) {
   const char16_t* kind = branchSide ? kSBranchContextKind : kSLocalContextKind;
   try {
     String fileName;
-    if (branchSide) {
-      if (!BranchFile(kSUnableToDeleteFile, kind, kSContextFileName, fileName)) return false;
-    } else {
-      if (FLocalKeyboxPath.empty())
-        return Refuse(kSUnableToDeleteFile, kind, kSContextFileName, kSLocalKeyboxPathRequired);
-      ResetMap();
-      fileName = FLocalKeyboxPath + kSContextFileName;
-    }
+    if (!ContextFile(kSUnableToDeleteFile, Location, kind, fileName)) return false;
     if (!FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToDeleteFile, kind, fileName, kSFileNotFound);
     String reason;
     if (!DeleteFileNow(fileName, reason)) return Refuse(kSUnableToDeleteFile, kind, fileName, reason);

@@ -126,6 +126,9 @@ class TOrvanixSetup : public TComponent {
   // LastError worded by Form when there is no branch, no environment variable, or when the
   // branch names no folder below the root.
   bool BranchFile(const char16_t* Form, const String& Kind, const String& FileName, String& Path);
+  // The context file of a location (the branch's, or the one in LocalKeyboxPath); false with
+  // LastError worded by Form when the location has none.
+  bool ContextFile(const char16_t* Form, TContextLocation Location, const String& Kind, String& Path);
   // The common frame of the changing key operations. Change works on the document in an
   // open update and returns whether the update is to be ended (false cancels it). Before,
   // when given, may refuse the change before any update begins.

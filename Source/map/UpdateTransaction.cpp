@@ -97,6 +97,18 @@ bool TOrvaneXmlDoc::ReadFile() {
   return FFileLoaded;
 }
 
+bool TOrvaneXmlDoc::TakeAgainAsLoaded(const String& AFileName, const String& AContextDefault) {
+  if (AFileName != FFilePathAndName || FUpdateInProgress || !FFileLoaded || !FXmlOK || !FContentInFile ||
+      ChangedSinceRecorded() || FXsdSummarySet || !FXsdUrl.empty() || FContextSupported || FDeleteEmptyNodesOnSave ||
+      FOrvaneKey != nullptr || GetRoot() == nullptr)
+    return false;
+  if (FileAgeDiffers(Utf16ToUtf8(FFilePathAndName), FFileAgeBeforeChanges)) return false;
+  FContextDefault = AContextDefault;
+  BeginLookup();
+  ClearWarnings();
+  return true;
+}
+
 bool TOrvaneXmlDoc::LoadFile() {
   FXmlOK = false;
   FLastError.clear();

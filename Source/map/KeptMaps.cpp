@@ -1,0 +1,176 @@
+#include "Source/map/KeptMaps.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Source/map/MapMessages.h"
+#include "Source/map/ProcessEnvironment.h"
+
+namespace vrd {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// Tells, with one read of an inotify descriptor, whether anything happened in the watched
+// folders since the last ask. Where a folder cannot be watched it always says so.
+class TFolderWatch {
+ public:
+  TFolderWatch() : FFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~TFolderWatch() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TFolderWatch(const TFolderWatch&) = delete;
+  TFolderWatch& operator=(const TFolderWatch&) = delete;
+
+  void Watch(const Utf8String& Folder) {
+    if (FFd < 0 || FFolders.count(Folder) != 0) return;
+    constexpr uint32_t kMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
+                               IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+    if (::inotify_add_watch(FFd, Folder.c_str(), kMask) < 0)
+      FUnwatched = true;
+    else
+      FFolders.insert(Folder);
+  }
+  // Whether something happened; Lost: a watched folder itself went away or events were
+  // dropped, so the watches no longer cover the paths.
+  bool Changed(bool& Lost) {
+    Lost = false;
+    if (FFd < 0) return true;
+    bool any = FUnwatched;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(FFd, buffer, sizeof buffer);
+      if (n <= 0) {
+        if (n < 0 && errno != EAGAIN && errno != EINTR) Lost = true;
+        if (n < 0 && errno == EINTR) continue;
+        break;
+      }
+      any = true;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if ((e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_Q_OVERFLOW)) != 0) Lost = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return any || Lost;
+  }
+
+ private:
+  int FFd;
+  bool FUnwatched = false;
+  std::unordered_set<Utf8String> FFolders;
+};
+
+// A kept map with the environment it was made in and the ages of the files its Reset reads,
+// taken before that Reset read them.
+struct TKeptMap {
+  std::unique_ptr<TOrvanix> Map;
+  String Root;
+  std::vector<Utf8String> Files;
+  std::vector<TFileAge> Ages;
+  bool CheckAges = false;
+
+  void TakeAges() {
+    Ages.clear();
+    for (const Utf8String& f : Files) Ages.push_back(FileAgeOf(f));
+    CheckAges = false;
+  }
+  bool AgesDiffer() const {
+    for (size_t i = 0; i < Files.size(); ++i)
+      if (!(FileAgeOf(Files[i]) == Ages[i])) return true;
+    return false;
+  }
+};
+
+// More branches than this, and the kept maps are let go.
+constexpr size_t kMostKeptMaps = 64;
+
+struct TKeptMaps {
+  std::unordered_map<String, TKeptMap> Maps;  // by the branch as the caller gave it
+  std::unique_ptr<TFolderWatch> Watch = std::make_unique<TFolderWatch>();
+  TClock::time_point LastAgeCheck = TClock::now();
+  String UserNameKey;
+
+  void Clear() {
+    Maps.clear();
+    Watch = std::make_unique<TFolderWatch>();
+  }
+};
+
+TKeptMaps& Kept() {
+  static TKeptMaps kept;
+  return kept;
+}
+
+// What DefaultUserNameOfProcess depends on, read without asking the account database.
+String UserNameKey() {
+  for (const char* name : {"USERNAME", "USER", "LOGNAME"}) {
+    String value = EnvironmentText(name);
+    if (!value.empty()) return value;
+  }
+  return u"#" + Utf8ToUtf16(std::to_string(::geteuid()));
+}
+
+}  // namespace
+
+std::mutex& KeptMapsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+TOrvanix& KeptMapFor(const String& AOrvaneBranch) {
+  TKeptMaps& kept = Kept();
+  const String root = OrvanixRootFromEnvironment();
+  const String userKey = UserNameKey();
+  if (userKey != kept.UserNameKey) {
+    kept.Clear();
+    kept.UserNameKey = userKey;
+  }
+  bool lost = false;
+  const bool changed = kept.Watch->Changed(lost);
+  if (lost || kept.Maps.size() > kMostKeptMaps) kept.Clear();
+  const TClock::time_point now = TClock::now();
+  if (changed || now - kept.LastAgeCheck >= std::chrono::milliseconds(kAgeCheckMs)) {
+    kept.LastAgeCheck = now;
+    for (auto& [branch, map] : kept.Maps) map.CheckAges = true;
+  }
+
+  TKeptMap& entry = kept.Maps[AOrvaneBranch];
+  if (entry.Map != nullptr && entry.Root == root) {
+    if (entry.CheckAges && entry.AgesDiffer()) {
+      entry.TakeAges();
+      entry.Map->Reset();
+    }
+    entry.CheckAges = false;
+    return *entry.Map;
+  }
+  entry.Map = TOrvanix::CreateForBranch(AOrvaneBranch);
+  entry.Root = root;
+  const TOrvanix& map = *entry.Map;
+  entry.Files = {Utf16ToUtf8(map.GetLocalKeyboxPath() + kSContextFileName), Utf16ToUtf8(map.GetLocalKeybox())};
+  if (!root.empty()) {
+    // A branch that names no folder below the root has no files to watch.
+    if (map.GetBranchRefusal().empty())
+      entry.Files.push_back(Utf16ToUtf8(root + map.GetOrvaneBranch() + kSContextFileName));
+    entry.Files.push_back(Utf16ToUtf8(root + kSGlobalFileName));
+    if (!map.GetBranchKeybox().empty()) entry.Files.push_back(Utf16ToUtf8(map.GetBranchKeybox()));
+  }
+  // Watched first, then the ages taken, then read: a change at any moment after shows.
+  for (const Utf8String& f : entry.Files) {
+    const size_t slash = f.rfind('/');
+    kept.Watch->Watch(slash == Utf8String::npos ? Utf8String(".") : f.substr(0, slash + 1));
+  }
+  entry.TakeAges();
+  entry.Map->Reset();
+  return *entry.Map;
+}
+
+}  // namespace vrd
