@@ -59,13 +59,11 @@ int open(const char* APath, int AFlags, ...) {
   return real(APath, AFlags, mode);
 }
 int open64(const char* APath, int AFlags, ...) {
-  static auto real = Next<int (*)(const char*, int, ...)>("open64");
   va_list args;
   va_start(args, AFlags);
   const mode_t mode = (AFlags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
   va_end(args);
-  ++gCalls;
-  return real(APath, AFlags, mode);
+  return open(APath, AFlags, mode);  // counted there
 }
 int openat(int ADir, const char* APath, int AFlags, ...) {
   static auto real = Next<int (*)(int, const char*, int, ...)>("openat");

@@ -123,37 +123,19 @@ std::array<TUtf8Form, 256> AnsiForms(int ACodePage) {
   return forms;
 }
 
-// The length of the valid UTF-8 at the start of P[0..N): whole characters in their shortest
-// form, no surrogates, nothing past U+10FFFF.
-size_t ValidUtf8Length(const unsigned char* P, size_t N) {
-  size_t i = 0;
-  while (i < N) {
-    const unsigned char b = P[i];
-    if (b < 0x80) {
-      ++i;
+// The length of the valid UTF-8 at the start of S: whole characters in their shortest form, no
+// surrogates, nothing past U+10FFFF.
+size_t ValidUtf8Length(std::string_view S) {
+  size_t pos = 0;
+  while (pos < S.size()) {
+    if (static_cast<unsigned char>(S[pos]) < 0x80) {
+      ++pos;
       continue;
     }
-    size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      return i;
-    }
-    if (i + length > N || P[i + 1] < low || P[i + 1] > high) return i;
-    for (size_t k = 2; k < length; ++k)
-      if (!IsContinuation(P[i + k])) return i;
-    i += length;
+    const size_t start = pos;
+    if (DecodeUtf8(S, pos) == 0xFFFD && S.substr(start, pos - start) != "\xEF\xBF\xBD") return start;
   }
-  return i;
+  return pos;
 }
 
 // The length of S without a well-formed start of a UTF-8 sequence at its end whose last bytes
@@ -369,8 +351,8 @@ void TovCodecStream::Detect() {
 }
 
 bool TovCodecStream::RestIsUtf8(size_t AGot) {
-  const auto* p = reinterpret_cast<const unsigned char*>(FRawBase);
-  size_t valid = ValidUtf8Length(p, AGot);
+  const char* p = FRawBase;
+  size_t valid = ValidUtf8Length({p, AGot});
   if (AGot < kRawPage || FMemory != nullptr) return valid == AGot;
   // A full page: the rest of the stream is read to its end as well, then the stream goes back.
   if (AGot - valid > 3) return false;
@@ -383,7 +365,7 @@ bool TovCodecStream::RestIsUtf8(size_t AGot) {
     piece.resize(kept + kRawPage);
     const int64_t n = std::max<int64_t>(0, FStream->Read(piece.data() + kept, static_cast<int64_t>(kRawPage)));
     piece.resize(kept + static_cast<size_t>(n));
-    valid = ValidUtf8Length(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+    valid = ValidUtf8Length(piece);
     if (n == 0) {
       ok = valid == piece.size();
       break;

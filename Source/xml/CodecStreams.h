@@ -27,7 +27,9 @@
 // - Once a document has read its declaration it calls ApplyDeclaredEncoding; a switch of
 //   Encoding while reading decodes the rest of the text anew from Position.
 // The wrapped stream must be able to seek back while it is read (a step back before the current
-// run reads the source again from there); TovBufferedReadStream does so within its page.
+// run reads the source again from there); TovBufferedReadStream does so within its page. A
+// memory stream is not read at all: its bytes are decoded where they stand, from the position it
+// had at the first Read, and its position stays.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
