@@ -233,6 +233,9 @@ class TOrvaneXmlDoc : public TWideOvXml {
   bool ReadFile();
   // ContentBeforeChanges and FileAgeBeforeChanges from the document and the file as they are.
   void RecordStateBeforeChanges();
+  // After a write that failed: the recorded state follows what the failure left on disk.
+  // OldFileWasRecorded: the file replaced was the one last loaded or saved.
+  void RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool OldFileWasRecorded);
   // The document's text in the encoding it was read in, as the file is to hold it.
   std::string EncodedText();
   void DeleteEmptyNodesWhenAsked();

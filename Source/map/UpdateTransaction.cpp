@@ -32,6 +32,13 @@ void TOrvaneXmlDoc::RecordStateBeforeChanges() {
   FFileAgeBeforeChanges = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
 }
 
+void TOrvaneXmlDoc::RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool OldFileWasRecorded) {
+  if (Outcome == TRewriteOutcome::roNewUnflushed) RecordStateBeforeChanges();
+  // The old bytes are back, but written again: their time is new.
+  if (Outcome == TRewriteOutcome::roOldRestored && OldFileWasRecorded)
+    FFileAgeBeforeChanges = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
+}
+
 bool TOrvaneXmlDoc::ReadFile() {
   FXmlOK = false;
   FLastError.clear();
@@ -92,7 +99,15 @@ bool TOrvaneXmlDoc::SaveFile() {
       FLastError = FileError(kSVerbSave, text);
       return false;
     }
-    TUtf8OvXml::SaveToFile(Utf16ToUtf8(FFilePathAndName));
+    const Utf8String name = Utf16ToUtf8(FFilePathAndName);
+    const bool recorded = !FileAgeDiffers(name, FFileAgeBeforeChanges);
+    try {
+      TUtf8OvXml::SaveToFile(name);
+    } catch (const ERewriteError& e) {
+      FLastError = FileError(kSVerbSave, ExceptionText(e));
+      RecordStateAfterFailedWrite(e.Outcome, recorded);
+      return false;
+    }
     RecordStateBeforeChanges();
     return true;
   } catch (const std::exception& e) {
@@ -176,9 +191,15 @@ bool TOrvaneXmlDoc::EndUpdate() {
       if (reloaded) DoKeyedFileReloaded();
       return false;
     }
-    FFileStreamForUpdate->Rewrite(bytes);
-    FContentBeforeChanges = WriteToString();
-    FFileAgeBeforeChanges = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
+    try {
+      FFileStreamForUpdate->Rewrite(bytes);
+      FFileStreamForUpdate->Close();
+    } catch (const ERewriteError& e) {
+      FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));
+      RecordStateAfterFailedWrite(e.Outcome, true);
+      return false;
+    }
+    RecordStateBeforeChanges();
     return true;
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));

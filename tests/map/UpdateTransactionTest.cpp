@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "../platform/TempDir.h"
 #include "RaisedMessage.h"
 #include "Source/map/OrvaneXmlDoc.h"
+#include "platform/NumberText.h"
 
 namespace vrd {
 namespace {
@@ -397,6 +399,130 @@ TEST_F(KeyedFile, SaveFileReplacesTheFileWithAMark) {
   EXPECT_FALSE(Doc->SaveFile());
   EXPECT_EQ(Doc->GetLastError(), u"Unable to save file: \r\nReason: Validation failed\r\nInvalid root node found. Root "
                                  u"node name is \"Q\" but should be \"R\".");
+}
+
+// Runs Body in a forked child, as an unprivileged user when we are the superuser.
+template <typename F>
+void AsUnprivileged(F Body) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    Body();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A file the caller may not write is refused alike by SaveFile and BeginUpdate, however
+// writable its folder.
+TEST_F(KeyedFile, ReadOnlyFileIsRefusedByEveryPath) {
+  ::chmod(Dir.Path().c_str(), 0777);
+  ::chmod(Path.c_str(), 0444);
+  AsUnprivileged([&] {
+    auto doc = NewDoc();
+    ASSERT_TRUE(doc->LoadFile());
+    const String denied = u"\". 13: Permission denied";
+    bool reloaded;
+    EXPECT_FALSE(doc->BeginUpdate(reloaded));
+    EXPECT_EQ(doc->GetLastError(), u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) + denied);
+    doc->GetRoot()->NodeNew(u"B");
+    EXPECT_FALSE(doc->SaveFile());
+    EXPECT_EQ(doc->GetLastError(), u"Unable to save file: \r\nReason: Cannot write file \"" + Utf8ToUtf16(Path) + denied);
+  });
+  EXPECT_EQ(ReadBytes(Path), Original);
+  struct stat st{};
+  ASSERT_EQ(::stat(Path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+// Two administrators on one file: while one holds it the other is refused, once it is
+// released the other finds its change, and in a long run of changes by both none is lost.
+TEST_F(KeyedFile, TwoProcessesLoseNoChange) {
+  ASSERT_TRUE(Doc->LoadFile());
+  {
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto doc = NewDoc();
+      bool reloaded = false;
+      char c = doc->LoadFile() && doc->BeginUpdate(reloaded) ? 1 : 0;
+      doc->GetRoot()->NodeNew(u"First");
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(release[0], &c, 1);
+      ::_exit(doc->EndUpdate() ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 1);
+    bool reloaded;
+    EXPECT_FALSE(Doc->BeginUpdate(reloaded));
+    EXPECT_EQ(Doc->GetLastError(), LockedText());
+    auto saver = NewDoc();
+    ASSERT_TRUE(saver->LoadFile());
+    saver->GetRoot()->NodeNew(u"Lost");
+    EXPECT_FALSE(saver->SaveFile()) << "refused as well";
+    (void)!::write(release[1], &c, 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    ASSERT_TRUE(Doc->BeginUpdate(reloaded));
+    EXPECT_TRUE(reloaded);
+    Doc->GetRoot()->NodeNew(u"Second");
+    ASSERT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+    ASSERT_TRUE(saver->LoadFile());
+    EXPECT_NE(saver->GetRoot()->NodeByName(u"First"), nullptr);
+    EXPECT_NE(saver->GetRoot()->NodeByName(u"Second"), nullptr);
+    EXPECT_EQ(saver->GetRoot()->NodeByName(u"Lost"), nullptr);
+  }
+
+  constexpr int kChanges = 60;
+  pid_t writers[2];
+  const char16_t* names[2] = {u"P", u"Q"};
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] != 0) continue;
+    auto doc = NewDoc();
+    if (!doc->LoadFile()) ::_exit(2);
+    for (int i = 0; i < kChanges;) {
+      bool reloaded = false;
+      if (!doc->BeginUpdate(reloaded)) {
+        if (doc->GetLastError().find(u"locked by another process") == String::npos &&
+            doc->GetLastError().find(u"replaced while it was being locked") == String::npos)
+          ::_exit(3);
+        ::sched_yield();
+        continue;
+      }
+      doc->GetRoot()->NodeNew(names[w])->SetAttributeByName(u"n", IntToStr(i));
+      if (!doc->EndUpdate()) ::_exit(4);
+      ++i;
+    }
+    ::_exit(0);
+  }
+  for (pid_t w : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(w, &status, 0), w);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ASSERT_TRUE(Doc->LoadFile());
+  for (const char16_t* name : names) {
+    int next = 0;
+    for (int i = 0; i < Doc->GetRoot()->GetNodeCount(); ++i) {
+      TWideXmlNode* node = Doc->GetRoot()->GetNodesW(i);
+      if (node->GetName() == name) {
+        EXPECT_EQ(node->GetAttributeByName(u"n"), IntToStr(next++));
+      }
+    }
+    EXPECT_EQ(next, kChanges) << Utf16ToUtf8(name);
+  }
 }
 
 }  // namespace
