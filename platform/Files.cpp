@@ -222,7 +222,14 @@ void RewriteInPlace(int Fd, bool Own, const Utf8String& Target, const Utf8String
 
 struct TReplaced {
   int Fd = -1;        // the new file, locked, when the old one was held
+  int CloseErr = 0;   // errno of a failed close of the new file after the rename
   int FolderErr = 0;  // errno of a failed flush of the folder after the rename
+
+  // The new content is in place; whatever failed after the rename is reported.
+  void RaiseLateFailure(const Utf8String& Name) const {
+    if (FolderErr != 0) RaiseWrite(Name, FolderErr, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
+    if (CloseErr != 0) RaiseWrite(Name, CloseErr, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
+  }
 };
 
 // The replacing half of RewriteFile. HeldFd is the locked descriptor of an update holding
@@ -300,14 +307,14 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, int HeldFd) {
   if (HeldFd >= 0 && !LockWhole(fd)) fail(errno);
   // Named only now, so that a writer killed before this point leaves nothing behind.
   if (temp.empty() && !NameNewFile(fd, folder, base, temp)) fail(errno);
-  if (HeldFd < 0) {
-    const int rc = ::close(fd);
-    fd = -1;
-    if (rc != 0) fail(errno);
-  }
   if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 
   TReplaced result;
+  if (HeldFd < 0) {
+    // Closed only after the rename: the name it had before is to last as briefly as can be.
+    if (::close(fd) != 0) result.CloseErr = errno;
+    fd = -1;
+  }
   const int dirFd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL)) result.FolderErr = errno;
   if (dirFd >= 0) ::close(dirFd);
@@ -381,9 +388,7 @@ TFileAge FileAgeOf(const Utf8String& FileName) {
 }
 
 void RewriteFile(const Utf8String& FileName, std::string_view Bytes) {
-  const TReplaced r = Replace(FileName, Bytes, -1);
-  if (r.FolderErr != 0)
-    RaiseWrite(FileName, r.FolderErr, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
+  Replace(FileName, Bytes, -1).RaiseLateFailure(FileName);
 }
 
 TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(FileName) {
@@ -413,8 +418,7 @@ void TFileUpdateHandle::Rewrite(std::string_view Bytes) {
     ::close(FHandle);
     FHandle = r.Fd;
   }
-  if (r.FolderErr != 0)
-    RaiseWrite(FFileName, r.FolderErr, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
+  r.RaiseLateFailure(FFileName);
 }
 
 void TFileUpdateHandle::Close() {
