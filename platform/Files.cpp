@@ -311,7 +311,7 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, int HeldFd) {
 
   TReplaced result;
   if (HeldFd < 0) {
-    // Closed only after the rename: the name it had before is to last as briefly as can be.
+    // Closed only after the rename, so that its hidden name lasts no longer than it must.
     if (::close(fd) != 0) result.CloseErr = errno;
     fd = -1;
   }

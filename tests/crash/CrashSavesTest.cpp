@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "../platform/TempDir.h"
+#include "../platform/Unprivileged.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "Source/xml/XmlDocument.h"
 
@@ -27,7 +28,6 @@ namespace vrd {
 namespace {
 
 constexpr int kTrials = 150;
-constexpr uid_t kWriter = 65534;  // the writers' user when the tests run as the superuser
 
 enum class TSave { SaveToFile, EndUpdate };
 
@@ -108,8 +108,8 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
       (std::chrono::steady_clock::now() - start) / 3);
   // The writers' own file in their own folder (in place: a folder they may not add to).
   if (::geteuid() == 0) {
-    ASSERT_EQ(::chown(folder.c_str(), kWriter, kWriter), 0);
-    ASSERT_EQ(::chown(path.c_str(), kWriter, kWriter), 0);
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
   }
   ::chmod(path.c_str(), 0644);
   if (inPlace) ::chmod(folder.c_str(), 0555);
@@ -125,7 +125,7 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
     if (child == 0) {
       ::close(ready[0]);
       // Folder permissions bind no superuser: the writer is an ordinary user.
-      if (::geteuid() == 0 && (::setgid(kWriter) != 0 || ::setuid(kWriter) != 0)) ::_exit(2);
+      if (!DropToUnprivileged()) ::_exit(2);
       (void)!::write(ready[1], "r", 1);
       try {
         SaveInTurn(save, path, texts, -1);
@@ -151,7 +151,7 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
       const pid_t next = ::fork();
       ASSERT_GE(next, 0);
       if (next == 0) {
-        if (::geteuid() == 0 && (::setgid(kWriter) != 0 || ::setuid(kWriter) != 0)) ::_exit(2);
+        if (!DropToUnprivileged()) ::_exit(2);
         if (inPlace && disk != saved[0] && disk != saved[1]) {
           // A cut file does not load for an update: the next writer starts from a whole one.
           std::ofstream(path, std::ios::binary | std::ios::trunc) << saved[0];

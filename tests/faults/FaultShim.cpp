@@ -82,6 +82,16 @@ ssize_t Written(int Fd, size_t N, F Real) {
   return r;
 }
 
+// A call of Kind that fails with EIO when it is hit.
+template <typename F>
+int FailingWithEio(TKind Kind, F Real) {
+  if (Hit(Kind)) {
+    errno = EIO;
+    return -1;
+  }
+  return Real();
+}
+
 int Refused(int Flags) {
   if (!gArmed) return 0;
   const bool unnamed = (Flags & O_TMPFILE) == O_TMPFILE;
@@ -144,38 +154,22 @@ ssize_t pwrite64(int Fd, const void* Buf, size_t N, off_t At) {
 
 int fsync(int Fd) {
   static auto real = Next<int (*)(int)>("fsync");
-  if (Hit(kFsync)) {
-    errno = EIO;
-    return -1;
-  }
-  return real(Fd);
+  return FailingWithEio(kFsync, [&] { return real(Fd); });
 }
 
 int fdatasync(int Fd) {
   static auto real = Next<int (*)(int)>("fdatasync");
-  if (Hit(kFsync)) {
-    errno = EIO;
-    return -1;
-  }
-  return real(Fd);
+  return FailingWithEio(kFsync, [&] { return real(Fd); });
 }
 
 int rename(const char* From, const char* To) {
   static auto real = Next<int (*)(const char*, const char*)>("rename");
-  if (Hit(kRename)) {
-    errno = EIO;
-    return -1;
-  }
-  return real(From, To);
+  return FailingWithEio(kRename, [&] { return real(From, To); });
 }
 
 int ftruncate(int Fd, off_t Length) {
   static auto real = Next<int (*)(int, off_t)>("ftruncate");
-  if (Hit(kFtruncate)) {
-    errno = EIO;
-    return -1;
-  }
-  const int r = real(Fd, Length);
+  const int r = FailingWithEio(kFtruncate, [&] { return real(Fd, Length); });
   if (r == 0) MarkWritten(Fd);
   return r;
 }
@@ -196,11 +190,7 @@ int close(int Fd) {
 
 int linkat(int FromDir, const char* From, int ToDir, const char* To, int Flags) {
   static auto real = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
-  if (Hit(kLinkat)) {
-    errno = EIO;
-    return -1;
-  }
-  return real(FromDir, From, ToDir, To, Flags);
+  return FailingWithEio(kLinkat, [&] { return real(FromDir, From, ToDir, To, Flags); });
 }
 
 int open(const char* Name, int Flags, ...) {
@@ -212,13 +202,13 @@ int open(const char* Name, int Flags, ...) {
   return Opened(Name, Flags, mode, [](const char* n, int f, mode_t m) { return real(n, f, m); });
 }
 
+// On this platform the two open calls are one.
 int open64(const char* Name, int Flags, ...) {
-  static auto real = Next<int (*)(const char*, int, ...)>("open64");
   va_list args;
   va_start(args, Flags);
   const mode_t mode = ModeArg(Flags, args);
   va_end(args);
-  return Opened(Name, Flags, mode, [](const char* n, int f, mode_t m) { return real(n, f, m); });
+  return open(Name, Flags, mode);
 }
 
 }  // extern "C"

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "../platform/TempDir.h"
+#include "../platform/Unprivileged.h"
 #include "RaisedMessage.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "platform/NumberText.h"
@@ -78,9 +79,10 @@ struct KeyedFile : ::testing::Test {
   }
 };
 
-// A forked child holds the file in an update of its own while the parent runs WhileHeld.
+// A forked child holds the file in an update of its own while the parent runs WhileHeld;
+// then it adds an element named Change, when given, and ends its update.
 template <typename F>
-void WithChildUpdating(const std::string& Path, F WhileHeld) {
+void WithChildUpdating(const std::string& Path, F WhileHeld, const char16_t* Change = nullptr) {
   int ready[2], release[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(release), 0);
@@ -95,6 +97,10 @@ void WithChildUpdating(const std::string& Path, F WhileHeld) {
     (void)!::write(ready[1], &c, 1);
     char ignored;
     (void)!::read(release[0], &ignored, 1);
+    if (Change) {
+      doc.GetRoot()->NodeNew(Change);
+      ::_exit(doc.EndUpdate() ? 0 : 1);
+    }
     ::_exit(0);
   }
   ::close(ready[1]);
@@ -107,6 +113,7 @@ void WithChildUpdating(const std::string& Path, F WhileHeld) {
   ::close(ready[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's update failed";
 }
 
 TEST_F(KeyedFile, MisuseRaises) {
@@ -401,22 +408,6 @@ TEST_F(KeyedFile, SaveFileReplacesTheFileWithAMark) {
                                  u"node name is \"Q\" but should be \"R\".");
 }
 
-// Runs Body in a forked child, as an unprivileged user when we are the superuser.
-template <typename F>
-void AsUnprivileged(F Body) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-    Body();
-    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
 // A file the caller may not write is refused alike by SaveFile and BeginUpdate, however
 // writable its folder.
 TEST_F(KeyedFile, ReadOnlyFileIsRefusedByEveryPath) {
@@ -424,7 +415,7 @@ TEST_F(KeyedFile, ReadOnlyFileIsRefusedByEveryPath) {
   ::chmod(Path.c_str(), 0444);
   AsUnprivileged([&] {
     auto doc = NewDoc();
-    ASSERT_TRUE(doc->LoadFile());
+    if (!doc->LoadFile()) return false;
     const String denied = u"\". 13: Permission denied";
     bool reloaded;
     EXPECT_FALSE(doc->BeginUpdate(reloaded));
@@ -432,6 +423,7 @@ TEST_F(KeyedFile, ReadOnlyFileIsRefusedByEveryPath) {
     doc->GetRoot()->NodeNew(u"B");
     EXPECT_FALSE(doc->SaveFile());
     EXPECT_EQ(doc->GetLastError(), u"Unable to save file: \r\nReason: Cannot write file \"" + Utf8ToUtf16(Path) + denied);
+    return true;
   });
   EXPECT_EQ(ReadBytes(Path), Original);
   struct stat st{};
@@ -444,35 +436,19 @@ TEST_F(KeyedFile, ReadOnlyFileIsRefusedByEveryPath) {
 TEST_F(KeyedFile, TwoProcessesLoseNoChange) {
   ASSERT_TRUE(Doc->LoadFile());
   {
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      auto doc = NewDoc();
-      bool reloaded = false;
-      char c = doc->LoadFile() && doc->BeginUpdate(reloaded) ? 1 : 0;
-      doc->GetRoot()->NodeNew(u"First");
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(release[0], &c, 1);
-      ::_exit(doc->EndUpdate() ? 0 : 1);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 1);
-    bool reloaded;
-    EXPECT_FALSE(Doc->BeginUpdate(reloaded));
-    EXPECT_EQ(Doc->GetLastError(), LockedText());
     auto saver = NewDoc();
     ASSERT_TRUE(saver->LoadFile());
-    saver->GetRoot()->NodeNew(u"Lost");
-    EXPECT_FALSE(saver->SaveFile()) << "refused as well";
-    (void)!::write(release[1], &c, 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    WithChildUpdating(
+        Path,
+        [&] {
+          bool reloaded;
+          EXPECT_FALSE(Doc->BeginUpdate(reloaded));
+          EXPECT_EQ(Doc->GetLastError(), LockedText());
+          saver->GetRoot()->NodeNew(u"Lost");
+          EXPECT_FALSE(saver->SaveFile()) << "refused as well";
+        },
+        u"First");
+    bool reloaded;
     ASSERT_TRUE(Doc->BeginUpdate(reloaded));
     EXPECT_TRUE(reloaded);
     Doc->GetRoot()->NodeNew(u"Second");

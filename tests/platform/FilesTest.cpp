@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "platform/Exceptions.h"
 
 namespace vrd {
@@ -246,36 +247,7 @@ TEST(RewriteFile, RemovesTheNewFilesOfKilledWriters) {
                                                                  ".other.xml.a1b2c3d4.tmp", "cfg.xml"}));
 }
 
-constexpr uid_t kNobody = 65534;
 constexpr uid_t kOtherUser = 65533;
-
-// Runs Body in a forked child, as an unprivileged user when we are the superuser (folder and
-// file permissions do not bind the superuser); Prepare runs in the child before that.
-template <typename F, typename P>
-void InChild(F Body, P Prepare) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    Prepare();
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
-    bool ok = false;
-    try {
-      ok = Body();
-    } catch (const Exception& e) {
-      ADD_FAILURE() << Utf8Message(e);
-    }
-    ::_exit(ok && !::testing::Test::HasFailure() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
-template <typename F>
-void AsUnprivileged(F Body) {
-  InChild(Body, [] {});
-}
 
 // A folder everyone may use, in the test's folder.
 std::string OpenFolder(const TempDir& Dir, const char* Name, mode_t Mode = 0777) {
