@@ -37,9 +37,14 @@ std::optional<Utf8String> LineValue(const Utf8String& ALine, const Utf8String& A
   return value;
 }
 
+bool IsStorableName(const Utf8String& AName) {
+  return !AName.empty() && AName.find_first_of(std::string_view("=\r\n\0", 4)) == Utf8String::npos;
+}
+
 }  // namespace
 
 std::optional<Utf8String> TMachineEnvironment::StoredValue(const Utf8String& AName) const {
+  if (!IsStorableName(AName)) return std::nullopt;
   std::string text;
   try {
     text = ReadFileBytes(FFileName);
@@ -54,6 +59,10 @@ std::optional<Utf8String> TMachineEnvironment::StoredValue(const Utf8String& ANa
 
 bool TMachineEnvironment::SetVariable(const Utf8String& AName, const Utf8String& AValue, String& AError) {
   AError.clear();
+  if (!IsStorableName(AName)) {
+    AError = SEnvironmentNameNotStorable;
+    return false;
+  }
   if (AValue.find_first_of(std::string_view("\r\n\0\"", 4)) != Utf8String::npos) {
     AError = SEnvironmentValueNotStorable;
     return false;

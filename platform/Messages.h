@@ -39,5 +39,7 @@ inline constexpr char16_t SNewContentFolderNotFlushed[] =
 inline constexpr char16_t SNewContentNotClosed[] = u"The new content is in the file, but closing it failed";
 inline constexpr char16_t SEnvironmentValueNotStorable[] =
     u"An environment variable's value cannot hold a line break, a NUL character or a double quote";
+inline constexpr char16_t SEnvironmentNameNotStorable[] =
+    u"An environment variable's name cannot be empty or hold \"=\", a line break or a NUL character";
 
 }  // namespace vrd

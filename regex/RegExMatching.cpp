@@ -27,7 +27,9 @@ void TvrlRegExBase::Prepare(TMatchRequest& ARequest, int32_t APatternID, int32_t
                            {target.TargetLength, AStartAt});
   if (start < 0)
     RaiseRegExErrorOnClass(TRegExError::reeStartOffsetTooLow, AMethod, AInnerMethod, ClassName(), {AStartAt});
-  if (end > length)
+  // A negative Count would end the range before its start: refused as a range past the
+  // target is, before any front end sizes or converts anything with it.
+  if (ACount < 0 || end > length)
     RaiseRegExErrorOnClass(TRegExError::reeCountTooHigh, AMethod, AInnerMethod, ClassName(),
                            {target.TargetLength, AStartAt, ACount});
   if (target.TargetEncoding != slot.Encoding)

@@ -157,7 +157,9 @@ TOrvanix& KeptMapFor(const String& AOrvaneBranch) {
   const TOrvanix& map = *entry.Map;
   entry.Files = {Utf16ToUtf8(map.GetLocalKeyboxPath() + kSContextFileName), Utf16ToUtf8(map.GetLocalKeybox())};
   if (!root.empty()) {
-    entry.Files.push_back(Utf16ToUtf8(root + map.GetOrvaneBranch() + kSContextFileName));
+    // A branch that names no folder below the root has no files to watch.
+    if (map.GetBranchRefusal().empty())
+      entry.Files.push_back(Utf16ToUtf8(root + map.GetOrvaneBranch() + kSContextFileName));
     entry.Files.push_back(Utf16ToUtf8(root + kSGlobalFileName));
     if (!map.GetBranchKeybox().empty()) entry.Files.push_back(Utf16ToUtf8(map.GetBranchKeybox()));
   }

@@ -1,9 +1,11 @@
 // The setup's key groups, keys and variables: each operation opens the keybox afresh and
 // changes it inside one update.
 #include "Source/map/MapMessages.h"
+#include "Source/map/OrvanixBranch.h"
 #include "Source/map/OrvanixSetup.h"
 #include "Source/map/SetupGuard.h"
 #include "Source/map/XPath.h"
+#include "Source/xml/XmlCharacters.h"
 #include "platform/Format.h"
 
 namespace vrd {
@@ -108,7 +110,9 @@ bool TOrvanixSetup::ReadKeybox(TKeyboxLocation KeyboxLocation, TRead&& Read) {
 
 bool TOrvanixSetup::SaveKeyGroup(TKeyboxLocation KeyboxLocation, const String& KeyGroupName) {
   FLastError.clear();
-  if (RefuseEmptyNames(KeyboxLocation, kSMethodSaveKeyGroup, &KeyGroupName, nullptr, nullptr)) return false;
+  if (RefuseBadNames(KeyboxLocation, kSMethodSaveKeyGroup, &KeyGroupName, nullptr, nullptr) ||
+      RefuseUnsavable(KeyboxLocation, kSMethodSaveKeyGroup, {{kSTextKeyGroupName, KeyGroupName}}))
+    return false;
   return ChangeKeybox(KeyboxLocation, kSMethodSaveKeyGroup, [&](TOrvaneXmlDoc& Doc) {
     if (Doc.ONode(nullptr, KeyGroupPath(KeyGroupName), TContextUsage::cxNone, true) == nullptr)
       FLastError = Doc.GetLastError();
@@ -118,7 +122,7 @@ bool TOrvanixSetup::SaveKeyGroup(TKeyboxLocation KeyboxLocation, const String& K
 
 bool TOrvanixSetup::DeleteKeyGroup(TKeyboxLocation KeyboxLocation, const String& KeyGroupName, bool RequireEmpty) {
   FLastError.clear();
-  if (RefuseEmptyNames(KeyboxLocation, kSMethodDeleteKeyGroup, &KeyGroupName, nullptr, nullptr)) return false;
+  if (RefuseBadNames(KeyboxLocation, kSMethodDeleteKeyGroup, &KeyGroupName, nullptr, nullptr)) return false;
   return ChangeKeybox(KeyboxLocation, kSMethodDeleteKeyGroup, [&](TOrvaneXmlDoc& Doc) {
     TWideXmlNode* group = Doc.ONode(nullptr, KeyGroupPath(KeyGroupName), TContextUsage::cxNone, false);
     if (group == nullptr) return false;
@@ -163,20 +167,42 @@ bool TOrvanixSetup::DeleteKeyEx(TKeyboxLocation KeyboxLocation, const String& Ke
   return DeleteKeyInternal(KeyboxLocation, kSMethodDeleteKeyEx, KeyGroupName, KeyType, KeyName, Context, UserName);
 }
 
-bool TOrvanixSetup::RefuseEmptyNames(TKeyboxLocation KeyboxLocation, const char16_t* Operation,
+bool TOrvanixSetup::RefuseBadNames(TKeyboxLocation KeyboxLocation, const char16_t* Operation,
                                      const String* KeyGroupName, const String* KeyName, const String* VarName) {
   if (KeyGroupName != nullptr && KeyGroupName->empty()) FLastError = kSKeyGroupNameEmpty;
   else if (KeyName != nullptr && KeyName->empty()) FLastError = kSKeyNameEmpty;
   else if (VarName != nullptr && VarName->empty()) FLastError = kSVarNameEmpty;
+  else if (KeyGroupName != nullptr && HoldsControlCharacter(*KeyGroupName)) FLastError = kSKeyGroupNameControl;
+  else if (KeyName != nullptr && HoldsControlCharacter(*KeyName)) FLastError = kSKeyNameControl;
+  else if (VarName != nullptr && HoldsControlCharacter(*VarName)) FLastError = kSVarNameControl;
   else return false;
   AddPrefix(KeyboxLocation, Operation);
   return true;
 }
 
+bool TOrvanixSetup::RefuseUnsavable(TKeyboxLocation KeyboxLocation, const char16_t* Operation,
+                                    std::initializer_list<TSavedText> Texts) {
+  for (const TSavedText& text : Texts) {
+    char32_t c = 0;
+    if (FindNonXmlCharacter(Utf16ToUtf8(text.Text), c) == std::string_view::npos) continue;
+    FLastError = Format(kSNotXmlCharacter, {text.Name, Utf8ToUtf16(CodePointText(c))});
+    AddPrefix(KeyboxLocation, Operation);
+    return true;
+  }
+  return false;
+}
+
 bool TOrvanixSetup::SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation,
                                     const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
                                     const String& Context, const String& UserName, const String& KeyValue) {
-  if (RefuseEmptyNames(KeyboxLocation, Operation, &KeyGroupName, &KeyName, nullptr)) return false;
+  if (RefuseBadNames(KeyboxLocation, Operation, &KeyGroupName, &KeyName, nullptr) ||
+      RefuseUnsavable(KeyboxLocation, Operation,
+                      {{kSTextKeyGroupName, KeyGroupName},
+                       {kSTextKeyName, KeyName},
+                       {kSTextContext, Context},
+                       {kSTextUserName, UserName},
+                       {kSTextKeyValue, KeyValue}}))
+    return false;
   return ChangeKeybox(KeyboxLocation, Operation, [&](TOrvaneXmlDoc& Doc) {
     if (Doc.ONodeAttrSave(nullptr, KeyPath(KeyGroupName, KeyType, KeyName, Context, UserName),
                           TContextUsage::cxNone, TVariant(KeyValue), KeyValueAttribute(KeyType), true))
@@ -189,7 +215,7 @@ bool TOrvanixSetup::SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16
 bool TOrvanixSetup::DeleteKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation,
                                       const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
                                       const String& Context, const String& UserName) {
-  if (RefuseEmptyNames(KeyboxLocation, Operation, &KeyGroupName, &KeyName, nullptr)) return false;
+  if (RefuseBadNames(KeyboxLocation, Operation, &KeyGroupName, &KeyName, nullptr)) return false;
   return ChangeKeybox(KeyboxLocation, Operation, [&](TOrvaneXmlDoc& Doc) {
     if (TWideXmlNode* key = Doc.ONode(nullptr, KeyPath(KeyGroupName, KeyType, KeyName, Context, UserName),
                                       TContextUsage::cxNone, false))
@@ -203,6 +229,9 @@ bool TOrvanixSetup::DeleteKeyInternal(TKeyboxLocation KeyboxLocation, const char
 bool TOrvanixSetup::SaveKeyboxVarDelimiters(TKeyboxLocation KeyboxLocation, const String& BeginDelimiter,
                                             const String& EndDelimiter) {
   FLastError.clear();
+  if (RefuseUnsavable(KeyboxLocation, kSMethodSaveKeyboxVarDelimiters,
+                      {{kSTextBeginDelimiter, BeginDelimiter}, {kSTextEndDelimiter, EndDelimiter}}))
+    return false;
   // In the branch keybox, delimiters once set are changed only by hand.
   const auto unset = [this](TOrvaneXmlDoc& Doc) {
     TWideXmlNode* root = Doc.GetRoot();
@@ -225,7 +254,9 @@ bool TOrvanixSetup::SaveKeyboxVarDelimiters(TKeyboxLocation KeyboxLocation, cons
 
 bool TOrvanixSetup::SaveKeyboxVar(TKeyboxLocation KeyboxLocation, const String& VarName, const String& Value) {
   FLastError.clear();
-  if (RefuseEmptyNames(KeyboxLocation, kSMethodSaveKeyboxVar, nullptr, nullptr, &VarName)) return false;
+  if (RefuseBadNames(KeyboxLocation, kSMethodSaveKeyboxVar, nullptr, nullptr, &VarName) ||
+      RefuseUnsavable(KeyboxLocation, kSMethodSaveKeyboxVar, {{kSTextVarName, VarName}, {kSTextVarValue, Value}}))
+    return false;
   return ChangeKeybox(KeyboxLocation, kSMethodSaveKeyboxVar, [&](TOrvaneXmlDoc& Doc) {
     if (Doc.SaveVar(nullptr, VarName, Value)) return true;
     FLastError = Doc.GetLastError();
@@ -235,7 +266,7 @@ bool TOrvanixSetup::SaveKeyboxVar(TKeyboxLocation KeyboxLocation, const String& 
 
 bool TOrvanixSetup::DeleteKeyboxVar(TKeyboxLocation KeyboxLocation, const String& VarName) {
   FLastError.clear();
-  if (RefuseEmptyNames(KeyboxLocation, kSMethodDeleteKeyboxVar, nullptr, nullptr, &VarName)) return false;
+  if (RefuseBadNames(KeyboxLocation, kSMethodDeleteKeyboxVar, nullptr, nullptr, &VarName)) return false;
   return ChangeKeybox(KeyboxLocation, kSMethodDeleteKeyboxVar, [&](TOrvaneXmlDoc& Doc) {
     if (Doc.DeleteVar(nullptr, VarName)) return true;
     FLastError = Doc.GetLastError();
@@ -246,7 +277,10 @@ bool TOrvanixSetup::DeleteKeyboxVar(TKeyboxLocation KeyboxLocation, const String
 bool TOrvanixSetup::SaveKeyGroupVar(TKeyboxLocation KeyboxLocation, const String& KeyGroupName,
                                     const String& VarName, const String& Value) {
   FLastError.clear();
-  if (RefuseEmptyNames(KeyboxLocation, kSMethodSaveKeyGroupVar, &KeyGroupName, nullptr, &VarName)) return false;
+  if (RefuseBadNames(KeyboxLocation, kSMethodSaveKeyGroupVar, &KeyGroupName, nullptr, &VarName) ||
+      RefuseUnsavable(KeyboxLocation, kSMethodSaveKeyGroupVar,
+                      {{kSTextKeyGroupName, KeyGroupName}, {kSTextVarName, VarName}, {kSTextVarValue, Value}}))
+    return false;
   return ChangeKeybox(KeyboxLocation, kSMethodSaveKeyGroupVar, [&](TOrvaneXmlDoc& Doc) {
     TWideXmlNode* group = Doc.ONode(nullptr, KeyGroupPath(KeyGroupName), TContextUsage::cxNone, true);
     if (group != nullptr && Doc.SaveVar(group, VarName, Value)) return true;
@@ -258,7 +292,7 @@ bool TOrvanixSetup::SaveKeyGroupVar(TKeyboxLocation KeyboxLocation, const String
 bool TOrvanixSetup::DeleteKeyGroupVar(TKeyboxLocation KeyboxLocation, const String& KeyGroupName,
                                       const String& VarName) {
   FLastError.clear();
-  if (RefuseEmptyNames(KeyboxLocation, kSMethodDeleteKeyGroupVar, &KeyGroupName, nullptr, &VarName)) return false;
+  if (RefuseBadNames(KeyboxLocation, kSMethodDeleteKeyGroupVar, &KeyGroupName, nullptr, &VarName)) return false;
   return ChangeKeybox(KeyboxLocation, kSMethodDeleteKeyGroupVar, [&](TOrvaneXmlDoc& Doc) {
     TWideXmlNode* group = Doc.ONode(nullptr, KeyGroupPath(KeyGroupName), TContextUsage::cxNone, false);
     if (group == nullptr) return false;

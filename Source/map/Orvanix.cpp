@@ -8,6 +8,7 @@
 #include "Source/map/EnvironmentVariable.h"
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneKey.h"
+#include "Source/map/OrvanixBranch.h"
 #include "Source/map/ProcessEnvironment.h"
 #include "Source/map/PropertyInfo.h"
 #include "Source/xml/WideXml.h"
@@ -238,8 +239,15 @@ void TOrvanix::Reset() {
   DeactivateAllKeys();
   FOrvanixRoot = OrvanixRootFromEnvironment();
   FOrvanixEnvVarExists = !FOrvanixRoot.empty();
-  ResetLocalSide();
-  ResetBranchSide();
+  // A branch that does not name a folder below the root is kept, but no file is read through it.
+  const String branchRefusal = GetBranchRefusal();
+  ResetLocalSide(branchRefusal.empty());
+  ResetBranchSide(branchRefusal);
+}
+
+String TOrvanix::GetBranchRefusal() const {
+  if (FOrvaneBranch.empty()) return String();
+  return BranchNameRefusal(std::u16string_view(FOrvaneBranch).substr(0, FOrvaneBranch.size() - 1));
 }
 
 String TOrvanix::DefaultContextOf(const String& FileName, const char16_t* RootName) {
@@ -254,7 +262,7 @@ String TOrvanix::DefaultContextOf(const String& FileName, const char16_t* RootNa
   return known.Value;
 }
 
-void TOrvanix::ResetLocalSide() {
+void TOrvanix::ResetLocalSide(bool BranchUsable) {
   std::unique_ptr<TOrvaneXmlDoc> previous = std::move(FLocalKeyboxXml);
   FLocalKeybox.clear();
   FLocalKeyboxWarnings.clear();
@@ -266,7 +274,8 @@ void TOrvanix::ResetLocalSide() {
 
   FDefaultMapContext = DefaultContextOf(FLocalKeyboxPath + kSContextFileName, kSContextRoot);
   if (FDefaultMapContext.empty() && FOrvanixEnvVarExists) {
-    FDefaultMapContext = DefaultContextOf(FOrvanixRoot + FOrvaneBranch + kSContextFileName, kSContextRoot);
+    if (BranchUsable)
+      FDefaultMapContext = DefaultContextOf(FOrvanixRoot + FOrvaneBranch + kSContextFileName, kSContextRoot);
     if (FDefaultMapContext.empty())
       FDefaultMapContext = DefaultContextOf(FOrvanixRoot + kSGlobalFileName, kSGlobalRoot);
   }
@@ -277,7 +286,7 @@ void TOrvanix::ResetLocalSide() {
   FLocalKeyboxXmlOK = FLocalKeyboxXml != nullptr;
 }
 
-void TOrvanix::ResetBranchSide() {
+void TOrvanix::ResetBranchSide(const String& BranchRefusal) {
   std::unique_ptr<TOrvaneXmlDoc> previous = std::move(FBranchKeyboxXml);
   FBranchKeybox.clear();
   FBranchKeyboxWarnings.clear();
@@ -291,6 +300,10 @@ void TOrvanix::ResetBranchSide() {
   }
   if (!FOrvanixEnvVarExists) {
     FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {kSEnvVarNotFound});
+    return;
+  }
+  if (!BranchRefusal.empty()) {
+    FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {BranchRefusal});
     return;
   }
   FBranchKeybox = FOrvanixRoot + FOrvaneBranch + kSKeyboxFileName;

@@ -99,7 +99,12 @@ class TOrvanix : public TComponent {
   const TStringList& GetPropertyList();
   const String& GetOrvaneBranch() const { return FOrvaneBranch; }
   // Stored with one trailing "/" and without a leading one; the empty branch stays empty.
+  // A branch that names no folder below the root (see OrvanixBranch.h) is stored too, but
+  // Reset then reads no file through it: the branch keybox is not loaded, and its warnings
+  // give the reason.
   void SetOrvaneBranch(const String& AValue);
+  // Why the stored branch names no folder below the root; empty for a usable or empty branch.
+  String GetBranchRefusal() const;
   int GetOrvaneKeyCount() const;
   bool GetOrvanixEnvVarExists() const { return FOrvanixEnvVarExists; }
   const String& GetOrvanixRootFolder() const { return FOrvanixRoot; }
@@ -203,8 +208,8 @@ class TOrvanix : public TComponent {
   void TakeModulePaths();
 
   // Reset's two halves.
-  void ResetLocalSide();
-  void ResetBranchSide();
+  void ResetLocalSide(bool BranchUsable);
+  void ResetBranchSide(const String& BranchRefusal);
   // The keybox document for FileName, loaded, with the file's age; null with the reason
   // (WarningText filled in) in Warning when the file does not exist or does not load.
   // Previous, the document the last Reset loaded, is taken again when it still holds the

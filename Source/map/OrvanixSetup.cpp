@@ -10,6 +10,7 @@
 #include "Source/map/FileRoutines.h"
 #include "Source/map/FileTemplate.h"
 #include "Source/map/MapMessages.h"
+#include "Source/map/OrvanixBranch.h"
 #include "Source/map/ProcessEnvironment.h"
 #include "Source/map/SetupGuard.h"
 #include "Source/xml/XmlText.h"
@@ -34,20 +35,6 @@ String TrimmedBranch(String Branch) {
   if (!Branch.empty() && Branch.back() == u'/') Branch.pop_back();
   if (!Branch.empty() && Branch.front() == u'/') Branch.erase(0, 1);
   return Branch;
-}
-
-// Whether the branch names folders below the root and nothing else.
-bool BranchStaysInsideRoot(const String& Branch) {
-  if (Branch.empty()) return false;
-  if (Branch.find(u'\\') != String::npos || Branch.find(u'\0') != String::npos) return false;
-  size_t start = 0;
-  for (;;) {
-    const size_t slash = Branch.find(u'/', start);
-    const String part = Branch.substr(start, slash == String::npos ? String::npos : slash - start);
-    if (part.empty() || part == u"." || part == u"..") return false;
-    if (slash == String::npos) return true;
-    start = slash + 1;
-  }
 }
 
 std::string WithTrailingDelimiter8(const std::string& S) { return !S.empty() && S.back() == '/' ? S : S + '/'; }
@@ -252,6 +239,24 @@ bool TOrvanixSetup::Refuse(const char16_t* Form, const String& Kind, const Strin
   return false;
 }
 
+bool TOrvanixSetup::BranchFile(const char16_t* Form, const String& Kind, const String& FileName, String& Path) {
+  if (GetOrvaneBranch().empty()) return Refuse(Form, Kind, FileName, kSBranchNotSpecified);
+  ResetMap();
+  if (!FOrvanix->GetOrvanixEnvVarExists()) return Refuse(Form, Kind, GetOrvaneBranch() + FileName, kSEnvVarNotFound);
+  if (const String refusal = FOrvanix->GetBranchRefusal(); !refusal.empty())
+    return Refuse(Form, Kind, GetOrvaneBranch() + FileName, refusal);
+  Path = FOrvanix->GetOrvanixRootFolder() + GetOrvaneBranch() + FileName;
+  return true;
+}
+
+bool TOrvanixSetup::ContextFile(const char16_t* Form, TContextLocation Location, const String& Kind, String& Path) {
+  if (Location == TContextLocation::clBranch) return BranchFile(Form, Kind, kSContextFileName, Path);
+  if (FLocalKeyboxPath.empty()) return Refuse(Form, Kind, kSContextFileName, kSLocalKeyboxPathRequired);
+  ResetMap();
+  Path = FLocalKeyboxPath + kSContextFileName;
+  return true;
+}
+
 // ---- Branches ------------------------------------------------------------------------------
 
 // Checks a branch name against the root and finds its folder; false with LastError worded by
@@ -265,7 +270,7 @@ bool TOrvanixSetup::BranchFolderFor(const String& OrvaneBranch, const char16_t* 
   Branch = OrvaneBranch;
   if (OrvaneBranch.empty() || OrvaneBranch == u"/") return refuse(kSBranchBlank);
   Branch = TrimmedBranch(OrvaneBranch);
-  if (!BranchStaysInsideRoot(Branch)) return refuse(kSBranchOutsideRoot);
+  if (const String refusal = BranchNameRefusal(Branch); !refusal.empty()) return refuse(refusal);
   ResetMap();
   if (!FOrvanix->GetOrvanixEnvVarExists()) return refuse(kSEnvVarNotFound);
   if (FOrvanix->GetOrvanixRootFolder().size() <= 3) return refuse(kSBranchPathTooShort);
@@ -331,17 +336,7 @@ bool TOrvanixSetup::CreateOVContextFile(TContextLocation Location, const String&
   const char16_t* kind = branchSide ? kSBranchContextKind : kSLocalContextKind;
   try {
     String fileName;
-    if (branchSide) {
-      if (GetOrvaneBranch().empty()) return Refuse(kSUnableToCreateFile, kind, kSContextFileName, kSBranchNotSpecified);
-      ResetMap();
-      if (!FOrvanix->GetOrvanixEnvVarExists())
-        return Refuse(kSUnableToCreateFile, kind, GetOrvaneBranch() + kSContextFileName, kSEnvVarNotFound);
-      fileName = ExtractFilePath(FOrvanix->GetBranchKeybox()) + kSContextFileName;
-    } else {
-      if (FLocalKeyboxPath.empty())
-        return Refuse(kSUnableToCreateFile, kind, kSContextFileName, kSLocalKeyboxPathRequired);
-      fileName = FLocalKeyboxPath + kSContextFileName;
-    }
+    if (!ContextFile(kSUnableToCreateFile, Location, kind, fileName)) return false;
     if (FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToCreateFile, kind, fileName, kSFileAlreadyExists);
     String reason;
     if (!WriteNewFile(fileName, kSContextRoot, kSContextSchemaPath, DefaultContextLine(DefaultContext), reason))
@@ -357,15 +352,8 @@ bool TOrvanixSetup::DeleteOVContextFile(TContextLocation Location) {
   const bool branchSide = Location == TContextLocation::clBranch;
   const char16_t* kind = branchSide ? kSBranchContextKind : kSLocalContextKind;
   try {
-    if (!branchSide && FLocalKeyboxPath.empty())
-      return Refuse(kSUnableToDeleteFile, kind, kSContextFileName, kSLocalKeyboxPathRequired);
-    if (branchSide && GetOrvaneBranch().empty())
-      return Refuse(kSUnableToDeleteFile, kind, kSContextFileName, kSBranchNotSpecified);
-    ResetMap();
-    if (branchSide && !FOrvanix->GetOrvanixEnvVarExists())
-      return Refuse(kSUnableToDeleteFile, kind, GetOrvaneBranch() + kSContextFileName, kSEnvVarNotFound);
-    const String fileName =
-        (branchSide ? ExtractFilePath(FOrvanix->GetBranchKeybox()) : FLocalKeyboxPath) + kSContextFileName;
+    String fileName;
+    if (!ContextFile(kSUnableToDeleteFile, Location, kind, fileName)) return false;
     if (!FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToDeleteFile, kind, fileName, kSFileNotFound);
     String reason;
     if (!DeleteFileNow(fileName, reason)) return Refuse(kSUnableToDeleteFile, kind, fileName, reason);
@@ -421,12 +409,8 @@ bool TOrvanixSetup::CreateOVKeybox(TKeyboxLocation KeyboxLocation, bool ErrorIfE
     if (KeyboxLocation == TKeyboxLocation::klLocal) {
       fileName = FLocalKeyboxPathAndFileName;
       if (fileName.empty()) return Refuse(kSUnableToCreateFile, kind, String(), kSLocalKeyboxPathRequired);
-    } else {
-      if (GetOrvaneBranch().empty()) return Refuse(kSUnableToCreateFile, kind, kSKeyboxFileName, kSBranchNotSpecified);
-      ResetMap();
-      if (!FOrvanix->GetOrvanixEnvVarExists())
-        return Refuse(kSUnableToCreateFile, kind, GetOrvaneBranch() + kSKeyboxFileName, kSEnvVarNotFound);
-      fileName = FOrvanix->GetBranchKeybox();
+    } else if (!BranchFile(kSUnableToCreateFile, kind, kSKeyboxFileName, fileName)) {
+      return false;
     }
     if (FileExists(Utf16ToUtf8(fileName)))
       return ErrorIfExists ? Refuse(kSUnableToCreateFile, kind, fileName, kSFileAlreadyExists) : true;
@@ -443,15 +427,14 @@ bool TOrvanixSetup::DeleteOVKeybox(TKeyboxLocation KeyboxLocation) {
   FLastError.clear();
   const char16_t* kind = KeyboxKind(KeyboxLocation);
   try {
-    const bool local = KeyboxLocation == TKeyboxLocation::klLocal;
-    if (local && FLocalKeyboxPath.empty())
-      return Refuse(kSUnableToDeleteFile, kind, String(), kSLocalKeyboxPathRequired);
-    if (!local && GetOrvaneBranch().empty())
-      return Refuse(kSUnableToDeleteFile, kind, kSKeyboxFileName, kSBranchNotSpecified);
-    ResetMap();
-    if (!local && !FOrvanix->GetOrvanixEnvVarExists())
-      return Refuse(kSUnableToDeleteFile, kind, GetOrvaneBranch() + kSKeyboxFileName, kSEnvVarNotFound);
-    const String fileName = local ? FLocalKeyboxPathAndFileName : FOrvanix->GetBranchKeybox();
+    String fileName;
+    if (KeyboxLocation == TKeyboxLocation::klLocal) {
+      if (FLocalKeyboxPath.empty()) return Refuse(kSUnableToDeleteFile, kind, String(), kSLocalKeyboxPathRequired);
+      ResetMap();
+      fileName = FLocalKeyboxPathAndFileName;
+    } else if (!BranchFile(kSUnableToDeleteFile, kind, kSKeyboxFileName, fileName)) {
+      return false;
+    }
     String countError;
     const int count = KeyGroupCount(KeyboxLocation, countError);
     if (count > 0) return Refuse(kSUnableToDeleteFile, kind, fileName, kSKeyGroupExists);

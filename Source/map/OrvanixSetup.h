@@ -9,6 +9,7 @@
 // is the one exception) and never leave a key active or a file held for an update.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "Source/map/OrvaneKey.h"
@@ -75,7 +76,7 @@ class TOrvanixSetup : public TComponent {
   // ---- Key groups, keys and variables (KeySetup.cpp) -----------------------------------
   // Each opens the keybox afresh and changes it in one update; a failure's text starts with
   // the location name and the operation's name. Empty group, key and variable names are
-  // refused.
+  // refused, and so are names that hold a control character.
   bool SaveKeyGroup(TKeyboxLocation KeyboxLocation, const String& KeyGroupName);
   // A group that is not there gives false with an empty LastError.
   bool DeleteKeyGroup(TKeyboxLocation KeyboxLocation, const String& KeyGroupName, bool RequireEmpty);
@@ -121,6 +122,13 @@ class TOrvanixSetup : public TComponent {
   bool WriteNewFile(const String& FileName, const String& RootName, const String& SchemaPath,
                     const String& Body, String& Reason);
   bool Refuse(const char16_t* Form, const String& Kind, const String& FileName, const String& Reason);
+  // The file FileName in the branch's folder, after a reset of the inner map; false with
+  // LastError worded by Form when there is no branch, no environment variable, or when the
+  // branch names no folder below the root.
+  bool BranchFile(const char16_t* Form, const String& Kind, const String& FileName, String& Path);
+  // The context file of a location (the branch's, or the one in LocalKeyboxPath); false with
+  // LastError worded by Form when the location has none.
+  bool ContextFile(const char16_t* Form, TContextLocation Location, const String& Kind, String& Path);
   // The common frame of the changing key operations. Change works on the document in an
   // open update and returns whether the update is to be ended (false cancels it). Before,
   // when given, may refuse the change before any update begins.
@@ -130,9 +138,19 @@ class TOrvanixSetup : public TComponent {
   template <typename TRead>
   bool ReadKeybox(TKeyboxLocation KeyboxLocation, TRead&& Read);
   void AddPrefix(TKeyboxLocation KeyboxLocation, const char16_t* Operation);
-  // True, with the prefixed reason in LastError, when a given name is empty.
-  bool RefuseEmptyNames(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String* KeyGroupName,
-                        const String* KeyName, const String* VarName);
+  // True, with the prefixed reason in LastError, when a given name is empty or holds a
+  // control character.
+  bool RefuseBadNames(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String* KeyGroupName,
+                      const String* KeyName, const String* VarName);
+  // A text an operation writes, with the words that name it in a refusal.
+  struct TSavedText {
+    const char16_t* Name;
+    const String& Text;
+  };
+  // True, with the prefixed reason in LastError, when a text holds a character that XML
+  // cannot hold: the keybox would not load again.
+  bool RefuseUnsavable(TKeyboxLocation KeyboxLocation, const char16_t* Operation,
+                       std::initializer_list<TSavedText> Texts);
   bool SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String& KeyGroupName,
                        TOrvaneKeyType KeyType, const String& KeyName, const String& Context,
                        const String& UserName, const String& KeyValue);

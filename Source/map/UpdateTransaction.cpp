@@ -6,6 +6,7 @@
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneXmlDoc.h"
+#include "Source/xml/XmlCharacters.h"
 #include "platform/Format.h"
 
 namespace vrd {
@@ -233,7 +234,8 @@ bool TOrvaneXmlDoc::EndUpdate() {
       CancelUpdate();
       return false;
     }
-    // Encoded whole before the file is touched: an encoding error leaves it as it was.
+    // Checked and encoded whole before the file is touched: an error leaves it as it was.
+    CheckXmlCharacters(*this);
     const std::string bytes = EncodedText();
     if (!HeldFileUnchanged()) {
       // A writer that ignores the lock replaced or changed the file: its version wins.

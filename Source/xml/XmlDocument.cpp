@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "Source/xml/XmlCharacters.h"
 #include "Source/xml/XmlMessages.h"
 #include "Source/xml/XmlText.h"
 #include "platform/Exceptions.h"
@@ -280,6 +281,8 @@ void TUtf8OvXml::ReadFromUTF8String(std::string_view AValue8) {
 
 
 void TUtf8OvXml::SaveToFile(const Utf8String& AFileName) {
+  // A file holding such a character would not load again.
+  CheckXmlCharacters(*this);
   Utf8String bytes = "\xEF\xBB\xBF";
   bytes += WriteToString();
   RewriteFile(AFileName, bytes);

@@ -107,6 +107,7 @@ class TUtf8OvXml {
   virtual void ReadFromUTF8String(std::string_view AValue8);
   // Replaces the file with the UTF-8 byte-order mark and WriteToString. The new content is
   // written beside the file and renamed over it, so the file is either the old or the new one.
+  // A character that XML cannot hold (see XmlCharacters.h) raises EFilerError first.
   virtual void SaveToFile(const Utf8String& AFileName);
 
   // Settings.

@@ -1,6 +1,8 @@
 // The document's DOCTYPE entities: lookup by name and the resolution of references to them.
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Source/xml/XmlDocument.h"
 #include "Source/xml/XmlMessages.h"
@@ -78,10 +80,10 @@ class TEntityResolver {
 
  private:
   // The markup an entity reference stands for: its text when it holds "<", else empty.
-  Utf8String Markup(std::string_view AName) const {
+  Utf8String Markup(std::string_view AName) {
     if (AName.empty()) return {};
-    Utf8String text = FDocument.GetEntityByName(AName);
-    return text.find('<') == Utf8String::npos ? Utf8String() : text;
+    const std::string_view text = EntityText(AName);
+    return text.find('<') == std::string_view::npos ? Utf8String() : Utf8String(text);
   }
 
   void Count(size_t ABytes) {
@@ -128,7 +130,7 @@ class TEntityResolver {
     TReference Ref;
     Utf8String Markup;
   };
-  bool FindExpansion(const TUtf8XmlNode& N, TExpansion& E) const {
+  bool FindExpansion(const TUtf8XmlNode& N, TExpansion& E) {
     E.Value = N.GetValueDirect();
     E.Ref = FirstReference(E.Value);
     if (!E.Ref.Found || !N.GetDocument()) return false;
@@ -156,34 +158,60 @@ class TEntityResolver {
     parent.NodeInsert(at + count, std::move(after));
   }
 
+  // The list is packed, so an item reached by its index walks the items before it: the
+  // attributes are read in one pass and, when any of them changes, written back in one.
   void ResolveAttributes(TUtf8XmlNode& N) {
-    for (int i = 0; i < N.GetAttributeCount(); ++i) {
-      const Utf8String value = N.GetAttributeValue(i);
-      Utf8String rebuilt;
-      size_t pos = 0;
-      for (;;) {
-        const size_t amp = value.find('&', pos);
-        const size_t semi = amp == Utf8String::npos ? amp : value.find(';', amp + 1);
-        if (semi == Utf8String::npos) break;
-        rebuilt.append(value, pos, amp - pos);
-        const std::string_view name = std::string_view(value).substr(amp + 1, semi - amp - 1);
-        const Utf8String text = FDocument.GetEntityByName(name);
-        if (text.empty()) {
-          rebuilt.append(value, amp, semi + 1 - amp);
-        } else {
-          Count(text.size());
-          rebuilt += text;
-        }
-        pos = semi + 1;
-      }
-      rebuilt.append(value, pos, Utf8String::npos);
-      N.SetAttributeValue(i, rebuilt);
+    if (N.GetAttributeCount() == 0) return;
+    std::vector<std::pair<Utf8String, Utf8String>> resolved;  // name, decoded value
+    resolved.reserve(static_cast<size_t>(N.GetAttributeCount()));
+    bool changed = false;
+    for (const std::string_view item : N.Attributes()) {
+      const size_t eq = item.find('=');
+      const std::string_view name = eq == std::string_view::npos ? std::string_view() : item.substr(0, eq);
+      const std::string_view stored = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
+      Utf8String value = WithEntitiesResolved(UnEscapeString(UnQuoteString(stored)));
+      // Written back as the node writes a value: escaped and quoted.
+      changed = changed || item != Format8("%s=%s", {name, QuoteString(EscapeString(value))});
+      resolved.emplace_back(name, std::move(value));
     }
+    if (!changed) return;
+    N.AttributesClear();
+    for (const auto& [name, value] : resolved) N.AttributeAdd(name, value);
+  }
+
+  // AValue with every reference to an entity that has a text replaced by that text.
+  Utf8String WithEntitiesResolved(const Utf8String& AValue) {
+    Utf8String rebuilt;
+    size_t pos = 0;
+    for (;;) {
+      const size_t amp = AValue.find('&', pos);
+      const size_t semi = amp == Utf8String::npos ? amp : AValue.find(';', amp + 1);
+      if (semi == Utf8String::npos) break;
+      rebuilt.append(AValue, pos, amp - pos);
+      const std::string_view text = EntityText(std::string_view(AValue).substr(amp + 1, semi - amp - 1));
+      if (text.empty()) {
+        rebuilt.append(AValue, amp, semi + 1 - amp);
+      } else {
+        Count(text.size());
+        rebuilt += text;
+      }
+      pos = semi + 1;
+    }
+    rebuilt.append(AValue, pos, Utf8String::npos);
+    return rebuilt;
+  }
+
+  // The document's GetEntityByName, asked once per name.
+  std::string_view EntityText(std::string_view AName) {
+    auto found = FEntities.find(Utf8String(AName));
+    if (found == FEntities.end()) found = FEntities.emplace(AName, FDocument.GetEntityByName(AName)).first;
+    return found->second;
   }
 
   TUtf8OvXml& FDocument;
   std::unordered_map<const TUtf8XmlNode*, int> FLevels;
   int64_t FBytes = 0;
+  std::unordered_map<Utf8String, Utf8String> FEntities;
 };
 
 }  // namespace

@@ -19,6 +19,10 @@ inline constexpr const char* kSIllegalCharInNodeName = "Illegal character in nod
 inline constexpr const char* kSNodeCycle = "A node cannot be added to itself or to one of its descendants";
 inline constexpr const char* kSXmlRootElementNotDefined = "XML root element not defined.";
 inline constexpr const char* kSCannotWriteOutputStream = "Cannot write to output stream";
+inline constexpr const char* kSCharacterNotInXml = "The character %s cannot be saved in XML: it stands in %s of node \"%s\"";
+inline constexpr const char* kSCharacterInName = "the name";
+inline constexpr const char* kSCharacterInValue = "the value";
+inline constexpr const char* kSCharacterInAttribute = "attribute \"%s\"";
 
 // Codec and buffered streams
 inline constexpr const char* kSEncodingStreamUnassigned = "Encoding stream unassigned";

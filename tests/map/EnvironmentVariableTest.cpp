@@ -96,5 +96,21 @@ TEST(EnvironmentVariable, RefusalsLeaveTheStoreAsItWas) {
   EXPECT_EQ(ProcessValue(), std::nullopt);
 }
 
+TEST(EnvironmentVariable, TheStoreRefusesNamesItCannotHold) {
+  TempDir dir;
+  const std::string file = dir.Path("environment");
+  RewriteFile(file, "A=B=\"x\"\n");
+  TMachineEnvironment store(file);
+  String error;
+  for (const std::string& name : {std::string(), std::string("A=B"), std::string("A\nB"), std::string("A\rB"),
+                                  std::string("A\0B", 3)}) {
+    EXPECT_FALSE(store.SetVariable(name, "v", error));
+    EXPECT_EQ(error, u"An environment variable's name cannot be empty or hold \"=\", a line break or a NUL character");
+    EXPECT_EQ(store.StoredValue(name), std::nullopt);
+  }
+  EXPECT_EQ(ReadFileBytes(file), "A=B=\"x\"\n");
+  EXPECT_EQ(std::getenv("A"), nullptr);
+}
+
 }  // namespace
 }  // namespace vrd

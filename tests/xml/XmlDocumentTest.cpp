@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,45 @@ TEST_F(FileFixture, SaveToFileReplacesAtomically) {
   EXPECT_THROW(doc.SaveToFile(Dir.Path("missing/doc.xml")), EStreamError);
 }
 
+TEST_F(FileFixture, SaveToFileRefusesCharactersXmlCannotHold) {
+  WriteFile(Path, "old");
+  struct Case {
+    std::function<void(TUtf8XmlNode&)> Put;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {[](TUtf8XmlNode& N) { N.AttributeAdd("value", std::string("a\0b", 3)); },
+       "The character U+0000 cannot be saved in XML: it stands in attribute \"value\" of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.SetValueAsString("a\x01"); },
+       "The character U+0001 cannot be saved in XML: it stands in the value of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.NodeNew("c")->SetValueAsString("\x1f"); },
+       "The character U+001F cannot be saved in XML: it stands in the value of node \"/r/k/c\""},
+      {[](TUtf8XmlNode& N) { N.SetValueAsString("\xEF\xBF\xBE"); },
+       "The character U+FFFE cannot be saved in XML: it stands in the value of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.SetValueAsString("x\xEF\xBF\xBF"); },
+       "The character U+FFFF cannot be saved in XML: it stands in the value of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.SetValueAsString("\xED\xA0\x80"); },
+       "The character U+D800 cannot be saved in XML: it stands in the value of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) { N.SetName(std::string("k\x0b", 2)); },
+       "The character U+000B cannot be saved in XML: it stands in the name of node \"/r/k\x0b\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message);
+    TUtf8OvXml doc("r");
+    c.Put(*doc.GetRoot()->NodeNew("k"));
+    EXPECT_EQ(FilerError([&] { doc.SaveToFile(Path); }), c.Message);
+    EXPECT_EQ(FilerError([&] { doc.SaveToFile(Dir.Path("new.xml")); }), c.Message);
+  }
+  EXPECT_EQ(ReadFile(Path), "old");
+  EXPECT_FALSE(std::filesystem::exists(Dir.Path("new.xml")));
+
+  // Tab, line feed, carriage return and the characters beyond U+001F are written.
+  TUtf8OvXml doc("r");
+  doc.GetRoot()->AttributeAdd("a", "\t\n\r\x7f\xC2\x85\xEF\xBF\xBD");
+  doc.SaveToFile(Path);
+  EXPECT_NE(ReadFile(Path).find("a=\"\t\n\r\x7f\xC2\x85\xEF\xBF\xBD\""), std::string::npos);
+}
+
 TEST_F(FileFixture, LoadFromFileRefusesMissingAndLockedFiles) {
   TUtf8OvXml doc;
   EXPECT_THROW(doc.LoadFromFile(Path), EFOpenError);
@@ -371,6 +411,33 @@ TEST(XmlDocument, ResolveEntityReferences) {
   EXPECT_EQ(DumpNode(*doc.GetRoot()),
             "E:r[a=\"text-text&amp;none;text\" z=\"&amp;\"]=\"v\"(E:b=\"1\", E:c, #:=\" after\", E:x, #:=\"y\", E:b=\"1\", "
             "E:c, #:=\"w\")");
+}
+
+TEST(XmlDocument, EntityReferencesInManyAttributesKeepTheirOrder) {
+  // Every third attribute refers to an entity, every fifth is single-quoted.
+  std::string text = "<!DOCTYPE r [<!ENTITY t 'T'>]><r";
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "a" + std::to_string(i);
+    const char quote = i % 5 == 0 ? '\'' : '"';
+    text += " " + name + "=" + quote + (i % 3 == 0 ? "&t;" : "v") + std::to_string(i) + quote;
+    expected += (i == 0 ? "" : ", ") + name + "=\"" + (i % 3 == 0 ? "T" : "v") + std::to_string(i) + "\"";
+  }
+  TUtf8OvXml doc;
+  doc.ReadFromString(text + "/>");
+  doc.ResolveEntityReferences();
+  const TUtf8XmlNode& root = *doc.GetRoot();
+  ASSERT_EQ(root.GetAttributeCount(), 3000);
+  std::string items;
+  for (const std::string_view item : root.Attributes()) items += (items.empty() ? "" : ", ") + std::string(item);
+  EXPECT_EQ(items, expected);
+
+  // Without a reference an item is still written back as a value is written.
+  TUtf8OvXml plain;
+  plain.ReadFromString("<r a='1' b=\"&amp;\"/>");
+  plain.ResolveEntityReferences();
+  EXPECT_EQ(plain.GetRoot()->GetAttributePair(0), "a=\"1\"");
+  EXPECT_EQ(plain.GetRoot()->GetAttributePair(1), "b=\"&amp;\"");
 }
 
 TEST(XmlDocument, EntityBombsAreRefused) {

@@ -1,0 +1,25 @@
+#include "Source/map/OrvanixBranch.h"
+
+#include "Source/map/MapMessages.h"
+
+namespace vrd {
+
+bool HoldsControlCharacter(std::u16string_view S) {
+  for (const char16_t c : S)
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  return false;
+}
+
+String BranchNameRefusal(std::u16string_view ABranch) {
+  if (HoldsControlCharacter(ABranch)) return kSBranchControlCharacter;
+  if (ABranch.find(u'\\') != std::u16string_view::npos) return kSBranchOutsideRoot;
+  for (size_t start = 0;;) {
+    const size_t slash = ABranch.find(u'/', start);
+    const std::u16string_view part = ABranch.substr(start, slash == std::u16string_view::npos ? slash : slash - start);
+    if (part.empty() || part == u"." || part == u"..") return kSBranchOutsideRoot;
+    if (slash == std::u16string_view::npos) return String();
+    start = slash + 1;
+  }
+}
+
+}  // namespace vrd

@@ -1,0 +1,19 @@
+#pragma once
+// The one check every branch name passes before the map or the setup turns it into a folder.
+#include "platform/Strings.h"
+
+namespace vrd {
+
+// Why ABranch cannot name a branch folder, or the empty text when it can. ABranch is taken
+// without its leading and trailing "/" (as the setup trims it; the map's form less its
+// trailing "/"). A branch is one or more folder names joined by "/": none of them empty, "."
+// or "..", none holding "\" or a control character, so that the folder it names lies below
+// the root and is the folder the name shows. The empty branch is refused too: it names the
+// root itself.
+String BranchNameRefusal(std::u16string_view ABranch);
+
+// Whether S holds a control character (U+0000-U+001F, U+007F-U+009F): such a name would not
+// come back from a file or a folder listing as it was given.
+bool HoldsControlCharacter(std::u16string_view S);
+
+}  // namespace vrd
