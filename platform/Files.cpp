@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -73,107 +74,253 @@ bool LockWhole(int Fd) {
   return ::fcntl(Fd, F_OFD_SETLK, &fl) == 0;
 }
 
-bool HeldByOther(const Utf8String& Name) {
-  const int fd = OpenRetrying(Name.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct flock fl{};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-  ::close(fd);
-  return held;
-}
-
 bool IsLockConflict(int Err) { return Err == EAGAIN || Err == EACCES; }
 
-[[noreturn]] void RaiseWrite(const Utf8String& Name, int Err) {
+constexpr int kReplacedWhileLocking = -2;
+constexpr int kLockedByOther = -3;
+
+// Opens an existing file for reading and writing and locks it. A file replaced between the
+// open and the lock would leave us holding a file that no longer has the name, so the lock
+// counts only when the name still leads to what was locked. -1 with errno set when the open
+// or the lock fails, kLockedByOther when another holds the lock, kReplacedWhileLocking when
+// the name kept changing.
+int OpenLocked(const char* Name) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = OpenRetrying(Name, O_RDWR);
+    if (fd < 0) return -1;
+    if (!LockWhole(fd)) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+      return IsLockConflict(err) ? kLockedByOther : -1;
+    }
+    struct stat held{}, named{};
+    if (::fstat(fd, &held) == 0 && ::stat(Name, &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return fd;
+    ::close(fd);
+  }
+  return kReplacedWhileLocking;
+}
+
+[[noreturn]] void RaiseWrite(const Utf8String& Name, int Err, TRewriteOutcome Outcome = TRewriteOutcome::roOldKept,
+                             const char16_t* Detail = nullptr) {
   tLastOSError = Err;
-  throw EWriteError(Format(SFWriteErrorEx, {Name, SysErrorText(Err)}));
+  String reason = SysErrorText(Err);
+  if (Detail) reason += u". " + String(Detail);
+  throw ERewriteError(Format(SFWriteErrorEx, {Name, reason}), Outcome);
 }
 
 [[noreturn]] void RaiseWrite(const Utf8String& Name, const char16_t* Reason) {
-  throw EWriteError(Format(SFWriteErrorEx, {Name, Reason}));
+  throw ERewriteError(Format(SFWriteErrorEx, {Name, Reason}), TRewriteOutcome::roOldKept);
 }
 
-Utf8String RandomSuffix() {
+constexpr char kSuffixDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr size_t kSuffixLength = 8;
+
+// The hidden name a new file has just before it is renamed: ".NAME.XXXXXXXX.tmp".
+Utf8String TempName(const Utf8String& Folder, const Utf8String& Base) {
   thread_local std::mt19937_64 gen{std::random_device{}() ^ (uint64_t(::getpid()) << 32)};
-  static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  Utf8String s;
-  for (int i = 0; i < 8; ++i) s.push_back(digits[gen() % 36]);
-  return s;
+  Utf8String s = Folder + "/." + Base + ".";
+  for (size_t i = 0; i < kSuffixLength; ++i) s.push_back(kSuffixDigits[gen() % 36]);
+  return s + ".tmp";
 }
 
-// Writes Bytes over the start of the open file, cuts it to their length and flushes it.
-void RewriteInPlace(int Fd, const Utf8String& Name, std::string_view Bytes) {
-  if (!WriteAll(Fd, Bytes, 0) || ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) != 0 || ::fsync(Fd) != 0)
-    RaiseWrite(Name, errno);
+// Removes the hidden new files of Base that killed writers left in Folder. Called only while
+// Base is locked: every writer of the file holds that lock for as long as its new file has a
+// name, so a named new file found then belongs to no living writer.
+void RemoveLeftovers(const Utf8String& Folder, const Utf8String& Base) {
+  DIR* dir = ::opendir(Folder.c_str());
+  if (!dir) return;
+  const Utf8String head = "." + Base + ".";
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name(e->d_name);
+    if (name.size() != head.size() + kSuffixLength + 4 || !name.starts_with(head) || !name.ends_with(".tmp")) continue;
+    if (name.substr(head.size(), kSuffixLength).find_first_not_of(kSuffixDigits) != std::string_view::npos) continue;
+    struct stat st{};
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(::dirfd(dir), e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// A new file in Folder: unnamed where the file system offers that, else under a hidden name
+// (returned in Temp). -1 with errno set when the folder takes no new file.
+int CreateNewFile(const Utf8String& Folder, const Utf8String& Base, mode_t Mode, Utf8String& Temp) {
+  Temp.clear();
+  // An unnamed file is given its name through /proc; without /proc it could get none.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = OpenRetrying(Folder.c_str(), O_TMPFILE | O_RDWR, Mode);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Temp = TempName(Folder, Base);
+    const int fd = OpenRetrying(Temp.c_str(), O_RDWR | O_CREAT | O_EXCL, Mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  Temp.clear();
+  return -1;
+}
+
+// Gives the unnamed file Fd a hidden name in Folder.
+bool NameNewFile(int Fd, const Utf8String& Folder, const Utf8String& Base, Utf8String& Temp) {
+  const std::string link = "/proc/self/fd/" + std::to_string(Fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Temp = TempName(Folder, Base);
+    if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, Temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  Temp.clear();
+  return false;
+}
+
+bool ReadAll(int Fd, std::string& Out) {
+  char buf[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(Fd, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    Out.append(buf, static_cast<size_t>(n));
+    at += n;
+  }
+}
+
+// The whole content first, the cut to its length last, then the flush: a failure leaves no
+// tail of the old content after the new end that would not be written over again.
+bool Overwrite(int Fd, std::string_view Bytes) {
+  return WriteAll(Fd, Bytes, 0) && ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0 && ::fsync(Fd) == 0;
+}
+
+// Writes Bytes over the open file Fd (closed here when Own). A crash half-way cannot be made
+// harmless in place, but a failure can: the old content, kept in memory, is written back.
+void RewriteInPlace(int Fd, bool Own, const Utf8String& Target, const Utf8String& Name, std::string_view Bytes) {
+  std::string old;
+  if (!ReadAll(Fd, old)) {
+    const int err = errno;
+    if (Own) ::close(Fd);
+    RaiseWrite(Name, err);
+  }
+  int err = 0;
+  if (!Overwrite(Fd, Bytes)) {
+    err = errno;
+  } else if (Own) {
+    // A failing close still takes the descriptor; the old content goes back through another.
+    const int rc = ::close(Fd);
+    if (rc == 0) return;
+    err = errno;
+    Fd = OpenRetrying(Target.c_str(), O_RDWR);
+  } else {
+    return;
+  }
+  const bool restored = Fd >= 0 && Overwrite(Fd, old);
+  if (Own && Fd >= 0) ::close(Fd);
+  if (restored) RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
+  RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
 }
 
 struct TReplaced {
-  int Fd = -1;        // the new file, locked, when it was asked to be kept
+  int Fd = -1;        // the new file, locked, when the old one was held
+  int CloseErr = 0;   // errno of a failed close of the new file after the rename
   int FolderErr = 0;  // errno of a failed flush of the folder after the rename
+
+  // The new content is in place; whatever failed after the rename is reported.
+  void RaiseLateFailure(const Utf8String& Name) const {
+    if (FolderErr != 0) RaiseWrite(Name, FolderErr, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
+    if (CloseErr != 0) RaiseWrite(Name, CloseErr, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
+  }
 };
 
-// The replacing half of RewriteFile. InPlaceFd is the descriptor to write over when the
-// folder takes no new file (-1: the file is opened for that).
-TReplaced Replace(const Utf8String& Name, std::string_view Bytes, bool KeepHeld, int InPlaceFd) {
+// The replacing half of RewriteFile. HeldFd is the locked descriptor of an update holding
+// the file, or -1: the file is then locked here for the time of the rewrite.
+TReplaced Replace(const Utf8String& Name, std::string_view Bytes, int HeldFd) {
   if (!ValidName(Name)) RaiseWrite(Name, EINVAL);
   Utf8String target = Name;
   if (char* real = ::realpath(Name.c_str(), nullptr)) {
     target = real;
     ::free(real);
   }
+  // The same refusal as an update's: a file the caller may not open for writing is kept.
+  int own = HeldFd;
+  if (HeldFd < 0) {
+    own = OpenLocked(target.c_str());
+    if (own == kReplacedWhileLocking) RaiseWrite(Name, SFileReplacedWhileLocking);
+    if (own == kLockedByOther) {
+      tLastOSError = EAGAIN;
+      RaiseWrite(Name, SFileLockedByOther);
+    }
+    if (own < 0 && errno != ENOENT) RaiseWrite(Name, errno);
+  } else {
+    const int probe = OpenRetrying(target.c_str(), O_RDWR);
+    if (probe < 0) RaiseWrite(Name, errno);
+    ::close(probe);
+  }
+  const bool exists = own >= 0;
+  auto releaseOwn = [&] {
+    if (own >= 0 && own != HeldFd) ::close(own);
+    own = -1;
+  };
   struct stat old{};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && ::fstat(own, &old) != 0) {
+    const int err = errno;
+    releaseOwn();
+    RaiseWrite(Name, err);
+  }
   const Utf8String folder(FolderOf(target));
   const size_t slash = target.rfind('/');
   const Utf8String base = slash == Utf8String::npos ? target : target.substr(slash + 1);
+  if (exists) RemoveLeftovers(folder, base);
 
   Utf8String temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = folder + "/." + base + "." + RandomSuffix() + ".tmp";
-    fd = OpenRetrying(temp.c_str(), O_RDWR | O_CREAT | O_EXCL, exists ? (old.st_mode & 0777) : 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  int fd = CreateNewFile(folder, base, exists ? (old.st_mode & 0777) : 0666, temp);
   if (fd < 0) {
     const int err = errno;
-    if (!exists || (err != EACCES && err != EPERM)) RaiseWrite(Name, err);
-    const int own = InPlaceFd >= 0 ? InPlaceFd : OpenRetrying(target.c_str(), O_WRONLY);
-    if (own < 0) RaiseWrite(Name, errno);
-    try {
-      RewriteInPlace(own, Name, Bytes);
-    } catch (...) {
-      if (own != InPlaceFd) ::close(own);
-      throw;
+    if (!exists || (err != EACCES && err != EPERM)) {
+      releaseOwn();
+      RaiseWrite(Name, err);
     }
-    if (own != InPlaceFd) ::close(own);
+    RewriteInPlace(own, own != HeldFd, target, Name, Bytes);
     tLastOSError = 0;
     return TReplaced();
   }
-
-  auto abandon = [&](int Err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
+  auto discard = [&] {
+    if (fd >= 0) ::close(fd);
+    if (!temp.empty()) ::unlink(temp.c_str());
+  };
+  // Owner first: changing it may clear the set-id bits that the mode then restores.
+  if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // A new file would change who owns the file: it is written over in place instead.
+    discard();
+    RewriteInPlace(own, own != HeldFd, target, Name, Bytes);
+    tLastOSError = 0;
+    return TReplaced();
+  }
+  auto fail = [&](int Err) {
+    discard();
+    releaseOwn();
     RaiseWrite(Name, Err);
   };
-  if (!WriteAll(fd, Bytes, 0)) abandon(errno);
-  if (exists) {
-    // Owner first: changing it may clear the set-id bits that the mode then restores.
-    (void)::fchown(fd, old.st_uid, old.st_gid);
-    if (::fchmod(fd, old.st_mode & 07777) != 0) abandon(errno);
-  }
-  if (::fsync(fd) != 0) abandon(errno);
-  if (KeepHeld && !LockWhole(fd)) abandon(errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
+  if (!WriteAll(fd, Bytes, 0)) fail(errno);
+  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+  if (::fsync(fd) != 0) fail(errno);
+  if (HeldFd >= 0 && !LockWhole(fd)) fail(errno);
+  // Named only now, so that a writer killed before this point leaves nothing behind.
+  if (temp.empty() && !NameNewFile(fd, folder, base, temp)) fail(errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 
   TReplaced result;
+  if (HeldFd < 0) {
+    // Closed only after the rename, so that its hidden name lasts no longer than it must.
+    if (::close(fd) != 0) result.CloseErr = errno;
+    fd = -1;
+  }
   const int dirFd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL)) result.FolderErr = errno;
   if (dirFd >= 0) ::close(dirFd);
+  releaseOwn();
   tLastOSError = result.FolderErr;
-  if (KeepHeld) result.Fd = fd;
-  else ::close(fd);
+  result.Fd = fd;
   return result;
 }
 
@@ -241,42 +388,24 @@ TFileAge FileAgeOf(const Utf8String& FileName) {
 }
 
 void RewriteFile(const Utf8String& FileName, std::string_view Bytes) {
-  if (!ValidName(FileName)) RaiseWrite(FileName, EINVAL);
-  if (HeldByOther(FileName)) {
-    tLastOSError = EAGAIN;
-    RaiseWrite(FileName, SFileLockedByOther);
-  }
-  const TReplaced r = Replace(FileName, Bytes, false, -1);
-  if (r.FolderErr != 0) RaiseWrite(FileName, r.FolderErr);
+  Replace(FileName, Bytes, -1).RaiseLateFailure(FileName);
 }
 
 TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(FileName) {
   auto raise = [&](const String& Reason) { throw EFOpenError(Format(SFOpenErrorEx, {FileName, Reason})); };
   if (!ValidName(FileName)) raise(SysErrorText(EINVAL));
-  // A file replaced between the open and the lock would leave us holding a file that no
-  // longer has the name; the lock counts only when the name still leads to what we locked.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const int fd = OpenRetrying(FileName.c_str(), O_RDWR);
-    if (fd < 0) {
-      Failed();
-      raise(SysErrorText(tLastOSError));
-    }
-    if (!LockWhole(fd)) {
-      const int err = errno;
-      ::close(fd);
-      tLastOSError = err;
-      raise(IsLockConflict(err) ? String(SFileLockedByOther) : SysErrorText(err));
-    }
-    struct stat held{}, named{};
-    if (::fstat(fd, &held) == 0 && ::stat(FileName.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
-      FHandle = fd;
-      Succeeded();
-      return;
-    }
-    ::close(fd);
+  const int fd = OpenLocked(FileName.c_str());
+  if (fd == kReplacedWhileLocking) raise(SFileReplacedWhileLocking);
+  if (fd == kLockedByOther) {
+    tLastOSError = EAGAIN;
+    raise(SFileLockedByOther);
   }
-  raise(SFileReplacedWhileLocking);
+  if (fd < 0) {
+    Failed();
+    raise(SysErrorText(tLastOSError));
+  }
+  FHandle = fd;
+  Succeeded();
 }
 
 TFileUpdateHandle::~TFileUpdateHandle() {
@@ -284,12 +413,19 @@ TFileUpdateHandle::~TFileUpdateHandle() {
 }
 
 void TFileUpdateHandle::Rewrite(std::string_view Bytes) {
-  const TReplaced r = Replace(FFileName, Bytes, true, FHandle);
+  const TReplaced r = Replace(FFileName, Bytes, FHandle);
   if (r.Fd >= 0) {
     ::close(FHandle);
     FHandle = r.Fd;
   }
-  if (r.FolderErr != 0) RaiseWrite(FFileName, r.FolderErr);
+  r.RaiseLateFailure(FFileName);
+}
+
+void TFileUpdateHandle::Close() {
+  const int fd = FHandle;
+  FHandle = -1;
+  if (fd >= 0 && ::close(fd) != 0)
+    RaiseWrite(FFileName, errno, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
 }
 
 }  // namespace vrd

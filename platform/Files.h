@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Exceptions.h"
 #include "platform/Strings.h"
 
 namespace vrd {
@@ -38,14 +39,32 @@ struct TFileAge {
 // The age of FileName, links followed; the default age when the file cannot be queried.
 TFileAge FileAgeOf(const Utf8String& FileName);
 
+// What a failed rewrite left on disk.
+enum class TRewriteOutcome {
+  roOldKept,        // the old content was never touched
+  roOldRestored,    // written over in place, and the old content has been put back
+  roOldLost,        // written over in place, and the old content could not be put back
+  roNewUnflushed,   // the new content is in place, but its folder could not be flushed
+};
+
+class ERewriteError : public EWriteError {
+ public:
+  ERewriteError(String AMessage, TRewriteOutcome AOutcome) : EWriteError(std::move(AMessage)), Outcome(AOutcome) {}
+  TRewriteOutcome Outcome;
+};
+
 // Replaces the whole content of FileName (creating the file when it is missing) so that a
 // reader, or a crash at any moment, finds either the old content or the new one whole: the
-// bytes go to a new file in the same folder, which is flushed, takes the old file's mode
-// (and owner, where the process may set it) and is renamed over the real file behind any
-// symbolic link; then the folder is flushed. Only where the folder cannot take a new file
-// is the old file written over in place (and then cut to the new length and flushed).
-// Refused while another holder keeps the file for an update (TFileUpdateHandle).
-// Raises EWriteError "Cannot write file \"%s\". %s".
+// bytes go to an unnamed new file in the folder (a hidden named one where the file system
+// offers no unnamed files), which is flushed, takes the old file's mode and owner and is
+// given a name only just before it is renamed over the real file behind any symbolic link;
+// then the folder is flushed. Hidden new files that a killed writer left beside the file are
+// removed. Only where the folder takes no new file, or the owner could not be kept, is the
+// old file written over in place: the whole new content first, then cut to its length and
+// flushed; when a step fails, the old content (kept in memory) is written back.
+// A file the caller may not open for reading and writing is refused with the system's
+// reason, as TFileUpdateHandle refuses it; so is a file another holder keeps for an update.
+// Raises ERewriteError "Cannot write file \"%s\". %s", whose reason says what is on disk.
 void RewriteFile(const Utf8String& FileName, std::string_view Bytes);
 
 // An existing file held for an update: open for reading and writing, with a write lock on
@@ -64,9 +83,11 @@ class TFileUpdateHandle {
   int Handle() const { return FHandle; }
 
   // Replaces the held file's content as RewriteFile does; the new file is held in its
-  // place. Raises EWriteError; the old content is then left whole, except where an in-place
-  // write failed half-way.
+  // place. Raises ERewriteError as RewriteFile does.
   void Rewrite(std::string_view Bytes);
+  // Releases the file. Raises ERewriteError (the new content is in place) when closing a
+  // rewritten file fails.
+  void Close();
 
  private:
   Utf8String FFileName;

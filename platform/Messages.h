@@ -30,6 +30,13 @@ inline constexpr char16_t SSortedListError[] = u"Operation not allowed on sorted
 inline constexpr char16_t SInvalidVarCast[] = u"Invalid variant type conversion";
 inline constexpr char16_t SFileLockedByOther[] = u"The file is locked by another process";
 inline constexpr char16_t SFileReplacedWhileLocking[] = u"The file was replaced while it was being locked";
+inline constexpr char16_t SInPlaceOldPutBack[] =
+    u"The file was being written over in place; its old content has been put back";
+inline constexpr char16_t SInPlaceOldLost[] =
+    u"The file was being written over in place; its old content could not be put back";
+inline constexpr char16_t SNewContentFolderNotFlushed[] =
+    u"The new content is in the file, but its folder could not be flushed";
+inline constexpr char16_t SNewContentNotClosed[] = u"The new content is in the file, but closing it failed";
 inline constexpr char16_t SEnvironmentValueNotStorable[] =
     u"An environment variable's value cannot hold a line break, a NUL character or a double quote";
 inline constexpr char16_t SEnvironmentNameNotStorable[] =

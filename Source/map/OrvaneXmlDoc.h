@@ -245,6 +245,12 @@ class TOrvaneXmlDoc : public TWideOvXml {
   bool ChangedSinceRecorded() const;
   // The tree read from the file, replacing the one the document has.
   void ReadContentFrom(const Utf8String& FileName);
+  // After the document's text was written to the file: InFile, the file holds it exactly
+  // (a Unicode encoding); else the text is kept.
+  void RecordStateBeforeChanges(bool InFile);
+  // After a write that failed: the recorded state follows what the failure left on disk.
+  // OldFileWasRecorded: the file replaced was the one last loaded or saved.
+  void RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool OldFileWasRecorded, bool InFile);
   // The document's text in the encoding it was read in, as the file is to hold it.
   std::string EncodedText();
   void DeleteEmptyNodesWhenAsked();

@@ -62,6 +62,23 @@ String TOrvaneXmlDoc::GetContentBeforeChanges() {
   return before.WriteToString();
 }
 
+void TOrvaneXmlDoc::RecordStateBeforeChanges(bool InFile) {
+  const TFileAge age = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
+  if (InFile) {
+    RecordContentInFile(age);
+  } else {
+    RecordContentAsText();
+    FFileAgeBeforeChanges = age;
+  }
+}
+
+void TOrvaneXmlDoc::RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool OldFileWasRecorded, bool InFile) {
+  if (Outcome == TRewriteOutcome::roNewUnflushed) RecordStateBeforeChanges(InFile);
+  // The old bytes are back, but written again: their time is new.
+  if (Outcome == TRewriteOutcome::roOldRestored && OldFileWasRecorded)
+    FFileAgeBeforeChanges = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
+}
+
 bool TOrvaneXmlDoc::ReadFile() {
   FXmlOK = false;
   FLastError.clear();
@@ -137,8 +154,15 @@ bool TOrvaneXmlDoc::SaveFile() {
       return false;
     }
     const Utf8String name = Utf16ToUtf8(FFilePathAndName);
-    TUtf8OvXml::SaveToFile(name);
-    RecordContentInFile(FileAgeOf(name));
+    const bool recorded = !FileAgeDiffers(name, FFileAgeBeforeChanges);
+    try {
+      TUtf8OvXml::SaveToFile(name);
+    } catch (const ERewriteError& e) {
+      FLastError = FileError(kSVerbSave, ExceptionText(e));
+      RecordStateAfterFailedWrite(e.Outcome, recorded, true);
+      return false;
+    }
+    RecordStateBeforeChanges(true);
     return true;
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbSave, ExceptionText(e));
@@ -223,17 +247,19 @@ bool TOrvaneXmlDoc::EndUpdate() {
       if (reloaded) DoKeyedFileReloaded();
       return false;
     }
-    FFileStreamForUpdate->Rewrite(bytes);
-    const TFileAge age = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
     // The file holds the document's text unless the 8-bit code page lost characters of it.
     const TStringEncodingType encoding = GetExternalEncoding();
-    if (encoding == TStringEncodingType::seUTF8 || encoding == TStringEncodingType::seUTF16LE ||
-        encoding == TStringEncodingType::seUTF16BE) {
-      RecordContentInFile(age);
-    } else {
-      RecordContentAsText();
-      FFileAgeBeforeChanges = age;
+    const bool inFile = encoding == TStringEncodingType::seUTF8 || encoding == TStringEncodingType::seUTF16LE ||
+                        encoding == TStringEncodingType::seUTF16BE;
+    try {
+      FFileStreamForUpdate->Rewrite(bytes);
+      FFileStreamForUpdate->Close();
+    } catch (const ERewriteError& e) {
+      FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));
+      RecordStateAfterFailedWrite(e.Outcome, true, inFile);
+      return false;
     }
+    RecordStateBeforeChanges(inFile);
     return true;
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));

@@ -13,9 +13,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "platform/Exceptions.h"
 
 namespace vrd {
@@ -192,7 +194,8 @@ TEST(RewriteFile, ReplacesWholeKeepingModeAndLinks) {
   EXPECT_EQ(GetLastOSError(), EINVAL);
 }
 
-// A writer stopped before its rename, killed or failing, leaves the old file whole.
+// A writer stopped before its rename, killed or failing, leaves the old file whole and
+// nothing beside it.
 TEST(RewriteFile, InterruptedBeforeTheRenameLeavesTheOldFileWhole) {
   TempDir dir;
   const std::string path = dir.Path("cfg.xml");
@@ -201,6 +204,7 @@ TEST(RewriteFile, InterruptedBeforeTheRenameLeavesTheOldFileWhole) {
   const std::string big(1 << 16, 'n');
 
   for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "failing");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -222,30 +226,133 @@ TEST(RewriteFile, InterruptedBeforeTheRenameLeavesTheOldFileWhole) {
     } else {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 3);
-      // A failed writer takes its new file away again.
-      EXPECT_EQ(FolderEntries(dir.Path()).size(), 2u) << "one file from the killed writer stays";
     }
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"cfg.xml"});
     EXPECT_EQ(ReadText(path), old);
   }
 }
 
-// Runs Body as an unprivileged user: folder permissions do not bind the superuser.
-template <typename F>
-void AsUnprivileged(F Body) {
-  if (::geteuid() != 0) {
-    EXPECT_TRUE(Body());
-    return;
+// New files that killed writers of an earlier make left beside the file go with the next save;
+// other hidden files stay.
+TEST(RewriteFile, RemovesTheNewFilesOfKilledWriters) {
+  TempDir dir;
+  const std::string path = dir.Path("cfg.xml");
+  WriteText(path, "old");
+  for (const char* name : {".cfg.xml.a1b2c3d4.tmp", ".cfg.xml.zzzzzzzz.tmp", ".cfg.xml.short.tmp",
+                           ".other.xml.a1b2c3d4.tmp", ".cfg.xml.a1b2c3d4.tmp.keep"})
+    WriteText(dir.Path(name), "left");
+  RewriteFile(path, "new");
+  EXPECT_EQ(ReadText(path), "new");
+  EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{".cfg.xml.a1b2c3d4.tmp.keep", ".cfg.xml.short.tmp",
+                                                                 ".other.xml.a1b2c3d4.tmp", "cfg.xml"}));
+}
+
+constexpr uid_t kOtherUser = 65533;
+
+// A folder everyone may use, in the test's folder.
+std::string OpenFolder(const TempDir& Dir, const char* Name, mode_t Mode = 0777) {
+  ::chmod(Dir.Path().c_str(), 0755);
+  const std::string sub = Dir.Path(Name);
+  ::mkdir(sub.c_str(), 0777);
+  ::chmod(sub.c_str(), Mode);
+  return sub;
+}
+
+std::string MessageOf(const std::function<void()>& Call) {
+  try {
+    Call();
+  } catch (const Exception& e) {
+    return Utf8Message(e);
   }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    ::_exit(Body() ? 0 : 1);
+  return "";
+}
+
+// A file the caller may not write is refused on every path, however writable its folder.
+TEST(RewriteFile, ReadOnlyFileIsNeverReplaced) {
+  TempDir dir;
+  const std::string path = OpenFolder(dir, "open") + "/ro.xml";
+  WriteText(path, "old");
+  ::chmod(path.c_str(), 0444);
+  AsUnprivileged([&] {
+    EXPECT_THAT(MessageOf([&] { RewriteFile(path, "new"); }),
+                HasSubstr("Cannot write file \"" + path + "\". 13: Permission denied"));
+    EXPECT_EQ(GetLastOSError(), EACCES);
+    EXPECT_THAT(MessageOf([&] { TFileUpdateHandle h(path); }), HasSubstr("13: Permission denied"));
+    return ReadText(path) == "old";
+  });
+  EXPECT_EQ(ReadText(path), "old");
+  EXPECT_EQ(FolderEntries(OpenFolder(dir, "open")), std::vector<std::string>{"ro.xml"});
+}
+
+// Saved by a user other than its owner, a file keeps its owner: it is written in place.
+TEST(RewriteFile, KeepsTheOwnerOfAnotherUsersFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to give the file away";
+  TempDir dir;
+  const std::string folder = OpenFolder(dir, "shared");
+  const std::string path = folder + "/cfg.xml", held = folder + "/held.xml";
+  for (const std::string& p : {path, held}) {
+    WriteText(p, "old and longer");
+    ASSERT_EQ(::chown(p.c_str(), kOtherUser, kOtherUser), 0);
+    ::chmod(p.c_str(), 0666);
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  struct stat before{};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  AsUnprivileged([&] {
+    RewriteFile(path, "new");
+    TFileUpdateHandle h(held);
+    h.Rewrite("newer");
+    return true;
+  });
+  for (const auto& [p, text] : {std::pair{path, "new"}, std::pair{held, "newer"}}) {
+    struct stat st{};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOtherUser);
+    EXPECT_EQ(st.st_gid, kOtherUser);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(ReadText(p), text);
+  }
+  struct stat after{};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"cfg.xml", "held.xml"}));
+}
+
+// In place, a write that fails half-way (here past the file-size limit) puts the old content
+// back, and the failure says so.
+TEST(RewriteFile, FailedInPlaceWritePutsTheOldContentBack) {
+  TempDir dir;
+  const std::string folder = OpenFolder(dir, "ro");
+  const std::string path = folder + "/cfg.xml", held = folder + "/held.xml";
+  const std::string old(3000, 'o');
+  for (const std::string& p : {path, held}) {
+    WriteText(p, old);
+    ::chmod(p.c_str(), 0666);
+  }
+  ::chmod(folder.c_str(), 0555);
+  const std::string big(20000, 'n');
+  InChild(
+      [&] {
+        const std::string put = "27: File too large. The file was being written over in place; its old content has "
+                                "been put back";
+        EXPECT_THAT(MessageOf([&] { RewriteFile(path, big); }), HasSubstr(put));
+        TFileUpdateHandle h(held);
+        try {
+          h.Rewrite(big);
+          ADD_FAILURE() << "no failure reported";
+        } catch (const ERewriteError& e) {
+          EXPECT_THAT(Utf8Message(e), HasSubstr(put));
+          EXPECT_EQ(e.Outcome, TRewriteOutcome::roOldRestored);
+        }
+        return true;
+      },
+      [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8192, 8192};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      });
+  EXPECT_EQ(ReadText(path), old);
+  EXPECT_EQ(ReadText(held), old);
+  ::chmod(folder.c_str(), 0755);
 }
 
 TEST(RewriteFile, WritesInPlaceWhereTheFolderTakesNoNewFile) {

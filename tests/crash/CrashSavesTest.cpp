@@ -1,0 +1,196 @@
+// Writers killed with SIGKILL at random moments while they save, again and again: after
+// every kill the file must load and hold one of the two contents written, whole, with no
+// new file of the writer left beside it once the next save has run. Writing in place (where
+// the folder takes no new file) cannot be made safe against a crash: there the trials count
+// the files found cut or mixed, and only check that nothing is left beside them.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "../platform/TempDir.h"
+#include "../platform/Unprivileged.h"
+#include "Source/map/OrvaneXmlDoc.h"
+#include "Source/xml/XmlDocument.h"
+
+namespace vrd {
+namespace {
+
+constexpr int kTrials = 150;
+
+enum class TSave { SaveToFile, EndUpdate };
+
+std::string ReadBytes(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Elements(int N) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>";
+  for (int i = 0; i < N; ++i) s += "<A v=\"" + std::to_string(i) + "\"/>";
+  return s + "</R>\n";
+}
+
+int Leftovers(const std::string& Dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(Dir)) n += e.path().filename() != "R.xml";
+  return n;
+}
+
+bool Loads(const std::string& Path) {
+  try {
+    TUtf8OvXml doc;
+    doc.LoadFromFile(Path);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Saves the two texts in turn for ever (or Rounds times), through SaveToFile or an update.
+// False when a save fails.
+bool SaveInTurn(TSave Save, const std::string& Path, const std::string Texts[2], int Rounds) {
+  if (Save == TSave::SaveToFile) {
+    TUtf8OvXml docs[2];
+    for (int i = 0; i < 2; ++i) docs[i].ReadFromString(Texts[i]);
+    for (int i = 0; Rounds < 0 || i < Rounds; ++i) docs[i % 2].SaveToFile(Path);
+    return true;
+  }
+  TOrvaneXmlDoc doc(Utf8ToUtf16(Path), u"R", u"", u"context");
+  if (!doc.LoadFile()) return false;
+  const String texts[2] = {Utf8ToUtf16(Texts[0]), Utf8ToUtf16(Texts[1])};
+  for (int i = 0; Rounds < 0 || i < Rounds; ++i) {
+    bool reloaded;
+    if (!doc.BeginUpdate(reloaded)) return false;
+    doc.ReadFromString(std::u16string_view(texts[i % 2]));
+    if (!doc.EndUpdate()) return false;
+  }
+  return true;
+}
+
+struct TTally {
+  int Trials = 0, Corrupt = 0, LeftAtOnce = 0, LeftAfterNextSave = 0, WriterFailed = 0;
+};
+
+class CrashSaves : public ::testing::TestWithParam<std::tuple<TSave, bool>> {};
+
+TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
+  const auto [save, inPlace] = GetParam();
+  TempDir dir;
+  ::chmod(dir.Path().c_str(), 0755);
+  const std::string folder = dir.Path("cfg");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  ::chmod(folder.c_str(), 0777);
+  const std::string path = folder + "/R.xml";
+  const std::string texts[2] = {Elements(3), Elements(1000)};
+  // The bytes each text is saved as, and how long one save takes.
+  std::string saved[2];
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << texts[0];
+    ASSERT_TRUE(SaveInTurn(save, path, texts, i + 1));
+    saved[i] = ReadBytes(path);
+  }
+  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
+      (std::chrono::steady_clock::now() - start) / 3);
+  // The writers' own file in their own folder (in place: a folder they may not add to).
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  ::chmod(path.c_str(), 0644);
+  if (inPlace) ::chmod(folder.c_str(), 0555);
+
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<long> delay(0, 4 * saveTime.count() + 200);
+  TTally t;
+  for (; t.Trials < kTrials; ++t.Trials) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      // Folder permissions bind no superuser: the writer is an ordinary user.
+      if (!DropToUnprivileged()) ::_exit(2);
+      (void)!::write(ready[1], "r", 1);
+      try {
+        SaveInTurn(save, path, texts, -1);
+      } catch (...) {
+      }
+      ::_exit(3);
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (!WIFSIGNALED(status)) ++t.WriterFailed;
+    const std::string disk = ReadBytes(path);
+    if ((disk != saved[0] && disk != saved[1]) || !Loads(path)) ++t.Corrupt;
+    const int left = Leftovers(folder);
+    t.LeftAtOnce += left;
+    if (left > 0 || disk != saved[0]) {
+      // The next save, by an ordinary user as well; the file starts from the first text again.
+      const pid_t next = ::fork();
+      ASSERT_GE(next, 0);
+      if (next == 0) {
+        if (!DropToUnprivileged()) ::_exit(2);
+        if (inPlace && disk != saved[0] && disk != saved[1]) {
+          // A cut file does not load for an update: the next writer starts from a whole one.
+          std::ofstream(path, std::ios::binary | std::ios::trunc) << saved[0];
+        }
+        bool ok = false;
+        try {
+          ok = SaveInTurn(save, path, texts, 1);
+        } catch (...) {
+        }
+        ::_exit(ok ? 0 : 1);
+      }
+      ASSERT_EQ(::waitpid(next, &status, 0), next);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next save failed";
+      t.LeftAfterNextSave += Leftovers(folder);
+    }
+  }
+  ::chmod(folder.c_str(), 0777);
+  std::printf("one save %ld us; ", long(saveTime.count()));
+  std::printf("%s, %s: %d trials, %d corrupt, %d left beside at once, %d after the next save, %d writers failed\n",
+              save == TSave::SaveToFile ? "SaveToFile" : "EndUpdate", inPlace ? "in place" : "normal", t.Trials,
+              t.Corrupt, t.LeftAtOnce, t.LeftAfterNextSave, t.WriterFailed);
+  EXPECT_EQ(t.WriterFailed, 0);
+  EXPECT_EQ(t.LeftAfterNextSave, 0);
+  if (!inPlace) {
+    EXPECT_EQ(t.Corrupt, 0);
+  }
+  if (inPlace) {
+    EXPECT_EQ(t.LeftAtOnce, 0) << "in place no new file is made";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CrashSaves,
+                         ::testing::Combine(::testing::Values(TSave::SaveToFile, TSave::EndUpdate),
+                                            ::testing::Bool()),
+                         [](const auto& Info) {
+                           return std::string(std::get<0>(Info.param) == TSave::SaveToFile ? "SaveToFile"
+                                                                                            : "EndUpdate") +
+                                  (std::get<1>(Info.param) ? "InPlace" : "Normal");
+                         });
+
+}  // namespace
+}  // namespace vrd

@@ -1,0 +1,214 @@
+// Loaded with LD_PRELOAD into the file-fault tests: while armed it counts the calls of each
+// kind below and fails, or kills the process at, the k-th call of one kind.
+//
+// Kinds: "write" (write, pwrite), "fsync" (fsync, fdatasync), "rename", "ftruncate", "close"
+// (only of descriptors written to since they were opened: closing any other loses nothing),
+// "linkat". A failing write at k writes half of what it was given and returns that; the
+// write that follows fails with ENOSPC, as on a disk that has just run full. The other kinds
+// fail with EIO; a failing close still closes the descriptor, as Linux does.
+// The tests find the control functions with dlsym.
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <bitset>
+
+namespace {
+
+enum TKind { kWrite, kFsync, kRename, kFtruncate, kClose, kLinkat, kKinds };
+constexpr const char* kKindNames[kKinds] = {"write", "fsync", "rename", "ftruncate", "close", "linkat"};
+
+// Fault modes.
+constexpr int kOnce = 1, kFromThenOn = 2, kKill = 3;
+// Refusals of the folder: no unnamed files, no new files at all.
+constexpr int kNoUnnamedFiles = 1, kNoNewFiles = 2;
+
+bool gArmed = false;
+int gCounts[kKinds];
+int gFailKind = -1, gFailAt = 0, gMode = 0, gRefuse = 0;
+bool gWriteFailsNext = false;
+std::bitset<65536> gWritten;
+
+int KindOf(const char* Name) {
+  for (int k = 0; k < kKinds; ++k)
+    if (Name && strcmp(Name, kKindNames[k]) == 0) return k;
+  return -1;
+}
+
+template <typename F>
+F Next(const char* Name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, Name));
+}
+
+// Counts the call; true when it is to fail.
+bool Hit(TKind Kind) {
+  if (!gArmed) return false;
+  const int n = ++gCounts[Kind];
+  if (Kind != gFailKind) return false;
+  if (gMode == kFromThenOn ? n < gFailAt : n != gFailAt) return false;
+  if (gMode == kKill) ::raise(SIGKILL);
+  return true;
+}
+
+void MarkWritten(int Fd) {
+  if (Fd >= 0 && static_cast<size_t>(Fd) < gWritten.size()) gWritten.set(static_cast<size_t>(Fd));
+}
+
+bool WasWritten(int Fd) { return Fd >= 0 && static_cast<size_t>(Fd) < gWritten.size() && gWritten.test(Fd); }
+
+template <typename F>
+ssize_t Written(int Fd, size_t N, F Real) {
+  if (gArmed && gWriteFailsNext) {
+    gWriteFailsNext = false;
+    ++gCounts[kWrite];
+    errno = ENOSPC;
+    return -1;
+  }
+  if (Hit(kWrite)) {
+    if (N < 2 || gMode == kFromThenOn) {
+      errno = ENOSPC;
+      return -1;
+    }
+    gWriteFailsNext = true;
+    N /= 2;
+  }
+  const ssize_t r = Real(N);
+  if (r > 0) MarkWritten(Fd);
+  return r;
+}
+
+// A call of Kind that fails with EIO when it is hit.
+template <typename F>
+int FailingWithEio(TKind Kind, F Real) {
+  if (Hit(Kind)) {
+    errno = EIO;
+    return -1;
+  }
+  return Real();
+}
+
+int Refused(int Flags) {
+  if (!gArmed) return 0;
+  const bool unnamed = (Flags & O_TMPFILE) == O_TMPFILE;
+  if (unnamed && (gRefuse & kNoUnnamedFiles)) return EOPNOTSUPP;
+  if ((unnamed || (Flags & O_CREAT)) && (gRefuse & kNoNewFiles)) return EACCES;
+  return 0;
+}
+
+template <typename F>
+int Opened(const char* Name, int Flags, mode_t Mode, F Real) {
+  if (const int err = Refused(Flags)) {
+    errno = err;
+    return -1;
+  }
+  const int fd = Real(Name, Flags, Mode);
+  if (fd >= 0 && static_cast<size_t>(fd) < gWritten.size()) gWritten.reset(static_cast<size_t>(fd));
+  return fd;
+}
+
+mode_t ModeArg(int Flags, va_list Args) {
+  return (Flags & O_CREAT) || (Flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(Args, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts counting from 0. Kind null: count only.
+void vrdfault_arm(const char* Kind, int At, int Mode, int Refuse) {
+  for (int& c : gCounts) c = 0;
+  gFailKind = KindOf(Kind);
+  gFailAt = At;
+  gMode = Mode;
+  gRefuse = Refuse;
+  gWriteFailsNext = false;
+  gArmed = true;
+}
+
+void vrdfault_disarm() { gArmed = false; }
+
+int vrdfault_count(const char* Kind) {
+  const int k = KindOf(Kind);
+  return k < 0 ? -1 : gCounts[k];
+}
+
+ssize_t write(int Fd, const void* Buf, size_t N) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  return Written(Fd, N, [&](size_t n) { return real(Fd, Buf, n); });
+}
+
+ssize_t pwrite(int Fd, const void* Buf, size_t N, off_t At) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  return Written(Fd, N, [&](size_t n) { return real(Fd, Buf, n, At); });
+}
+
+ssize_t pwrite64(int Fd, const void* Buf, size_t N, off_t At) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+  return Written(Fd, N, [&](size_t n) { return real(Fd, Buf, n, At); });
+}
+
+int fsync(int Fd) {
+  static auto real = Next<int (*)(int)>("fsync");
+  return FailingWithEio(kFsync, [&] { return real(Fd); });
+}
+
+int fdatasync(int Fd) {
+  static auto real = Next<int (*)(int)>("fdatasync");
+  return FailingWithEio(kFsync, [&] { return real(Fd); });
+}
+
+int rename(const char* From, const char* To) {
+  static auto real = Next<int (*)(const char*, const char*)>("rename");
+  return FailingWithEio(kRename, [&] { return real(From, To); });
+}
+
+int ftruncate(int Fd, off_t Length) {
+  static auto real = Next<int (*)(int, off_t)>("ftruncate");
+  const int r = FailingWithEio(kFtruncate, [&] { return real(Fd, Length); });
+  if (r == 0) MarkWritten(Fd);
+  return r;
+}
+
+int ftruncate64(int Fd, off_t Length) { return ftruncate(Fd, Length); }
+
+int close(int Fd) {
+  static auto real = Next<int (*)(int)>("close");
+  const bool written = WasWritten(Fd);
+  if (Fd >= 0 && static_cast<size_t>(Fd) < gWritten.size()) gWritten.reset(static_cast<size_t>(Fd));
+  if (written && Hit(kClose)) {
+    real(Fd);
+    errno = EIO;
+    return -1;
+  }
+  return real(Fd);
+}
+
+int linkat(int FromDir, const char* From, int ToDir, const char* To, int Flags) {
+  static auto real = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
+  return FailingWithEio(kLinkat, [&] { return real(FromDir, From, ToDir, To, Flags); });
+}
+
+int open(const char* Name, int Flags, ...) {
+  static auto real = Next<int (*)(const char*, int, ...)>("open");
+  va_list args;
+  va_start(args, Flags);
+  const mode_t mode = ModeArg(Flags, args);
+  va_end(args);
+  return Opened(Name, Flags, mode, [](const char* n, int f, mode_t m) { return real(n, f, m); });
+}
+
+// On this platform the two open calls are one.
+int open64(const char* Name, int Flags, ...) {
+  va_list args;
+  va_start(args, Flags);
+  const mode_t mode = ModeArg(Flags, args);
+  va_end(args);
+  return open(Name, Flags, mode);
+}
+
+}  // extern "C"

@@ -1,0 +1,250 @@
+// Saves under injected faults: run with the fault shim preloaded (see FaultShim.cpp), every
+// save path fails, or is killed, at the k-th write, fsync, rename, ftruncate, close and linkat
+// of one save, for every k. Each failure is reported; the file then holds its old content
+// (kept or put back) or, where the report says so, the new one; nothing is left beside it;
+// and a keyed document's recorded state follows what is on disk.
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "../platform/TempDir.h"
+#include "Source/map/OrvaneXmlDoc.h"
+#include "Source/xml/XmlDocument.h"
+
+namespace vrd {
+namespace {
+
+struct TShim {
+  void (*Arm)(const char*, int, int, int) = nullptr;
+  void (*Disarm)() = nullptr;
+  int (*Count)(const char*) = nullptr;
+  TShim() {
+    Arm = reinterpret_cast<decltype(Arm)>(dlsym(RTLD_DEFAULT, "vrdfault_arm"));
+    Disarm = reinterpret_cast<decltype(Disarm)>(dlsym(RTLD_DEFAULT, "vrdfault_disarm"));
+    Count = reinterpret_cast<decltype(Count)>(dlsym(RTLD_DEFAULT, "vrdfault_count"));
+  }
+};
+const TShim& Shim() {
+  static const TShim shim;
+  return shim;
+}
+
+constexpr int kOnce = 1, kFromThenOn = 2, kKill = 3;
+constexpr const char* kCalls[] = {"write", "fsync", "rename", "ftruncate", "close", "linkat"};
+
+enum class TPath { Normal, NamedNewFile, InPlace };
+constexpr int kRefusals[] = {0, 1, 2};  // the shim's folder refusals per path
+constexpr const char* kPathNames[] = {"normal", "named new file", "in place"};
+
+enum class TSave { XmlSaveToFile, SaveFile, EndUpdate };
+constexpr const char* kSaveNames[] = {"SaveToFile", "SaveFile", "EndUpdate"};
+
+std::string ReadBytes(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const std::string& Path, const std::string& Bytes) {
+  std::ofstream(Path, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
+std::string Elements(int N) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>";
+  for (int i = 0; i < N; ++i) s += "<A v=\"" + std::to_string(i) + "\"/>";
+  return s + "</R>\n";
+}
+
+std::vector<std::string> Leftovers(const std::string& Dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(Dir))
+    if (e.path().filename() != "R.xml") names.push_back(e.path().filename().string());
+  return names;
+}
+
+// One save of New over the file holding Old, through one of the three paths of the library.
+struct TRun {
+  TSave Save;
+  std::string Path, Old, New;
+  std::unique_ptr<TOrvaneXmlDoc> Doc;
+  String Message;
+
+  void Prepare() {
+    WriteBytes(Path, Old);
+    Doc = std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(Path), u"R", u"", u"context");
+    ASSERT_TRUE(Doc->LoadFile());
+    if (Save == TSave::EndUpdate) {
+      bool reloaded;
+      ASSERT_TRUE(Doc->BeginUpdate(reloaded));
+    }
+    Doc->ReadFromString(Utf8ToUtf16(New));
+  }
+  // True when the save reported success.
+  bool Saves(const char* Call, int At, int Mode, int Refuse) {
+    Message.clear();
+    bool ok = true;
+    Shim().Arm(Call, At, Mode, Refuse);
+    switch (Save) {
+      case TSave::XmlSaveToFile: {
+        TUtf8OvXml xml;
+        xml.ReadFromString(New);
+        try {
+          xml.SaveToFile(Path);
+        } catch (const Exception& e) {
+          ok = false;
+          Message = e.Message();
+        }
+        break;
+      }
+      case TSave::SaveFile:
+        ok = Doc->SaveFile();
+        Message = Doc->GetLastError();
+        break;
+      case TSave::EndUpdate:
+        ok = Doc->EndUpdate();
+        Message = Doc->GetLastError();
+        break;
+    }
+    Shim().Disarm();
+    return ok;
+  }
+  bool Says(const char16_t* Text) const { return Message.find(Text) != String::npos; }
+};
+
+constexpr char16_t kNewInFile[] = u"The new content is in the file";
+constexpr char16_t kPutBack[] = u"its old content has been put back";
+constexpr char16_t kNotPutBack[] = u"its old content could not be put back";
+
+class FileFaults : public ::testing::TestWithParam<TSave> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Shim().Arm, nullptr) << "run with the fault shim preloaded";
+  }
+  TempDir Dir;
+  std::string Path = Dir.Path("R.xml");
+};
+
+// Whether the document's recorded state describes the file as it is.
+void ExpectDocumentFollowsDisk(TRun& Run, bool NewOnDisk) {
+  if (!Run.Doc || Run.Save == TSave::XmlSaveToFile) return;
+  TOrvaneXmlDoc& doc = *Run.Doc;
+  EXPECT_FALSE(doc.HasChangedOnDisk());
+  if (NewOnDisk) {
+    EXPECT_EQ(doc.GetContentBeforeChanges(), doc.WriteToString());
+    bool reloaded = true;
+    try {
+      EXPECT_TRUE(doc.BeginUpdate(reloaded)) << Utf16ToUtf8(doc.GetLastError());
+      EXPECT_FALSE(reloaded);
+      doc.CancelUpdate();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "BeginUpdate after the save: " << Utf16ToUtf8(e.Message());
+    }
+  } else {
+    TOrvaneXmlDoc fresh(Utf8ToUtf16(Run.Path), u"R", u"", u"context");
+    ASSERT_TRUE(fresh.LoadFile());
+    EXPECT_EQ(doc.GetContentBeforeChanges(), fresh.WriteToString());
+  }
+}
+
+TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
+  int faults = 0;
+  for (const int newCount : {200, 1}) {
+    for (const TPath path : {TPath::Normal, TPath::NamedNewFile, TPath::InPlace}) {
+      const int refuse = kRefusals[int(path)];
+      TRun run{GetParam(), Path, Elements(3), Elements(newCount), nullptr, {}};
+      run.Prepare();
+      ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse)) << Utf16ToUtf8(run.Message);
+      const std::string written = ReadBytes(Path);
+      int counts[std::size(kCalls)];
+      for (size_t c = 0; c < std::size(kCalls); ++c) counts[c] = Shim().Count(kCalls[c]);
+      for (size_t c = 0; c < std::size(kCalls); ++c) {
+        for (const int mode : {kOnce, kFromThenOn}) {
+          if (mode == kFromThenOn && path != TPath::InPlace) continue;
+          for (int k = 1; k <= counts[c]; ++k) {
+            SCOPED_TRACE(std::string(kPathNames[int(path)]) + ", " + kCalls[c] + " #" + std::to_string(k) +
+                         (mode == kOnce ? "" : " and on") + ", " + std::to_string(newCount) + " elements");
+            run.Prepare();
+            ++faults;
+            EXPECT_FALSE(run.Saves(kCalls[c], k, mode, refuse)) << "a failure reported as success";
+            const std::string disk = ReadBytes(Path);
+            const bool isOld = disk == run.Old, isNew = disk == written;
+            if (isNew) {
+              EXPECT_TRUE(run.Says(kNewInFile)) << Utf16ToUtf8(run.Message);
+            } else if (!isOld) {
+              EXPECT_TRUE(run.Says(kNotPutBack)) << "damaged without saying so: " << Utf16ToUtf8(run.Message);
+              EXPECT_EQ(mode, kFromThenOn) << "a single failure is always put right";
+            } else {
+              EXPECT_FALSE(run.Says(kNewInFile)) << Utf16ToUtf8(run.Message);
+            }
+            if (path != TPath::InPlace && mode == kOnce) {
+              EXPECT_TRUE(isOld || isNew);
+            }
+            EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>());
+            // Where putting back failed too, the file counts as changed by others.
+            if (run.Says(kNotPutBack)) {
+              EXPECT_EQ(mode, kFromThenOn);
+            } else {
+              ExpectDocumentFollowsDisk(run, isNew);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(faults, 20);
+}
+
+// Killed at any of those calls, a writer leaves the old or the new content. Only between
+// naming its new file and the rename, or where the file system gives no unnamed files, can
+// it leave that file beside, and the next save removes it.
+TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
+  for (const TPath path : {TPath::Normal, TPath::NamedNewFile}) {
+    const int refuse = kRefusals[int(path)];
+    TRun run{GetParam(), Path, Elements(3), Elements(200), nullptr, {}};
+    run.Prepare();
+    ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse));
+    const std::string written = ReadBytes(Path);
+    int counts[std::size(kCalls)];
+    for (size_t c = 0; c < std::size(kCalls); ++c) counts[c] = Shim().Count(kCalls[c]);
+    for (size_t c = 0; c < std::size(kCalls); ++c) {
+      for (int k = 1; k <= counts[c]; ++k) {
+        SCOPED_TRACE(std::string(kPathNames[int(path)]) + ", killed at " + kCalls[c] + " #" + std::to_string(k));
+        run.Prepare();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          run.Saves(kCalls[c], k, kKill, refuse);
+          ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const std::string disk = ReadBytes(Path);
+        EXPECT_TRUE(disk == run.Old || disk == written);
+        if (path == TPath::Normal && std::string(kCalls[c]) != "rename") {
+          EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>());
+        }
+        run.Doc.reset();
+        run.Prepare();
+        ASSERT_TRUE(run.Saves(nullptr, 0, 0, 0)) << Utf16ToUtf8(run.Message);
+        EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>()) << "after the next save";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, FileFaults,
+                         ::testing::Values(TSave::XmlSaveToFile, TSave::SaveFile, TSave::EndUpdate),
+                         [](const auto& Info) { return std::string(kSaveNames[int(Info.param)]); });
+
+}  // namespace
+}  // namespace vrd
