@@ -451,13 +451,17 @@ int TUtf8XmlNode::NodeAdd(std::unique_ptr<TUtf8XmlNode>&& ANode) {
   TUtf8XmlNode* added = ANode.get();
   FNodes.PushBack(std::move(ANode), Arena());
   added->FParent = this;
-  added->FDocument = FDocument;
+  added->SetSubtreeDocument(FDocument);
   NoteChange();
-  FirstDescendant(*added, [&](TUtf8XmlNode* n) {
-    n->FDocument = FDocument;
+  return GetNodeCount() - 1;
+}
+
+void TUtf8XmlNode::SetSubtreeDocument(TUtf8OvXml* ADocument) {
+  FDocument = ADocument;
+  FirstDescendant(*this, [&](TUtf8XmlNode* n) {
+    n->FDocument = ADocument;
     return false;
   });
-  return GetNodeCount() - 1;
 }
 
 void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) {
@@ -466,6 +470,7 @@ void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) 
   TUtf8XmlNode* inserted = ANode.get();
   FNodes.Insert(static_cast<size_t>(Index), std::move(ANode), Arena());
   inserted->FParent = this;
+  inserted->SetSubtreeDocument(FDocument);
   NoteChange();
 }
 
@@ -509,6 +514,8 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::NodeExtract(TUtf8XmlNode* ANode) {
   if (index < 0) return nullptr;
   std::unique_ptr<TUtf8XmlNode> node = FNodes.Take(static_cast<size_t>(index));
   node->FParent = nullptr;
+  // The node may outlive this document, so it must not count its changes there.
+  node->SetSubtreeDocument(nullptr);
   NoteChange();
   return node;
 }

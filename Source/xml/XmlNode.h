@@ -476,6 +476,8 @@ class TUtf8XmlNode {
   void CheckNotAncestor(const TUtf8XmlNode* ANode) const;
   void CopyTree(const TUtf8XmlNode& Source);
   void CopyOwnData(const TUtf8XmlNode& Source);
+  // Gives this node and its descendants ADocument (null: none).
+  void SetSubtreeDocument(TUtf8OvXml* ADocument);
   // Replaces attribute Index (in range) with AItem, counting a change when it differs.
   void SetAttributeItem(int Index, const Utf8String& AItem);
 
