@@ -178,6 +178,8 @@ class TUtf8OvXml {
  private:
   friend class TXmlParser;
   void CheckRootLevel() const;
+  // Frees the root level, what came from the arena at once when it can (see XmlArena.h).
+  void ReleaseTree() noexcept;
 
   // First, so that it is there before the first node and outlasts the last one.
   TXmlArena FArena;

@@ -275,7 +275,9 @@ void TovUTF8StringList::Assign(const TovUTF8StringList& Source) {
 
 // ---- TUtf8XmlNode: construction and copying ----------------------------------------------
 
-TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument) : FDocument(ADocument) {}
+TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument) : FDocument(ADocument), FInArena(this == FNewFromArena) {
+  FNewFromArena = nullptr;
+}
 
 TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, std::string_view AName) : TUtf8XmlNode(ADocument) {
   if (!AName.empty()) SetName(AName);
@@ -293,6 +295,7 @@ TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType) : TUtf8
 
 TUtf8XmlNode::~TUtf8XmlNode() {
   if (!FNodes.Empty()) NodesClear();
+  FreeValue();
 }
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) const {
@@ -301,7 +304,7 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) co
 
 void TUtf8XmlNode::Clear() {
   FName.clear();
-  FValue.clear();
+  FreeValue();
   AttributesClear();
   NodesClear();
 }
@@ -310,8 +313,9 @@ void TUtf8XmlNode::CopyOwnData(const TUtf8XmlNode& Source) {
   FElementType = Source.FElementType;
   FName = Source.FName;
   FTag = Source.FTag;
-  FValue = Source.FValue;
+  StoreValue(Source.GetValueDirect());
   FAttributes.Assign(Source.FAttributes);
+  SpoilUnlessOwn(FAttributes.Piece());
 }
 
 // Expects this node cleared and Source outside its subtree. Walks without recursion so
@@ -355,17 +359,85 @@ void TUtf8XmlNode::SetName(std::string_view AName) {
   if (AName == FName) return;
   if (std::any_of(AName.begin(), AName.end(), IsXmlWhiteSpace))
     throw Exception(Format8(kSIllegalCharInNodeName, {AName}));
+  const bool inline_ = FName.capacity() <= kInlineName;
   FName = AName;
+  if (inline_) KeepName();
 }
 
 bool TUtf8XmlNode::GetWriteOnDefault() const { return FDocument ? FDocument->GetWriteOnDefault() : true; }
 
 Utf8String TUtf8XmlNode::GetValueAsString() const {
-  if (FElementType == TXmlElementType::xeNormal) return UnEscapeString(TrimWhiteSpace(FValue));
-  return UnEscape(FValue);
+  if (FElementType == TXmlElementType::xeNormal) return UnEscapeString(TrimWhiteSpace(GetValueDirect()));
+  return UnEscape(GetValueDirect());
 }
 
-void TUtf8XmlNode::SetValueAsString(std::string_view AValue) { FValue = EscapeString(AValue); }
+void TUtf8XmlNode::SetValueAsString(std::string_view AValue) { StoreValue(EscapeString(AValue)); }
+
+void TUtf8XmlNode::SetValueDirect(std::string_view AValue) { StoreValue(AValue); }
+
+void TUtf8XmlNode::StoreValue(std::string_view AValue) {
+  const size_t n = AValue.size();
+  if (n == 0) {
+    FreeValue();
+    return;
+  }
+  if (n > UINT32_MAX) throw std::length_error("value too long");
+  if (n <= FValueSize) {
+    // In place; AValue may lie in the old value.
+    if (AValue.data() != FValueData) std::memmove(FValueData, AValue.data(), n);
+    FValueSize = static_cast<uint32_t>(n);
+    return;
+  }
+  char* data = static_cast<char*>(TXmlArena::Allocate(Arena(), n));
+  std::memcpy(data, AValue.data(), n);
+  FreeValue();
+  FValueData = data;
+  FValueSize = static_cast<uint32_t>(n);
+  SpoilUnlessOwn(data);
+}
+
+void TUtf8XmlNode::FreeValue() noexcept {
+  TXmlArena::Release(FValueData, FValueSize);
+  FValueData = nullptr;
+  FValueSize = 0;
+}
+
+void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
+  const auto fromArena = [&](const void* APiece) { return APiece && TXmlArena::Owner(APiece) == &AArena; };
+  const auto nodeFromArena = [&](const TUtf8XmlNode* ANode) { return ANode->FInArena && fromArena(ANode); };
+  // The nodes not from AArena, parents before children; the nodes of AArena hold only pieces of
+  // AArena.
+  std::vector<TUtf8XmlNode*> visited;
+  try {
+    visited.push_back(this);
+    for (size_t k = 0; k < visited.size(); ++k) {
+      const TUtf8XmlNode& n = *visited[k];
+      for (size_t i = 0; i < n.FNodes.Size(); ++i)
+        if (!nodeFromArena(n.FNodes[i].get())) visited.push_back(n.FNodes[i].get());
+    }
+  } catch (const std::bad_alloc&) {
+    // Too little memory to look: the tree is freed node by node.
+    AArena.Spoil();
+    return;
+  }
+  for (TUtf8XmlNode* n : visited) {
+    for (size_t i = 0; i < n->FNodes.Size(); ++i)
+      if (nodeFromArena(n->FNodes[i].get())) static_cast<void>(n->FNodes[i].release());
+    if (fromArena(n->FAttributes.Piece())) n->FAttributes.Forget();
+    if (fromArena(n->FValueData)) {
+      n->FValueData = nullptr;
+      n->FValueSize = 0;
+    }
+  }
+  // A list of children from AArena: the other nodes in it are freed (their own parts from AArena
+  // are let go of already, deepest first), then the list is let go of.
+  for (size_t k = visited.size(); k-- > 0;) {
+    TUtf8XmlNode& n = *visited[k];
+    if (!fromArena(n.FNodes.Piece())) continue;
+    for (size_t i = 0; i < n.FNodes.Size(); ++i) n.FNodes[i].reset();
+    n.FNodes.Forget();
+  }
+}
 
 String TUtf8XmlNode::GetValueAsUnicodeString() const { return Utf8ToUtf16(GetValueAsString()); }
 
@@ -438,6 +510,8 @@ int TUtf8XmlNode::NodeAdd(std::unique_ptr<TUtf8XmlNode>&& ANode) {
   CheckNotAncestor(ANode.get());
   TUtf8XmlNode* added = ANode.get();
   FNodes.PushBack(std::move(ANode), Arena());
+  SpoilUnlessOwn(FNodes.Piece());
+  SpoilUnlessOwn(added);
   added->FParent = this;
   added->FDocument = FDocument;
   FirstDescendant(*added, [&](TUtf8XmlNode* n) {
@@ -452,6 +526,8 @@ void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) 
   CheckNotAncestor(ANode.get());
   TUtf8XmlNode* inserted = ANode.get();
   FNodes.Insert(static_cast<size_t>(Index), std::move(ANode), Arena());
+  SpoilUnlessOwn(FNodes.Piece());
+  SpoilUnlessOwn(inserted);
   inserted->FParent = this;
 }
 
@@ -463,6 +539,8 @@ TUtf8XmlNode* TUtf8XmlNode::NodeNewAtIndex(int Index, std::string_view AName) {
   node->SetName(AName);
   TUtf8XmlNode* result = node.get();
   FNodes.Insert(static_cast<size_t>(Index), std::move(node), Arena());
+  SpoilUnlessOwn(FNodes.Piece());
+  SpoilUnlessOwn(result);
   result->FParent = this;
   return result;
 }
@@ -492,6 +570,8 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::NodeExtract(TUtf8XmlNode* ANode) {
   const int index = NodeIndexOf(ANode);
   if (index < 0) return nullptr;
   std::unique_ptr<TUtf8XmlNode> node = FNodes.Take(static_cast<size_t>(index));
+  // Out of the tree, the node may outlive it.
+  if (node->FInArena) TXmlArena::Spoil(node.get());
   node->FParent = nullptr;
   return node;
 }
@@ -522,6 +602,7 @@ void TUtf8XmlNode::NodesClear() {
   pending.Swap(FNodes);
   while (!pending.Empty()) {
     std::unique_ptr<TUtf8XmlNode> node = pending.Take(pending.Size() - 1);
+    if (!node) continue;  // let go of for its arena (ForgetArenaParts)
     for (size_t i = 0; i < node->FNodes.Size(); ++i) pending.PushBack(std::move(node->FNodes[i]), nullptr);
     node->FNodes.Clear();
   }
@@ -535,7 +616,7 @@ void TUtf8XmlNode::DeleteEmptyNodes() {
   }
 }
 
-bool TUtf8XmlNode::IsEmpty() const { return FValue.empty() && GetNodeCount() == 0 && GetAttributeCount() == 0; }
+bool TUtf8XmlNode::IsEmpty() const { return FValueSize == 0 && GetNodeCount() == 0 && GetAttributeCount() == 0; }
 
 int TUtf8XmlNode::IndexInParent() const { return FParent ? FParent->NodeIndexOf(this) : -1; }
 
@@ -649,6 +730,7 @@ Utf8String TUtf8XmlNode::GetCascadedName() const {
 
 void TUtf8XmlNode::AttributeAdd(std::string_view AName, std::string_view AValue) {
   FAttributes.Add(AttributeItem(AName, AValue, true));
+  SpoilUnlessOwn(FAttributes.Piece());
 }
 
 void TUtf8XmlNode::AttributeAdd(std::string_view AName, int32_t AValue) { AttributeAdd(AName, IntToUtf8(AValue)); }
@@ -664,6 +746,7 @@ void TUtf8XmlNode::SetAttributeByName(std::string_view AName, std::string_view A
     AttributeAdd(AName, AValue);
   else
     FAttributes.SetItems(i, AttributeItem(AName, AValue, true));
+  SpoilUnlessOwn(FAttributes.Piece());
 }
 
 String TUtf8XmlNode::GetAttributeByNameWide(std::string_view AName) const {
@@ -686,6 +769,7 @@ void TUtf8XmlNode::SetAttributeName(int Index, std::string_view AName) {
   renamed.push_back('=');
   renamed.append(value);
   FAttributes.SetItems(Index, renamed);
+  SpoilUnlessOwn(FAttributes.Piece());
 }
 
 Utf8String TUtf8XmlNode::GetAttributePair(int Index) const { return FAttributes.GetItems(Index); }
@@ -697,6 +781,7 @@ Utf8String TUtf8XmlNode::GetAttributeValue(int Index) const {
 void TUtf8XmlNode::SetAttributeValue(int Index, std::string_view AValue) {
   if (Index < 0 || Index >= GetAttributeCount()) return;
   FAttributes.SetItems(Index, AttributeItem(NamePart(FAttributes.Item(Index)), AValue, true));
+  SpoilUnlessOwn(FAttributes.Piece());
 }
 
 int32_t TUtf8XmlNode::GetAttributeValueAsInteger(int Index) const {
@@ -719,6 +804,7 @@ Utf8String TUtf8XmlNode::GetAttributeValueDirect(int Index) const {
 void TUtf8XmlNode::SetAttributeValueDirect(int Index, std::string_view AValue) {
   if (Index < 0 || Index >= GetAttributeCount()) return;
   FAttributes.SetItems(Index, AttributeItem(NamePart(FAttributes.Item(Index)), AValue, false));
+  SpoilUnlessOwn(FAttributes.Piece());
 }
 
 int TUtf8XmlNode::AttributeIndexByname(std::string_view AName) const { return FAttributes.IndexOfName(AName); }
@@ -731,6 +817,7 @@ void TUtf8XmlNode::AttributeExchange(int Index1, int Index2) {
   const Utf8String item1 = FAttributes.GetItems(Index1);
   FAttributes.SetItems(Index1, FAttributes.Item(Index2));
   FAttributes.SetItems(Index2, item1);
+  SpoilUnlessOwn(FAttributes.Piece());
 }
 
 void TUtf8XmlNode::AttributesClear() { FAttributes = TovUTF8StringList(); }
