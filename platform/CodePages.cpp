@@ -73,6 +73,24 @@ const char16_t* CodePageTable(int CodePage) {
   return t == nullptr ? nullptr : t->ToUnicode.data();
 }
 
+int CodePageOfEncodingName(std::string_view AName) {
+  static constexpr std::string_view kPrefixes[] = {"windows-", "cp", "x-cp", "cswindows"};
+  for (std::string_view prefix : kPrefixes) {
+    if (AName.size() <= prefix.size() || !SameText8(AName.substr(0, prefix.size()), prefix)) continue;
+    const std::string_view digits = AName.substr(prefix.size());
+    if (digits.size() > 4 || digits.front() == '0') return 0;
+    int number = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return 0;
+      number = number * 10 + (c - '0');
+    }
+    return FindTable(number) != nullptr ? number : 0;
+  }
+  return 0;
+}
+
+std::string EncodingNameOfCodePage(int CodePage) { return "windows-" + std::to_string(ResolveCodePage(CodePage)); }
+
 String CodePageToUtf16(std::string_view Bytes, int CodePage) {
   if (ResolveCodePage(CodePage) == CP_UTF8) return Utf8ToUtf16(Bytes);
   const FullTable& t = TableOrRaise(CodePage);

@@ -24,6 +24,14 @@ int ResolveCodePage(int CodePage);
 // The 256 code points of a built-in code page, or null for any other number.
 const char16_t* CodePageTable(int CodePage);
 
+// The built-in code page that an encoding name (as a declaration gives it, ignoring case)
+// stands for exactly, byte for byte: "windows-NNNN", "cpNNNN", "x-cpNNNN" and "cswindowsNNNN"
+// for 874 and 1250-1258; 0 for any other name. The ISO-8859 and TIS-620 names are not among
+// them: their bytes 0x80-0x9F (and 0xA0 of TIS-620) differ from every built-in table.
+int CodePageOfEncodingName(std::string_view AName);
+// "windows-NNNN" of a built-in code page (0 stands for the system's).
+std::string EncodingNameOfCodePage(int CodePage);
+
 String CodePageToUtf16(std::string_view Bytes, int CodePage);
 // Lossy (when given) is set to true when a character had no form in the code page.
 std::string Utf16ToCodePage(std::u16string_view S, int CodePage, bool* Lossy = nullptr);

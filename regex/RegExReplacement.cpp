@@ -117,7 +117,11 @@ void TvrlRegExBase::AppendReplacementR(TByteOutputBuffer& AOutput, const TMatchR
                                        const TBuildTokenStream& AStream, TRegExEncoding AOutputEncoding) {
   const TRegExMethod method = TRegExMethod::mnameAppendReplacementR;
   const TRegExTarget& target = AMatchResult.FTarget;
-  const bool utf8 = AOutputEncoding == TRegExEncoding::rceUTF8;
+  // A custom token's event is the one of the target's encoding; a UTF-16 target asks the one
+  // of the output.
+  const TRegExEncoding tokenEncoding =
+      IsAnsiEncoding(AMatchResult.GetEncoding()) ? AMatchResult.GetEncoding() : AOutputEncoding;
+  const bool utf8 = tokenEncoding == TRegExEncoding::rceUTF8;
   AStream.ForEach([&](const TRecord& ARecord) {
     switch (ARecord.Kind) {
       case TRecordKind::rkLiteral:
@@ -142,7 +146,7 @@ void TvrlRegExBase::AppendReplacementR(TByteOutputBuffer& AOutput, const TMatchR
           CustomTokenCheck(ARecord.Value, static_cast<bool>(FOnReplaceCustomTokenA), method);
           FOnReplaceCustomTokenA(*this, ARecord.Value, replacement);
         }
-        AOutput.Append(replacement);
+        AppendRecoded(AOutput, replacement, tokenEncoding, AOutputEncoding);
         break;
       }
       case TRecordKind::rkEnd: break;

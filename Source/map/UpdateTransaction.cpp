@@ -140,6 +140,7 @@ std::string TOrvaneXmlDoc::EncodedText() {
   TMemoryStream bytes;
   TovUtf8Stream codec(&bytes);
   codec.SetEncoding(GetExternalEncoding());
+  codec.SetCodePage(GetExternalCodePage());
   WriteToStream(codec);
   return bytes.TakeBytes();
 }

@@ -114,13 +114,28 @@ struct TUtf8Form {
   char Bytes[3];
 };
 
-// The UTF-8 forms of the 256 bytes of the system's 8-bit code page.
-std::array<TUtf8Form, 256> AnsiForms() {
-  const char16_t* table = CodePageTable(CP_ACP);
+// The UTF-8 forms of the 256 bytes of an 8-bit code page.
+std::array<TUtf8Form, 256> AnsiForms(int ACodePage) {
+  const char16_t* table = CodePageTable(ACodePage);
   if (table == nullptr) throw EStreamError(kSUnsupportedStringEncoding);
   std::array<TUtf8Form, 256> forms{};
   for (size_t b = 0; b < 256; ++b) forms[b].Length = static_cast<unsigned char>(PutUtf8(forms[b].Bytes, table[b]));
   return forms;
+}
+
+// The length of the valid UTF-8 at the start of S: whole characters in their shortest form, no
+// surrogates, nothing past U+10FFFF.
+size_t ValidUtf8Length(std::string_view S) {
+  size_t pos = 0;
+  while (pos < S.size()) {
+    if (static_cast<unsigned char>(S[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const size_t start = pos;
+    if (DecodeUtf8(S, pos) == 0xFFFD && S.substr(start, pos - start) != "\xEF\xBF\xBD") return start;
+  }
+  return pos;
 }
 
 // The length of S without a well-formed start of a UTF-8 sequence at its end whose last bytes
@@ -177,27 +192,47 @@ std::string_view TovCodecStream::PeekRun() {
   return {FCur, static_cast<size_t>(FEnd - FCur)};
 }
 
-void TovCodecStream::SetEncoding(TStringEncodingType Value) {
-  if (Value == FEncoding) return;
-  if (FMode != TovStreamModeType::umRead) {
-    FEncoding = Value;
+void TovCodecStream::SetEncoding(TStringEncodingType Value) { Switch(Value, FCodePage); }
+
+void TovCodecStream::SetCodePage(int Value) { Switch(FEncoding, Value); }
+
+void TovCodecStream::Switch(TStringEncodingType AEncoding, int ACodePage) {
+  const bool sameText = AEncoding == FEncoding && (AEncoding != E::seAnsi || ACodePage == FCodePage);
+  if (FMode != TovStreamModeType::umRead || sameText) {
+    FEncoding = AEncoding;
+    FCodePage = ACodePage;
     return;
   }
   const int64_t pos = ReadPosition();
   const int64_t back1 = CharStartBack(1, nullptr);
   const int64_t back2 = CharStartBack(2, nullptr);
-  FEncoding = Value;
+  FEncoding = AEncoding;
+  FCodePage = ACodePage;
   Restart(pos);
   FBackRaw1 = back1;
   FBackRaw2 = back2;
 }
 
 void TovCodecStream::ApplyDeclaredEncoding(std::optional<std::string_view> AEncoding) {
-  if (FWriteBom) return;
-  if (!AEncoding || SameText8(*AEncoding, "UTF-8")) SetEncoding(E::seUTF8);
+  if (FWriteBom || !FEightBitStart) return;
+  if (!AEncoding || SameText8(*AEncoding, "UTF-8")) {
+    Switch(E::seUTF8, FCodePage);
+    return;
+  }
+  if (const int codePage = CodePageOfEncodingName(*AEncoding); codePage != 0)
+    Switch(E::seAnsi, codePage);
+  else if (FGuessedUtf8)
+    Switch(E::seAnsi, CP_ACP);
 }
 
 TovCodecStream::TRawText TovCodecStream::FetchRaw() {
+  if (FMemory != nullptr) {
+    // The whole text is held already: a page of it at a time, in place.
+    FRawBase += FCarryAt;
+    FCarryAt = 0;
+    const size_t n = std::min(FCarry, kRawPage);
+    return {std::string_view(FRawBase, n), n == FCarry};
+  }
   if (FCarryAt > 0) {
     std::memmove(FRawBuf.data(), FRawBuf.data() + FCarryAt, FCarry);
     FCarryAt = 0;
@@ -205,6 +240,7 @@ TovCodecStream::TRawText TovCodecStream::FetchRaw() {
   // A page or more still held is decoded before anything more is read.
   if (FCarry >= kRawPage) return {std::string_view(FRawBuf.data(), FCarry), false};
   FRawBuf.Reserve(FCarry + kRawPage, FCarry);
+  FRawBase = FRawBuf.data();
   FFetched = std::max<int64_t>(0, FStream->Read(FRawBuf.data() + FCarry, static_cast<int64_t>(kRawPage)));
   return {std::string_view(FRawBuf.data(), FCarry + static_cast<size_t>(FFetched)), FFetched == 0};
 }
@@ -231,7 +267,7 @@ void TovCodecStream::EndRun(size_t AUsed, size_t ASize, bool AIdentity) {
 }
 
 void TovCodecStream::EndRunInPlace(size_t AUsed, bool AIdentity) {
-  FRunStart = FRawBuf.data();
+  FRunStart = FRawBase;
   EndRun(AUsed, AUsed, AIdentity);
 }
 
@@ -275,13 +311,24 @@ void TovCodecStream::PrepareWrite() {
 void TovCodecStream::Detect() {
   if (FStream == nullptr) throw EStreamError(kSEncodingStreamUnassigned);
   FMode = TovStreamModeType::umRead;
-  const int64_t start = FStream->GetPosition();
-  FRawBuf.Reserve(kRawPage, 0);
-  // A page at once: the bytes after the mark are the first to decode.
-  const auto got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
+  int64_t start = FStream->GetPosition();
+  size_t got = 0;
+  FMemory = dynamic_cast<TMemoryStream*>(FStream);
+  if (FMemory != nullptr) {
+    // Text in memory is decoded where it stands.
+    const int64_t size = FMemory->GetSize();
+    start = std::clamp<int64_t>(start, 0, size);
+    FRawBase = FMemory->Memory() + start;
+    got = static_cast<size_t>(size - start);
+  } else {
+    FRawBuf.Reserve(kRawPage, 0);
+    FRawBase = FRawBuf.data();
+    // A page at once: the bytes after the mark are the first to decode.
+    got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
+  }
   const TEncodingRow* found = nullptr;
   for (const TEncodingRow& row : kEncodingRows) {
-    if (std::memcmp(FRawBuf.data(), row.Bytes, std::min(got, row.Length)) == 0) {
+    if (std::memcmp(FRawBase, row.Bytes, std::min(got, row.Length)) == 0) {
       found = &row;
       break;
     }
@@ -289,11 +336,48 @@ void TovCodecStream::Detect() {
   FEncoding = found != nullptr ? found->Encoding : E::seAnsi;
   FWriteBom = found != nullptr && found->Mark;
   if (IsRefused(FEncoding)) throw EStreamError(kSUnsupportedStringEncoding);
+  FEightBitStart = FEncoding == E::seAnsi;
+  // Without a mark and without a declaration at the start, UTF-8 (the default of XML) when the
+  // bytes are valid UTF-8; genuine 8-bit text stays in the code page.
+  if (found == nullptr && RestIsUtf8(got)) {
+    FEncoding = E::seUTF8;
+    FGuessedUtf8 = true;
+  }
   // The bytes after the mark stay as the first undecoded bytes.
   const size_t mark = FWriteBom ? std::min(got, found->Length) : 0;
   FCarry = got - mark;
   FCarryAt = mark;
   FRunRaw = FRawNext = FBackRaw1 = FBackRaw2 = start + static_cast<int64_t>(mark);
+}
+
+bool TovCodecStream::RestIsUtf8(size_t AGot) {
+  const char* p = FRawBase;
+  size_t valid = ValidUtf8Length({p, AGot});
+  if (AGot < kRawPage || FMemory != nullptr) return valid == AGot;
+  // A full page: the rest of the stream is read to its end as well, then the stream goes back.
+  if (AGot - valid > 3) return false;
+  const int64_t back = FStream->GetPosition();
+  std::string piece(AGot - valid, '\0');
+  std::memcpy(piece.data(), p + valid, piece.size());
+  bool ok = true;
+  for (;;) {
+    const size_t kept = piece.size();
+    piece.resize(kept + kRawPage);
+    const int64_t n = std::max<int64_t>(0, FStream->Read(piece.data() + kept, static_cast<int64_t>(kRawPage)));
+    piece.resize(kept + static_cast<size_t>(n));
+    valid = ValidUtf8Length(piece);
+    if (n == 0) {
+      ok = valid == piece.size();
+      break;
+    }
+    if (piece.size() - valid > 3) {
+      ok = false;
+      break;
+    }
+    piece.erase(0, valid);
+  }
+  FStream->Seek(back, TSeekOrigin::soBeginning);
+  return ok;
 }
 
 void TovCodecStream::NextRun() {
@@ -314,7 +398,13 @@ void TovCodecStream::NextRun() {
 void TovCodecStream::Restart(int64_t ARaw) {
   // FRawBuf holds the source from FRawNext - FCarryAt to FRawNext + FCarry, where the wrapped
   // stream stands: a restart inside that range decodes those bytes again without reading them.
-  if (ARaw >= FRawNext - static_cast<int64_t>(FCarryAt) && ARaw <= FRawNext + static_cast<int64_t>(FCarry)) {
+  if (FMemory != nullptr) {
+    const int64_t size = FMemory->GetSize();
+    ARaw = std::clamp<int64_t>(ARaw, 0, size);
+    FRawBase = FMemory->Memory() + ARaw;
+    FCarryAt = 0;
+    FCarry = static_cast<size_t>(size - ARaw);
+  } else if (ARaw >= FRawNext - static_cast<int64_t>(FCarryAt) && ARaw <= FRawNext + static_cast<int64_t>(FCarry)) {
     const size_t at = static_cast<size_t>(static_cast<int64_t>(FCarryAt) + (ARaw - FRawNext));
     FCarry = FCarryAt + FCarry - at;
     FCarryAt = at;
@@ -416,7 +506,7 @@ void TovUtf8Stream::DecodeAnsiRun() {
   const size_t n = raw.Bytes.size();
   // Code pages that keep ASCII as it is hand out a leading ASCII stretch in place: a text
   // whose declaration turns to UTF-8 is then decoded no further than that.
-  const char16_t* table = CodePageTable(CP_ACP);
+  const char16_t* table = CodePageTable(GetCodePage());
   if (table == nullptr) throw EStreamError(kSUnsupportedStringEncoding);
   size_t ascii = 0;
   while (ascii < n && p[ascii] < 0x80 && table[p[ascii]] == p[ascii]) ++ascii;
@@ -424,7 +514,7 @@ void TovUtf8Stream::DecodeAnsiRun() {
     EndRunInPlace(ascii, true);
     return;
   }
-  const std::array<TUtf8Form, 256> forms = AnsiForms();
+  const std::array<TUtf8Form, 256> forms = AnsiForms(GetCodePage());
   char* out = RunBuffer(3 * n);
   uint32_t* ends = RawEndBuffer(3 * n);
   size_t size = 0;
@@ -511,7 +601,7 @@ void TovUtf8Stream::WriteBytes(const char* Buffer, size_t Count) {
   text = text.substr(0, complete);
   bool lossy = false;
   if (encoding == E::seAnsi) {
-    const std::string bytes = Utf8ToCodePage(text, CP_ACP, &lossy);
+    const std::string bytes = Utf8ToCodePage(text, GetCodePage(), &lossy);
     WriteOut(bytes.data(), bytes.size());
   } else {
     EncodeUtf16(text, lossy);

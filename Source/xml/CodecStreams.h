@@ -27,7 +27,9 @@
 // - Once a document has read its declaration it calls ApplyDeclaredEncoding; a switch of
 //   Encoding while reading decodes the rest of the text anew from Position.
 // The wrapped stream must be able to seek back while it is read (a step back before the current
-// run reads the source again from there); TovBufferedReadStream does so within its page.
+// run reads the source again from there); TovBufferedReadStream does so within its page. A
+// memory stream is not read at all: its bytes are decoded where they stand, from the position it
+// had at the first Read, and its position stays.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -91,9 +93,16 @@ class TovCodecStream : public TStream {
   TStringEncodingType GetEncoding() const { return FEncoding; }
   // Set it before the first Write; while reading, the rest of the text is decoded anew.
   void SetEncoding(TStringEncodingType Value);
-  // Given the declaration's encoding attribute (nullopt when it has none): a text read without a
-  // byte-order mark whose declaration names UTF-8 (ignoring case) or no encoding goes on as
-  // UTF-8. A byte-order mark outranks the declaration.
+  // The code page of seAnsi: CP_ACP (the system's, the default) or a built-in one. Set it
+  // before the first Write; while reading, the rest of the text is decoded anew.
+  int GetCodePage() const { return FCodePage; }
+  void SetCodePage(int Value);
+  // Given the declaration's encoding attribute (nullopt when it has none), a text read as 8-bit
+  // without a byte-order mark goes on as UTF-8 when the declaration names UTF-8 (ignoring case)
+  // or no encoding, and in a built-in code page when it names one exactly (see
+  // CodePageOfEncodingName). A text taken as UTF-8 only because it had no declaration at its
+  // start and its bytes are valid UTF-8 goes back to the system's code page for any other name.
+  // A byte-order mark, and a 16-bit reading, outrank the declaration.
   void ApplyDeclaredEncoding(std::optional<std::string_view> AEncoding);
 
   // Set once a character had no form in the target encoding (it became "?", or U+FFFD in
@@ -147,6 +156,8 @@ class TovCodecStream : public TStream {
   void PrepareRead();
   void PrepareWrite();
   void Detect();
+  bool RestIsUtf8(size_t AGot);
+  void Switch(TStringEncodingType AEncoding, int ACodePage);
   void NextRun();
   void Restart(int64_t ARaw);
   void StepBack(int N);
@@ -156,7 +167,15 @@ class TovCodecStream : public TStream {
   int64_t CharStartBack(int N, size_t* AIndex) const;
 
   TStream* FStream;  // not owned
+  // FStream when it is a memory stream, known once reading starts: its bytes are decoded in
+  // place, and it is not read (its position stays).
+  TMemoryStream* FMemory = nullptr;
   TStringEncodingType FEncoding = TStringEncodingType::seAnsi;
+  int FCodePage = 0;  // CP_ACP
+  // Reading: the text was taken as 8-bit text (or as UTF-8 by FGuessedUtf8) when detected, so
+  // its declaration may change the reading.
+  bool FEightBitStart = false;
+  bool FGuessedUtf8 = false;
   TovStreamModeType FMode = TovStreamModeType::umUnknown;
   bool FWarningUnicodeLoss = false;
   bool FWriteBom = false;  // a mark was read, or was written
@@ -196,7 +215,8 @@ class TovCodecStream : public TStream {
   int64_t FBackRaw1 = 0;  // source offsets of the last and second-last characters before the run
   int64_t FBackRaw2 = 0;
   TBuffer<char> FRawBuf;
-  size_t FCarry = 0;      // bytes of FRawBuf read but not yet decoded, from FCarryAt
+  const char* FRawBase = nullptr;  // FRawBuf, or the held bytes of FMemory
+  size_t FCarry = 0;      // bytes at FRawBase read but not yet decoded, from FCarryAt
   size_t FCarryAt = 0;    // moved to the start by the next FetchRaw
   int64_t FFetched = 0;   // bytes the last FetchRaw got from the wrapped stream
 };

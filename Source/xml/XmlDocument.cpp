@@ -10,6 +10,7 @@
 
 #include "Source/xml/XmlMessages.h"
 #include "Source/xml/XmlText.h"
+#include "platform/CodePages.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
@@ -54,6 +55,7 @@ void TUtf8OvXml::SetDefaults() {
   FWriteOnDefault = true;
   FXmlFormat = TXmlFormatType::xfCompact;
   FExternalEncoding = TStringEncodingType::seUTF8;
+  FExternalCodePage = CP_ACP;
   FOnNodeNew = nullptr;
   FOnNodeLoaded = nullptr;
 }
@@ -93,6 +95,7 @@ void TUtf8OvXml::Assign(const TUtf8OvXml& Source) {
   FBinaryEncoding = Source.FBinaryEncoding;
   FDropCommentsOnParse = Source.FDropCommentsOnParse;
   FExternalEncoding = Source.FExternalEncoding;
+  FExternalCodePage = Source.FExternalCodePage;
   FParserWarnings = Source.FParserWarnings;
   FIndentString = Source.FIndentString;
   FUseFullNodes = Source.FUseFullNodes;
@@ -241,7 +244,11 @@ void TUtf8OvXml::CheckRootLevel() const {
 
 void TUtf8OvXml::LoadFromStream(TStream& Stream) {
   TovBufferedReadStream buffered(Stream);
-  TovUtf8Stream codec(&buffered);
+  LoadFromSource(buffered);
+}
+
+void TUtf8OvXml::LoadFromSource(TStream& ASource) {
+  TovUtf8Stream codec(&ASource);
   codec.SetOnUnicodeLoss([this](TovCodecStream&) {
     if (FOnUnicodeLoss) FOnUnicodeLoss(this);
   });
@@ -252,6 +259,7 @@ void TUtf8OvXml::LoadFromStream(TStream& Stream) {
   FCodecStream = &codec;
   ReadFromStream(codec);
   FExternalEncoding = codec.GetEncoding();
+  FExternalCodePage = codec.GetCodePage();
 }
 
 void TUtf8OvXml::LoadFromFile(const Utf8String& AFileName) {
@@ -262,7 +270,29 @@ void TUtf8OvXml::LoadFromFile(const Utf8String& AFileName) {
   lock.l_whence = SEEK_SET;
   if (::fcntl(file.Handle(), F_OFD_SETLK, &lock) != 0)
     throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
-  LoadFromStream(file);
+  // A regular file of up to kWholeFileLimit bytes is read whole, in one call when its size
+  // holds: small files then cost an open, the lock, a size query, a read and a close.
+  struct stat info {};
+  if (::fstat(file.Handle(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kWholeFileLimit) {
+    LoadFromStream(file);
+    return;
+  }
+  std::string bytes;
+  size_t used = 0;
+  // One byte more than the size, so that a short read tells the end (a file that grew meanwhile
+  // is read on).
+  for (size_t want = static_cast<size_t>(info.st_size) + 1;; want = std::max<size_t>(want, 65536)) {
+    bytes.resize(used + want);
+    const ssize_t n = ::read(file.Handle(), bytes.data() + used, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EReadError(Format(SFReadErrorEx, {AFileName, SysErrorText(errno)}));
+    used += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < want) break;
+  }
+  bytes.resize(used);
+  // In memory the bytes need no buffer between them and the codec.
+  TMemoryStream memory(std::move(bytes));
+  LoadFromSource(memory);
 }
 
 void TUtf8OvXml::ReadFromString(std::string_view AValue) {
@@ -285,11 +315,66 @@ void TUtf8OvXml::ReadFromUTF8String(std::string_view AValue8) {
 
 // ---- Saving ------------------------------------------------------------------------------
 
+std::optional<Utf8String> DeclaredEncodingFor(std::optional<std::string_view> ACurrent, TStringEncodingType AEncoding,
+                                              int ACodePage) {
+  const auto names = [&](std::string_view AName) { return ACurrent && SameText8(*ACurrent, AName); };
+  switch (AEncoding) {
+    case TStringEncodingType::seUTF8:
+      if (!ACurrent || names("UTF-8")) return std::nullopt;
+      return "UTF-8";
+    case TStringEncodingType::seUTF16LE:
+      if (!ACurrent || names("UTF-16") || names("UTF-16LE")) return std::nullopt;
+      return "UTF-16";
+    case TStringEncodingType::seUTF16BE:
+      if (!ACurrent || names("UTF-16") || names("UTF-16BE")) return std::nullopt;
+      return "UTF-16";
+    case TStringEncodingType::se16BitLE:
+      if (names("UTF-16LE")) return std::nullopt;
+      return "UTF-16LE";
+    case TStringEncodingType::se16BitBE:
+      if (names("UTF-16BE")) return std::nullopt;
+      return "UTF-16BE";
+    case TStringEncodingType::seAnsi: {
+      const int written = ResolveCodePage(ACodePage);
+      if (ACurrent && !names("UTF-8") && !(ACurrent->size() >= 3 && SameText8(ACurrent->substr(0, 3), "UTF"))) {
+        const int named = CodePageOfEncodingName(*ACurrent);
+        if (named == 0 || named == written) return std::nullopt;
+      }
+      return EncodingNameOfCodePage(written);
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Utf8String> TUtf8OvXml::WrittenEncodingName(TUtf8XmlNode& ADeclaration, const TovCodecStream& ACodec) {
+  ADeclaration.DeleteEmptyAttributes();
+  const int at = ADeclaration.AttributeIndexByname("encoding");
+  const Utf8String current = at >= 0 ? ADeclaration.GetAttributeValue(at) : Utf8String();
+  return DeclaredEncodingFor(at >= 0 ? std::optional<std::string_view>(current) : std::nullopt, ACodec.GetEncoding(),
+                             ACodec.GetCodePage());
+}
+
+Utf8String TUtf8OvXml::DeclarationText(const TUtf8XmlNode& ADeclaration, std::string_view AEncoding) {
+  const Utf8String item = "encoding=\"" + Utf8String(AEncoding) + "\"";
+  const int at = ADeclaration.AttributeIndexByname("encoding");
+  // A new attribute goes after the version, where XML wants it.
+  const int version = ADeclaration.AttributeIndexByname("version");
+  Utf8String text = "<?xml";
+  if (at < 0 && version < 0) text += " " + item;
+  for (int i = 0; i < ADeclaration.GetAttributeCount(); ++i) {
+    text += ' ';
+    text += i == at ? item : ADeclaration.GetAttributePair(i);
+    if (at < 0 && i == version) text += " " + item;
+  }
+  return text + "?>";
+}
 
 void TUtf8OvXml::SaveToFile(const Utf8String& AFileName) {
-  Utf8String bytes = "\xEF\xBB\xBF";
-  bytes += WriteToString();
-  RewriteFile(AFileName, bytes);
+  TovUTF8StringStream text;
+  TovUtf8Stream codec(&text);
+  codec.SetEncoding(TStringEncodingType::seUTF8);
+  WriteToStream(codec);
+  RewriteFile(AFileName, "\xEF\xBB\xBF" + text.TakeBytes());
 }
 
 }  // namespace vrd

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -21,6 +22,14 @@ namespace vrd {
 enum class TXmlFormatType : uint8_t { xfCompact, xfReadable };
 
 class TUtf8OvXml;
+
+// The encoding attribute that a declaration must carry when its text is written in AEncoding
+// (in code page ACodePage for seAnsi), given the one it has (ACurrent, nullopt for none);
+// nullopt when that one already names it. For UTF-8 and UTF-16 with a mark a missing attribute
+// fits; an 8-bit text keeps a name that no built-in code page stands for, as the bytes it was
+// read from are written back as they were.
+std::optional<Utf8String> DeclaredEncodingFor(std::optional<std::string_view> ACurrent, TStringEncodingType AEncoding,
+                                              int ACodePage);
 
 using TXmlNodeEvent = std::function<void(TUtf8OvXml* Sender, TUtf8XmlNode* Node)>;
 using TXmlProgressEvent = std::function<void(TUtf8OvXml* Sender, int64_t Size)>;
@@ -100,19 +109,26 @@ class TUtf8OvXml {
   // The file read with others denied writing it meanwhile; raises EFOpenError when it is
   // missing or locked.
   virtual void LoadFromFile(const Utf8String& AFileName);
+  // Files up to this size are read into memory at once, larger ones a page at a time.
+  static constexpr int64_t kWholeFileLimit = int64_t(16) << 20;
   // UTF-8 text; an encoding declaration changes nothing.
   virtual void ReadFromString(std::string_view AValue);
   // ReadFromString, after giving the bare declaration '<?xml version="1.0"?>' an encoding
   // "UTF-8" when the first 80 bytes name none.
   virtual void ReadFromUTF8String(std::string_view AValue8);
-  // Replaces the file with the UTF-8 byte-order mark and WriteToString. The new content is
-  // written beside the file and renamed over it, so the file is either the old or the new one.
+  // Replaces the file with the UTF-8 byte-order mark and the document's text in UTF-8, whose
+  // declaration then names UTF-8. The new content is written beside the file and renamed over
+  // it, so the file is either the old or the new one.
   virtual void SaveToFile(const Utf8String& AFileName);
 
   // Settings.
   // The encoding of the last file loaded (seUTF8 by default).
   TStringEncodingType GetExternalEncoding() const { return FExternalEncoding; }
   void SetExternalEncoding(TStringEncodingType AValue) { FExternalEncoding = AValue; }
+  // The code page of an seAnsi file (CP_ACP, the system's, by default): the built-in one its
+  // declaration named, so that it is written back in the same one.
+  int GetExternalCodePage() const { return FExternalCodePage; }
+  void SetExternalCodePage(int AValue) { FExternalCodePage = AValue; }
   bool GetAbortParsing() const { return FAbortParsing; }
   // Set by an event handler to stop reading.
   void SetAbortParsing(bool AValue) { FAbortParsing = AValue; }
@@ -166,7 +182,9 @@ class TUtf8OvXml {
   // The text after every root-level node: CR LF for xfReadable, LF for xfCompact.
   virtual Utf8String RootLineBreak() const;
   // Every root-level node followed by RootLineBreak. Raises EFilerError "XML root element
-  // not defined." without a root element when ParserWarnings is set.
+  // not defined." without a root element when ParserWarnings is set. Written to a codec stream,
+  // a declaration names the encoding the stream writes (see DeclaredEncodingFor); the
+  // document itself is left as it is.
   void WriteToStream(TStream& S);
   Utf8String WriteToString();
 
@@ -180,6 +198,13 @@ class TUtf8OvXml {
   void CheckRootLevel() const;
   // Frees the root level, what came from the arena at once when it can (see XmlArena.h).
   void ReleaseTree() noexcept;
+  // LoadFromStream from a stream that is read from its start, a page or more at a time.
+  void LoadFromSource(TStream& ASource);
+  // For a declaration written to ACodec: the encoding name it must carry instead of its own
+  // (DeclaredEncodingFor), nullopt when its own fits. Drops its empty attributes as writing does.
+  static std::optional<Utf8String> WrittenEncodingName(TUtf8XmlNode& ADeclaration, const TovCodecStream& ACodec);
+  // The declaration's text with that encoding attribute, the others as they are stored.
+  static Utf8String DeclarationText(const TUtf8XmlNode& ADeclaration, std::string_view AEncoding);
 
   // First, so that it is there before the first node and outlasts the last one.
   TXmlArena FArena;
@@ -190,6 +215,7 @@ class TUtf8OvXml {
   TovCodecStream* FCodecStream = nullptr;  // not owned; set while LoadFromStream reads
   bool FDropCommentsOnParse = false;
   TStringEncodingType FExternalEncoding = TStringEncodingType::seUTF8;
+  int FExternalCodePage = 0;  // CP_ACP
   bool FFloatAllowScientific = true;
   int FFloatSignificantDigits = 6;
   bool FParserWarnings = false;

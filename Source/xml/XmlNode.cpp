@@ -296,6 +296,8 @@ TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType) : TUtf8
 TUtf8XmlNode::~TUtf8XmlNode() {
   if (!FNodes.Empty()) NodesClear();
   FreeValue();
+  // A name its arena keeps to empty must not be emptied twice.
+  if (FInArena && FName.capacity() > kInlineName) TXmlArena::Spoil(this);
 }
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) const {

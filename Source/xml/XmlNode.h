@@ -166,22 +166,15 @@ class TUtf8XmlNode {
   virtual std::unique_ptr<TUtf8XmlNode> CreateNode(TUtf8OvXml* ADocument) const;
 
   // Nodes are pieces of TXmlArena (see XmlArena.h): plain new takes one from the heap,
-  // new (AArena) from AArena when that is set, and delete frees either kind. A node freed on its
-  // own spoils its arena's tree.
+  // new (AArena) from AArena when that is set, and delete frees either kind.
   static void* operator new(size_t ASize) { return TXmlArena::Allocate(nullptr, ASize); }
   static void* operator new(size_t ASize, TXmlArena* AArena) {
     void* node = TXmlArena::Allocate(AArena, ASize);
     FNewFromArena = AArena ? node : nullptr;
     return node;
   }
-  static void operator delete(void* ANode, size_t ASize) noexcept {
-    TXmlArena::Spoil(ANode);
-    TXmlArena::Release(ANode, ASize);
-  }
-  static void operator delete(void* ANode, TXmlArena*) noexcept {
-    TXmlArena::Spoil(ANode);
-    TXmlArena::Release(ANode, 0);
-  }
+  static void operator delete(void* ANode, size_t ASize) noexcept { TXmlArena::Release(ANode, ASize); }
+  static void operator delete(void* ANode, TXmlArena*) noexcept { TXmlArena::Release(ANode, 0); }
 
   // Name and value emptied, attributes and children freed; kind and Tag stay.
   void Clear();

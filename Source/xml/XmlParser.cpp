@@ -795,20 +795,41 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
   std::string& text = S.CharData();
   text.clear();
   bool hasSubtags = false, hasCR = false, firstInValue = false, madeCharData = false;
+  // A white-space run between child markup is dropped unless it stands between text and text:
+  // after a run with more than white space (seenText), such runs become character data at once,
+  // from index pendingFrom on, and are deleted again when no more text follows.
+  bool seenText = false;
+  int pendingFrom = -1;
+  bool preserve = S.PreserveSpace();
+  if (N.GetAttributeCount() > 0 && N.HasAttribute("xml:space"))
+    preserve = N.GetAttributeByName("xml:space") == "preserve";
+  struct TSpaceScope {
+    TovParseSource& Source;
+    bool Was;
+    ~TSpaceScope() { Source.SetPreserveSpace(Was); }
+  } spaceScope{S, S.PreserveSpace()};
+  S.SetPreserveSpace(preserve);
   const auto missing = [&](const char* AMessage) { return EFilerError(Format8(AMessage, {N.FName})); };
   // The buffered text becomes the value (the first run, while there is no child yet) or a
-  // character-data child; white space alone is kept only when AKeepBlank.
-  const auto flush = [&](bool AKeepBlank) {
+  // character-data child. White space alone is kept under preserve, at the end only when there
+  // is no child markup, and before a child only after text.
+  const auto flush = [&](bool AAtEnd) {
     if (text.empty()) return;
-    if (AKeepBlank || !AllLow(text)) {
+    const bool blank = AllLow(text);
+    if (!blank || preserve || (AAtEnd ? !hasSubtags : seenText)) {
       if (!firstInValue && N.GetNodeCount() == 0) {
         N.StoreValue(text);
         firstInValue = true;
       } else {
+        if (blank && !preserve && pendingFrom < 0) pendingFrom = N.GetNodeCount();
         TUtf8XmlNode& data = NewChild(N, ADepth);
         data.FElementType = TXmlElementType::xeCharData;
         data.StoreValue(text);
         madeCharData = true;
+      }
+      if (!blank) {
+        seenText = true;
+        pendingFrom = -1;
       }
     }
     text.clear();
@@ -825,7 +846,8 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
         const std::string_view run = w.substr(0, length);
         hasCR = hasCR || FindByte(run.data(), run.data() + length, '\r') != nullptr;
         // After a child, white space alone up to the next tag is dropped by the next flush.
-        if (!(lt && !nul && hasSubtags && text.empty() && AllLow(run))) text.append(run);
+        if (!(lt && !nul && hasSubtags && !seenText && !preserve && text.empty() && AllLow(run)))
+          text.append(run);
       }
       S.Skip(length + (lt || nul ? 1 : 0));
       if (nul) throw missing(kSMissingCloseTag);
@@ -849,21 +871,29 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
       N.NodeDelete(N.GetNodeCount() - 1);
   }
-  flush(!hasSubtags);
-  if (hasSubtags && hasCR) {
+  flush(true);
+  if (pendingFrom >= 0) {
+    for (int i = N.GetNodeCount() - 1; i >= pendingFrom; --i)
+      if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) N.NodeDelete(i);
+  }
+  if (hasSubtags && hasCR && !preserve) {
+    // Only the last text loses its trailing line ends and blanks (tab is kept): the white space
+    // after an earlier one stands between text and text.
     const auto trimEnd = [](TUtf8XmlNode& V) {
       const std::string_view value = V.GetValueDirect();
       size_t n = value.size();
       while (n > 0 && (value[n - 1] == '\n' || value[n - 1] == '\r' || value[n - 1] == ' ')) --n;
       V.StoreValue(value.substr(0, n));
     };
-    if (firstInValue) trimEnd(N);
-    // Without event handlers only the reading above adds children, so the walk is needed only
+    // Without event handlers only the reading above adds children, so the search is needed only
     // when it made character data.
     const TUtf8OvXml* doc = N.FDocument;
+    TUtf8XmlNode* last = nullptr;
     if (madeCharData || (doc && (doc->GetOnNodeNew() || doc->GetOnNodeLoaded() || doc->GetOnProgress())))
-      for (int i = 0; i < N.GetNodeCount(); ++i)
-        if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) trimEnd(*N.GetNodes(i));
+      for (int i = N.GetNodeCount() - 1; i >= 0 && !last; --i)
+        if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) last = N.GetNodes(i);
+    if (last) trimEnd(*last);
+    else if (firstInValue) trimEnd(N);
   }
 }
 
@@ -887,7 +917,12 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   N.StoreValue(TrimWhiteSpace(ReplaceString(rest, "\r\n", " ")));
   if (!more || ch != '[') return;
   const int depth = S.Depth();
-  for (;;) {
+  // Children up to the "]"; an empty subset ("[]", "[ ]") has none.
+  do {
+    if (!S.ReadChar(ch)) return;
+  } while (IsXmlWhiteSpace(ch));
+  while (ch != ']') {
+    S.StepBack(1);
     TUtf8XmlNode& child = NewChild(N, depth);
     ReadNode(child, S, depth + 1);
     // An aborted child reads nothing: going on would make empty children without end.
@@ -895,8 +930,6 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
     do {
       if (!S.ReadChar(ch)) return;
     } while (IsXmlWhiteSpace(ch));
-    if (ch == ']') break;
-    S.StepBack(1);
   }
   while (S.ReadChar(ch) && ch != '>') {
   }

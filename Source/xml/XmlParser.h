@@ -138,6 +138,10 @@ class TovParseSource : public TStream {
   // The tree depth of the node being read, as the root level counts it (0).
   int Depth() const { return FDepth; }
   void SetDepth(int ADepth) { FDepth = ADepth; }
+  // Whether the element being read keeps every white-space run (xml:space="preserve" on it or
+  // on the nearest element above it that has xml:space).
+  bool PreserveSpace() const { return FPreserveSpace; }
+  void SetPreserveSpace(bool AValue) { FPreserveSpace = AValue; }
 
   // Buffers the parser reuses from node to node.
   TovStringBuilder& Builder() { return FBuilder; }
@@ -160,6 +164,7 @@ class TovParseSource : public TStream {
   int64_t FBase = 0;             // Memory, Pieces: the wrapped stream's position at FBegin
   std::vector<char> FPiece;      // Pieces: the bytes read ahead
   int FDepth = 0;
+  bool FPreserveSpace = false;
   TovStringBuilder FBuilder;
   std::string FCharData;
 };

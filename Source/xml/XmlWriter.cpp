@@ -189,8 +189,21 @@ void TUtf8OvXml::WriteToStream(TStream& S) {
   DoProgress(0);
   TXmlWriter writer(S);
   const Utf8String lineBreak = RootLineBreak();
+  const auto* codec = dynamic_cast<const TovCodecStream*>(&S);
   for (int i = 0; i < FRootNodes->GetNodeCount(); ++i) {
-    writer.WriteNode(*FRootNodes->GetNodes(i), 0);
+    TUtf8XmlNode& node = *FRootNodes->GetNodes(i);
+    const std::optional<Utf8String> encoding =
+        codec && node.GetElementType() == TXmlElementType::xeDeclaration ? WrittenEncodingName(node, *codec)
+                                                                           : std::nullopt;
+    if (encoding) {
+      writer.WriteText(DeclarationText(node, *encoding));
+      if (FOnProgress) {
+        writer.Flush();
+        DoProgress(S.GetPosition());
+      }
+    } else {
+      writer.WriteNode(node, 0);
+    }
     writer.WriteText(lineBreak);
   }
   writer.Flush();

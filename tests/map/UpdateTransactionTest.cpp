@@ -354,6 +354,7 @@ TEST_F(KeyedFile, FailedWriteKeepsTheOldFile) {
 TEST_F(KeyedFile, FileIsWrittenBackInItsEncoding) {
   const std::string decl1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
   const std::string bare = "<?xml version=\"1.0\"?>";
+  const std::string decl16 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
   const std::string body = "\n<R><A v=\"\xC3\xA9\"/></R>\n";
   struct Case {
     const char* What;
@@ -362,8 +363,9 @@ TEST_F(KeyedFile, FileIsWrittenBackInItsEncoding) {
       {"UTF-8 with a mark", "\xEF\xBB\xBF" + std::string(kDeclaration) + "<R/>", kDeclaration + body},
       {"UTF-8 declared", std::string(kDeclaration) + "<R/>", kDeclaration + body},
       {"UTF-8 without an encoding", bare + "<R/>", bare + body},
-      {"UTF-16 LE", Utf16Bytes(std::string(kDeclaration) + "<R/>", false), Utf16Bytes(kDeclaration + body, false)},
-      {"UTF-16 BE", Utf16Bytes(std::string(kDeclaration) + "<R/>", true), Utf16Bytes(kDeclaration + body, true)},
+      // The declaration written names the encoding written.
+      {"UTF-16 LE", Utf16Bytes(std::string(kDeclaration) + "<R/>", false), Utf16Bytes(decl16 + body, false)},
+      {"UTF-16 BE", Utf16Bytes(std::string(kDeclaration) + "<R/>", true), Utf16Bytes(decl16 + body, true)},
       {"8-bit", decl1252 + "<R/>", decl1252 + "\n<R><A v=\"\xE9\"/></R>\n"},
   };
   for (const Case& c : cases) {

@@ -311,5 +311,30 @@ TEST_F(Replacing, BuildStringFromAMatch) {
   EXPECT_EQ(FRegEx.BuildString8(resultA, "$1"), "\xD0\xAF\xD1\x8F");
 }
 
+TEST_F(Replacing, CustomTokensOfAnAnsiTargetAskTheAnsiEvent) {
+  FRegEx.SetCustomTokens(u"name");
+  int32_t idA = -1;
+  TPatternStatus status;
+  ASSERT_TRUE(FRegEx.AddPatternA("(caf.)", idA, status, kDefaultPattern, TRegExEncoding::rceWindows1252_Latin1));
+  TMatchResult result;
+  ASSERT_TRUE(FRegEx.MatchA(idA, result, "un caf\xE9", 1, 0, kDefault));
+  int32_t built = -1;
+  ASSERT_TRUE(FRegEx.AddBuildPattern8("${name} $1", idA, built, status));
+  // The event's text is in the target's code page; BuildString8 gives it as UTF-8.
+  FRegEx.SetOnReplaceCustomTokenA([](TvrlRegExBase&, int32_t, std::string& AValue) { AValue = "\xE9t\xE9"; });
+  EXPECT_EQ(FRegEx.BuildString8(result, "${name} $1"), "\xC3\xA9t\xC3\xA9 caf\xC3\xA9");
+  EXPECT_EQ(FRegEx.BuildString8(result, built), "\xC3\xA9t\xC3\xA9 caf\xC3\xA9");
+  EXPECT_EQ(FRegEx.BuildStringA(result, "${name}"), "\xE9t\xE9");
+  // With both events set, the target's encoding still chooses.
+  FRegEx.SetOnReplaceCustomToken8([](TvrlRegExBase&, int32_t, Utf8String& AValue) { AValue = "utf-8"; });
+  EXPECT_EQ(FRegEx.BuildString8(result, "${name}"), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(FRegEx.BuildString8(result, built), "\xC3\xA9t\xC3\xA9 caf\xC3\xA9");
+  // A UTF-8 target asks the UTF-8 event.
+  const int32_t id8 = Add8("(caf.)");
+  TMatchResult result8;
+  ASSERT_TRUE(FRegEx.Match8(id8, result8, "caf\xC3\xA9", 1, 0, kDefault));
+  EXPECT_EQ(FRegEx.BuildString8(result8, "${name}"), "utf-8");
+}
+
 }  // namespace
 }  // namespace vrd

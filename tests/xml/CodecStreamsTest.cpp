@@ -92,7 +92,8 @@ TEST(CodecStreamRead, DetectsTheEncodingFromTheFirstBytes) {
   const Case cases[] = {
       {"UTF-8 with mark", B({0xEF, 0xBB, 0xBF, '<', 'a', '/', '>'}), E::seUTF8, "<a/>", 4},
       {"declaration without mark", "<?xml?><a/>", E::seAnsi, "<?xml?><a/>", 1},
-      {"neither mark nor declaration", "<a/>", E::seAnsi, "<a/>", 1},
+      {"neither mark nor declaration, valid UTF-8", "<a>\xC3\xA9</a>", E::seUTF8, "<a>\xC3\xA9</a>", 1},
+      {"neither mark nor declaration, not UTF-8", "<a>\xE9</a>", E::seAnsi, "<a>\xC3\xA9</a>", 1},
       {"UTF-16 LE with mark", B({0xFF, 0xFE, '<', 0, 'a', 0, '/', 0, '>', 0}), E::seUTF16LE, "<a/>", 4},
       {"UTF-16 BE with mark", B({0xFE, 0xFF, 0, '<', 0, 'a', 0, '/', 0, '>'}), E::seUTF16BE, "<a/>", 4},
       {"UTF-16 LE without mark", B({'<', 0, '?', 0, 'x', 0, '?', 0, '>', 0}), E::seUTF16LE, "<?x?>", 2},

@@ -215,8 +215,10 @@ std::vector<TEncodedFixture> EncodedFixtures() {
       {"UTF-8 with mark", kBom + utf8, E::seUTF8, false},
       {"UTF-8 by declaration", utf8, E::seUTF8, true},
       {"UTF-8 without encoding", "<?xml version=\"1.0\"?>\n<r a=\"é\">Ω𝄞</r>\n", E::seUTF8, true},
-      {"UTF-16 LE with mark", "\xFF\xFE" + Utf16(text, false), E::seUTF16LE, true},
-      {"UTF-16 BE with mark", "\xFE\xFF" + Utf16(text, true), E::seUTF16BE, true},
+      {"UTF-16 LE with mark", "\xFF\xFE" + Utf16(utf16, false), E::seUTF16LE, true},
+      {"UTF-16 BE with mark", "\xFE\xFF" + Utf16(utf16, true), E::seUTF16BE, true},
+      // Written back, the declaration names UTF-16.
+      {"UTF-16 LE with mark, declaring UTF-8", "\xFF\xFE" + Utf16(text, false), E::seUTF16LE, false},
       {"UTF-16 LE with mark, no encoding", "\xFF\xFE" + Utf16(noEncoding, false), E::seUTF16LE, true},
       {"UTF-16 LE without mark", Utf16(utf16, false), E::seUTF16LE, false},
       {"UTF-16 BE without mark", Utf16(utf16, true), E::seUTF16BE, false},

@@ -70,6 +70,10 @@ const TParseCase kParseCases[] = {
     {"<!DOCTYPE d SYSTEM \"d.dtd\">", "T:d=\"SYSTEM \"d.dtd\"\""},
     {"<!DOCTYPE d [<!ENTITY e \"x\"> <!ELEMENT d (#PCDATA)>\r\n]>",
      "T:d(EN:e=\"\"x\"\", EL:d=\"(#PCDATA)\")"},
+    // An empty internal subset ends at its "]"; the markup after it is the document's.
+    {"<!DOCTYPE x []><x><a v=\"1\"/></x>", "T:x, E:x(E:a[v=\"1\"])"},
+    {"<!DOCTYPE x [ ]><x/>", "T:x, E:x"},
+    {"<!DOCTYPE x SYSTEM 'x.dtd' [\r\n]>\r\n<x/>", "T:x=\"SYSTEM 'x.dtd'\", E:x"},
     // The byte after "<!DOCTYPE" is a look-ahead that the DOCTYPE's reading never sees.
     {"<!DOCTYPE  d>", "T:d"},
     {"<!DOCTYPEXd>", "T:d"},
@@ -82,8 +86,20 @@ const TParseCase kParseCases[] = {
     {"<a>\t<é>1</é></a>", "E:a(E:é=\"1\")"},
     // Text outside markup at the root level leaves no node.
     {"text <a/> more", "E:a"},
-    // A CR after the last child's start: the text children lose their trailing line ends.
-    {"<a>\r\n x\r\n <b/> y\t\r\n</a>", "E:a=\"\r\n x\"(E:b, #:=\" y\t\")"},
+    // A CR after the last child's start: the last text loses its trailing line ends; the white
+    // space after an earlier text stands between text and text and stays.
+    {"<a>\r\n x\r\n <b/> y\t\r\n</a>", "E:a=\"\r\n x\r\n \"(E:b, #:=\" y\t\")"},
+    {"<p>Hello <b>x</b>there\r\n</p>", "E:p=\"Hello \"(E:b=\"x\", #:=\"there\")"},
+    {"<p>a <b/>b \r\n<c/>\r\n</p>", "E:p=\"a \"(E:b, #:=\"b\", E:c)"},
+    // White space alone between elements stays only between text and text.
+    {"<p>a<br/>\n<b/>c</p>", "E:p=\"a\"(E:br, #:=\"\n\", E:b, #:=\"c\")"},
+    {"<p>a<br/> <b/>\r\n <c/>\r\n</p>", "E:p=\"a\"(E:br, E:b, E:c)"},
+    {"<p>\r\n <b/>\r\n <c/>x</p>", "E:p(E:b, E:c, #:=\"x\")"},
+    // xml:space="preserve" keeps every run, down to an element that sets "default" again.
+    {"<p xml:space=\"preserve\">\r\n <b/> <c/>x \r\n</p>",
+     "E:p[xml:space=\"preserve\"]=\"\r\n \"(E:b, #:=\" \", E:c, #:=\"x \r\n\")"},
+    {"<r xml:space='preserve'><p> <b/> </p><q xml:space='default'> <b/> </q></r>",
+     "E:r[xml:space='preserve'](E:p=\" \"(E:b, #:=\" \"), E:q[xml:space='default'](E:b))"},
     {"<a>x\r\n<b/>y \n</a>", "E:a=\"x\r\n\"(E:b, #:=\"y \n\")"},
     {"<a><!--c-->x</a>", "E:a(C:Comment=\"c\", #:=\"x\")"},
 };
