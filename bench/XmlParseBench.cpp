@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "bench/ConfigDocGenerator.h"
@@ -117,6 +118,33 @@ BENCHMARK(BM_FreeTinyxml2)->Arg(kSmall)->Iterations(500)->Apply(FreeRuns);
 BENCHMARK(BM_FreePugixml)->Arg(kLarge)->Iterations(20)->Apply(FreeRuns);
 BENCHMARK(BM_FreePugixml)->Arg(kSmall)->Iterations(500)->Apply(FreeRuns);
 
+// A document that is one long attribute value (with entity references), read with and without
+// resolving the entities: the time per megabyte shows whether long values cost more than their
+// length.
+const std::string& LongValueDocument(int64_t AMegabytes) {
+  static std::map<int64_t, std::string> docs;
+  std::string& doc = docs[AMegabytes];
+  if (doc.empty()) {
+    doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root value=\"";
+    const size_t size = static_cast<size_t>(AMegabytes) * 1000 * 1000;
+    while (doc.size() < size) doc += "abcdefghijklmnopqrstuvwxyz &amp; 0123456789 &lt;ABCDEFGHIJKLMNOPQRSTUVWXYZ&gt; ";
+    doc += "\"/>\r\n";
+  }
+  return doc;
+}
+
+void BM_LongValue(benchmark::State& State) {
+  const std::string& doc = LongValueDocument(State.range(0));
+  for (auto _ : State) {
+    auto tree = vrd::bench::ParseWithOurs(doc);
+    if (State.range(1) != 0) tree->ResolveEntityReferences();
+    benchmark::DoNotOptimize(tree);
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * doc.size()));
+}
+BENCHMARK(BM_LongValue)->Args({5, 0})->Args({50, 0})->Args({5, 1})->Args({50, 1})->Unit(benchmark::kMillisecond)
+    ->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
 void PrintSummary(const vrd::bench::PeerReporter& R) {
   constexpr const char* kNames[] = {"Ours", "Libxml2", "Tinyxml2", "Pugixml"};
   for (int64_t size : {kLarge, kSmall}) {
@@ -141,9 +169,22 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
       std::printf(" %9.2f %10.2f\n", tree / 1e6, tree / 1e6 / mb);
     }
   }
+  const auto* ours = R.Find("BM_Ours/1");
+  std::printf("\none long attribute value, medians (the 10 MB document above: %.2f ms/MB)\n",
+              ours != nullptr ? ours->Seconds * 1e3 / (static_cast<double>(Document(kLarge).size()) / 1e6) : 0.0);
+  std::printf("  %-8s %20s %10s %10s\n", "size", "entities resolved", "ms", "ms/MB");
+  for (int64_t resolve : {0, 1}) {
+    for (int64_t mb : {5, 50}) {
+      const auto* f = R.Find("BM_LongValue/" + std::to_string(mb) + "/" + std::to_string(resolve));
+      if (f == nullptr) continue;
+      const double size = static_cast<double>(LongValueDocument(mb).size()) / 1e6;
+      std::printf("  %-8s %20s %10.1f %10.2f\n", (std::to_string(mb) + " MB").c_str(), resolve ? "yes" : "no",
+                  f->Seconds * 1e3, f->Seconds * 1e3 / size);
+    }
+  }
   std::printf("\nour speed÷its above 1.0: ours parses faster; our free time÷its below 1.0: ours frees faster.\n"
               "targets: our speed÷Pugixml's >= 0.9 at both sizes; our free time÷Pugixml's <= 5 at 10 MB;\n"
-              "our tree÷file <= 2.5 at 10 MB\n");
+              "our tree÷file <= 2.5 at 10 MB; a long value's ms/MB flat from 5 to 50 MB\n");
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include "regex/PcreUtf16.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
@@ -85,20 +92,50 @@ int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit) 
   return at.Byte;
 }
 
-void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {
-  using TMark = TOffsetConverter::TMark;
-  constexpr int32_t kStep = TOffsetConverter::kStep;
-  const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
-  // The exact size first, so that a large target takes no more memory than it needs.
-  size_t bytes = 0;
-  for (size_t u = 0; u < count; ++u) {
+namespace {
+
+// The bytes of the UTF-8 form of AText; raises for a broken surrogate pair.
+size_t Utf8Size(const char16_t* AText, size_t ACount) {
+  // Without surrogates, every unit gives one byte, one more from U+0080 and one more from U+0800.
+  size_t bytes = ACount;
+  bool surrogates = false;
+  size_t u = 0;
+#if defined(__SSE2__)
+  // Per lane, the units below U+0080 and below U+0800, counted in 16 bits for up to 8192 rounds.
+  const __m128i zero = _mm_setzero_si128();
+  while (u + 8 <= ACount) {
+    __m128i small = zero, surrogate = zero;
+    size_t rounds = 0;
+    for (; rounds < 8192 && u + 8 <= ACount; ++rounds, u += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u));
+      small = _mm_sub_epi16(small, _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero));
+      small = _mm_sub_epi16(small, _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7FF)), zero));
+      surrogate = _mm_or_si128(surrogate, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                                          _mm_set1_epi16(static_cast<short>(0xD800))));
+    }
+    alignas(16) uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), small);
+    size_t smallCount = 0;
+    for (uint16_t lane : lanes) smallCount += lane;
+    bytes += 16 * rounds - smallCount;
+    surrogates |= _mm_movemask_epi8(surrogate) != 0;
+  }
+#endif
+  for (; u < ACount; ++u) {
+    const char16_t unit = AText[u];
+    bytes += (unit >= 0x80) + (unit >= 0x800);
+    surrogates |= (unit & 0xF800) == 0xD800;
+  }
+  if (!surrogates) return bytes;
+  bytes = 0;
+  for (size_t u = 0; u < ACount; ++u) {
     const char16_t unit = AText[u];
     if (unit < 0x80) {
       bytes += 1;
     } else if (unit < 0x800) {
       bytes += 2;
     } else if (IsHighSurrogate(unit)) {
-      if (u + 1 == count) throw Exception(String(kMsgHighSurrogateBeyondEnd));
+      if (u + 1 == ACount) throw Exception(String(kMsgHighSurrogateBeyondEnd));
       if (!IsLowSurrogate(AText[u + 1]))
         throw Exception(Format(kMsgInvalidLowSurrogate, {static_cast<int64_t>(u + 1)}));
       bytes += 4;
@@ -107,37 +144,80 @@ void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8
       bytes += 3;
     }
   }
-  Utf8String utf8(bytes, '\0');
-  std::vector<TMark> unitMarks, byteMarks;
-  unitMarks.reserve(count / kStep + 2);
-  byteMarks.reserve(bytes / kStep + 2);
-  // Marks every kStep-th unit and byte that the character at (B, U) holds.
-  const auto mark = [&](int32_t B, int32_t U, int32_t ALength, int32_t AUnits) {
-    while (static_cast<int64_t>(unitMarks.size()) * kStep < U + AUnits) unitMarks.push_back({B, U});
-    while (static_cast<int64_t>(byteMarks.size()) * kStep < B + ALength) byteMarks.push_back({B, U});
-  };
+  return bytes;
+}
+
+}  // namespace
+
+void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {
+  using TMark = TOffsetConverter::TMark;
+  constexpr int32_t kStep = TOffsetConverter::kStep;
+  const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
+  // The exact size first, so that a large target takes no more memory than it needs.
+  const size_t bytes = Utf8Size(AText, count);
+  Utf8String utf8(bytes + 1, '\0');  // one spare byte, cut off at the end
+  // [k]: the character holding unit (byte) k * kStep, or the end; one more mark for the end.
+  std::vector<TMark> unitMarks(count / kStep + 2), byteMarks(bytes / kStep + 2);
+  TMark* unitMark = unitMarks.data();
+  TMark* byteMark = byteMarks.data();
+  int32_t nextUnit = 0, nextByte = 0;  // the unit and the byte the next marks are for
 
   auto* out = reinterpret_cast<unsigned char*>(utf8.data());
   int32_t b = 0;
   size_t u = 0;
   while (u < count) {
     const char16_t unit = AText[u];
-    const int32_t start = b;
-    int32_t units = 1;
     if (unit < 0x80) {
       // A run of ASCII: one byte per unit.
-      size_t end = u + 1;
-      while (end < count && AText[end] < 0x80) ++end;
-      for (size_t i = u; i < end; ++i) out[b++] = static_cast<unsigned char>(AText[i]);
+      size_t end = u;
+#if defined(__SSE2__)
+      for (; end + 8 <= count; end += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + end));
+        const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + b + static_cast<int32_t>(end - u)), _mm_packus_epi16(v, v));
+      }
+#endif
+      for (; end < count && AText[end] < 0x80; ++end) out[b + static_cast<int32_t>(end - u)] = static_cast<unsigned char>(AText[end]);
       const auto first = static_cast<int32_t>(u);
       const auto n = static_cast<int32_t>(end - u);
-      for (int64_t m = static_cast<int64_t>(unitMarks.size()) * kStep; m < first + n; m += kStep)
-        unitMarks.push_back({static_cast<int32_t>(start + (m - first)), static_cast<int32_t>(m)});
-      for (int64_t m = static_cast<int64_t>(byteMarks.size()) * kStep; m < start + n; m += kStep)
-        byteMarks.push_back({static_cast<int32_t>(m), static_cast<int32_t>(first + (m - start))});
+      for (; nextUnit < first + n; nextUnit += kStep) *unitMark++ = {b + (nextUnit - first), nextUnit};
+      for (; nextByte < b + n; nextByte += kStep) *byteMark++ = {nextByte, first + (nextByte - b)};
+      b += n;
       u = end;
       continue;
     }
+    if (unit >= 0x800 && (unit & 0xF800) != 0xD800) {
+      // A run of characters of three bytes, most CJK text.
+      size_t end = u;
+      // Each character's three bytes in one store of four: the fourth is the next character's first,
+      // or the spare byte at the end of the buffer.
+      for (unsigned char* o = out + b; end < count; ++end, o += 3) {
+        const uint32_t c = AText[end];
+        if (c < 0x800 || (c & 0xF800) == 0xD800) break;
+        const uint32_t b0 = 0xE0 | (c >> 12), b1 = 0x80 | ((c >> 6) & 0x3F), b2 = 0x80 | (c & 0x3F);
+        if constexpr (std::endian::native == std::endian::little) {
+          const uint32_t bytes3 = b0 | (b1 << 8) | (b2 << 16);
+          std::memcpy(o, &bytes3, 4);
+        } else {
+          o[0] = static_cast<unsigned char>(b0);
+          o[1] = static_cast<unsigned char>(b1);
+          o[2] = static_cast<unsigned char>(b2);
+        }
+      }
+      const auto first = static_cast<int32_t>(u);
+      const auto n = static_cast<int32_t>(end - u);
+      for (; nextUnit < first + n; nextUnit += kStep) *unitMark++ = {b + 3 * (nextUnit - first), nextUnit};
+      for (; nextByte < b + 3 * n; nextByte += kStep) {
+        const int32_t i = (nextByte - b) / 3;
+        *byteMark++ = {b + 3 * i, first + i};
+      }
+      b += 3 * n;
+      u = end;
+      continue;
+    }
+    const int32_t start = b;
+    int32_t units = 1;
     if (unit < 0x800) {
       out[b++] = static_cast<unsigned char>(0xC0 | (unit >> 6));
       out[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
@@ -154,18 +234,26 @@ void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8
       out[b++] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
       out[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
     }
-    mark(start, static_cast<int32_t>(u), b - start, units);
-    u += units;
+    // Marks every kStep-th unit and byte that the character holds.
+    const auto at = static_cast<int32_t>(u);
+    for (; nextUnit < at + units; nextUnit += kStep) *unitMark++ = {start, at};
+    for (; nextByte < b; nextByte += kStep) *byteMark++ = {start, at};
+    u += static_cast<size_t>(units);
   }
   // The end, and one more mark for it.
-  mark(b, static_cast<int32_t>(u), 1, 1);
-  unitMarks.push_back({b, static_cast<int32_t>(u)});
-  byteMarks.push_back({b, static_cast<int32_t>(u)});
+  const auto end = static_cast<int32_t>(u);
+  if (nextUnit <= end) *unitMark++ = {b, end};
+  if (nextByte <= b) *byteMark++ = {b, end};
+  *unitMark++ = {b, end};
+  *byteMark++ = {b, end};
+  unitMarks.resize(static_cast<size_t>(unitMark - unitMarks.data()));
+  byteMarks.resize(static_cast<size_t>(byteMark - byteMarks.data()));
 
+  utf8.resize(static_cast<size_t>(b));
   AUtf8 = std::move(utf8);
   AConverter.FUnitMarks = std::move(unitMarks);
   AConverter.FByteMarks = std::move(byteMarks);
-  AConverter.FUnitCount = static_cast<int32_t>(u);
+  AConverter.FUnitCount = end;
   AConverter.FByteCount = b;
 }
 

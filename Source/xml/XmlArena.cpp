@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
 namespace vrd {
 
-// Live counts the pieces not yet released, plus kCarving while the arena carves from the block:
-// a release then never brings it to zero, and the arena adds its own pieces only when it lets
-// go (Retire), so carving costs no atomic operation.
+// Live counts the pieces not yet released, plus kCarving while the arena holds the block: a
+// release then never brings it to zero, and the arena adds its own pieces only when it lets go
+// (LetGo), so carving costs no atomic operation.
 struct TXmlArena::TBlock {
   static constexpr int64_t kCarving = int64_t(1) << 62;
   std::atomic<int64_t> Live{kCarving};
   size_t Size;
+  TXmlArena* Owner;      // while it holds the block
+  TBlock* Older;         // the arena's block before this one
+  int64_t Carved = 0;    // pieces carved, once the arena has moved on to a newer block
 
-  explicit TBlock(size_t ASize) : Size(ASize) {}
+  TBlock(size_t ASize, TXmlArena* AOwner, TBlock* AOlder) : Size(ASize), Owner(AOwner), Older(AOlder) {}
 };
 
 struct TXmlArena::TPendingReleases {
@@ -23,6 +27,20 @@ struct TXmlArena::TPendingReleases {
   TBlock* Block = nullptr;
   int64_t Count = 0;
 };
+
+namespace {
+
+// One block of the largest size that a dropped tree leaves to the next tree of the thread. The
+// heap gives blocks upwards, and the kept one is the highest of its tree: with it in use, the
+// memory of the others stays with the heap for the next tree instead of going back to the
+// system, to be faulted in again page by page.
+struct TKeptBlock {
+  void* Memory = nullptr;
+  ~TKeptBlock() { ::operator delete(Memory); }
+};
+thread_local TKeptBlock KeptBlock;
+
+}  // namespace
 
 TXmlArena::TPendingReleases& TXmlArena::Pending() noexcept {
   thread_local TPendingReleases pending;
@@ -43,7 +61,54 @@ void TXmlArena::Settle(TBlock* ABlock, int64_t ACount) noexcept {
   if (ABlock->Live.fetch_sub(ACount, std::memory_order_acq_rel) == ACount) FreeBlock(ABlock);
 }
 
-TXmlArena::~TXmlArena() { Retire(); }
+TXmlArena::~TXmlArena() { LetGo(); }
+
+TXmlArena* TXmlArena::OwnerOf(const TBlock* ABlock) noexcept { return ABlock->Owner; }
+
+void TXmlArena::Spoil() noexcept {
+  LetGo();
+  FHeapTexts.clear();
+}
+
+void TXmlArena::KeepHeapText(std::string* AText) { FHeapTexts.push_back(AText); }
+
+void TXmlArena::Drop() noexcept {
+  for (std::string* text : FHeapTexts) std::string().swap(*text);
+  FHeapTexts.clear();
+  TPendingReleases& pending = Pending();
+  // Oldest first, in the order the heap gave them: freed the other way round, each block would
+  // be handed back to the system on its own, and taken again by the next tree.
+  TBlock* oldest = nullptr;
+  for (TBlock* block = FBlock; block != nullptr;) {
+    TBlock* older = block->Older;
+    block->Older = oldest;
+    oldest = block;
+    block = older;
+  }
+  TBlock* keep = nullptr;
+  for (TBlock* block = oldest; block != nullptr; block = block->Older)
+    if (block->Size == kLastBlock && std::less<TBlock*>()(keep, block)) keep = block;
+  for (TBlock* block = oldest; block != nullptr;) {
+    TBlock* older = block->Older;  // now the next newer one
+    if (pending.Block == block) {
+      pending.Block = nullptr;
+      pending.Count = 0;
+    }
+    if (block == keep) {
+      ASAN_UNPOISON_MEMORY_REGION(block, block->Size);
+      block->~TBlock();
+      ::operator delete(KeptBlock.Memory);
+      KeptBlock.Memory = block;
+      ASAN_POISON_MEMORY_REGION(block, kLastBlock);
+    } else {
+      FreeBlock(block);
+    }
+    block = older;
+  }
+  FBlock = nullptr;
+  FNext = FEnd = nullptr;
+  FHandedOut = 0;
+}
 
 void* TXmlArena::AllocateElsewhere(TXmlArena* AArena, size_t ASize) {
   if (ASize > std::numeric_limits<size_t>::max() / 2) throw std::bad_alloc();
@@ -58,18 +123,31 @@ void* TXmlArena::AllocateElsewhere(TXmlArena* AArena, size_t ASize) {
 
 void TXmlArena::NewBlock(size_t ANeed) {
   while (FNextSize < RoundUp8(sizeof(TBlock)) + ANeed) FNextSize *= 2;
-  void* memory = ::operator new(FNextSize);
-  Retire();
-  FBlock = new (memory) TBlock(FNextSize);
+  void* memory;
+  if (FNextSize == kLastBlock && KeptBlock.Memory) {
+    memory = KeptBlock.Memory;
+    KeptBlock.Memory = nullptr;
+    ASAN_UNPOISON_MEMORY_REGION(memory, kLastBlock);
+  } else {
+    memory = ::operator new(FNextSize);
+  }
+  if (FBlock) FBlock->Carved = FHandedOut;
+  FHandedOut = 0;
+  FBlock = new (memory) TBlock(FNextSize, this, FBlock);
   FNext = static_cast<char*>(memory) + RoundUp8(sizeof(TBlock));
   FEnd = static_cast<char*>(memory) + FNextSize;
   FNextSize = std::min(2 * FNextSize, kLastBlock);
   ASAN_POISON_MEMORY_REGION(FNext, static_cast<size_t>(FEnd - FNext));
 }
 
-void TXmlArena::Retire() noexcept {
-  if (!FBlock) return;
-  Settle(FBlock, TBlock::kCarving - FHandedOut);
+void TXmlArena::LetGo() noexcept {
+  if (FBlock) FBlock->Carved = FHandedOut;
+  for (TBlock* block = FBlock; block != nullptr;) {
+    TBlock* older = block->Older;
+    block->Owner = nullptr;
+    Settle(block, TBlock::kCarving - block->Carved);
+    block = older;
+  }
   FBlock = nullptr;
   FNext = FEnd = nullptr;
   FHandedOut = 0;

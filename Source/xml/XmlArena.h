@@ -7,23 +7,33 @@
 // pieces come from its arena, a bump allocator over large blocks; at any other time they come
 // from the heap, one allocation each.
 //
-// A block belongs jointly to the pieces carved from it and, while it is the one being carved,
-// to its arena: the last of them to let go frees it. So a node may outlive its document, move
-// to another document or be freed on its own. A piece released within a block is not reused;
-// the block's memory returns when all its pieces are gone.
+// A block belongs jointly to the pieces carved from it and to its arena: the last of them to let
+// go frees it. So a node may outlive its document, move to another document or be freed on its
+// own. A piece released within a block is not reused; the block's memory returns when all its
+// pieces are gone.
+//
+// A whole tree goes at once: the arena's blocks hold, apart from dead pieces, only the tree that
+// its document read, as long as nothing has changed that. Drop then frees the blocks without a
+// look at the pieces. Whatever could make a piece outlive the tree, or a piece hold memory from
+// elsewhere (a node taken out of the tree, a child, attribute buffer or value from the heap, a
+// node freed on its own whose name the arena keeps), calls Spoil first: the arena lets go of its blocks, which are then freed
+// piece by piece as before, and starts anew. So a node class whose nodes come from an arena holds
+// nothing a destructor must free beyond what TUtf8XmlNode holds.
 #include <sanitizer/asan_interface.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vrd {
 
 class TXmlArena {
  public:
   TXmlArena() = default;
-  // Lets go of the current block, which is freed with its last piece.
+  // Lets go of the blocks, each freed with its last piece.
   ~TXmlArena();
   TXmlArena(const TXmlArena&) = delete;
   TXmlArena& operator=(const TXmlArena&) = delete;
@@ -42,6 +52,27 @@ class TXmlArena {
     if (APiece) ReleasePiece(APiece, ASize);
   }
 
+  // The arena that APiece (a piece Allocate gave) came from, while it holds the piece's block;
+  // null for a piece from the heap or from blocks let go of.
+  static TXmlArena* Owner(const void* APiece) noexcept {
+    TBlock* block;
+    std::memcpy(&block, static_cast<const char*>(APiece) - kHeader, kHeader);
+    return block ? OwnerOf(block) : nullptr;
+  }
+  // The arena lets go of its blocks (see above) and carves new ones from then on. A null
+  // APiece, or one Owner does not know, is ignored.
+  static void Spoil(const void* APiece) noexcept {
+    if (APiece)
+      if (TXmlArena* arena = Owner(APiece)) arena->Spoil();
+  }
+  void Spoil() noexcept;
+  // AText, a member of a piece of this arena that holds memory from the heap, is emptied when
+  // the arena drops its blocks. A text may be named more than once.
+  void KeepHeapText(std::string* AText);
+  // Frees the blocks at once, with no look at their pieces, which nobody may use any more;
+  // empties the texts kept.
+  void Drop() noexcept;
+
   // While one lives, the pieces this thread releases are counted here and taken from their
   // blocks' counts a block at a time, when the batch ends or a piece of another block comes: a
   // tree freed at once costs an atomic operation per block rather than per piece. Batches
@@ -56,6 +87,7 @@ class TXmlArena {
 
  private:
   struct TBlock;
+  static TXmlArena* OwnerOf(const TBlock* ABlock) noexcept;
   static constexpr size_t kHeader = sizeof(void*);
   static constexpr size_t kFirstBlock = 4096;
   static constexpr size_t kLastBlock = 32 * 1024;
@@ -83,14 +115,16 @@ class TXmlArena {
   static void* AllocateElsewhere(TXmlArena* AArena, size_t ASize);
   // A block with room for ANeed bytes.
   void NewBlock(size_t ANeed);
-  void Retire() noexcept;
+  // Lets go of every block.
+  void LetGo() noexcept;
   static void FreeBlock(TBlock* ABlock) noexcept;
 
-  TBlock* FBlock = nullptr;  // the block being carved; see TBlock::Live
+  TBlock* FBlock = nullptr;  // the block being carved, the newest; see TBlock::Live
   char* FNext = nullptr;
   char* FEnd = nullptr;
   int64_t FHandedOut = 0;  // pieces carved from FBlock
   size_t FNextSize = kFirstBlock;
+  std::vector<std::string*> FHeapTexts;  // not owned: members of pieces
 };
 
 }  // namespace vrd

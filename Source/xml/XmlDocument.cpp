@@ -36,7 +36,14 @@ TUtf8OvXml::TUtf8OvXml(TNodeClass ANodeClass, std::string_view ARootName) : FRoo
   if (!ARootName.empty()) GetRoot()->SetName(ARootName);
 }
 
-TUtf8OvXml::~TUtf8OvXml() = default;
+TUtf8OvXml::~TUtf8OvXml() { ReleaseTree(); }
+
+void TUtf8OvXml::ReleaseTree() noexcept {
+  const TXmlArena::TReleaseBatch batch;
+  FRootNodes->ForgetArenaParts(FArena);
+  FRootNodes->Clear();
+  FArena.Drop();
+}
 
 void TUtf8OvXml::SetDefaults() {
   FBinaryEncoding = TBinaryEncodingType::xbeBase64;
@@ -56,7 +63,7 @@ void TUtf8OvXml::SetDefaults() {
 
 void TUtf8OvXml::Clear() {
   SetDefaults();
-  FRootNodes->Clear();
+  ReleaseTree();
   TUtf8XmlNode* declaration = FRootNodes->NodeNew("xml");
   declaration->SetElementType(TXmlElementType::xeDeclaration);
   declaration->AttributeAdd("version", "1.0");
@@ -183,7 +190,7 @@ TUtf8XmlNode* TUtf8OvXml::GetStyleSheetNode() {
 
 void TUtf8OvXml::ReadFromStream(TStream& S) {
   FAbortParsing = false;
-  FRootNodes->Clear();
+  ReleaseTree();
   DoProgress(0);
   for (int64_t position = -1;;) {
     TUtf8XmlNode* node = FRootNodes->NodeNew({});

@@ -275,7 +275,9 @@ void TovUTF8StringList::Assign(const TovUTF8StringList& Source) {
 
 // ---- TUtf8XmlNode: construction and copying ----------------------------------------------
 
-TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument) : FDocument(ADocument) {}
+TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument) : FDocument(ADocument), FInArena(this == FNewFromArena) {
+  FNewFromArena = nullptr;
+}
 
 TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, std::string_view AName) : TUtf8XmlNode(ADocument) {
   if (!AName.empty()) SetName(AName);
@@ -293,6 +295,9 @@ TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType) : TUtf8
 
 TUtf8XmlNode::~TUtf8XmlNode() {
   if (!FNodes.Empty()) NodesClear();
+  FreeValue();
+  // A name its arena keeps to empty must not be emptied twice.
+  if (FInArena && FName.capacity() > kInlineName) TXmlArena::Spoil(this);
 }
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) const {
@@ -304,9 +309,9 @@ void TUtf8XmlNode::NoteChange() const {
 }
 
 void TUtf8XmlNode::Clear() {
-  if (!FName.empty() || !FValue.empty()) NoteChange();
+  if (!FName.empty() || FValueSize > 0) NoteChange();
   FName.clear();
-  FValue.clear();
+  FreeValue();
   AttributesClear();
   NodesClear();
 }
@@ -315,8 +320,9 @@ void TUtf8XmlNode::CopyOwnData(const TUtf8XmlNode& Source) {
   FElementType = Source.FElementType;
   FName = Source.FName;
   FTag = Source.FTag;
-  FValue = Source.FValue;
+  StoreValue(Source.GetValueDirect());
   FAttributes.Assign(Source.FAttributes);
+  SpoilUnlessOwn(FAttributes.Piece());
   NoteChange();
 }
 
@@ -361,22 +367,89 @@ void TUtf8XmlNode::SetName(std::string_view AName) {
   if (AName == FName) return;
   if (std::any_of(AName.begin(), AName.end(), IsXmlWhiteSpace))
     throw Exception(Format8(kSIllegalCharInNodeName, {AName}));
+  const bool inline_ = FName.capacity() <= kInlineName;
   FName = AName;
+  if (inline_) KeepName();
   NoteChange();
 }
 
 bool TUtf8XmlNode::GetWriteOnDefault() const { return FDocument ? FDocument->GetWriteOnDefault() : true; }
 
 Utf8String TUtf8XmlNode::GetValueAsString() const {
-  if (FElementType == TXmlElementType::xeNormal) return UnEscapeString(TrimWhiteSpace(FValue));
-  return UnEscape(FValue);
+  if (FElementType == TXmlElementType::xeNormal) return UnEscapeString(TrimWhiteSpace(GetValueDirect()));
+  return UnEscape(GetValueDirect());
 }
 
-void TUtf8XmlNode::SetValueAsString(std::string_view AValue) {
-  Utf8String escaped = EscapeString(AValue);
-  if (escaped == FValue) return;
-  FValue = std::move(escaped);
+void TUtf8XmlNode::SetValueAsString(std::string_view AValue) { SetValueDirect(EscapeString(AValue)); }
+
+void TUtf8XmlNode::SetValueDirect(std::string_view AValue) {
+  if (AValue == GetValueDirect()) return;
+  StoreValue(AValue);
   NoteChange();
+}
+
+void TUtf8XmlNode::StoreValue(std::string_view AValue) {
+  const size_t n = AValue.size();
+  if (n == 0) {
+    FreeValue();
+    return;
+  }
+  if (n > UINT32_MAX) throw std::length_error("value too long");
+  if (n <= FValueSize) {
+    // In place; AValue may lie in the old value.
+    if (AValue.data() != FValueData) std::memmove(FValueData, AValue.data(), n);
+    FValueSize = static_cast<uint32_t>(n);
+    return;
+  }
+  char* data = static_cast<char*>(TXmlArena::Allocate(Arena(), n));
+  std::memcpy(data, AValue.data(), n);
+  FreeValue();
+  FValueData = data;
+  FValueSize = static_cast<uint32_t>(n);
+  SpoilUnlessOwn(data);
+}
+
+void TUtf8XmlNode::FreeValue() noexcept {
+  TXmlArena::Release(FValueData, FValueSize);
+  FValueData = nullptr;
+  FValueSize = 0;
+}
+
+void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
+  const auto fromArena = [&](const void* APiece) { return APiece && TXmlArena::Owner(APiece) == &AArena; };
+  const auto nodeFromArena = [&](const TUtf8XmlNode* ANode) { return ANode->FInArena && fromArena(ANode); };
+  // The nodes not from AArena, parents before children; the nodes of AArena hold only pieces of
+  // AArena.
+  std::vector<TUtf8XmlNode*> visited;
+  try {
+    visited.push_back(this);
+    for (size_t k = 0; k < visited.size(); ++k) {
+      const TUtf8XmlNode& n = *visited[k];
+      for (size_t i = 0; i < n.FNodes.Size(); ++i)
+        if (!nodeFromArena(n.FNodes[i].get())) visited.push_back(n.FNodes[i].get());
+    }
+  } catch (const std::bad_alloc&) {
+    // Too little memory to look: the tree is freed node by node.
+    AArena.Spoil();
+    return;
+  }
+  for (TUtf8XmlNode* n : visited) {
+    for (size_t i = 0; i < n->FNodes.Size(); ++i)
+      if (nodeFromArena(n->FNodes[i].get())) static_cast<void>(n->FNodes[i].release());
+    if (fromArena(n->FAttributes.Piece())) n->FAttributes.Forget();
+    if (fromArena(n->FValueData)) {
+      n->FValueData = nullptr;
+      n->FValueSize = 0;
+    }
+  }
+  // A list of children from AArena: the other nodes in it are freed (their own parts from AArena
+  // are let go of already, deepest first), then the list is let go of.
+  for (size_t k = visited.size(); k-- > 0;) {
+    TUtf8XmlNode& n = *visited[k];
+    if (!fromArena(n.FNodes.Piece())) continue;
+    for (size_t i = 0; i < n.FNodes.Size(); ++i) n.FNodes[i].reset();
+    n.FNodes.Forget();
+  }
 }
 
 String TUtf8XmlNode::GetValueAsUnicodeString() const { return Utf8ToUtf16(GetValueAsString()); }
@@ -450,6 +523,8 @@ int TUtf8XmlNode::NodeAdd(std::unique_ptr<TUtf8XmlNode>&& ANode) {
   CheckNotAncestor(ANode.get());
   TUtf8XmlNode* added = ANode.get();
   FNodes.PushBack(std::move(ANode), Arena());
+  SpoilUnlessOwn(FNodes.Piece());
+  SpoilUnlessOwn(added);
   added->FParent = this;
   added->SetSubtreeDocument(FDocument);
   NoteChange();
@@ -469,6 +544,8 @@ void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) 
   CheckNotAncestor(ANode.get());
   TUtf8XmlNode* inserted = ANode.get();
   FNodes.Insert(static_cast<size_t>(Index), std::move(ANode), Arena());
+  SpoilUnlessOwn(FNodes.Piece());
+  SpoilUnlessOwn(inserted);
   inserted->FParent = this;
   inserted->SetSubtreeDocument(FDocument);
   NoteChange();
@@ -482,6 +559,8 @@ TUtf8XmlNode* TUtf8XmlNode::NodeNewAtIndex(int Index, std::string_view AName) {
   node->SetName(AName);
   TUtf8XmlNode* result = node.get();
   FNodes.Insert(static_cast<size_t>(Index), std::move(node), Arena());
+  SpoilUnlessOwn(FNodes.Piece());
+  SpoilUnlessOwn(result);
   result->FParent = this;
   NoteChange();
   return result;
@@ -513,6 +592,8 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::NodeExtract(TUtf8XmlNode* ANode) {
   const int index = NodeIndexOf(ANode);
   if (index < 0) return nullptr;
   std::unique_ptr<TUtf8XmlNode> node = FNodes.Take(static_cast<size_t>(index));
+  // Out of the tree, the node may outlive it.
+  if (node->FInArena) TXmlArena::Spoil(node.get());
   node->FParent = nullptr;
   // The node may outlive this document, so it must not count its changes there.
   node->SetSubtreeDocument(nullptr);
@@ -548,6 +629,7 @@ void TUtf8XmlNode::NodesClear() {
   pending.Swap(FNodes);
   while (!pending.Empty()) {
     std::unique_ptr<TUtf8XmlNode> node = pending.Take(pending.Size() - 1);
+    if (!node) continue;  // let go of for its arena (ForgetArenaParts)
     for (size_t i = 0; i < node->FNodes.Size(); ++i) pending.PushBack(std::move(node->FNodes[i]), nullptr);
     node->FNodes.Clear();
   }
@@ -561,7 +643,7 @@ void TUtf8XmlNode::DeleteEmptyNodes() {
   }
 }
 
-bool TUtf8XmlNode::IsEmpty() const { return FValue.empty() && GetNodeCount() == 0 && GetAttributeCount() == 0; }
+bool TUtf8XmlNode::IsEmpty() const { return FValueSize == 0 && GetNodeCount() == 0 && GetAttributeCount() == 0; }
 
 int TUtf8XmlNode::IndexInParent() const { return FParent ? FParent->NodeIndexOf(this) : -1; }
 
@@ -675,6 +757,7 @@ Utf8String TUtf8XmlNode::GetCascadedName() const {
 
 void TUtf8XmlNode::AttributeAdd(std::string_view AName, std::string_view AValue) {
   FAttributes.Add(AttributeItem(AName, AValue, true));
+  SpoilUnlessOwn(FAttributes.Piece());
   NoteChange();
 }
 
@@ -704,6 +787,7 @@ void TUtf8XmlNode::SetAttributeByNameWide(std::string_view AName, std::u16string
 void TUtf8XmlNode::SetAttributeItem(int Index, const Utf8String& AItem) {
   if (FAttributes.Item(Index) == AItem) return;
   FAttributes.SetItems(Index, AItem);
+  SpoilUnlessOwn(FAttributes.Piece());
   NoteChange();
 }
 
@@ -768,6 +852,7 @@ void TUtf8XmlNode::AttributeExchange(int Index1, int Index2) {
   const Utf8String item1 = FAttributes.GetItems(Index1);
   FAttributes.SetItems(Index1, FAttributes.Item(Index2));
   FAttributes.SetItems(Index2, item1);
+  SpoilUnlessOwn(FAttributes.Piece());
   NoteChange();
 }
 

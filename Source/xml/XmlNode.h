@@ -122,6 +122,14 @@ class TovUTF8StringList {
   void Swap(TovUTF8StringList& AOther) noexcept;
 
  private:
+  friend class TUtf8XmlNode;
+  // The buffer, and the list emptied without freeing it.
+  const void* Piece() const { return FData; }
+  void Forget() noexcept {
+    FData = nullptr;
+    FSize = FCapacity = 0;
+    FCount = 0;
+  }
   // Byte offset of the length in front of item Index (Index in 0..Count).
   size_t OffsetOf(int Index) const;
   // Replaces ALength bytes at AOffset with the item *AItem after its length, or with nothing when
@@ -160,7 +168,11 @@ class TUtf8XmlNode {
   // Nodes are pieces of TXmlArena (see XmlArena.h): plain new takes one from the heap,
   // new (AArena) from AArena when that is set, and delete frees either kind.
   static void* operator new(size_t ASize) { return TXmlArena::Allocate(nullptr, ASize); }
-  static void* operator new(size_t ASize, TXmlArena* AArena) { return TXmlArena::Allocate(AArena, ASize); }
+  static void* operator new(size_t ASize, TXmlArena* AArena) {
+    void* node = TXmlArena::Allocate(AArena, ASize);
+    FNewFromArena = AArena ? node : nullptr;
+    return node;
+  }
   static void operator delete(void* ANode, size_t ASize) noexcept { TXmlArena::Release(ANode, ASize); }
   static void operator delete(void* ANode, TXmlArena*) noexcept { TXmlArena::Release(ANode, 0); }
 
@@ -202,12 +214,8 @@ class TUtf8XmlNode {
   // stored text, unchanged both ways.
   Utf8String GetValueAsString() const;
   void SetValueAsString(std::string_view AValue);
-  const Utf8String& GetValueDirect() const { return FValue; }
-  void SetValueDirect(std::string_view AValue) {
-    if (AValue == FValue) return;
-    FValue = AValue;
-    NoteChange();
-  }
+  std::string_view GetValueDirect() const { return {FValueData, FValueSize}; }
+  void SetValueDirect(std::string_view AValue);
   String GetValueAsUnicodeString() const;
   void SetValueAsUnicodeString(std::u16string_view AValue);
   Utf8String UnEscape(std::string_view S) const;
@@ -426,6 +434,7 @@ class TUtf8XmlNode {
 
  private:
   friend class TXmlParser;
+  friend class TUtf8OvXml;
 
   // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount).
   void NoteChange() const;
@@ -459,6 +468,12 @@ class TUtf8XmlNode {
       if (FItems) FreeAll();
     }
     void Swap(TOwnedNodes& AOther) noexcept;
+    // The piece, and the list emptied without freeing the piece or the nodes it still holds.
+    const void* Piece() const { return FItems; }
+    void Forget() noexcept {
+      FItems = nullptr;
+      FCount = FCapacity = 0;
+    }
 
    private:
     // Room for one more.
@@ -472,6 +487,26 @@ class TUtf8XmlNode {
 
   // The arena this node's children come from now, null for the heap.
   TXmlArena* Arena() const;
+  // The arena of a node that came from one that still holds its block, else null.
+  TXmlArena* OwnArena() const { return FInArena ? TXmlArena::Owner(this) : nullptr; }
+  // A node from an arena holds nothing from elsewhere: when APiece (null, or a piece of
+  // TXmlArena) came from elsewhere, the arena's tree is spoilt.
+  void SpoilUnlessOwn(const void* APiece) const {
+    if (APiece)
+      if (TXmlArena* own = OwnArena(); own && TXmlArena::Owner(APiece) != own) own->Spoil();
+  }
+  // A name that holds heap memory is emptied when the node's arena drops its tree.
+  void KeepName() {
+    if (FName.size() > kInlineName)
+      if (TXmlArena* own = OwnArena()) own->KeepHeapText(&FName);
+  }
+  static inline const size_t kInlineName = Utf8String().capacity();
+  // The value: a piece of this node's arena while it is read, of the heap otherwise.
+  void StoreValue(std::string_view AValue);
+  void FreeValue() noexcept;
+  // Lets go, without freeing, of every part of the tree below this node (which is not from
+  // AArena) that came from AArena: nodes, lists and texts; AArena then drops them at once.
+  void ForgetArenaParts(TXmlArena& AArena) noexcept;
   // Raises when ANode is this node or one of its ancestors.
   void CheckNotAncestor(const TUtf8XmlNode* ANode) const;
   void CopyTree(const TUtf8XmlNode& Source);
@@ -481,15 +516,21 @@ class TUtf8XmlNode {
   // Replaces attribute Index (in range) with AItem, counting a change when it differs.
   void SetAttributeItem(int Index, const Utf8String& AItem);
 
-  // What freeing a node reads comes first, so that it shares as few cache lines as it can.
+  // What freeing a node reads comes first, so that it shares as few cache lines as it can; the
+  // value's length sits in the tail of the attribute list.
   TOwnedNodes FNodes;
-  TovUTF8StringList FAttributes;
+  [[no_unique_address]] TovUTF8StringList FAttributes;
+  uint32_t FValueSize = 0;
   Utf8String FName;
-  Utf8String FValue;
+  char* FValueData = nullptr;           // owned: a piece of TXmlArena of FValueSize bytes or more
   TUtf8XmlNode* FParent = nullptr;      // not owned
   TUtf8OvXml* FDocument = nullptr;      // not owned
   intptr_t FTag = 0;
   TXmlElementType FElementType = TXmlElementType::xeNormal;
+  // Whether the node is a piece of an arena.
+  bool FInArena;
+  // The last node piece taken from an arena, to tell the constructor.
+  static inline thread_local void* FNewFromArena = nullptr;
 };
 
 }  // namespace vrd

@@ -540,6 +540,10 @@ class TXmlParser {
 
   static void ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
   static void ReadDocType(TUtf8XmlNode& N, TovParseSource& S);
+  // A handler may keep nodes, or make them, outside the tree: the tree is not dropped at once.
+  static void Spoil(const TUtf8XmlNode& N) {
+    if (TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument)) arena->Spoil();
+  }
   static void SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd);
 
  private:
@@ -552,7 +556,10 @@ class TXmlParser {
   static void Finished(TUtf8XmlNode& N, TovParseSource& S);
   static bool Aborted(const TUtf8XmlNode& N) { return N.FDocument && N.FDocument->GetAbortParsing(); }
   static void NodeNew(TUtf8XmlNode& N) {
-    if (N.FDocument && !N.FDocument->GetAbortParsing() && N.FDocument->GetOnNodeNew()) N.FDocument->DoNodeNew(&N);
+    if (N.FDocument && !N.FDocument->GetAbortParsing() && N.FDocument->GetOnNodeNew()) {
+      Spoil(N);
+      N.FDocument->DoNodeNew(&N);
+    }
   }
 };
 
@@ -568,14 +575,15 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
       N.FName = "xml-stylesheet";
       AStart = std::max<int64_t>(1, AStart);
       AEnd = std::min<int64_t>(static_cast<int64_t>(AText.size()) + 1, AEnd);
-      N.FValue = AStart < AEnd ? Utf8Trim(AText.substr(static_cast<size_t>(AStart - 1),
-                                                       static_cast<size_t>(AEnd - AStart)))
-                               : Utf8String();
+      N.StoreValue(AStart < AEnd ? Utf8Trim(AText.substr(static_cast<size_t>(AStart - 1),
+                                                         static_cast<size_t>(AEnd - AStart)))
+                                 : Utf8String());
       break;
     }
     default:
       if (tokens.Items.empty()) throw EFilerError(kSMissingElementName);
       N.FName = tokens.Items.front();
+      N.KeepName();
       first = 1;
       break;
   }
@@ -644,11 +652,13 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     tokens.Items.assign(items, items + count);
     JoinTokens(tokens);
     N.FName = tokens.Items.front();
+    N.KeepName();
     AddAttributes(N, tokens, 1);
     return true;
   }
   if (count == 0) throw EFilerError(kSMissingElementName);
   N.FName = items[0];
+  N.KeepName();
   if (count > 1) N.FAttributes.AddItems(items + 1, count - 1, TUtf8OvXml::NodeArena(N.FDocument));
   return true;
 }
@@ -676,6 +686,7 @@ void xmlparse::ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t ASt
 void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
   TUtf8OvXml* doc = N.FDocument;
   if (!doc || doc->GetAbortParsing()) return;
+  if (doc->GetOnProgress() || doc->GetOnNodeLoaded()) Spoil(N);
   if (doc->GetOnProgress()) doc->DoProgress(S.GetPosition());
   if (doc->GetOnNodeLoaded()) doc->DoNodeLoaded(&N);
 }
@@ -717,7 +728,7 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
                                                        : kSSpecialNodeName;
       NodeNew(N);
       if (Aborted(N)) return;
-      if (xmlparse::ReadStringUntil(R, row.Close, text, false)) N.FValue = text;
+      if (xmlparse::ReadStringUntil(R, row.Close, text, false)) N.StoreValue(text);
       return;
     case TXmlElementType::xeDoctype:
       N.FName = "DTD";
@@ -731,13 +742,16 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
       if (xmlparse::ReadQuotedUntil(S, '>', text)) {
         TTokens& tokens = SharedTokens();
         Tokenize(text, tokens);
-        if (!tokens.Items.empty()) N.FName = tokens.Items.front();
+        if (!tokens.Items.empty()) {
+          N.FName = tokens.Items.front();
+          N.KeepName();
+        }
         Utf8String rest;
         for (size_t i = 1; i < tokens.Items.size(); ++i) {
           rest += tokens.Items[i];
           rest += "\r\n";
         }
-        N.FValue = Utf8Trim(rest);
+        N.StoreValue(Utf8Trim(rest));
       }
       NodeNew(N);
       return;
@@ -804,13 +818,13 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     const bool blank = AllLow(text);
     if (!blank || preserve || (AAtEnd ? !hasSubtags : seenText)) {
       if (!firstInValue && N.GetNodeCount() == 0) {
-        N.FValue = text;
+        N.StoreValue(text);
         firstInValue = true;
       } else {
         if (blank && !preserve && pendingFrom < 0) pendingFrom = N.GetNodeCount();
         TUtf8XmlNode& data = NewChild(N, ADepth);
         data.FElementType = TXmlElementType::xeCharData;
-        data.FValue = text;
+        data.StoreValue(text);
         madeCharData = true;
       }
       if (!blank) {
@@ -865,10 +879,11 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
   if (hasSubtags && hasCR && !preserve) {
     // Only the last text loses its trailing line ends and blanks (tab is kept): the white space
     // after an earlier one stands between text and text.
-    const auto trimEnd = [](Utf8String& V) {
-      size_t n = V.size();
-      while (n > 0 && (V[n - 1] == '\n' || V[n - 1] == '\r' || V[n - 1] == ' ')) --n;
-      V.resize(n);
+    const auto trimEnd = [](TUtf8XmlNode& V) {
+      const std::string_view value = V.GetValueDirect();
+      size_t n = value.size();
+      while (n > 0 && (value[n - 1] == '\n' || value[n - 1] == '\r' || value[n - 1] == ' ')) --n;
+      V.StoreValue(value.substr(0, n));
     };
     // Without event handlers only the reading above adds children, so the search is needed only
     // when it made character data.
@@ -877,8 +892,8 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     if (madeCharData || (doc && (doc->GetOnNodeNew() || doc->GetOnNodeLoaded() || doc->GetOnProgress())))
       for (int i = N.GetNodeCount() - 1; i >= 0 && !last; --i)
         if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) last = N.GetNodes(i);
-    if (last) trimEnd(last->FValue);
-    else if (firstInValue) trimEnd(N.FValue);
+    if (last) trimEnd(*last);
+    else if (firstInValue) trimEnd(N);
   }
 }
 
@@ -890,13 +905,16 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   while ((more = S.ReadChar(ch)) && ch != '>' && ch != '[') head.AddChar(ch);
   TTokens& tokens = SharedTokens();
   Tokenize(head.View(), tokens);
-  if (!tokens.Items.empty()) N.FName = tokens.Items.front();
+  if (!tokens.Items.empty()) {
+    N.FName = tokens.Items.front();
+    N.KeepName();
+  }
   Utf8String rest;
   for (size_t i = 1; i < tokens.Items.size(); ++i) {
     if (i > 1) rest += "\r\n";
     rest += tokens.Items[i];
   }
-  N.FValue = TrimWhiteSpace(ReplaceString(rest, "\r\n", " "));
+  N.StoreValue(TrimWhiteSpace(ReplaceString(rest, "\r\n", " ")));
   if (!more || ch != '[') return;
   const int depth = S.Depth();
   // Children up to the "]"; an empty subset ("[]", "[ ]") has none.
@@ -922,6 +940,11 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
 void TUtf8XmlNode::ReadFromStream(TStream& S) {
   NoteChange();
   const TXmlParser::TReadingTree reading(FDocument);
+  // The document's tree drops at once only what its own reading put into it: the nodes it reads
+  // in turn as the last of its root level.
+  const TUtf8XmlNode* container = FDocument ? FDocument->GetRootNodeList() : nullptr;
+  if (!(container && FParent == container && container->GetNodes(container->GetNodeCount() - 1) == this))
+    TXmlParser::Spoil(*this);
   if (auto* source = dynamic_cast<TovParseSource*>(&S)) {
     TXmlParser::ReadNode(*this, *source, source->Depth() + 1);
     return;

@@ -10,6 +10,7 @@
 
 #include "Source/xml/WideXml.h"
 #include "Source/xml/XmlDocument.h"
+#include "Source/xml/XmlText.h"
 #include "XmlTreeDump.h"
 
 namespace vrd {
@@ -102,6 +103,62 @@ TEST(XmlArena, ReadingAgainAndEditingKeepsTheTreeWhole) {
   copy.Assign(doc);
   doc.Clear();
   EXPECT_EQ(copy.GetRoot()->GetNodeCount(), 26);
+}
+
+// A tree that only its reading and changes in place have touched goes with its arena at once;
+// long names and everything the heap gave must go too, and whatever may outlive the tree must
+// make the tree go node by node. The sanitizers check both.
+TEST(XmlArena, TreesGoAtOnceOrNodeByNode) {
+  const std::string text = "<?xml version=\"1.0\"?><!DOCTYPE config [<!ENTITY e \"v\">]><!-- c -->" +
+                           BigDocument(300).insert(8, "<a_name_longer_than_sso attribute=\"1\">x<y/>z</a_name_longer_than_sso>");
+  const auto load = [&](TUtf8OvXml& ADoc) {
+    TovUTF8StringStream stream(text);
+    ADoc.LoadFromStream(stream);
+  };
+  {
+    TUtf8OvXml doc;
+    load(doc);
+    TUtf8XmlNode* root = doc.GetRoot();
+    ASSERT_EQ(root->GetNodes(0)->GetName(), "a_name_longer_than_sso");
+    // Changes that keep every part where it was.
+    root->GetNodes(1)->SetAttributeValue(0, "section9");
+    root->GetNodes(1)->GetNodes(5)->SetValueDirect("short");
+    root->GetNodes(2)->SetName("another_name_longer_than_sso");
+    root->NodeExchange(3, 4);
+    load(doc);  // the first tree goes as the second is read
+    EXPECT_EQ(DumpNode(*doc.GetRoot()->GetNodes(0)), "E:a_name_longer_than_sso[attribute=\"1\"]=\"x\"(E:y, #:=\"z\")");
+  }
+  {
+    TUtf8OvXml doc;
+    load(doc);
+    TUtf8XmlNode* root = doc.GetRoot();
+    root->GetNodes(2)->NodeNew("from_the_heap_with_a_long_name")->SetValueAsString(std::string(100, 'h'));
+    root->GetNodes(3)->SetValueAsString(std::string(200, 'v'));
+    root->GetNodes(4)->SetAttributeByName("owner", std::string(300, 'o'));
+  }
+  std::unique_ptr<TUtf8XmlNode> kept, made, read;
+  {
+    TUtf8OvXml doc;
+    load(doc);
+    kept = doc.GetRoot()->NodeExtract(doc.GetRoot()->GetNodes(0));
+  }
+  EXPECT_EQ(DumpNode(*kept), "E:a_name_longer_than_sso[attribute=\"1\"]=\"x\"(E:y, #:=\"z\")");
+  {
+    TUtf8OvXml doc;
+    // A handler may make nodes while the tree is read, and keep them.
+    doc.SetOnNodeLoaded([&](TUtf8OvXml* ADoc, TUtf8XmlNode* ANode) {
+      if (!made && ANode->GetName() == "y") {
+        made = ANode->CreateNode(ADoc);
+        made->ReadFromString("<made_while_reading_the_tree a=\"1\">text</made_while_reading_the_tree>");
+      }
+    });
+    load(doc);
+    // A node outside the tree may read itself with the document's settings.
+    read = doc.GetRoot()->CreateNode(&doc);
+    read->ReadFromString("<read_outside_the_tree b=\"2\"><c/>text that is long enough</read_outside_the_tree>");
+  }
+  EXPECT_EQ(DumpNode(*made), "E:made_while_reading_the_tree[a=\"1\"]=\"text\"");
+  EXPECT_EQ(DumpNode(*read), "E:read_outside_the_tree[b=\"2\"](E:c, #:=\"text that is long enough\")");
 }
 
 TEST(XmlArena, WideNodesOutliveTheirDocument) {

@@ -52,7 +52,7 @@ inline std::string DumpNode(const TUtf8XmlNode& N) {
     }
     s += "]";
   }
-  if (!N.GetValueDirect().empty()) s += "=\"" + N.GetValueDirect() + "\"";
+  if (!N.GetValueDirect().empty()) s += "=\"" + std::string(N.GetValueDirect()) + "\"";
   if (N.GetNodeCount() > 0) s += "(" + DumpChildren(N) + ")";
   return s;
 }

@@ -267,7 +267,7 @@ TEST_F(ValuesFixture, BufferWriteAndRead) {
     Doc.SetXmlFormat(TXmlFormatType::xfCompact);
     Doc.SetBinaryEncoding(encoding);
     node->BufferWrite(bytes.data(), 100);
-    const std::string compact = node->GetValueDirect();
+    const std::string compact(node->GetValueDirect());
     EXPECT_EQ(compact.find_first_of("\r\n "), std::string::npos);
     EXPECT_EQ(compact.size(), encoding == TBinaryEncodingType::xbeBase64 ? 136u : 200u);
 
