@@ -6,6 +6,7 @@
 #include "admin/app/AlignPanel.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/ControlEvents.h"
+#include "admin/app/Guard.h"
 #include "admin/app/Pictures.h"
 #include "admin/app/QtText.h"
 #include "admin/app/ShellActions.h"
@@ -52,7 +53,7 @@ TfmVERedavAbout::TfmVERedavAbout(QWidget* AOwner) : QDialog(AOwner) {
   TControlEvents::Of(Label4).OnClick = [this](QWidget*) { Label4Click(); };
   BitBtn1 = new QPushButton(ToQString(kSAboutClose), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn1, &QPushButton::clicked, this, Guard([this] { BitBtn1Click(); }));
   FormCreate();
 }
 

@@ -11,6 +11,8 @@ inline constexpr char16_t kSEnvVarMissing[] = u"Unable to run VERedav.  The envi
 inline constexpr char16_t kSCustomPanelSpecBranchError[] = u"Error loading Custom Panel Spec for branch ";
 inline constexpr char16_t kSCustomPanelSpecError[] = u"Error loading Custom Panel Spec. ";
 inline constexpr char16_t kSErrorSeparator[] = u": ";
+// An exception that carries no message.
+inline constexpr char16_t kSUnknownException[] = u"An unknown error occurred.";
 
 // Command-line names of the built-in panels and the key that names a branch's custom panel.
 inline constexpr char16_t kSPanelOVConfiguration[] = u"OV Configuration";

@@ -129,43 +129,40 @@ void TfmMain::AddTreeActionItems(const TTreeActionItems& AItems) {
 
 void TfmMain::RunTreeAction(TTreeAction AAction) {
   using enum TTreeAction;
-  // The setup's LocalKeyboxPath setter raises for a folder inside the root folder.
-  try {
-    switch (AAction) {
-      case taSeparator: break;
-      case taCreateOrvaneBranch: CreateOrvaneBranchClick(); break;
-      case taCreateSubBranch: CreateSubBranchClick(); break;
-      case taCreateOVGlobal: CreateOVGlobalClick(); break;
-      case taCreateOVContext: CreateOVContextClick(); break;
-      case taCreateOVKeybox: CreateOVKeyboxClick(); break;
-      case taCreateLocalKeybox: CreateLocalKeyboxClick(); break;
-      case taDeleteBranch: DeleteBranchClick(); break;
-      case taDeleteSubBranch: DeleteSubBranchClick(); break;
-      case taDeleteOVGlobal: DeleteOVGlobalClick(); break;
-      case taDeleteOVContext: DeleteOVContextClick(); break;
-      case taDeleteOVKeybox: DeleteOVKeyboxClick(); break;
-      case taSelectLocalFolder: SelectLocalFolderClick(); break;
-      case taEditSelectedFile: EditSelectedFileClick(); break;
-      case taViewSelectedFile: ViewSelectedFileClick(); break;
-      case taEditGlobalSettings: EditGlobalSettingsClick(); break;
-      case taEditContext: EditContextClick(); break;
-      case taAddVariablesNode: AddVariablesNodeClick(); break;
-      case taAddKeyGroupsNode: AddKeyGroupsNodeClick(); break;
-      case taAddVarNode: AddVarNodeClick(); break;
-      case taEditNodeProperties: EditNodePropertiesClick(); break;
-      case taDeleteVariablesNode: DeleteVariablesNodeClick(); break;
-      case taDeleteVar: DeleteVarClick(); break;
-      case taAddKeyGroup: AddKeyGroupClick(); break;
-      case taDeleteKeyGroup: DeleteKeyGroupClick(); break;
-      case taAddKey2File: AddKey2FileClick(); break;
-      case taAddKey2Folder: AddKey2FolderClick(); break;
-      case taAddKey2Value: AddKey2ValueClick(); break;
-      case taEditKeyedFile: EditKeyedFileClick(); break;
-      case taViewKeyedFile: ViewKeyedFileClick(); break;
-      case taDeleteKeyEntry: DeleteKeyEntryClick(); break;
-    }
-  } catch (const Exception& E) {
-    ShowTreeMessage(E.Message());
+  // The setup's LocalKeyboxPath setter raises for a folder inside the root folder; the menu
+  // item's guard shows the message.
+  switch (AAction) {
+    case taSeparator: break;
+    case taCreateOrvaneBranch: CreateOrvaneBranchClick(); break;
+    case taCreateSubBranch: CreateSubBranchClick(); break;
+    case taCreateOVGlobal: CreateOVGlobalClick(); break;
+    case taCreateOVContext: CreateOVContextClick(); break;
+    case taCreateOVKeybox: CreateOVKeyboxClick(); break;
+    case taCreateLocalKeybox: CreateLocalKeyboxClick(); break;
+    case taDeleteBranch: DeleteBranchClick(); break;
+    case taDeleteSubBranch: DeleteSubBranchClick(); break;
+    case taDeleteOVGlobal: DeleteOVGlobalClick(); break;
+    case taDeleteOVContext: DeleteOVContextClick(); break;
+    case taDeleteOVKeybox: DeleteOVKeyboxClick(); break;
+    case taSelectLocalFolder: SelectLocalFolderClick(); break;
+    case taEditSelectedFile: EditSelectedFileClick(); break;
+    case taViewSelectedFile: ViewSelectedFileClick(); break;
+    case taEditGlobalSettings: EditGlobalSettingsClick(); break;
+    case taEditContext: EditContextClick(); break;
+    case taAddVariablesNode: AddVariablesNodeClick(); break;
+    case taAddKeyGroupsNode: AddKeyGroupsNodeClick(); break;
+    case taAddVarNode: AddVarNodeClick(); break;
+    case taEditNodeProperties: EditNodePropertiesClick(); break;
+    case taDeleteVariablesNode: DeleteVariablesNodeClick(); break;
+    case taDeleteVar: DeleteVarClick(); break;
+    case taAddKeyGroup: AddKeyGroupClick(); break;
+    case taDeleteKeyGroup: DeleteKeyGroupClick(); break;
+    case taAddKey2File: AddKey2FileClick(); break;
+    case taAddKey2Folder: AddKey2FolderClick(); break;
+    case taAddKey2Value: AddKey2ValueClick(); break;
+    case taEditKeyedFile: EditKeyedFileClick(); break;
+    case taViewKeyedFile: ViewKeyedFileClick(); break;
+    case taDeleteKeyEntry: DeleteKeyEntryClick(); break;
   }
 }
 

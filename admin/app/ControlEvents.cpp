@@ -1,8 +1,11 @@
 #include "admin/app/ControlEvents.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include "admin/app/Guard.h"
 
 namespace vrd {
 
@@ -10,6 +13,13 @@ namespace {
 
 TMouseArgs ArgsOf(const QMouseEvent* AEvent) {
   return {AEvent->button(), AEvent->modifiers(), AEvent->position().toPoint()};
+}
+
+// A menu opened from the menu bar or as a pop-up, and another window made active, borrow the
+// focus and give it back: the control stays the window's focused control meanwhile.
+bool FocusOnlyBorrowed(const QEvent* AEvent) {
+  const Qt::FocusReason reason = static_cast<const QFocusEvent*>(AEvent)->reason();
+  return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason || reason == Qt::ActiveWindowFocusReason;
 }
 
 }  // namespace
@@ -25,6 +35,11 @@ TControlEvents& TControlEvents::Of(QWidget* AControl) {
 
 bool TControlEvents::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched != FControl) return false;
+  Guarded([&] { Dispatch(AEvent); });
+  return false;
+}
+
+void TControlEvents::Dispatch(QEvent* AEvent) {
   switch (AEvent->type()) {
     case QEvent::Enter:
       if (OnMouseEnter) OnMouseEnter(FControl);
@@ -33,7 +48,12 @@ bool TControlEvents::eventFilter(QObject* AWatched, QEvent* AEvent) {
       if (OnMouseLeave) OnMouseLeave(FControl);
       break;
     case QEvent::FocusIn:
+      if (FFocused) break;
+      FFocused = true;
       if (OnEnter) OnEnter(FControl);
+      break;
+    case QEvent::FocusOut:
+      if (!FocusOnlyBorrowed(AEvent)) FFocused = false;
       break;
     case QEvent::MouseButtonPress: {
       const auto* mouse = static_cast<QMouseEvent*>(AEvent);
@@ -55,7 +75,6 @@ bool TControlEvents::eventFilter(QObject* AWatched, QEvent* AEvent) {
     default:
       break;
   }
-  return false;
 }
 
 }  // namespace vrd

@@ -1,6 +1,7 @@
 #pragma once
 // Mouse and focus events of any control handed to std::function handlers, for the controls
-// whose Qt classes do not report them (labels, pictures, plain panels).
+// whose Qt classes do not report them (labels, pictures, plain panels). The handlers run
+// guarded (Guard.h).
 #include <QObject>
 #include <QPoint>
 #include <functional>
@@ -28,7 +29,9 @@ class TControlEvents : public QObject {
   TNotify OnClick;  // left button pressed and released over the control
   TNotify OnMouseEnter;
   TNotify OnMouseLeave;
-  TNotify OnEnter;  // the control got the focus
+  // The control became the focused control of its window; not when the focus comes back from
+  // a menu or from another window.
+  TNotify OnEnter;
   TMouse OnMouseDown;
   TMouse OnMouseMove;
   TMouse OnMouseUp;
@@ -38,9 +41,11 @@ class TControlEvents : public QObject {
 
  private:
   explicit TControlEvents(QWidget* AControl);
+  void Dispatch(QEvent* AEvent);
 
   QWidget* FControl;  // the watched control; it owns this
   bool FPressed = false;
+  bool FFocused = false;
 };
 
 }  // namespace vrd

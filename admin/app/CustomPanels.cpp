@@ -9,6 +9,7 @@
 #include "Source/map/OrvaneErrors.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "admin/app/AlignPanel.h"
+#include "admin/app/Guard.h"
 #include "admin/app/ControlEvents.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/MainWindow.h"
@@ -35,9 +36,9 @@ void TfmMain::CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc*
   parts.Resize->setText(QStringLiteral("C"));
   QTreeWidget* tree = parts.Tree;
   connect(tree, &QTreeWidget::currentItemChanged, this,
-          [this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); });
+          Guard([this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); }));
   connect(tree, &QTreeWidget::customContextMenuRequested, this,
-          [this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); });
+          Guard([this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); }));
   TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
 
   Panel = NewPanelRecord(String(), parts, 0);
@@ -256,15 +257,7 @@ TfmMain::TMenuClickEvent TfmMain::CustomMenuHandler(TmiAction AAction, int32_t A
     case TmiAction::miaViewConfigFileSpecsIndexFile:
     case TmiAction::miaOpenConfigFileSpecsIndexFileFolder: handler = &TfmMain::ConfigFileSpecsIndexFileClick; break;
   }
-  return [this, handler, AMenuIndex](QAction*) { Guarded([&] { (this->*handler)(AMenuIndex); }); };
-}
-
-void TfmMain::Guarded(const std::function<void()>& AAction) {
-  try {
-    AAction();
-  } catch (const std::exception& e) {
-    ShowMessage(ExceptionText(e));
-  }
+  return [this, handler, AMenuIndex](QAction*) { (this->*handler)(AMenuIndex); };
 }
 
 }  // namespace vrd

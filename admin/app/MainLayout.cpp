@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "admin/app/AlignPanel.h"
+#include "admin/app/Guard.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
@@ -173,7 +174,7 @@ void TfmMain::CreateControls() {
   Splitter1->resize(S(3), S(800));
   SetControlColor(Splitter1, kSplitterColor);
   SetAlign(Splitter1, TAlign::alLeft);
-  Splitter1->OnMoved = [this] { Splitter1Moved(); };
+  Splitter1->OnMoved = Guard([this] { Splitter1Moved(); });
 
   // The right-hand side.
   Panel4 = new TPanel(Panel2, QStringLiteral("Panel4"));
@@ -327,15 +328,15 @@ void TfmMain::CreateControls() {
   // The built-in trees and the Variables tree report to the window.
   for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal}) {
     connect(tree, &QTreeWidget::currentItemChanged, this,
-            [this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); });
+            Guard([this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); }));
     connect(tree, &QTreeWidget::customContextMenuRequested, this,
-            [this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); });
+            Guard([this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); }));
     TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
   }
   connect(tviewDetail, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* ANode, QTreeWidgetItem*) { tviewDetailChange(ANode); });
+          Guard([this](QTreeWidgetItem* ANode, QTreeWidgetItem*) { tviewDetailChange(ANode); }));
   connect(tviewDetail, &QTreeWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { tviewDetailContextPopup(APos); });
+          Guard([this](const QPoint& APos) { tviewDetailContextPopup(APos); }));
   TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
 
   CreateMenus();

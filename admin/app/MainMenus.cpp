@@ -6,6 +6,7 @@
 
 #include "admin/app/AboutBox.h"
 #include "admin/app/AppMessages.h"
+#include "admin/app/Guard.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
@@ -21,14 +22,16 @@ QAction* AddItem(QMenu* AMenu, const char16_t* ACaption, intptr_t ATag = 0) {
   return item;
 }
 
-// A menu item of the recorded kind, captioned ACaption; "-" gives a separator.
+// A menu item of the recorded kind, captioned ACaption; "-" gives a separator, which has no
+// text (styles draw a separator's text).
 std::unique_ptr<QAction> NewMenuItem(const String& ACaption, const TfmMain::TMenuClickEvent& AOnClick, bool AEnabled) {
-  auto item = std::make_unique<QAction>(ToQString(ACaption));
+  auto item = std::make_unique<QAction>();
   if (ACaption == kSMenuSeparator) item->setSeparator(true);
+  else item->setText(ToQString(ACaption));
   item->setEnabled(AEnabled);
   if (AOnClick) {
     QAction* sender = item.get();
-    QObject::connect(sender, &QAction::triggered, sender, [AOnClick, sender] { AOnClick(sender); });
+    QObject::connect(sender, &QAction::triggered, sender, Guard([AOnClick, sender] { AOnClick(sender); }));
   }
   return item;
 }
@@ -44,7 +47,7 @@ void TfmMain::CreateMenus() {
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   File1 = MainMenu1->addMenu(ToQString(kSMenuFile));
   Exit1 = AddItem(File1, kSMenuExit);
-  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+  connect(Exit1, &QAction::triggered, this, Guard([this] { Exit1Click(); }));
 
   Action1 = MainMenu1->addMenu(ToQString(kSMenuAction));
 
@@ -57,20 +60,20 @@ void TfmMain::CreateMenus() {
   OverridesByContext1 = AddItem(SettingDetail1, kSDetailOverridesTitle, 4);
   for (QAction* item : SettingDetail1->actions()) {
     item->setCheckable(true);
-    connect(item, &QAction::triggered, this, [this, item] { DetailPanelToggleVisible(item); });
+    connect(item, &QAction::triggered, this, Guard([this, item] { DetailPanelToggleVisible(item); }));
   }
   Font1 = View1->addMenu(ToQString(kSMenuFont));
   for (size_t i = 0; i < FontSizeItems.size(); ++i) {
     QAction* item = AddItem(Font1, kSMenuFontSizes[i], static_cast<intptr_t>(8 + i));
     item->setCheckable(true);
     item->setChecked(i == 2);
-    connect(item, &QAction::triggered, this, [this, item] { SetFontSizeClick(item); });
+    connect(item, &QAction::triggered, this, Guard([this, item] { SetFontSizeClick(item); }));
     FontSizeItems[i] = item;
   }
 
   Help1 = MainMenu1->addMenu(ToQString(kSMenuHelp));
   About1 = AddItem(Help1, kSMenuAbout);
-  connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+  connect(About1, &QAction::triggered, this, Guard([this] { About1Click(); }));
   LookForNewVersion1 = AddItem(Help1, kSMenuLookForNewVersion);
   LookForNewVersion1->setEnabled(false);
 
@@ -80,8 +83,8 @@ void TfmMain::CreateMenus() {
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
   IncreaseFontSize1 = AddItem(PopupMenu2, kSMenuIncreaseFontSize);
   DecreaseFontSize1 = AddItem(PopupMenu2, kSMenuDecreaseFontSize);
-  connect(IncreaseFontSize1, &QAction::triggered, this, [this] { IncreaseFontSize1Click(); });
-  connect(DecreaseFontSize1, &QAction::triggered, this, [this] { DecreaseFontSize1Click(); });
+  connect(IncreaseFontSize1, &QAction::triggered, this, Guard([this] { IncreaseFontSize1Click(); }));
+  connect(DecreaseFontSize1, &QAction::triggered, this, Guard([this] { DecreaseFontSize1Click(); }));
   popupAddOverride = new QMenu(this);
   popupAddOverride->setObjectName(QStringLiteral("popupAddOverride"));
   AddOverride1 = AddItem(popupAddOverride, kSMenuAddOverride);
@@ -115,20 +118,34 @@ void TfmMain::AddActionMenuItem(const String& ACaption, TMenuClickEvent AOnClick
   PopupMenu1->addAction(FPUMenuItems.back().get());
 }
 
+void TfmMain::RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems) {
+  std::erase_if(FRetiredMenuItems, [](const QPointer<QAction>& AItem) { return AItem.isNull(); });
+  for (std::unique_ptr<QAction>& item : AItems) {
+    FRetiredMenuItems.emplace_back(item.get());
+    item.release()->deleteLater();
+  }
+  AItems.clear();
+}
+
+void TfmMain::FreeRetiredMenuItems() {
+  for (const QPointer<QAction>& item : FRetiredMenuItems) delete item.data();
+  FRetiredMenuItems.clear();
+}
+
 void TfmMain::ClearActionMenuItems() {
-  FActionMenuItems.clear();
-  FPUMenuItems.clear();
   Action1->clear();
   PopupMenu1->clear();
+  RetireMenuItems(FActionMenuItems);
+  RetireMenuItems(FPUMenuItems);
 }
 
 void TfmMain::ClearPanelsMenuItems() {
-  FPanelsMenuItems.clear();
   ConfigurationFor1->clear();
+  RetireMenuItems(FPanelsMenuItems);
 }
 
 void TfmMain::PopulatePanelsMenu() {
-  FPanelsMenuItems.clear();
+  ClearPanelsMenuItems();
   for (size_t i = 0; i < FOVPanels.size(); ++i) {
     auto item = NewMenuItem(FOVPanels[i].ovpName, [this](QAction* ASender) { PanelsMenuItemClick(ASender); }, true);
     SetControlTag(item.get(), static_cast<intptr_t>(i));

@@ -14,6 +14,7 @@
 #include "Source/map/OrvanixSetup.h"
 #include "admin/app/AlignPanel.h"
 #include "admin/app/AppMessages.h"
+#include "admin/app/Guard.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
 #include "admin/app/SpeedButton.h"
@@ -156,6 +157,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 void TfmMain::FormDestroy() {
   ClearActionMenuItems();
   ClearPanelsMenuItems();
+  FreeRetiredMenuItems();
   FParamList.reset();
   FPAramListHints.reset();
   // The panel specifications go before the map that holds their documents.
@@ -203,7 +205,8 @@ void TfmMain::CreateContextDropDown() {
   FContextDropDown->SetStyleWidth(S(230));
   SetControlColor(FContextDropDown, clWhite);
   FContextDropDown->SetItemsType(TOVComboBoxItemsType::cbitNameEqualsValue);
-  connect(FContextDropDown, &QComboBox::currentIndexChanged, this, [this] { ContextDropDownChange(FContextDropDown); });
+  connect(FContextDropDown, &QComboBox::currentIndexChanged, this,
+          Guard([this] { ContextDropDownChange(FContextDropDown); }));
   FContextDropDown->SetOnDrawItem([this](TOVButtonedComboBox* AControl, QPainter& ACanvas, int32_t AIndex,
                                          const QRect& ARect, TOwnerDrawState AState) {
     DrawContextDropDownItem(AControl, ACanvas, AIndex, ARect, AState);
@@ -248,9 +251,9 @@ void TfmMain::CreateOverridesEditor() {
   editor.SetContextShapeColor(kContextShapeColor);
   editor.SetContextShapeOverrideColor(6334056);
   editor.SetAutoSize(true);
-  editor.OnSelectCell = [this](TValueListGrid*, int32_t ACol, int32_t ARow, bool& CanSelect) {
+  editor.OnSelectCell = Guard([this](TValueListGrid*, int32_t ACol, int32_t ARow, bool& CanSelect) {
     OverridesGridSelectCell(ACol, ARow, CanSelect);
-  };
+  });
   FOverridesByContextEditorTagListKeyValues = std::make_unique<TTagListKeyValues>(kSOverridesKeyNickName, false);
   editor.SetTagListKeyValues(FOverridesByContextEditorTagListKeyValues.get());
 }
@@ -386,7 +389,7 @@ void TfmMain::RealignClient() {
 
 void TfmMain::resizeEvent(QResizeEvent* AEvent) {
   QMainWindow::resizeEvent(AEvent);
-  FormResize();
+  Guarded([this] { FormResize(); });
 }
 
 bool TfmMain::OrvanixEnvVarExists() { return FOVSetup->GetOrvanixEnvVarExists(); }

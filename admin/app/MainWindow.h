@@ -11,6 +11,7 @@
 // panel stack) and MainShell.cpp (shell actions); the other behaviours of the window follow
 // in further files.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -437,6 +438,12 @@ class TfmMain : public QMainWindow {
   std::vector<std::unique_ptr<QAction>> FActionMenuItems;
   std::vector<std::unique_ptr<QAction>> FPUMenuItems;
   std::vector<std::unique_ptr<QAction>> FPanelsMenuItems;
+  // Items taken out of their menus and freed once control is back in the event loop: the
+  // item being chosen may be the one whose click rebuilds its menu. Those still alive when
+  // the window goes are freed with it.
+  std::vector<QPointer<QAction>> FRetiredMenuItems;
+  void RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems);
+  void FreeRetiredMenuItems();
   std::unique_ptr<TStringList> FParamList;
   std::unique_ptr<TStringList> FPAramListHints;
   TOVPanelArray FOVPanels;
@@ -524,7 +531,6 @@ class TfmMain : public QMainWindow {
 
  private:
   void AddTreeActionItems(const TTreeActionItems& AItems);
-  // Runs an item's action; an exception's message is shown.
   void RunTreeAction(TTreeAction AAction);
   void ShowTreeMessage(const String& AMessage);  // nothing for an empty text
   // The parameter dialog on FParamList; AskTreeParam asks for one value of the line
@@ -605,8 +611,6 @@ class TfmMain : public QMainWindow {
   // Edits, opens or opens the folder of AFile, as AAction says.
   void ShellFileAction(TmiAction AAction, const String& AFile);
   TMenuClickEvent CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex);
-  // Runs AAction; an exception is shown as a message.
-  void Guarded(const std::function<void()>& AAction);
   int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
                     const TStringList* AHints);
   bool AskYesNo(const String& AText);

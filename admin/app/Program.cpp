@@ -4,6 +4,7 @@
 
 #include "admin/app/AboutBox.h"
 #include "admin/app/AppMessages.h"
+#include "admin/app/Guard.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
@@ -32,11 +33,16 @@ int TVERedavProgram::Run(const std::function<int()>& ARunLoop) {
 int VERedavMain(int argc, char** argv) {
   QApplication application(argc, argv);
   InstallScreenPixelsPerInch();
-  std::vector<String> arguments;
-  const QStringList commandLine = QApplication::arguments();
-  for (qsizetype i = 1; i < commandLine.size(); ++i) arguments.push_back(Str(commandLine[i]));
-  TVERedavProgram program(arguments);
-  return program.Run([] { return QApplication::exec(); });
+  // What no handler's guard caught ends the program with its message shown.
+  int result = 1;
+  Guarded([&] {
+    std::vector<String> arguments;
+    const QStringList commandLine = QApplication::arguments();
+    for (qsizetype i = 1; i < commandLine.size(); ++i) arguments.push_back(Str(commandLine[i]));
+    TVERedavProgram program(arguments);
+    result = program.Run([] { return QApplication::exec(); });
+  });
+  return result;
 }
 
 }  // namespace vrd

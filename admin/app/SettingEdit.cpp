@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "admin/app/AlignPanel.h"
+#include "admin/app/Guard.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/SpeedButton.h"
@@ -37,16 +38,16 @@ QColor Q(TColor AColor) { return ToQColor(AColor, QPalette()); }
 }  // namespace
 
 void TfmMain::ConnectSettingPageEvents() {
-  for (TSpeedButton* button : {sbtEdit, sbtChange}) connect(button, &QToolButton::clicked, this, [this] { sbtEditClick(); });
+  for (TSpeedButton* button : {sbtEdit, sbtChange}) connect(button, &QToolButton::clicked, this, Guard([this] { sbtEditClick(); }));
   for (TSpeedButton* button : {sbtSaveEdit, sbtSaveChange})
-    connect(button, &QToolButton::clicked, this, [this] { sbtSaveEditClick(); });
+    connect(button, &QToolButton::clicked, this, Guard([this] { sbtSaveEditClick(); }));
   for (TSpeedButton* button : {sbtCancelEdit, sbtCancelChange})
-    connect(button, &QToolButton::clicked, this, [this] { sbtCancelEditClick(); });
-  connect(AddOverride1, &QAction::triggered, this, [this] { AddOverride1Click(AddOverride1); });
-  connect(RemoveOverride1, &QAction::triggered, this, [this] { RemoveOverride1Click(RemoveOverride1); });
-  connect(cboxContextValues, &QComboBox::currentIndexChanged, this, [this] { cboxContextValuesChange(cboxContextValues); });
-  connect(sbtViewConfigSource, &QToolButton::clicked, this, [this] { sbtViewConfigSourceClick(); });
-  connect(sbtEditConfigSource, &QToolButton::clicked, this, [this] { sbtEditConfigSourceClick(); });
+    connect(button, &QToolButton::clicked, this, Guard([this] { sbtCancelEditClick(); }));
+  connect(AddOverride1, &QAction::triggered, this, Guard([this] { AddOverride1Click(AddOverride1); }));
+  connect(RemoveOverride1, &QAction::triggered, this, Guard([this] { RemoveOverride1Click(RemoveOverride1); }));
+  connect(cboxContextValues, &QComboBox::currentIndexChanged, this, Guard([this] { cboxContextValuesChange(cboxContextValues); }));
+  connect(sbtViewConfigSource, &QToolButton::clicked, this, Guard([this] { sbtViewConfigSourceClick(); }));
+  connect(sbtEditConfigSource, &QToolButton::clicked, this, Guard([this] { sbtEditConfigSourceClick(); }));
   WatchConfigSourceResize();
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "admin/app/AlignPanel.h"
+#include "admin/app/Guard.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
@@ -377,9 +378,9 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     grid->SetFixedColor(kGridFixed);
     grid->SetValueColor(kPageBlue);
     grid->SetEditModeActive(!displayOnly);
-    grid->OnSelectCell = [this, grid](TValueListGrid*, int32_t ACol, int32_t ARow, bool& CanSelect) {
+    grid->OnSelectCell = Guard([this, grid](TValueListGrid*, int32_t ACol, int32_t ARow, bool& CanSelect) {
       RowGridSelectCell(grid, ACol, ARow, CanSelect);
-    };
+    });
     grid->ClearValueLists();
     grid->SetTagListKeyValues(setting.GetTagListKeyValues());
     grid->SetKeyNickName(setting.GetTagListKeyNickName());

@@ -12,8 +12,7 @@
 
 #include <filesystem>
 
-#include "AppTestSupport.h"
-#include "CustomPanelFixture.h"
+#include "CustomPanelWindowFixture.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/model/ConfigGroup.h"
@@ -35,66 +34,6 @@ std::string TreeText(const QTreeWidget* Tree) {
   return text;
 }
 
-// The window's side of a test: messages and shell calls recorded, the dialogs answered.
-struct TWindowHarness {
-  TMessageRecorder Messages;
-  TShellRecorder Shell;
-  std::unique_ptr<TfmMain> Window;
-  // Each question of the parameter dialog: its caption, title and lines as asked.
-  struct TAsked {
-    String MainCaption, Title, Lines;
-  };
-  std::vector<TAsked> Asked;
-  // The answer: lines replacing the dialog's list; none cancels.
-  std::optional<std::vector<String>> Answer;
-  std::vector<String> Questions;
-  bool Yes = true;
-
-  TfmMain& Make(const String& ABranch) {
-    Window = std::make_unique<TfmMain>(std::vector<String>{ABranch});
-    Window->SetGetParamsHandler([this](const String& AMain, const String& ATitle, TStringList& AList,
-                                       const TStringList*) {
-      Asked.push_back({AMain, ATitle, AList.GetText()});
-      if (!Answer) return TfmParams::mrCancel;
-      AList.Clear();
-      for (const String& line : *Answer) AList.Add(line);
-      return TfmParams::mrOk;
-    });
-    Window->SetConfirmHandler([this](const String& AText) {
-      Questions.push_back(AText);
-      return Yes;
-    });
-    return *Window;
-  }
-  QTreeWidget* Tree() const { return Window->ActiveTreeView(); }
-  String Selected() const { return NodeCaptionPath(Window->ActiveTreeViewSelectedNode()); }
-
-  // Selects the node of a caption path and rebuilds its menu as the selection handler does.
-  QTreeWidgetItem* Select(const String& APath) {
-    bool all = false;
-    QTreeWidgetItem* node = Window->SelectNodeByCaptionXPath(Tree(), APath, false, all);
-    EXPECT_TRUE(all || APath.find(u'\t') == String::npos) << Utf16ToUtf8(APath);
-    Window->ClearActionMenuItems();
-    Window->CustomPanelTreeViewChange(node);
-    return node;
-  }
-  // The Action menu as "caption" or "caption (off)" lines.
-  std::string Menu() const {
-    std::string text;
-    for (QAction* item : Window->Action1->actions())
-      text += item->text().toStdString() + (item->isEnabled() ? "" : " (off)") + "\n";
-    return text;
-  }
-  void Click(const std::string& ACaption) {
-    for (QAction* item : Window->Action1->actions())
-      if (item->text().toStdString() == ACaption) {
-        ASSERT_TRUE(item->isEnabled()) << ACaption;
-        item->trigger();
-        return;
-      }
-    FAIL() << "no item " << ACaption << " in\n" << Menu();
-  }
-};
 
 TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   TExampleRoot example;
@@ -156,28 +95,6 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   EXPECT_EQ(h.Shell.Calls[1].Url.toString(), QStringLiteral("https://intranet.example/finance/ledger"));
 }
 
-// The Shop panel in the window, started with the argument Shop.
-struct CustomPanelWindow : CustomPanelTest, TWindowHarness {
-  TfmMain& Open(const std::string& ASpecText) {
-    Files.Write("root/Shop/OVKeybox.xml",
-                Keybox("<KeyGroups><KeyGroup name=\"Panel\"><Keys><Key2File name=\"Main\" filename=\"" + MainFile() +
-                       "\"/></Keys></KeyGroup><KeyGroup name=\"VERedav\"><Keys><Key2File name=\"VERedavCustomPanel\" "
-                       "filename=\"" + Files.Root() + "panel.xml\"/></Keys></KeyGroup></KeyGroups>"));
-    Files.Write("root/panel.xml", ASpecText);
-    return Make(u"Shop");
-  }
-  TfmMain& OpenServers(const std::string& ARootMenu = DefaultRootMenu(), const std::string& ARowMenu = DefaultRowMenu(),
-                       const std::string& AListAttributes = "tagName=\"Server\"") {
-    return Open(SpecText(ServersPanelNode(ARootMenu, ARowMenu, AListAttributes)));
-  }
-  // Rewrites a file with a later age, as another program would.
-  void Rewrite(const std::string& AFile, const std::string& AText) {
-    const bool existed = std::filesystem::exists(AFile);
-    const auto age = existed ? std::filesystem::last_write_time(AFile) : std::filesystem::file_time_type::clock::now();
-    std::ofstream(AFile, std::ios::binary) << AText;
-    std::filesystem::last_write_time(AFile, age + std::chrono::seconds(10));
-  }
-};
 
 TEST_F(CustomPanelWindow, MenuEntriesOfTheNodes) {
   const std::string expandCollapse =

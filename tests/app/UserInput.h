@@ -1,0 +1,117 @@
+#pragma once
+// Input as a person gives it: mouse clicks and keys handed to the window system's queue of the
+// shown window, so that Qt routes them as it routes real ones (to the open pop-up menu, to the
+// widget under the mouse, to the focused widget), synthesises context-menu events from right
+// clicks and moves the focus.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+
+namespace vrd::input {
+
+// Processes events until ACondition holds; false after two seconds.
+inline bool WaitFor(const std::function<bool()>& ACondition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!ACondition()) {
+    if (timer.elapsed() > 2000) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// Shows the window and waits until it is the active one.
+inline bool ShowActive(QWidget* AWindow) {
+  AWindow->show();
+  AWindow->raise();
+  AWindow->activateWindow();
+  return QTest::qWaitForWindowExposed(AWindow) && WaitFor([AWindow] { return AWindow->isActiveWindow(); });
+}
+
+// A click at APos of AWidget (its centre when null), as the window system reports it.
+inline void Click(QWidget* AWidget, QPoint APos = {}, Qt::MouseButton AButton = Qt::LeftButton) {
+  if (APos.isNull()) APos = AWidget->rect().center();
+  QWidget* top = AWidget->window();
+  QWindow* window = top->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint at = AWidget->mapTo(top, APos);
+  QTest::mouseMove(window, at);
+  QTest::mouseClick(window, AButton, {}, at);
+  QApplication::processEvents();
+}
+
+// A key pressed and released; it goes where the window system sends keys: to the open pop-up
+// menu, else to the focused widget of the active window.
+inline void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) {
+  QWindow* window = QGuiApplication::focusWindow();
+  if (window == nullptr && QApplication::activeWindow() != nullptr) window = QApplication::activeWindow()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::keyClick(window, AKey, AModifiers);
+  QApplication::processEvents();
+}
+
+// The Alt key alone, pressed and released: the menu bar takes the keyboard. As on X11 the
+// modifier state is the one before the event (Qt flips the key's own modifier).
+inline void AltTap() {
+  QWindow* window = QGuiApplication::focusWindow();
+  ASSERT_NE(window, nullptr);
+  qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, QString(), false, 1);
+  qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, QString(), false, 1);
+  QApplication::processEvents();
+}
+
+inline QAction* ItemOf(QMenu* AMenu, const std::string& ACaption) {
+  for (QAction* action : AMenu->actions())
+    if (!action->isSeparator() && action->text().toStdString() == ACaption) return action;
+  return nullptr;
+}
+
+// Clicks the node's line in its tree, which selects it and gives the tree the focus.
+inline void ClickNode(QTreeWidgetItem* ANode, Qt::MouseButton AButton = Qt::LeftButton) {
+  ASSERT_NE(ANode, nullptr);
+  QTreeWidget* tree = ANode->treeWidget();
+  tree->scrollToItem(ANode);
+  const QRect line = tree->visualItemRect(ANode);
+  ASSERT_TRUE(line.isValid()) << ANode->text(0).toStdString();
+  Click(tree->viewport(), QPoint(line.left() + std::min(line.width() / 2, 40), line.center().y()), AButton);
+}
+
+// Opens AMenu of the window's menu bar with a click on its title.
+inline void OpenFromMenuBar(QMenuBar* ABar, QMenu* AMenu) {
+  Click(ABar, ABar->actionGeometry(AMenu->menuAction()).center());
+  ASSERT_TRUE(WaitFor([AMenu] { return AMenu->isVisible(); })) << AMenu->title().toStdString();
+}
+
+// Chooses the item captioned ACaption of the open menu with a click; false when there is none.
+inline bool ClickItem(QMenu* AMenu, const std::string& ACaption) {
+  QAction* action = ItemOf(AMenu, ACaption);
+  if (action == nullptr || !AMenu->isVisible()) return false;
+  Click(AMenu, AMenu->actionGeometry(action).center());
+  return true;
+}
+
+// Walks the open menu with the Down key to the item captioned ACaption and chooses it with
+// Return; false when the walk does not reach it.
+inline bool KeyToItem(QMenu* AMenu, const std::string& ACaption) {
+  QAction* action = ItemOf(AMenu, ACaption);
+  if (action == nullptr) return false;
+  for (qsizetype steps = 0; AMenu->activeAction() != action; ++steps) {
+    if (steps > AMenu->actions().size() || !AMenu->isVisible()) return false;
+    Key(Qt::Key_Down);
+  }
+  Key(Qt::Key_Return);
+  return true;
+}
+
+}  // namespace vrd::input
