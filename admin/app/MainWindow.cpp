@@ -122,7 +122,11 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   const auto last = static_cast<int32_t>(FOVPanels.size()) - 1;
   if (last <= 1) {
-    OVPanelOpen(0);
+    // The built-in panel asked for: the local one when it alone is on the command line.
+    const int32_t asked = !FOVPanels[0].ovpInCommandLine && FOVPanels[1].ovpInCommandLine ? 1 : 0;
+    if (asked != 0) OVPanelClose(0);
+    OVPanelOpen(asked);
+    FOVPanelIndex = asked;
   } else {
     OVPanelClose(0);
     OVPanelOpen(last);

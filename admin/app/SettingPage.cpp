@@ -182,7 +182,8 @@ void TfmMain::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
 }
 
 int32_t TfmMain::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
-  FChangeAllowed = !Setting->ReadOnly;
+  // "Change" is offered when any row can be written.
+  if (!Setting->ReadOnly) FChangeAllowed = true;
   const int32_t left = Left + 10 * Setting->IndentLevel;
   QWidget* page = paPropertyValues->widget();
 
@@ -286,6 +287,11 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     control->SetStylePaddingRight(S(2));
     TStringList items;
     SetPipeListText(items, options);
+    // A stored value that no option names is offered first, as it is, so that it stays.
+    if (!value.empty() && items.IndexOfName(value) < 0) {
+      items.Insert(0, value + u"=" + display);
+      selected = 0;
+    }
     int32_t widest = 0;
     for (int i = 0; i < items.GetCount(); ++i) {
       control->addItem(ToQString(items.GetStrings(i)));
@@ -325,7 +331,6 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     QStringList qlines;
     for (int i = 0; i < lines.GetCount(); ++i) qlines << ToQString(lines.GetStrings(i));
     control->setPlainText(qlines.join(u'\n'));
-    control->setProperty(kMemoShownTextProperty, control->toPlainText());
     control->SetBorderColor(kPageBlue);
     const bool requiredEmpty = FCustomDetailMode != TCustomDetailMode::cdmDisplay && setting.Required && !AReadOnly &&
                                control->toPlainText().isEmpty();
@@ -400,7 +405,10 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
   const bool overrideFound = setting.GetContextOverrideValueFound();
   const bool fromOverride = !setting.GetContextUsedOnGet().empty();
   const bool displayFound = fromOverride ? overrideFound : freeFound;
-  const bool withContext = !displayOnly && !groupContext.empty();
+  // A key item's value is read and written without a context: it has no overrides.
+  const TConfigItem* item = setting.GetParentItem();
+  const bool keyItem = item != nullptr && item->ItemType != TConfigItemType::citConfigSettings;
+  const bool withContext = !displayOnly && !groupContext.empty() && !keyItem;
 
   if (IsSelectType(type)) {
     if (displayOnly) {
@@ -452,6 +460,7 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
 
 void TfmMain::PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft) {
   SetControlTag(Control, RowIndex);
+  Control->setProperty(kShownValueProperty, ToQString(RowControlValue(Control)));
   TControlEvents::Of(Control).OnEnter = [this](QWidget* ASender) { ShowSettingDetail(ASender); };
   Control->move(ValueLeft, FRunningTop - 2);
   Control->show();

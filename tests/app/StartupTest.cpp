@@ -56,6 +56,7 @@ struct TCommandLineCase {
   std::vector<std::string> Arguments;
   bool ConfigurationVisible, ConfigurationOpen, LocalVisible, LocalOpen;
   size_t Messages;
+  int32_t ActivePanel;
 };
 
 class CommandLineTest : public TWindowTest, public ::testing::WithParamInterface<TCommandLineCase> {};
@@ -69,16 +70,17 @@ TEST_P(CommandLineTest, SelectsTheBuiltInPanels) {
   EXPECT_EQ(Panel(1).ovpVisible, c.LocalVisible);
   EXPECT_EQ(Panel(1).ovpOpen, c.LocalOpen);
   EXPECT_EQ(Messages.Texts.size(), c.Messages);
-  EXPECT_EQ(window.Get_OVPanelIndex(), 0);
+  EXPECT_EQ(window.Get_OVPanelIndex(), c.ActivePanel);
   EXPECT_FALSE(window.paLower->isVisibleTo(&window));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
-    ::testing::Values(TCommandLineCase{"None", {}, true, true, false, false, 0},
-                      TCommandLineCase{"LocalKeybox", {"ov local keybox"}, false, false, true, false, 0},
-                      TCommandLineCase{"Both", {"OV LOCAL KEYBOX", "oV cOnFiGuRaTiOn"}, true, true, true, false, 0},
-                      TCommandLineCase{"FailingBranches", {"NoSuchBranch", "Other"}, false, false, false, false, 2}),
+    ::testing::Values(TCommandLineCase{"None", {}, true, true, false, false, 0, 0},
+                      // The panel asked for is opened and active.
+                      TCommandLineCase{"LocalKeybox", {"ov local keybox"}, false, false, true, true, 0, 1},
+                      TCommandLineCase{"Both", {"OV LOCAL KEYBOX", "oV cOnFiGuRaTiOn"}, true, true, true, false, 0, 0},
+                      TCommandLineCase{"FailingBranches", {"NoSuchBranch", "Other"}, false, false, false, false, 2, 0}),
     [](const ::testing::TestParamInfo<TCommandLineCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 struct WindowTest : TWindowTest {};
