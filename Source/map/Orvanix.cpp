@@ -328,6 +328,8 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, cons
   try {
     auto doc = std::make_unique<TOrvaneXmlDoc>(FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
     doc->FOrvanix = this;
+    // Written back as every keyed file is, one element to a line.
+    doc->SetXmlFormat(TXmlFormatType::xfReadable);
     if (doc->LoadFile()) {
       Age = FileAgeOf(Utf16ToUtf8(FileName));
       return doc;

@@ -4,13 +4,18 @@
 // active tree is rebuilt when it succeeds.
 #include <QApplication>
 #include <QTreeWidget>
+#include <unistd.h>
 
+#include <cerrno>
+
+#include "Source/map/FileRoutines.h"
 #include "Source/map/OrvanixSetup.h"
 #include "admin/app/BranchTree.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/TreeTexts.h"
 #include "admin/controls/ParamsDialog.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 
 namespace vrd {
@@ -117,7 +122,19 @@ void TfmMain::DeleteSubBranchClick() {
 
 void TfmMain::DeleteOVGlobalClick() {
   if (!ConfirmTreeAction(kSConfirmDeleteGlobal)) return;
-  RefreshAfterSetup(FOVSetup->DeleteOVGlobalFile());
+  if (FOVPanelIndex == kCentralPanel) {
+    RefreshAfterSetup(FOVSetup->DeleteOVGlobalFile());
+    return;
+  }
+  // The setup component knows only the root folder's file; the local tree's node is a file of
+  // the local folder, and that file is the one deleted.
+  const String file = SelectedNodeFile();
+  if (::unlink(Utf16ToUtf8(file).c_str()) != 0) {
+    SetLastOSError(errno);
+    ShowTreeMessage(Format(kSUnableToDeleteLocalGlobal, {file, LastOSErrorText()}));
+    return;
+  }
+  PopulateActiveTreeView();
 }
 
 void TfmMain::DeleteOVContextClick() {

@@ -47,5 +47,7 @@ inline constexpr char16_t kSTheValue[] = u"The value \"";
 inline constexpr char16_t kSValueAlreadyExistsEnd[] = u"\" already exists - please try again";
 inline constexpr char16_t kSUnableTo[] = u"Unable to ";
 inline constexpr char16_t kSDeleteConfigFileChanged[] = u"- Config File has been changed by another process.";
+// A delete-if-empty whose node has content by now: the node's caption.
+inline constexpr char16_t kSNodeNotEmptyNotDeleted[] = u"\"%s\" is not empty and was not deleted";
 
 }  // namespace vrd

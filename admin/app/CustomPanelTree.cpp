@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include "Source/xml/WideXml.h"
 #include "admin/app/QtText.h"
 #include "admin/app/XmlNodeEntry.h"
 #include "admin/model/PanelNode.h"
@@ -118,6 +119,32 @@ QTreeWidgetItem* FindNodeByCaptionXPath(QTreeWidget* Tree, const String& Path, b
                                  : (AllFound = true, child);
     if (AllFound) return found;
   }
+  return nullptr;
+}
+
+TElementPosition ElementPosition(const TWideXmlNode* AElement) {
+  TElementPosition position;
+  for (const TWideXmlNode* node = AElement; node != nullptr && node->GetParent() != nullptr; node = node->GetParent()) {
+    const TWideXmlNode* parent = node->GetParent();
+    int32_t index = 0;
+    while (index < parent->GetNodeCount() && parent->GetNodesW(index) != node) ++index;
+    position.push_back(index);
+  }
+  return position;
+}
+
+QTreeWidgetItem* FindNodeByElementPosition(QTreeWidget* Tree, const TElementPosition& APosition) {
+  if (Tree == nullptr || APosition.empty()) return nullptr;
+  const auto find = [&APosition](const auto& self, QTreeWidgetItem* ANode) -> QTreeWidgetItem* {
+    const TcpsNode* cps = CpsNodeOf(ANode);
+    if (cps != nullptr && cps->NodeConfigFileNode != nullptr && ElementPosition(cps->NodeConfigFileNode) == APosition)
+      return ANode;
+    for (int i = 0; i < ANode->childCount(); ++i)
+      if (QTreeWidgetItem* found = self(self, ANode->child(i))) return found;
+    return nullptr;
+  };
+  for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+    if (QTreeWidgetItem* found = find(find, Tree->topLevelItem(i))) return found;
   return nullptr;
 }
 

@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 namespace vrd {
 
 class TcpsNode;
+class TWideXmlNode;
 struct TcpsMenuItem;
 
 // The item data roles of a custom panel's tree nodes: the TcpsNode and the image index.
@@ -44,6 +45,14 @@ using TDynamicConfigLoader = std::function<void(TcpsNode* CpsNode, QTreeWidgetIt
 // false.
 QTreeWidgetItem* FindNodeByCaptionXPath(QTreeWidget* Tree, const String& Path, bool& AllFound,
                                         const TDynamicConfigLoader& LoadDynamicConfig);
+
+// Where an element stands in its document: its index among its parent's nodes, then its
+// parent's, up to the top element (first entry: the deepest). It outlives a reload of the
+// document, which makes every element anew.
+using TElementPosition = std::vector<int32_t>;
+TElementPosition ElementPosition(const TWideXmlNode* AElement);
+// The tree node whose TcpsNode shows the configuration element at APosition; null for none.
+QTreeWidgetItem* FindNodeByElementPosition(QTreeWidget* Tree, const TElementPosition& APosition);
 
 // Expands or collapses Node and everything below it.
 void SetExpandedBelow(QTreeWidgetItem* Node, bool Expanded);

@@ -226,6 +226,18 @@ void TfmMain::CustomPanelTreeViewChange(QTreeWidgetItem* Node) {
   }
 }
 
+void TfmMain::RefreshCustomMenuStates() {
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  const TcpsNode* cps = CpsNodeOf(node);
+  if (cps == nullptr) return;
+  const std::vector<TCustomMenuEntry> entries = CustomPanelMenuEntries(*cps, node->isExpanded());
+  if (entries.size() != FActionMenuItems.size() || entries.size() != FPUMenuItems.size()) return;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    FActionMenuItems[i]->setEnabled(entries[i].Enabled);
+    FPUMenuItems[i]->setEnabled(entries[i].Enabled);
+  }
+}
+
 TfmMain::TMenuClickEvent TfmMain::CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex) {
   void (TfmMain::*handler)(int32_t) = nullptr;
   switch (AAction) {

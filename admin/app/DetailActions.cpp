@@ -9,6 +9,7 @@
 #include "admin/app/BranchTree.h"
 #include "admin/app/DetailTree.h"
 #include "admin/app/MainWindow.h"
+#include "admin/app/SettingSave.h"
 #include "admin/app/TreeTexts.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/Format.h"
@@ -38,7 +39,7 @@ String TfmMain::UpdateShownDocument(const char16_t* AChangedRefusal, const std::
     FOVKeyedFile->CancelUpdate();
     return reason;
   }
-  return FOVKeyedFile->EndUpdate() ? String() : FOVKeyedFile->GetLastError();
+  return EndUpdateOrReload(*FOVKeyedFile);
 }
 
 void TfmMain::RebuildDetail(const String& AMessage, const String& AXPath) {

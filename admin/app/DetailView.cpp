@@ -41,10 +41,14 @@ void TfmMain::ShowOVNodeDetail() {
     tviewDetail->clear();
     FOV->DeactivateAllKeys();
     FOVKeyedFile = nullptr;
+    // The error belongs to the file shown: none is carried over from the last one.
+    FOVKeyedFileError.clear();
     const String relative = NodeRelativePath(node);
     const String folder = TreeNodeFolder(node);
     const String owner =
         FOVPanelIndex == kCentralPanel ? Format(kSOwnerBranch, {relative}) : String(kSOwnerLocalFolder);
+    // The file listed: its name was recognised ignoring case.
+    const String listed = folder + node->text(0).toStdU16String();
     const auto load = [&](const String& AFileName, const char16_t* ARoot, auto AFill) {
       FOVKeyedFile = FOV->ActivateTempKeyDoc(AFileName, ARoot);
       FOVKeyedFileError = FOV->GetKeyLastError();
@@ -54,16 +58,20 @@ void TfmMain::ShowOVNodeDetail() {
     switch (TreeNodeKind(node)) {
       case nkGlobalFile:
         title = kSTitleGlobalSettingsFile;
-        if (!relative.empty()) AddErrorLine(tviewDetail, kSGlobalOnlyInRoot);
-        else load(ActivePanelRootFolder() + kSGlobalFileName, kSRootOVGlobalSettings, FillGlobalSettingsDetailTree);
+        if (!relative.empty()) {
+          FOVKeyedFileError = kSGlobalOnlyInRoot;
+          AddErrorLine(tviewDetail, FOVKeyedFileError);
+        } else {
+          load(listed, kSRootOVGlobalSettings, FillGlobalSettingsDetailTree);
+        }
         break;
       case nkContextFile:
         title = kSTitleContextFileFor + owner;
-        load(folder + kSContextFileName, kSRootOVContext, FillContextDetailTree);
+        load(listed, kSRootOVContext, FillContextDetailTree);
         break;
       case nkKeyboxFile:
         title = kSTitleKeyboxFor + owner;
-        load(folder + node->text(0).toStdU16String(), kSRootOVKeybox, FillKeyboxDetailTree);
+        load(listed, kSRootOVKeybox, FillKeyboxDetailTree);
         break;
       default:
         break;

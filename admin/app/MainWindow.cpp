@@ -122,7 +122,11 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   const auto last = static_cast<int32_t>(FOVPanels.size()) - 1;
   if (last <= 1) {
-    OVPanelOpen(0);
+    // The built-in panel asked for: the local one when it alone is on the command line.
+    const int32_t asked = !FOVPanels[0].ovpInCommandLine && FOVPanels[1].ovpInCommandLine ? 1 : 0;
+    if (asked != 0) OVPanelClose(0);
+    OVPanelOpen(asked);
+    FOVPanelIndex = asked;
   } else {
     OVPanelClose(0);
     OVPanelOpen(last);
@@ -148,6 +152,10 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
     SetFontColor(label, kSettingNameColor);
   ConnectSettingPageEvents();
+
+  // The active panel's selection shows its detail now; the panels opened and closed above
+  // have hidden what its selection showed while it was built.
+  if (QTreeWidgetItem* node = ActiveTreeViewSelectedNode()) OVPanelTreeViewChange(ActiveTreeView(), node);
 }
 
 void TfmMain::FormDestroy() {

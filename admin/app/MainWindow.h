@@ -576,6 +576,9 @@ class TfmMain : public QMainWindow {
   void RefreshActiveTreeView();
   // A custom panel's node was selected: its menu entries, its dynamic file, its page.
   void CustomPanelTreeViewChange(QTreeWidgetItem* Node);
+  // The Action and pop-up items of the selected custom panel node enabled as its content
+  // allows now (after a save, say).
+  void RefreshCustomMenuStates();
   // Finds and selects the node of a caption path (captions joined by a tab, "*" any caption);
   // with ExpandReqd it is expanded one level. Null when none is found.
   QTreeWidgetItem* SelectNodeByCaptionXPath(QTreeWidget* TreeView, const String& ANodeCaptionXPath, bool ExpandReqd,
@@ -666,7 +669,10 @@ class TfmMain : public QMainWindow {
   void PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft);
   void ShowContextIndicator(TOVTextControlStyle* Control, bool Override);
   void AlignValueControls();
+  // The page sized to its controls, at least to the scroll box's view; the error page's memo
+  // to that view.
   void FitPageToControls();
+  void FollowPropertyValuesViewport();
   // ScrollBox_ConfigSourceResize after every resize of the scroll box.
   void WatchConfigSourceResize();
   void ShowSettingDetailForRow(int32_t Row);

@@ -23,6 +23,7 @@
 #include "admin/controls/ParamsDialog.h"
 #include "admin/model/ConfigGroup.h"
 #include "admin/model/ConfigSetting.h"
+#include "admin/model/ModelMessages.h"
 #include "admin/model/PanelNode.h"
 #include "admin/model/ScreenScaling.h"
 
@@ -48,6 +49,7 @@ void TfmMain::ConnectSettingPageEvents() {
   connect(sbtViewConfigSource, &QToolButton::clicked, this, Guard([this] { sbtViewConfigSourceClick(); }));
   connect(sbtEditConfigSource, &QToolButton::clicked, this, Guard([this] { sbtEditConfigSourceClick(); }));
   WatchConfigSourceResize();
+  FollowPropertyValuesViewport();
 }
 
 void TfmMain::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }
@@ -103,18 +105,20 @@ void TfmMain::sbtSaveEditClick() {
                         row.Action == TSettingAction::saUpdateContextOverride;
     if (update) {
       QWidget* control = SettingRowControl(static_cast<int32_t>(i));
-      const auto* memo = dynamic_cast<const TOVButtonedMemo*>(control);
-      // A memo left as it was shown keeps the stored value.
-      if (memo != nullptr && memo->toPlainText() == memo->property(kMemoShownTextProperty).toString())
+      row.Value = RowControlValue(control);
+      // A row left as it was shown keeps the stored value; an override the user has just
+      // added is written even so.
+      const bool addedOverride = row.Action == TSettingAction::saUpdateContextOverride &&
+                                 !info.csiContextOverrideFoundBeforeEdit;
+      if (!addedOverride && control != nullptr && ToQString(row.Value) == control->property(kShownValueProperty).toString())
         row.Action = TSettingAction::saNoAction;
-      else
-        row.Value = RowControlValue(control);
     }
     rows.push_back(std::move(row));
   }
   const String messages = SaveSettingRows(rows);
   EndEditMode();
   DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+  RefreshCustomMenuStates();
   UnfadeLHS();
   if (!messages.empty()) ShowMessage(SaveFailureText(messages));
 }
@@ -190,6 +194,10 @@ void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
       const int32_t result = AskParams(kSAdd, kSAddNewContextTitle, *FParamList, nullptr);
       if (result == TfmParams::mrOk) {
         const String value = Trim(FParamList->GetValues(kSNewContextParam));
+        if (value.find(u'=') != String::npos || value == kSNoContextKey) {
+          ShowMessage(kSNewContextInvalid);
+          continue;
+        }
         if (!value.empty()) {
           FCurrentConfigGroup->SetCurrentContext(value, true, contextSet, index);
           FillContextLists(FCurrentConfigGroup->GetGroupContextValues(), index);

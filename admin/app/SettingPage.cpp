@@ -39,6 +39,8 @@ namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
+const QString kErrorMemoName = QStringLiteral("meErrorPage");
+
 bool IsSelectType(TSettingType AType) {
   return AType == TSettingType::stSelect || AType == TSettingType::stSelectXml || AType == TSettingType::stBoolean;
 }
@@ -180,7 +182,8 @@ void TfmMain::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
 }
 
 int32_t TfmMain::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
-  FChangeAllowed = !Setting->ReadOnly;
+  // "Change" is offered when any row can be written.
+  if (!Setting->ReadOnly) FChangeAllowed = true;
   const int32_t left = Left + 10 * Setting->IndentLevel;
   QWidget* page = paPropertyValues->widget();
 
@@ -284,6 +287,11 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     control->SetStylePaddingRight(S(2));
     TStringList items;
     SetPipeListText(items, options);
+    // A stored value that no option names is offered first, as it is, so that it stays.
+    if (!value.empty() && items.IndexOfName(value) < 0) {
+      items.Insert(0, value + u"=" + display);
+      selected = 0;
+    }
     int32_t widest = 0;
     for (int i = 0; i < items.GetCount(); ++i) {
       control->addItem(ToQString(items.GetStrings(i)));
@@ -323,7 +331,6 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     QStringList qlines;
     for (int i = 0; i < lines.GetCount(); ++i) qlines << ToQString(lines.GetStrings(i));
     control->setPlainText(qlines.join(u'\n'));
-    control->setProperty(kMemoShownTextProperty, control->toPlainText());
     control->SetBorderColor(kPageBlue);
     const bool requiredEmpty = FCustomDetailMode != TCustomDetailMode::cdmDisplay && setting.Required && !AReadOnly &&
                                control->toPlainText().isEmpty();
@@ -398,7 +405,10 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
   const bool overrideFound = setting.GetContextOverrideValueFound();
   const bool fromOverride = !setting.GetContextUsedOnGet().empty();
   const bool displayFound = fromOverride ? overrideFound : freeFound;
-  const bool withContext = !displayOnly && !groupContext.empty();
+  // A key item's value is read and written without a context: it has no overrides.
+  const TConfigItem* item = setting.GetParentItem();
+  const bool keyItem = item != nullptr && item->ItemType != TConfigItemType::citConfigSettings;
+  const bool withContext = !displayOnly && !groupContext.empty() && !keyItem;
 
   if (IsSelectType(type)) {
     if (displayOnly) {
@@ -450,6 +460,7 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
 
 void TfmMain::PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft) {
   SetControlTag(Control, RowIndex);
+  Control->setProperty(kShownValueProperty, ToQString(RowControlValue(Control)));
   TControlEvents::Of(Control).OnEnter = [this](QWidget* ASender) { ShowSettingDetail(ASender); };
   Control->move(ValueLeft, FRunningTop - 2);
   Control->show();
@@ -483,9 +494,20 @@ void TfmMain::AlignValueControls() {
 // The scroll area scrolls over everything the page holds.
 void TfmMain::FitPageToControls() {
   QWidget* page = paPropertyValues->widget();
-  const QRect used = page->childrenRect();
   const QSize view = paPropertyValues->viewport()->size();
+  // The error page's memo fills what the scroll box shows.
+  if (auto* memo = page->findChild<QPlainTextEdit*>(kErrorMemoName, Qt::FindDirectChildrenOnly)) {
+    page->resize(view);
+    memo->setGeometry(page->rect());
+    return;
+  }
+  const QRect used = page->childrenRect();
   page->resize(std::max(used.right() + 10, view.width()), std::max(used.bottom() + 10, view.height()));
+}
+
+void TfmMain::FollowPropertyValuesViewport() {
+  // The page is at least as large as what the scroll box shows, however the box is resized.
+  TControlEvents::Of(paPropertyValues->viewport()).OnResize = [this](QWidget*) { FitPageToControls(); };
 }
 
 void TfmMain::SelectSettingRow(int32_t Row) {
@@ -558,8 +580,8 @@ void TfmMain::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   ClearDisplayedSettings();
   HideAllDetailPanels();
   QWidget* page = paPropertyValues->widget();
-  page->resize(paPropertyValues->viewport()->size());
   auto* memo = new QPlainTextEdit(page);
+  memo->setObjectName(kErrorMemoName);
   memo->setFrameShape(QFrame::NoFrame);
   memo->setReadOnly(true);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -569,7 +591,7 @@ void TfmMain::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   QStringList qlines;
   for (int i = 0; i < lines.GetCount(); ++i) qlines << ToQString(lines.GetStrings(i));
   memo->setPlainText(qlines.join(u'\n'));
-  memo->setGeometry(page->rect());
+  FitPageToControls();
   memo->show();
   paPropertyValues->show();
   UnHideDetail(false);

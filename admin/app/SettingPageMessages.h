@@ -40,6 +40,8 @@ inline constexpr char16_t kSNewContextParamLine[] = u"New Context=";
 inline constexpr char16_t kSNewContextParam[] = u"New Context";
 inline constexpr char16_t kSAddNewContextTitle[] = u"Add New Context";
 inline constexpr char16_t kSNewContextBlank[] = u"New context cannot be blank";
+// A context that tag lists could not keep apart from its value or from the context-free line.
+inline constexpr char16_t kSNewContextInvalid[] = u"A context cannot contain \"=\" or be \"(no context)\"";
 
 // ---- Detail panels ---------------------------------------------------------------------------
 inline constexpr char16_t kSRequired[] = u"Required";

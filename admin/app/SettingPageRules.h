@@ -40,9 +40,9 @@ inline constexpr TColor kFadedPage = RgbColor(255, 255, 232);
 inline constexpr TColor kFadedBars = RgbColor(255, 255, 215);
 inline constexpr TColor kUnfadedBars = RgbColor(212, 208, 200);
 
-// The property of a page memo that holds the text it was filled with, so that Save leaves an
-// unchanged memo alone.
-inline constexpr char kMemoShownTextProperty[] = "vrdShownText";
+// The property of a row's value control that holds the value it was filled with, so that Save
+// leaves a row the user did not change alone.
+inline constexpr char kShownValueProperty[] = "vrdShownValue";
 
 // The width of a text in the page's measuring font.
 using TTextWidthFunc = std::function<int32_t(const String& AText)>;

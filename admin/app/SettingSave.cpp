@@ -1,5 +1,6 @@
 #include "admin/app/SettingSave.h"
 
+#include "Source/map/OrvaneErrors.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "admin/app/SettingPageMessages.h"
 #include "admin/model/ConfigGroup.h"
@@ -51,10 +52,23 @@ void BeginDocUpdate(TOrvaneXmlDoc& ADoc, String& AMessages, const char16_t* ARel
 }
 
 void EndDocUpdate(TOrvaneXmlDoc& ADoc, String& AMessages) {
-  if (!ADoc.EndUpdate()) AppendSaveError(AMessages, ADoc.GetLastError());
+  const String error = EndUpdateOrReload(ADoc);
+  if (!error.empty()) AppendSaveError(AMessages, error);
 }
 
 }  // namespace
+
+String EndUpdateOrReload(TOrvaneXmlDoc& ADoc) {
+  if (ADoc.EndUpdate()) return {};
+  String error = ADoc.GetLastError();
+  if (error.empty()) error = kSRefreshIsRequired;
+  try {
+    ADoc.LoadFile();
+  } catch (const std::exception& e) {
+    error += kLineBreak + ExceptionText(e);
+  }
+  return error;
+}
 
 void AppendSaveError(String& AMessages, const String& AMessage) {
   if (!AMessages.empty()) AMessages += kLineBreak;
@@ -108,8 +122,7 @@ String CancelAddedNode(TOrvaneXmlDoc& ADoc, TWideXmlNode* ANode, bool& AFileRelo
     ADoc.CancelUpdate();
     return E.Message();
   }
-  if (!ADoc.EndUpdate()) return ADoc.GetLastError();
-  return {};
+  return EndUpdateOrReload(ADoc);
 }
 
 }  // namespace vrd

@@ -19,6 +19,11 @@ struct TSettingSaveRow {
   String Value;  // the row control's value, for the two update actions
 };
 
+// Ends ADoc's update. When that fails, the document is read again from its file (a failed
+// write would otherwise leave changes in memory that no later update could begin on), so the
+// next action works on what the file holds. The failure's message; empty when it ended well.
+String EndUpdateOrReload(TOrvaneXmlDoc& ADoc);
+
 // Appends AMessage to AMessages, after a line break when AMessages holds text already.
 void AppendSaveError(String& AMessages, const String& AMessage);
 

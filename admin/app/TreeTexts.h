@@ -55,6 +55,9 @@ inline constexpr char16_t kSTitleCreateLocalKeybox[] = u"Create Local Keybox Fil
 inline constexpr char16_t kSConfirmDeleteBranch[] = u"Delete Orvane Branch \"%s\"";
 inline constexpr char16_t kSConfirmDeleteSubBranch[] = u"Delete Orvane SubBranch \"%s\"";
 inline constexpr char16_t kSConfirmDeleteGlobal[] = u"Delete OVGlobal File";
+// A local folder's global-settings file that could not be deleted: the file and the reason,
+// worded as the setup component words its own refusals.
+inline constexpr char16_t kSUnableToDeleteLocalGlobal[] = u"Unable to delete Global-Settings-File \"%s\": %s";
 inline constexpr char16_t kSConfirmDeleteContext[] = u"Delete Context File";
 inline constexpr char16_t kSConfirmDeleteKeybox[] = u"Delete Keybox File \"%s\"";
 inline constexpr char16_t kSRootFolderRefused[] = u"You have selected a root folder \"%s\" - please try again.";

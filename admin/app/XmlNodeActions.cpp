@@ -83,9 +83,17 @@ void TfmMain::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
   if (!result.Message.empty()) ShowMessage(result.Message);
   if (result.RefreshReqd) RefreshActiveTreeView();
   FAutoEnterEditMode = result.Added;
+  QTreeWidget* tree = ActiveTreeView();
   bool allFound = false;
-  SelectNodeByCaptionXPath(ActiveTreeView(), result.Path, false, allFound);
+  QTreeWidgetItem* found = FindNodeByCaptionXPath(
+      tree, result.Path, allFound, [this](TcpsNode* Cps, QTreeWidgetItem* Node) { LoadDynamicConfig(Cps, Node); });
   if (!allFound) FAutoEnterEditMode = false;
+  // The path names the new node by its caption, which an earlier row may show too: the
+  // node selected is the one showing the new element.
+  if (allFound && found != nullptr) {
+    if (QTreeWidgetItem* added = FindNodeByElementPosition(tree, result.AddedNodePosition)) found = added;
+  }
+  if (found != nullptr) tree->setCurrentItem(found);
 }
 
 void TfmMain::RenameXmlNodeIdentifierClick(int32_t AMenuIndex) {

@@ -5,6 +5,8 @@
 #include "Source/map/OrvaneErrors.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "admin/app/CustomPanelMessages.h"
+#include "admin/app/CustomPanelTree.h"
+#include "admin/app/SettingSave.h"
 #include "admin/app/XmlNodeQueries.h"
 #include "admin/model/ConfigSetting.h"
 #include "admin/model/PanelNode.h"
@@ -51,14 +53,18 @@ class TUpdate {
     FOpen = false;
     FDoc.CancelUpdate();
   }
+  // On failure the document has been read again from its file; Error() holds the reason.
   bool End() {
     FOpen = false;
-    return FDoc.EndUpdate();
+    FError = EndUpdateOrReload(FDoc);
+    return FError.empty();
   }
+  const String& Error() const { return FError; }
 
  private:
   TOrvaneXmlDoc& FDoc;
   bool FOpen = false;
+  String FError;
 };
 
 // Runs AChange inside an update of ADoc. A failed begin adds the document's LastError; a
@@ -285,11 +291,12 @@ TXmlNodeActionResult AddOrDuplicateXmlNode(const TcpsNode& Cps, const TmiActionD
     }
     if (node == nullptr) {
       update.Cancel();
-    } else if (update.End()) {
+    } else if (const TElementPosition position = ElementPosition(node); update.End()) {
       result.Path += kTab + shown;
       result.Added = true;
+      result.AddedNodePosition = position;
     } else {
-      messages.Add(doc.GetLastError());
+      messages.Add(update.Error());
     }
   });
   result.Message = messages.Text();
@@ -336,7 +343,7 @@ TXmlNodeActionResult RenameXmlNodeIdentifier(TWideXmlNode* Target, const TmiActi
     } else {
       Target->SetAttributeByName(Ad.adUniqueAttribute, value);
       if (update.End()) result.Path = Paths.Parent + kTab + value;
-      else messages.Add(doc.GetLastError());
+      else messages.Add(update.Error());
     }
   });
   result.Message = messages.Text();
@@ -373,8 +380,16 @@ TXmlNodeActionResult DeleteXmlNodeIfEmpty(const TcpsMenuItem& Entry, const TCapt
   }
   bool reloaded = false;
   RunInUpdate(doc, messages, kSUnableTo + Entry.miCaption + kSDeleteConfigFileChanged, reloaded, [&](TUpdate& update) {
+    // The menu was built when the node was chosen; it may have been given content since.
+    if (target != nullptr && !XmlNodeIsEmpty(ad)) {
+      const size_t tab = Paths.Node.rfind(u'\t');
+      messages.Add(Format(kSNodeNotEmptyNotDeleted, {tab == String::npos ? Paths.Node : Paths.Node.substr(tab + 1)}));
+      result.Path = Paths.Node;
+      update.Cancel();
+      return;
+    }
     if (target != nullptr) target->Delete();
-    if (!update.End()) messages.Add(doc.GetLastError());
+    if (!update.End()) messages.Add(update.Error());
   });
   if (reloaded) result.Path = Paths.Node;
   result.Message = messages.Text();

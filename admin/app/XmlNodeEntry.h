@@ -7,6 +7,9 @@
 //
 // Every change runs inside one update transaction of the configuration document, which is
 // closed (ended or cancelled) before a routine returns.
+#include <cstdint>
+#include <vector>
+
 #include "admin/model/PanelMenu.h"
 #include "platform/StringList.h"
 #include "platform/Strings.h"
@@ -30,6 +33,7 @@ struct TXmlNodeActionResult {
   String Path;     // the caption path to select afterwards; empty selects nothing
   bool RefreshReqd = false;
   bool Added = false;  // a node was added or duplicated and written
+  std::vector<int32_t> AddedNodePosition;  // where that node stands (see ElementPosition)
 };
 
 // The dialog of an add or duplicate entry, and what reading its answer back needs.

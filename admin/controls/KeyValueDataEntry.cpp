@@ -222,7 +222,7 @@ void TfmKeyValueDataEntry::FormKeyDown(int Key) {
 void TfmKeyValueDataEntry::bbAcceptConfirmClick() {
   const String N = GetKeyName();
   const TOVValueListEditor& E = *FOVValueListEditor;
-  const bool exists = E.GetStrings().IndexOfName(N) >= 0;
+  const bool exists = E.IndexOfStringsKey(N) >= 0;
   String error;
   switch (FKVAction) {
     case TKeyValueAction::kvAdd:
@@ -319,7 +319,7 @@ QWidget* TfmKeyValueDataEntry::CreateKeyControl(int32_t AFontSize) {
         const TStringList& allowed = E.GetTagListKeyValues()->GetKeyNamesAllowed();
         for (int32_t i = 0; i < allowed.GetCount(); ++i) {
           const String& name = allowed.GetStrings(i);
-          if (E.GetStrings().IndexOfName(name) < 0) pick->addItem(ToQString(name + u"=" + name));
+          if (E.IndexOfStringsKey(name) < 0) pick->addItem(ToQString(name + u"=" + name));
         }
         pick->setCurrentIndex(0);
         connect(pick, &QComboBox::currentIndexChanged, this, &TfmKeyValueDataEntry::KeyEditChange);

@@ -232,9 +232,26 @@ void TOVValueListEditor::ValueListPopupAction(QAction* Sender) {
 
 String TOVValueListEditor::GetStringsContext(int32_t I) const { return DetailOfLine(I).sdContext; }
 
-String TOVValueListEditor::GetStringsKeyName(int32_t I) const { return GetStrings().GetNames(I); }
+// The rows stand in the order of the model's keys: a key holding "=" is taken whole from there.
+String TOVValueListEditor::GetStringsKeyName(int32_t I) const {
+  if (FTagListKeyValues && I >= 0 && I < FTagListKeyValues->GetKeyCount() && I < GetStrings().GetCount()) {
+    String name = FTagListKeyValues->GetKeyName(I);
+    if (GetStrings().GetStrings(I).starts_with(name + u"=")) return name;
+  }
+  return GetStrings().GetNames(I);
+}
 
-String TOVValueListEditor::GetStringsValue(int32_t I) const { return GetStrings().GetValues(GetStringsKeyName(I)); }
+int32_t TOVValueListEditor::IndexOfStringsKey(const String& AKeyName) const {
+  for (int32_t i = 0; i < GetStrings().GetCount(); ++i)
+    if (SameText(GetStringsKeyName(i), AKeyName)) return i;
+  return -1;
+}
+
+String TOVValueListEditor::GetStringsValue(int32_t I) const {
+  const String& line = GetStrings().GetStrings(I);
+  const size_t start = GetStringsKeyName(I).size() + 1;
+  return start <= line.size() ? line.substr(start) : String();
+}
 
 void TOVValueListEditor::SetHighlightColor(TColor AValue) {
   FHighlightColor = AValue;
@@ -621,7 +638,7 @@ void TOVValueListEditor::DrawDataRow(QPainter& ACanvas, int32_t ARow, const QRec
     x = RoundHalfUp(s * kTextAfterIndicator);
   }
   ACanvas.setPen(Q(FValueColor));
-  TextOut(ACanvas, valueRect.left() + x, valueRect.top() + y, GetStrings().GetValues(keyName), valueRect);
+  TextOut(ACanvas, valueRect.left() + x, valueRect.top() + y, GetStringsValue(ARow - 1), valueRect);
 }
 
 void TOVValueListEditor::DrawContextShape(QPainter& ACanvas, const QRect& ARect, TContextShapeType AShape,

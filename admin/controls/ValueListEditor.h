@@ -70,6 +70,8 @@ class TOVValueListEditor : public TValueListGrid {
   // The key name and display value of line I (0-based).
   String GetStringsKeyName(int32_t I) const;
   String GetStringsValue(int32_t I) const;
+  // The row (0-based line) of the key, ignoring ASCII case; -1 when none.
+  int32_t IndexOfStringsKey(const String& AKeyName) const;
 
   TColor GetHighlightColor() const { return FHighlightColor; }
   // Also sets HighlightColorKey.

@@ -416,7 +416,40 @@ String TConfigSetting::GetExpandedValue() {
 
 // ---- Writing -------------------------------------------------------------------------------
 
+String TConfigSetting::KeyEntryXpath(String& AAttribute) const {
+  const char16_t* tag = u"Key2Value[@name=\"";
+  AAttribute = u"value";
+  if (FParentItem->ItemType == TConfigItemType::citKey2Folder) {
+    tag = u"Key2Folder[@name=\"";
+    AAttribute = u"folder";
+  } else if (FParentItem->ItemType == TConfigItemType::citKey2File) {
+    tag = u"Key2File[@name=\"";
+    AAttribute = u"filename";
+  }
+  return u"KeyGroups/KeyGroup[@name=\"" + FParentItem->KeyGroup + u"\"]/Keys/" + tag + FParentItem->Key + u"\"]";
+}
+
+// The value is read through key resolution without context or user name; the entry written is
+// the one that resolution answers from, and only when the branch keybox holds it.
+void TConfigSetting::SetKeyValue(const String& AValue) {
+  TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
+  TOrvanixAdmin* map = FCustomPanelSpec != nullptr ? FCustomPanelSpec->GetOrvanix() : nullptr;
+  String attribute;
+  const String xpath = KeyEntryXpath(attribute);
+  TWideXmlNode* node = doc != nullptr ? doc->ONode(nullptr, OnePart(xpath), TContextUsage::cxNone, false) : nullptr;
+  if (node != nullptr && map != nullptr) {
+    GetRawValue();
+    if (map->GetLastKeyedDetail().KeyBoxUsed != TKeyboxUsed::kuBranchKeybox) node = nullptr;
+  }
+  if (node == nullptr) throw Exception(Format(kSKeyNotInBranchKeybox, {FParentItem->KeyGroup, FParentItem->Key}));
+  if (node->GetAttributeByName(attribute) != AValue) node->SetAttributeByName(attribute, AValue);
+}
+
 void TConfigSetting::SetValue(const String& AValue) {
+  if (FParentItem != nullptr && FParentItem->ItemType != TConfigItemType::citConfigSettings) {
+    SetKeyValue(AValue);
+    return;
+  }
   TOrvaneXmlDoc* doc = GetSettingConfigFileDoc();
   if (doc == nullptr) return;
   const String xpath = GetXPathOfSettingNode();
@@ -440,7 +473,9 @@ void TConfigSetting::SetValue(const String& AValue) {
     node->SetValueAsString(u"");
   }
   const int contextAttributes = withContext ? 1 : 0;
-  if (node->GetNodeCount() == 0 && node->GetAttributeCount() == contextAttributes) {
+  // The top element (or the document itself, for the path "/") is never taken away.
+  const bool topLevel = node == doc->GetRoot() || node->GetParent() == nullptr;
+  if (!topLevel && node->GetNodeCount() == 0 && node->GetAttributeCount() == contextAttributes) {
     doc->SetLastNode(nullptr);
     node->Delete();
   }
@@ -540,17 +575,7 @@ void TConfigSetting::GetConfigSource(String& ABranch, String& AKey, String& AFil
     return;
   }
   AKey = FParentItem->KeyGroup + u"/" + FParentItem->Key;
-  const char16_t* tag = u"Key2Value[@name=\"";
-  const char16_t* attribute = u"value";
-  if (FParentItem->ItemType == TConfigItemType::citKey2Folder) {
-    tag = u"Key2Folder[@name=\"";
-    attribute = u"folder";
-  } else if (FParentItem->ItemType == TConfigItemType::citKey2File) {
-    tag = u"Key2File[@name=\"";
-    attribute = u"filename";
-  }
-  AXpath = u"KeyGroups/KeyGroup[@name=\"" + FParentItem->KeyGroup + u"\"]/Keys/" + tag + FParentItem->Key + u"\"]";
-  AAttribute = attribute;
+  AXpath = KeyEntryXpath(AAttribute);
 }
 
 }  // namespace vrd

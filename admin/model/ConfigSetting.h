@@ -159,7 +159,9 @@ class TConfigSetting {
   String GetExpandedValue();
   // Writes to ContextToUseOnSet's variant (created as needed) or to the context-free
   // element. An unspecified marker removes the value, and the element when nothing else
-  // is left in it.
+  // is left in it (never the top element). A key item writes its entry in the branch
+  // keybox, the one its value is read from; raises Exception when the value comes from
+  // elsewhere.
   void SetValue(const String& AValue);
   // OptionsList: name=caption pairs joined by "|", with a first placeholder pair where
   // the value needs one.
@@ -187,6 +189,9 @@ class TConfigSetting {
   String GetAllContextValues(const String& AContext, bool Raw, bool& AContextFreeValueFound,
                              bool& AtLeastOneContextOverrideFound);
   String SpecialValue() const;
+  // A key item's entry in the branch keybox and the attribute holding its value.
+  String KeyEntryXpath(String& AAttribute) const;
+  void SetKeyValue(const String& AValue);
   // The caption of the option named AValue; "(invalid value ...)" when there is none.
   String OptionCaption(const String& AValue) const;
   String UnspecifiedText() const;

@@ -1,5 +1,7 @@
 #include "admin/model/CustomPanelSpec.h"
 
+#include "Source/map/OrvaneErrors.h"
+
 #include "Source/map/OrvaneXmlDoc.h"
 #include "Source/map/Orvanix.h"
 #include "admin/model/ConfigLocationIDs.h"
@@ -139,7 +141,14 @@ bool TOVCustomPanelSpec::Init(TOrvaneXmlDoc& XmlPanelSpec) {
       ReadCustomTypes(root);
       ReadNodeVisages(root);
       ReadSharedHints(root);
-      if (FLastError.empty()) ReadTree(root);
+      if (FLastError.empty()) {
+        // A refusal of the XML model or the map while the tree is read is one more error line.
+        try {
+          ReadTree(root);
+        } catch (const std::exception& e) {
+          AppendLine(FLastError, ExceptionText(e));
+        }
+      }
     }
   }
   if (!FLastError.empty()) {
@@ -199,7 +208,9 @@ void TOVCustomPanelSpec::ReadConfigFileEntries(TWideXmlNode* ConfigFiles) {
     TOrvaneXmlDoc* doc = FOrvanix->ActivateKeyDocEx(FKeyGroup, entry.cfkey, TContextUsage::cxOptional, FFilterContext,
                                                     TUserNameUsage::usrNone, String(), requiredRoot, String());
     if (doc == nullptr) {
-      AppendLine(FLastError, FOrvanix->GetKeyLastError());
+      // The reason also stands with the file, whose error node shows it.
+      entry.cfErrorMsg = FOrvanix->GetKeyLastError();
+      AppendLine(FLastError, entry.cfErrorMsg);
       continue;
     }
     entry.cfConfigFileDoc = doc;

@@ -97,6 +97,9 @@ inline constexpr char16_t kSConfigFileNameIDBlank[] =
 inline constexpr char16_t kSCannotSetPrimaryConfigFileID[] = u"cannot set SettingConfigFileID for primary setting";
 inline constexpr char16_t kSCannotSetPrimaryXPath[] = u"cannot set SettingXPath for primary setting";
 inline constexpr char16_t kSUnknownSpecialType[] = u"Error - unknown special type";
+// A key item whose value the branch keybox does not hold: the key group and the key.
+inline constexpr char16_t kSKeyNotInBranchKeybox[] =
+    u"Key \"%s/%s\" has no entry of its own in the branch keybox, so its value cannot be changed here";
 inline constexpr char16_t kSUnspecifiedDefaultsTo[] = u"(unspecified; defaults to \"%s\")";
 inline constexpr char16_t kSUnspecifiedDefaultUnknown[] = u"(unspecified; default unknown)";
 inline constexpr char16_t kSUnspecifiedMarker[] = u"(unspecified";

@@ -1,5 +1,6 @@
 #include "admin/model/PanelNode.h"
 
+#include "Source/map/OrvaneErrors.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "admin/model/ConfigGroup.h"
 #include "admin/model/ConfigLocationIDs.h"
@@ -164,12 +165,18 @@ void TcpsNode::RefreshNode(bool LoadDynamicConfigFlag, String& ErrorMessage) {
     if (AttrStack[slot].Pattern.empty())
       AttrStack[slot].Value = FParentNode != nullptr ? FParentNode->AttrStack[slot].Value : String();
   }
-  switch (NodeType) {
-    case TcpsNodeType::ntNode: RefreshPlainNode(LoadDynamicConfigFlag, ErrorMessage); break;
-    case TcpsNodeType::ntNodeList: RefreshNodeList(LoadDynamicConfigFlag, ErrorMessage); break;
-    case TcpsNodeType::ntDynamicConfigFile: RefreshDynamicConfigFile(LoadDynamicConfigFlag, ErrorMessage); break;
-    case TcpsNodeType::ntError:
-    case TcpsNodeType::ntFileError: break;
+  // What the specification asks of the configuration files may be refused (an XPath that
+  // does not parse, say): that is an error line of this node, and the refresh goes on.
+  try {
+    switch (NodeType) {
+      case TcpsNodeType::ntNode: RefreshPlainNode(LoadDynamicConfigFlag, ErrorMessage); break;
+      case TcpsNodeType::ntNodeList: RefreshNodeList(LoadDynamicConfigFlag, ErrorMessage); break;
+      case TcpsNodeType::ntDynamicConfigFile: RefreshDynamicConfigFile(LoadDynamicConfigFlag, ErrorMessage); break;
+      case TcpsNodeType::ntError:
+      case TcpsNodeType::ntFileError: break;
+    }
+  } catch (const std::exception& e) {
+    AppendSpecError(ErrorMessage, ExceptionText(e), kSPanelSpecSource, NodeXPSConfigNode);
   }
 }
 

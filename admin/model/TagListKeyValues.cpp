@@ -14,6 +14,13 @@ namespace {
 // context attribute is.
 constexpr char16_t kContextAttribute[] = u"context";
 
+// A context the detail lines cannot tell apart: one holding "=" (the line's separator) or
+// named like the context-free line. Tag elements in such a context are not read into the
+// model, and a save leaves them in the file as they are.
+bool KeepsOutOfTheModel(const String& AContext) {
+  return AContext.find(u'=') != String::npos || AContext == kSNoContextKey;
+}
+
 // The options text of a parameter set as its option list; none without options.
 std::optional<TStringList> OptionListOf(const String& AOptions) {
   if (AOptions.empty()) return std::nullopt;
@@ -269,6 +276,7 @@ void TTagListKeyValues::RefreshListFromConfigFile(TOrvaneXmlDoc& AConfigFileDoc,
   TWideXmlNodeList items;
   parent->NodesByName(ATagListTagName, &items);
   for (TWideXmlNode* item : items) {
+    if (KeepsOutOfTheModel(item->GetAttributeByName(kContextAttribute))) continue;
     const String key = item->GetAttributeByName(ATagListKeyAttribute);
     const String context = ContextKeyFromContext(item->GetAttributeByName(kContextAttribute));
     const String value =
@@ -286,7 +294,8 @@ void TTagListKeyValues::SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, cons
   if (parent == nullptr) return;
   TWideXmlNodeList old;
   parent->NodesByName(ATagListTagName, &old);
-  for (int i = old.GetCount() - 1; i >= 0; --i) parent->NodeRemove(old.GetNodes(i));
+  for (int i = old.GetCount() - 1; i >= 0; --i)
+    if (!KeepsOutOfTheModel(old.GetNodes(i)->GetAttributeByName(kContextAttribute))) parent->NodeRemove(old.GetNodes(i));
   for (int32_t k = 0; k < GetKeyCount(); ++k) {
     const String& name = FKeyNames.GetStrings(k);
     const TStringList& detail = DetailOf(k);

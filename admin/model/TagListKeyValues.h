@@ -156,7 +156,9 @@ class TTagListKeyValues {
   // ATagListValueAttribute or, when not AKeyValueInAttribute, in the element's text.
 
   // Replaces the keys by the tag list below the parent found without creating it; no parent
-  // gives no keys. Elements with the same key and context each add a line.
+  // gives no keys. Elements with the same key and context each add a line. Elements whose
+  // context holds "=" or is "(no context)" cannot be told apart in the lines: they are left
+  // out, and SaveListToConfigFile leaves them in the file as they are.
   void RefreshListFromConfigFile(TOrvaneXmlDoc& AConfigFileDoc, const String& ATagListParentXPath,
                                  const String& ATagListTagName, const String& ATagListKeyAttribute,
                                  const String& ATagListValueAttribute, bool AKeyValueInAttribute);

@@ -150,6 +150,27 @@ TEST_F(TreesWindowTest, TheGlobalSettingsFileOfAnEmptyRoot) {
   EXPECT_FALSE(fs::exists(files.Root() + "OVGlobal.xml"));
 }
 
+// Chosen on the local folder's OVGlobal.xml, the delete takes that file, not the root's.
+TEST_F(TreesWindowTest, DeletingTheLocalFoldersGlobalFileLeavesTheRootsFile) {
+  Example.reset();
+  TScratchRoot files;
+  TEnvGuard env("Orvanix", files.Root());
+  const std::string global = "<?xml version=\"1.0\"?>\n<OVGlobal><DefaultContext value=\"Production\"/></OVGlobal>\n";
+  files.Write("root/OVGlobal.xml", global);
+  files.Write("local/OVGlobal.xml", global);
+  MakeWindow();
+  EnterLocalTree();
+  ChosenFolder = U(files.Local());
+  Click("Select Folder");
+  Select(Window->tviewOVLocal, {"OVGlobal.xml"});
+  ConfirmAnswers = {true};
+  Click("Delete OVGlobal.xml");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_FALSE(fs::exists(files.Local() + "OVGlobal.xml"));
+  EXPECT_EQ(ReadFile(files.Root() + "OVGlobal.xml"), global);
+  EXPECT_EQ(ChildNamed(Window->tviewOVLocal->topLevelItem(0), "OVGlobal.xml"), nullptr);
+}
+
 TEST_F(TreesWindowTest, ChoosingTheLocalFolder) {
   MakeWindow();
   QTreeWidget* local = Window->tviewOVLocal;

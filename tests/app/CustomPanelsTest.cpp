@@ -1,7 +1,10 @@
 // Custom panels in the window: the tree built from a panel specification, the menu entries of its
 // nodes and their actions on scratch copies of the configuration files.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -11,6 +14,7 @@
 
 #include "CustomPanelWindowFixture.h"
 #include "admin/app/CustomPanelTree.h"
+#include "admin/app/SpeedButton.h"
 #include "admin/model/ConfigGroup.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/controls/ParamsDialog.h"
@@ -156,6 +160,54 @@ TEST_F(CustomPanelWindow, AddAndDuplicate) {
   EXPECT_EQ(Messages.Texts.size(), 1u);
 }
 
+// The node added is the one put into add mode and taken out again by Cancel, though an
+// earlier row shows the same caption.
+TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCaption) {
+  Open(SpecText("<node caption=\"Shop\" configFileID=\"main\" initialstate=\"expanded\"><menu>" + DefaultRootMenu() +
+                "</menu><node type=\"list\" caption=\"(~@type~)\" xpath=\"Servers\" tagName=\"Server\">"
+                "<configgroup><item xpath='Servers/Server[@name=\"(~@name~)\"]'>"
+                "<setting attributeName=\"type\" caption=\"Type\"/></item></configgroup></node></node>"));
+  Window->show();
+  QApplication::processEvents();
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  web\n  db\n");
+  Select(u"Shop");
+  Answer = std::vector<String>{u"Server name=db", u"Insert Before=9999"};
+  Click("Add Server");
+  ASSERT_EQ(Messages.Texts, std::vector<String>());
+  ASSERT_NE(MainText().find("<Server name=\"db\"/>"), std::string::npos);
+  TcpsNode* added = CpsNodeOf(Window->ActiveTreeViewSelectedNode());
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->NodeConfigFileNode->GetAttributeByName(u"name"), u"db");
+  ASSERT_TRUE(Window->sbtCancelChange->isVisible());
+  QTest::mouseClick(Window->sbtCancelChange, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_NE(MainText().find("<Server name=\"srv2\" type=\"db\"/>"), std::string::npos) << MainText();
+  EXPECT_EQ(MainText().find("<Server name=\"db\""), std::string::npos) << MainText();
+}
+
+// A node given content on its page is no longer offered for deletion, and is kept if asked.
+TEST_F(CustomPanelWindow, DeleteFollowsTheContentSavedOnThePage) {
+  Open(SpecText("<node caption=\"Shop\" configFileID=\"main\" initialstate=\"expanded\">"
+                "<node type=\"list\" caption=\"(~@name~)\" xpath=\"Servers\" tagName=\"Server\">"
+                "<configgroup><item xpath='Servers/Server[@name=\"(~@name~)\"]'>"
+                "<setting type=\"integer\" childTag=\"Port\" location=\"childtag\" caption=\"Port\"/></item></configgroup>"
+                "<menu>" + DefaultRowMenu() + "</menu></node></node>"));
+  Window->show();
+  QApplication::processEvents();
+  Select(u"Shop\tsrv2");
+  EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
+  QTest::mouseClick(Window->sbtChange, Qt::LeftButton);
+  auto* port = dynamic_cast<QLineEdit*>(Window->SettingRowControl(0));
+  ASSERT_NE(port, nullptr);
+  QTest::mouseClick(port, Qt::LeftButton);
+  QTest::keyClicks(port, "8080");
+  QTest::mouseClick(Window->sbtSaveChange, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_NE(MainText().find("<Server name=\"srv2\" type=\"db\">\r\n      <Port>8080</Port>"), std::string::npos)
+      << MainText();
+  EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server (off)\n");
+}
+
 TEST_F(CustomPanelWindow, RenameAndDelete) {
   OpenServers();
   Select(u"Shop\tsrv2");
@@ -265,13 +317,20 @@ TEST_F(CustomPanelWindow, RefreshReadsAChangedSpecification) {
   EXPECT_EQ(Selected(), u"Shop");
 }
 
-TEST_F(CustomPanelWindow, AnExceptionWhileRefreshingLeavesTheDisabledNode) {
+// A bad XPath of the specification gives the error panel, with its reason and its Refresh.
+TEST_F(CustomPanelWindow, ABadXPathOfTheSpecificationShowsTheErrorPanel) {
   TfmMain& window = Open(SpecText("<node caption=\"Shop\" configFileID=\"main\"><node type=\"list\" "
                                   "caption=\"(~@name~)\" xpath=\"Servers[\" tagName=\"Server\"/></node>"));
   TOVPanel& panel = window.Get_OVPanels().back();
   EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n");
-  EXPECT_EQ(CpsNodeOf(Tree()->topLevelItem(0)), nullptr);
+  ASSERT_NE(CpsNodeOf(Tree()->topLevelItem(0)), nullptr);
+  EXPECT_EQ(CpsNodeOf(Tree()->topLevelItem(0))->NodeType, TcpsNodeType::ntError);
   EXPECT_TRUE(panel.ovpLastRefreshHadError);
+  EXPECT_NE(Utf16ToUtf8(panel.ovpCustomPanelSpec->GetLastError()).find("[PanelSpec:/Orvane-Extension/newpanel/treeview/node/node]"),
+            std::string::npos)
+      << Utf16ToUtf8(panel.ovpCustomPanelSpec->GetLastError());
+  Select(u"Error - Panel Disabled");
+  EXPECT_EQ(Menu(), "Refresh\n");
 }
 
 TEST_F(CustomPanelWindow, DynamicConfigurationFilesLoadWhenReached) {

@@ -63,6 +63,20 @@ TEST_F(TreesWindowTest, FilesThatCannotBeShownGiveOneErrorLine) {
   EXPECT_EQ(Messages[0].rfind("Unable to edit OVContext.xml: Unable to load", 0), 0u) << Messages[0];
 }
 
+// A file recognised ignoring case is the file shown, and the edit of a branch's global file
+// says why it cannot be done, whatever was shown before.
+TEST_F(TreesWindowTest, TheFileShownIsTheFileListed) {
+  fs::rename(Root() + "Warehouse/OVContext.xml", Root() + "Warehouse/ovcontext.xml");
+  std::ofstream(Root() + "Warehouse/Scanners/ovglobal.xml") << "<OVGlobalSettings/>";
+  MakeWindow();
+  Select(Window->tviewOVBranch, {"Warehouse", "ovcontext.xml"});
+  EXPECT_EQ(Detail(), "OVContext [101 2]\n  DefaultContext = \"Night\" [102 -1]\n");
+  Select(Window->tviewOVBranch, {"Warehouse", "Scanners", "ovglobal.xml"});
+  Click("Edit Global Settings");
+  EXPECT_EQ(Messages, std::vector<std::string>{"Unable to edit OVGlobal.xml: OVGlobal.xml is only valid when in the "
+                                               "Orvanix Root folder"});
+}
+
 TEST_F(TreesWindowTest, EditingTheDefaultContext) {
   MakeWindow();
   const std::string file = Root() + "Warehouse/OVContext.xml";

@@ -2,6 +2,7 @@
 // override commands and the detail panels, on a scratch root with a panel specification.
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTreeWidget>
@@ -66,10 +67,13 @@ struct SettingPage : TWindowTest {
   std::string MainPath() const { return Files.Root() + "Shop/main.xml"; }
   std::string MainText() const { return ReadFile(MainPath()); }
 
-  void Load(const std::string& Tree, const std::string& Config = kShopConfig) {
+  std::string KeyboxPath() const { return Files.Root() + "Shop/OVKeybox.xml"; }
+
+  // AKeys: further keys of the key group Panel.
+  void Load(const std::string& Tree, const std::string& Config = kShopConfig, const std::string& AKeys = "") {
     Files.Write("root/Shop/OVKeybox.xml",
-                Keybox("<KeyGroups><KeyGroup name=\"Panel\"><Keys><Key2File name=\"Main\" filename=\"" + MainPath() +
-                       "\"/></Keys></KeyGroup></KeyGroups>"));
+                Keybox("<KeyGroups>\n  <KeyGroup name=\"Panel\">\n    <Keys>\n      <Key2File name=\"Main\" filename=\"" +
+                       MainPath() + "\"/>\n" + AKeys + "    </Keys>\n  </KeyGroup>\n</KeyGroups>\n"));
     Files.Write("root/Shop/main.xml", Config);
     Files.Write("root/panel.xml",
                 "<Orvane-Extension name=\"Shop Panel\" version=\"1.2\"><configfiles branch=\"Shop/\" keygroup=\"Panel\">"
@@ -138,6 +142,27 @@ struct SettingPage : TWindowTest {
   }
   void SelectContext(int AIndex) { TfmMainInspector::ContextDropDown(*Window)->setCurrentIndex(AIndex); }
 
+  // The window shown, as a person sees it, for clicks on its buttons.
+  void ShowWindow() {
+    Window->show();
+    QApplication::setActiveWindow(Window.get());
+    QApplication::processEvents();
+    TfmMainInspector::SetPanelIndex(*Window, PanelIndex);
+  }
+  static void ClickOn(QWidget* AControl) {
+    ASSERT_TRUE(AControl->isVisible());
+    QTest::mouseClick(AControl, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  // Replaces an edit's text by typing, as a person does.
+  static void TypeInto(QWidget* AControl, const QString& AText) {
+    auto* edit = dynamic_cast<QLineEdit*>(AControl);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, AText);
+  }
+
   // Another process rewrites main.xml, with a time apart from any the test wrote.
   void WriteForeign(const std::string& Text) const {
     Files.Write("root/Shop/main.xml", Text);
@@ -165,9 +190,9 @@ TEST_F(SettingPage, RowsOfAGroupInDisplayMode) {
   EXPECT_EQ(Row(0)->x(), Row(1)->x());
   EXPECT_NE(Row(2)->x(), Row(0)->x());
   EXPECT_GT(Row(1)->y(), Row(0)->y());
-  // The last row is read-only, so no "Change" button.
-  EXPECT_TRUE(Window->sbtEdit->isHidden());
-  EXPECT_TRUE(Window->sbtChange->isHidden());
+  // The last row is read-only, the others are not: "Change" is offered.
+  EXPECT_FALSE(Window->sbtEdit->isHidden());
+  EXPECT_FALSE(Window->sbtChange->isHidden());
   // Contexts are supported: the selectors list them.
   EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isHidden());
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->count(), 3);
@@ -185,6 +210,72 @@ TEST_F(SettingPage, AWritableLastRowShowsTheChangeButtons) {
   Show(u"Database");
   EXPECT_FALSE(Window->sbtEdit->isHidden());
   EXPECT_FALSE(Window->sbtChange->isHidden());
+}
+
+TEST_F(SettingPage, OnlyReadOnlyRowsOfferNoChange) {
+  Load(R"(<node caption="Shop" configFileID="main"><node caption="Notes"><configgroup>
+            <item xpath="Notes"><setting type="readonly" attributeName="text" caption="Notes"/></item>
+          </configgroup></node></node>)");
+  Show(u"Notes");
+  EXPECT_TRUE(Window->sbtEdit->isHidden());
+  EXPECT_TRUE(Window->sbtChange->isHidden());
+}
+
+// Save writes the rows the user changed; a select value no option names is shown and kept.
+TEST_F(SettingPage, ASaveWritesOnlyTheChangedRows) {
+  std::string config = kShopConfig;
+  const std::string stored = "<Mode value=\"N\"/>";
+  config.replace(config.find(stored), stored.size(), "<Mode value=\"zzz\"/>");
+  Load(kPanelTree, config);
+  ShowWindow();
+  Show(u"Database");
+  SelectContext(0);
+  ClickOn(Window->sbtChange);
+  auto* mode = dynamic_cast<TOVButtonedComboBox*>(Row(3));
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(Shown(mode), QStringLiteral("(invalid value: \"zzz\")"));
+  ClickOn(Window->sbtSaveChange);
+  EXPECT_TRUE(Messages.Texts.empty());
+  // The update rewrote the file in the writer's layout, with the same elements.
+  const std::string saved = MainText();
+  for (const char* element : {"<Database host=\"db1\" port=\"5432\"/>", "<Database host=\"db-test\" context=\"Test\"/>",
+                              "<Mode value=\"zzz\"/>", "<Notes text=\"first\"/>"})
+    EXPECT_NE(saved.find(element), std::string::npos) << element << "\n" << saved;
+  EXPECT_EQ(saved.find("user"), std::string::npos) << saved;
+
+  ClickOn(Window->sbtChange);
+  TypeInto(Row(0), QStringLiteral("db2"));
+  ClickOn(Window->sbtSaveChange);
+  std::string expected = saved;
+  expected.replace(expected.find("db1"), 3, "db2");
+  EXPECT_EQ(MainText(), expected);
+}
+
+// A key item's row writes its key's entry in the branch keybox, and nothing else.
+TEST_F(SettingPage, AKeyItemIsSavedToItsKeyboxEntry) {
+  Load(R"(<node caption="Shop" configFileID="main"><node caption="Keys"><configgroup title="Keys">
+            <item type="key2value" keygroup="Panel" key="Currency"><setting caption="Currency"/></item>
+            <item type="key2folder" keygroup="Panel" key="Exports"><setting caption="Exports"/></item>
+          </configgroup></node></node>)",
+       kShopConfig,
+       "      <Key2Value name=\"Currency\" value=\"EUR\"/>\n      <Key2Folder name=\"Exports\" folder=\"/x/\"/>\n");
+  ShowWindow();
+  Show(u"Keys");
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("EUR"));
+  ClickOn(Window->sbtChange);
+  TypeInto(Row(0), QStringLiteral("GBP"));
+  ClickOn(Window->sbtSaveChange);
+  EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  // The entry's value changed; the top element and the other entries did not, each entry
+  // still on a line of its own.
+  const std::string keybox = ReadFile(KeyboxPath());
+  EXPECT_NE(keybox.find("<OVKeybox>\r\n"), std::string::npos) << keybox;
+  EXPECT_NE(keybox.find("\r\n        <Key2Value name=\"Currency\" value=\"GBP\"/>\r\n"), std::string::npos) << keybox;
+  EXPECT_NE(keybox.find("<Key2Folder name=\"Exports\" folder=\"/x/\"/>"), std::string::npos) << keybox;
+  EXPECT_NE(keybox.find("filename=\"" + MainPath() + "\""), std::string::npos) << keybox;
+  EXPECT_EQ(keybox.find("EUR"), std::string::npos) << keybox;
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("GBP"));
+  EXPECT_EQ(MainText(), kShopConfig);
 }
 
 TEST_F(SettingPage, ValuesAndMarkersFollowTheContext) {

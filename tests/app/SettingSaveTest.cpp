@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fcntl.h>
 
@@ -90,6 +93,41 @@ TEST_F(SettingSave, OverridesAndRemovalsWriteForTheGroupsContext) {
 TEST_F(SettingSave, UnchangedRowsStillBeginAndEndTheirUpdates) {
   WriteForeign("main.xml", kMainConfig);
   EXPECT_EQ(SaveSettingRows({{&Port(), TSettingAction::saDisplay, u""}}), kSConfigFileChanged);
+}
+
+// While the limit lives, no file may grow past ABytes: a write beyond fails with EFBIG.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t ABytes) {
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = FOld;
+    limited.rlim_cur = ABytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int) = nullptr;
+};
+
+TEST_F(SettingSave, AFailedWriteLeavesTheDocumentAsTheFileHoldsIt) {
+  const std::string before = MainText();
+  {
+    TFileSizeLimit limit(before.size() / 2);
+    const String messages = SaveSettingRows({{&Host(), TSettingAction::saUpdateContextFreeValue, u"db9"}});
+    EXPECT_FALSE(messages.empty());
+  }
+  EXPECT_EQ(MainText(), before);
+  EXPECT_EQ(Host().GetDisplayValue(), u"db1");
+  // The next save begins on what the file holds and writes only its own change.
+  EXPECT_EQ(SaveSettingRows({{&Mode(), TSettingAction::saUpdateContextFreeValue, u"Z"}}), u"");
+  EXPECT_NE(MainText().find("<Mode value=\"Z\"/>"), std::string::npos);
+  EXPECT_NE(MainText().find("host=\"db1\""), std::string::npos);
 }
 
 TEST_F(SettingSave, CancellingAnAddDeletesTheNodeUnlessTheFileChanged) {

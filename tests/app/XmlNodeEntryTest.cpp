@@ -235,5 +235,24 @@ TEST_F(XmlNodeEntry, DeleteIfEmpty) {
   EXPECT_EQ(MainText().find("srv2"), std::string::npos);
 }
 
+// A node that was empty when the menu was built and has been given content since is kept.
+TEST_F(XmlNodeEntry, DeleteIfEmptyKeepsANodeFilledSince) {
+  ASSERT_TRUE(LoadServers()) << LastError();
+  const TcpsMenuItem& remove = Entry(Row(1), 2);
+  ASSERT_TRUE(XmlNodeIsEmpty(remove.miActionData));
+  TOrvaneXmlDoc& doc = *remove.miActionData.adConfigFileDoc;
+  bool reloaded = false;
+  ASSERT_TRUE(doc.BeginUpdate(reloaded));
+  doc.ONode(nullptr, {TVariant(u"Servers/Server[@name=\"srv2\"]/Port")}, TContextUsage::cxNone, true)
+      ->SetValueAsString(u"8080");
+  ASSERT_TRUE(doc.EndUpdate()) << Utf16ToUtf8(doc.GetLastError());
+  const std::string before = MainText();
+
+  const TXmlNodeActionResult result = DeleteXmlNodeIfEmpty(remove, kRow1Paths);
+  EXPECT_EQ(result.Message, u"\"srv2\" is not empty and was not deleted");
+  EXPECT_EQ(result.Path, u"Shop\tsrv2");
+  EXPECT_EQ(MainText(), before);
+}
+
 }  // namespace
 }  // namespace vrd

@@ -369,6 +369,21 @@ TEST_F(EditorTest, ChangeSetsTheValueOrTheActiveOverride) {
   EXPECT_EQ(Lines(*Editor), u"a=9,b=21");
 }
 
+// A key holding "=" is one key: its row, a change of its value and a key named like its
+// first part.
+TEST_F(EditorTest, AKeyHoldingAnEqualsSignStaysOneKey) {
+  Bind({{u"a=b", u"1"}, {u"c", u"2"}});
+  EXPECT_EQ(Editor->GetStringsKeyName(0), u"a=b");
+  EXPECT_EQ(Editor->GetStringsValue(0), u"1");
+  Edit(1);
+  RunWithForm([&] { QTest::keyClick(Editor.get(), Qt::Key_F2); }, [](TfmKeyValueDataEntry& F) { Enter(F, "", "9"); });
+  EXPECT_EQ(ModelText(), u"a=b=9,c=2");
+  EXPECT_EQ(Editor->GetStringsValue(0), u"9");
+  RunWithForm([&] { QTest::keyClick(Editor.get(), Qt::Key_Insert); },
+              [](TfmKeyValueDataEntry& F) { Enter(F, "a", "3"); });
+  EXPECT_EQ(ModelText(), u"a=3,a=b=9,c=2");
+}
+
 TEST_F(EditorTest, TheIndicatorAddsAndRemovesOverrides) {
   Bind({{u"a", u"1"}, {u"b", u"2", u"20"}});
   ActivateContext();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "PanelSpecFixture.h"
 #include "admin/model/ConfigLocationIDs.h"
 #include "admin/model/SettingReading.h"
+#include "platform/Exceptions.h"
 
 namespace vrd {
 namespace {
@@ -189,6 +191,66 @@ TEST_F(Settings, TagListKeyValues) {
   EXPECT_EQ(type, TCustomDataType::kdtSelect);
   EXPECT_EQ(options, u"1=One|9=Nine");
   EXPECT_EQ(list.GetDisplayValue(), u"");
+}
+
+// A key item's value is the attribute of its entry in the branch keybox; writing it changes
+// that entry and nothing else.
+TEST_F(Settings, KeyItemsWriteTheirKeyEntry) {
+  ASSERT_TRUE(Load(SpecText("<node caption=\"Shop\" configFileID=\"main\"><configgroup>"
+                            "<item type=\"key2value\" keygroup=\"Panel\" key=\"Mode\"><setting/></item>"
+                            "<item type=\"key2folder\" keygroup=\"Panel\" key=\"Logs\"><setting/></item>"
+                            "<item type=\"key2file\" keygroup=\"Panel\" key=\"Third\"><setting/></item>"
+                            "<item type=\"key2value\" keygroup=\"Panel\" key=\"Missing\"><setting/></item>"
+                            "</configgroup></node>")))
+      << LastError();
+  TConfigSetting& mode = SettingOf(Root(), 0);
+  TConfigSetting& logs = SettingOf(Root(), 1);
+  TConfigSetting& third = SettingOf(Root(), 2);
+  EXPECT_EQ(mode.GetDisplayValue(), u"fast");
+  TOrvaneXmlDoc& keybox = *mode.GetSettingConfigFileDoc();
+  const std::string file = Files.Root() + "Shop/OVKeybox.xml";
+  bool reloaded = false;
+  ASSERT_TRUE(keybox.BeginUpdate(reloaded));
+  mode.SetValue(u"slow");
+  logs.SetValue(u"/tmp/logs/");
+  third.SetValue(u"/tmp/third.xml");
+  ASSERT_TRUE(keybox.EndUpdate()) << Utf16ToUtf8(keybox.GetLastError());
+  const std::string expected = ReadFile(file);
+  for (const std::string& element : std::vector<std::string>{
+           "<OVKeybox>\r\n", "<Key2Value name=\"Mode\" value=\"slow\"/>",
+        "<Key2Folder name=\"Logs\" folder=\"/tmp/logs/\"/>", "<Key2File name=\"Third\" filename=\"/tmp/third.xml\"/>",
+           "<Key2File name=\"Main\" filename=\"" + Files.Root() + "Shop/main.xml\"/>"})
+    EXPECT_NE(expected.find(element), std::string::npos) << element << "\n" << expected;
+  EXPECT_EQ(mode.GetDisplayValue(), u"slow");
+  EXPECT_EQ(logs.GetDisplayValue(), u"/tmp/logs/");
+
+  // A key without an entry in the branch keybox has no place to write to: refused, nothing
+  // written.
+  ASSERT_TRUE(keybox.BeginUpdate(reloaded));
+  EXPECT_THROW(SettingOf(Root(), 3).SetValue(u"x"), Exception);
+  keybox.CancelUpdate();
+  EXPECT_EQ(ReadFile(file), expected);
+}
+
+// The unspecified marker removes the setting's own attribute or text, never the top element.
+TEST_F(Settings, UnspecifiedMarkerKeepsTheTopElement) {
+  for (const char* xpath : {"/Third", "/", ""}) {
+    SCOPED_TRACE(xpath);
+    Files.Write("root/Shop/third.xml", "<Third/>");
+    ASSERT_TRUE(Load(SpecText(OneItem(xpath, "<setting attributeName=\"flag\"/>"), "",
+                              "<configfile id=\"main\" key=\"Third\" root=\"Third\"/>")))
+        << LastError();
+    TConfigSetting& flag = SettingOf(Root());
+    TOrvaneXmlDoc& doc = *flag.GetSettingConfigFileDoc();
+    bool reloaded = false;
+    ASSERT_TRUE(doc.BeginUpdate(reloaded));
+    flag.SetValue(u"(unspecified; default unknown)");
+    ASSERT_NE(doc.GetRoot(), nullptr);
+    ASSERT_TRUE(doc.EndUpdate()) << Utf16ToUtf8(doc.GetLastError());
+    const std::string text = ReadFile(Files.Root() + "Shop/third.xml");
+    EXPECT_NE(text.find("<Third"), std::string::npos) << text;
+    EXPECT_EQ(text.find("flag"), std::string::npos) << text;
+  }
 }
 
 TEST(SettingWords, Readers) {

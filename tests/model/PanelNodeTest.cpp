@@ -82,6 +82,24 @@ TEST_F(Tree, FilterChildTagAndBadListFile) {
             "ConfigFileID=\"nope\" is invalid[PanelSpec:/Orvane-Extension/newpanel/treeview/node/node]");
 }
 
+// A bad XPath of the specification is an error line of its node: the error panel is built, with
+// its Refresh item, and the other nodes are still refreshed.
+TEST_F(Tree, ABadXPathIsAnErrorLineOfItsNode) {
+  bool loaded = true;
+  ASSERT_NO_THROW(loaded = Load(SpecText("<node caption=\"Shop\" configFileID=\"main\">"
+                                         "<node type=\"list\" caption=\"(~@name~)\" xpath=\"Servers[\" tagName=\"Server\"/>"
+                                         "<node type=\"list\" caption=\"(~@name~)\" xpath=\"Client[\" tagName=\"x\"/>"
+                                         "</node>")));
+  EXPECT_FALSE(loaded);
+  const std::string error = LastError();
+  const std::string node = "[PanelSpec:/Orvane-Extension/newpanel/treeview/node/node";
+  EXPECT_NE(error.find(node + "[1]]"), std::string::npos) << error;
+  EXPECT_NE(error.find(node + "[2]]"), std::string::npos) << error;
+  EXPECT_EQ(Root().NodeType, TcpsNodeType::ntError);
+  ASSERT_EQ(Root().MenuItems.size(), 1u);
+  EXPECT_EQ(Root().MenuItems[0].miAction, TmiAction::miaRefreshAfterError);
+}
+
 const char kDynamicTree[] =
     "<node caption=\"Shop\" configFileID=\"main\">"
     "<configgroup><item xpath=\"Database\"><setting type=\"configfolder\" configFolderID=\"shopdir\" "
