@@ -58,8 +58,9 @@ TfmVERedavAbout::TfmVERedavAbout(QWidget* AOwner) : QDialog(AOwner) {
 }
 
 QString TfmVERedavAbout::VersionLine() {
+  // The platform the program was built for, as the build names it (for example linux-x86_64).
   return ToQString(kSAboutVersionPrefix + FileVersionText(false, kVersionOfLibraryOrExecutable) + kSAboutVersionPlatform +
-              kSAboutVersionBits);
+                   u"" VEREDAV_BUILD_PLATFORM);
 }
 
 void TfmVERedavAbout::FormCreate() {

@@ -75,8 +75,7 @@ inline constexpr char16_t kSMenuSeparator[] = u"-";
 // About box and version text.
 inline constexpr char16_t kSAboutCaption[] = u"About VERedav";
 inline constexpr char16_t kSAboutVersionPrefix[] = u"VERedav  v";
-inline constexpr char16_t kSAboutVersionPlatform[] = u" for win";
-inline constexpr char16_t kSAboutVersionBits[] = u"64";
+inline constexpr char16_t kSAboutVersionPlatform[] = u" for ";
 inline constexpr char16_t kSAboutClose[] = u"Close";
 inline constexpr char16_t kSVersionUnknown[] = u"Unknown";
 inline constexpr char16_t kSVersionShort[] = u"%d.%d";

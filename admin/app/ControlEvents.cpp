@@ -55,6 +55,9 @@ void TControlEvents::Dispatch(QEvent* AEvent) {
     case QEvent::FocusOut:
       if (!FocusOnlyBorrowed(AEvent)) FFocused = false;
       break;
+    case QEvent::Resize:
+      if (OnResize) OnResize(FControl);
+      break;
     case QEvent::MouseButtonPress: {
       const auto* mouse = static_cast<QMouseEvent*>(AEvent);
       FPressed = mouse->button() == Qt::LeftButton;

@@ -32,6 +32,7 @@ class TControlEvents : public QObject {
   // The control became the focused control of its window; not when the focus comes back from
   // a menu or from another window.
   TNotify OnEnter;
+  TNotify OnResize;  // after the control's size changed
   TMouse OnMouseDown;
   TMouse OnMouseMove;
   TMouse OnMouseUp;

@@ -152,6 +152,10 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
     SetFontColor(label, kSettingNameColor);
   ConnectSettingPageEvents();
+
+  // The active panel's selection shows its detail now; the panels opened and closed above
+  // have hidden what its selection showed while it was built.
+  if (QTreeWidgetItem* node = ActiveTreeViewSelectedNode()) OVPanelTreeViewChange(ActiveTreeView(), node);
 }
 
 void TfmMain::FormDestroy() {

@@ -669,7 +669,10 @@ class TfmMain : public QMainWindow {
   void PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft);
   void ShowContextIndicator(TOVTextControlStyle* Control, bool Override);
   void AlignValueControls();
+  // The page sized to its controls, at least to the scroll box's view; the error page's memo
+  // to that view.
   void FitPageToControls();
+  void FollowPropertyValuesViewport();
   // ScrollBox_ConfigSourceResize after every resize of the scroll box.
   void WatchConfigSourceResize();
   void ShowSettingDetailForRow(int32_t Row);

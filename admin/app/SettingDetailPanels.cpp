@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "admin/app/AlignPanel.h"
+#include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/app/QtText.h"
@@ -36,28 +37,10 @@ constexpr int32_t kHintsPanel = 1;
 constexpr int32_t kConfigSourcePanel = 3;
 constexpr int32_t kOverridesPanel = 4;
 
-// Calls its handler after every resize of the watched control.
-class TResizeWatcher : public QObject {
- public:
-  TResizeWatcher(QObject* AWatched, std::function<void()> AOnResize)
-      : QObject(AWatched), FOnResize(std::move(AOnResize)) {
-    AWatched->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::Resize) FOnResize();
-    return QObject::eventFilter(AWatched, AEvent);
-  }
-
- private:
-  std::function<void()> FOnResize;
-};
-
 }  // namespace
 
 void TfmMain::WatchConfigSourceResize() {
-  new TResizeWatcher(ScrollBox_ConfigSource, [this] { ScrollBox_ConfigSourceResize(); });
+  TControlEvents::Of(ScrollBox_ConfigSource).OnResize = [this](QWidget*) { ScrollBox_ConfigSourceResize(); };
 }
 
 void TfmMain::ShowSettingDetail(QWidget* Sender) {

@@ -49,6 +49,7 @@ void TfmMain::ConnectSettingPageEvents() {
   connect(sbtViewConfigSource, &QToolButton::clicked, this, Guard([this] { sbtViewConfigSourceClick(); }));
   connect(sbtEditConfigSource, &QToolButton::clicked, this, Guard([this] { sbtEditConfigSourceClick(); }));
   WatchConfigSourceResize();
+  FollowPropertyValuesViewport();
 }
 
 void TfmMain::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }

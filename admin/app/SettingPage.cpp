@@ -39,6 +39,8 @@ namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
+const QString kErrorMemoName = QStringLiteral("meErrorPage");
+
 bool IsSelectType(TSettingType AType) {
   return AType == TSettingType::stSelect || AType == TSettingType::stSelectXml || AType == TSettingType::stBoolean;
 }
@@ -492,9 +494,20 @@ void TfmMain::AlignValueControls() {
 // The scroll area scrolls over everything the page holds.
 void TfmMain::FitPageToControls() {
   QWidget* page = paPropertyValues->widget();
-  const QRect used = page->childrenRect();
   const QSize view = paPropertyValues->viewport()->size();
+  // The error page's memo fills what the scroll box shows.
+  if (auto* memo = page->findChild<QPlainTextEdit*>(kErrorMemoName, Qt::FindDirectChildrenOnly)) {
+    page->resize(view);
+    memo->setGeometry(page->rect());
+    return;
+  }
+  const QRect used = page->childrenRect();
   page->resize(std::max(used.right() + 10, view.width()), std::max(used.bottom() + 10, view.height()));
+}
+
+void TfmMain::FollowPropertyValuesViewport() {
+  // The page is at least as large as what the scroll box shows, however the box is resized.
+  TControlEvents::Of(paPropertyValues->viewport()).OnResize = [this](QWidget*) { FitPageToControls(); };
 }
 
 void TfmMain::SelectSettingRow(int32_t Row) {
@@ -567,8 +580,8 @@ void TfmMain::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   ClearDisplayedSettings();
   HideAllDetailPanels();
   QWidget* page = paPropertyValues->widget();
-  page->resize(paPropertyValues->viewport()->size());
   auto* memo = new QPlainTextEdit(page);
+  memo->setObjectName(kErrorMemoName);
   memo->setFrameShape(QFrame::NoFrame);
   memo->setReadOnly(true);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -578,7 +591,7 @@ void TfmMain::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   QStringList qlines;
   for (int i = 0; i < lines.GetCount(); ++i) qlines << ToQString(lines.GetStrings(i));
   memo->setPlainText(qlines.join(u'\n'));
-  memo->setGeometry(page->rect());
+  FitPageToControls();
   memo->show();
   paPropertyValues->show();
   UnHideDetail(false);

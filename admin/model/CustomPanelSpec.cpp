@@ -208,7 +208,9 @@ void TOVCustomPanelSpec::ReadConfigFileEntries(TWideXmlNode* ConfigFiles) {
     TOrvaneXmlDoc* doc = FOrvanix->ActivateKeyDocEx(FKeyGroup, entry.cfkey, TContextUsage::cxOptional, FFilterContext,
                                                     TUserNameUsage::usrNone, String(), requiredRoot, String());
     if (doc == nullptr) {
-      AppendLine(FLastError, FOrvanix->GetKeyLastError());
+      // The reason also stands with the file, whose error node shows it.
+      entry.cfErrorMsg = FOrvanix->GetKeyLastError();
+      AppendLine(FLastError, entry.cfErrorMsg);
       continue;
     }
     entry.cfConfigFileDoc = doc;

@@ -14,8 +14,7 @@ namespace vrd {
 namespace {
 
 std::string ExampleFile(const std::string& ARelative) {
-  const char* data = getenv("VEREDAV_TEST_DATA");
-  return std::string(data != nullptr ? data : "tests") + "/../examples/" + ARelative;
+  return std::string(VEREDAV_TEST_DATA_DIR) + "/../examples/" + ARelative;
 }
 
 struct DetailTreeTest : ::testing::Test {

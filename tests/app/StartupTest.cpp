@@ -1,6 +1,12 @@
 // The main routine, the command line and the window's state after start-up.
+#include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <filesystem>
 
 #include "AppTestSupport.h"
 #include "admin/app/AppMessages.h"
@@ -232,6 +238,61 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   for (int i = 0; i < 8; ++i) window.DecreaseFontSize1Click();
   EXPECT_EQ(window.font().pointSize(), 8);
   EXPECT_TRUE(window.FontSizeItems[6]->isChecked());  // the keys leave the marks alone
+}
+
+}  // namespace
+}  // namespace vrd
+
+namespace vrd {
+namespace {
+
+// The window started for branch Finance of the example root and shown.
+struct StartPageTest : ::testing::Test {
+  TExampleRoot Example;
+  TMessageRecorder Messages;
+  std::unique_ptr<TfmMain> Window;
+
+  TfmMain& Start() {
+    Window = std::make_unique<TfmMain>(std::vector<String>{u"Finance"});
+    Window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    return *Window;
+  }
+  std::string PageCaption() const { return Window->Label1->text().toStdString(); }
+  QPlainTextEdit* ErrorMemo() const { return Window->Get_paPropertyValues()->widget()->findChild<QPlainTextEdit*>(); }
+};
+
+TEST_F(StartPageTest, TheSelectedNodeShowsItsPageAtStart) {
+  TfmMain& window = Start();
+  EXPECT_FALSE(window.paSequence->isHidden());
+  EXPECT_EQ(PageCaption(), "Keys of the Ledger group");
+  EXPECT_FALSE(window.Get_paPropertyValues()->widget()->findChildren<QLabel*>().isEmpty());
+}
+
+TEST_F(StartPageTest, ADisabledPanelShowsWhyAtStartOverTheWholePage) {
+  std::filesystem::remove(Example.Root() + "Finance/config/ledger.xml");
+  TfmMain& window = Start();
+  EXPECT_FALSE(window.paSequence->isHidden());
+  EXPECT_EQ(PageCaption(), "Why the Ledger Panel has been disabled");
+  QPlainTextEdit* memo = ErrorMemo();
+  ASSERT_NE(memo, nullptr);
+  QApplication::processEvents();
+  const QSize view = window.Get_paPropertyValues()->viewport()->size();
+  EXPECT_EQ(memo->size(), view);
+  EXPECT_GT(view.width(), 300);
+  EXPECT_TRUE(memo->toPlainText().startsWith("  \n  The Ledger Panel has been disabled for the following reason:"))
+      << memo->toPlainText().toStdString();
+
+  // The node of the file that failed names the reason too.
+  QTreeWidgetItem* root = window.ActiveTreeView()->topLevelItem(0);
+  ASSERT_EQ(root->childCount(), 1);
+  window.ActiveTreeView()->setCurrentItem(root->child(0));
+  memo = ErrorMemo();
+  ASSERT_NE(memo, nullptr);
+  const QStringList lines = memo->toPlainText().split('\n');
+  ASSERT_GT(lines.size(), 3) << memo->toPlainText().toStdString();
+  EXPECT_EQ(lines[1].toStdString(), "  Error in file \"Settings\"");
+  EXPECT_FALSE(lines[3].trimmed().isEmpty()) << memo->toPlainText().toStdString();
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST(AboutBoxTest, VersionLineAndLayout) {
   TVersionReader reader(Version(1, 0, 0, 1));
   TfmVERedavAbout about(nullptr);
   EXPECT_EQ(about.windowTitle(), QStringLiteral("About VERedav"));
-  EXPECT_EQ(about.Label1->text(), QStringLiteral("VERedav  v1.0.0.1 for win64"));
+  EXPECT_EQ(about.Label1->text(), QStringLiteral("VERedav  v1.0.0.1 for " VEREDAV_TEST_BUILD_PLATFORM));
+  EXPECT_TRUE(QStringLiteral(VEREDAV_TEST_BUILD_PLATFORM).startsWith(QStringLiteral("linux-")));
   EXPECT_EQ(reader.Kinds, std::vector<int32_t>{2});
   // Centred, each below the one before.
   const QWidget* column[] = {about.Label1, about.Label2, about.Label3, about.Label4, about.BitBtn1};

@@ -92,8 +92,7 @@ inline std::string Keybox(const std::string& Body) {
 class TExampleRoot {
  public:
   TExampleRoot() {
-    const char* data = getenv("VEREDAV_TEST_DATA");
-    const std::filesystem::path examples = std::filesystem::path(data != nullptr ? data : "tests") / ".." / "examples";
+    const std::filesystem::path examples = std::filesystem::path(VEREDAV_TEST_DATA_DIR) / ".." / "examples";
     std::filesystem::copy(examples, FDir.Path(), std::filesystem::copy_options::recursive);
     const std::string keybox = FDir.Path("orvanix/Finance/OVKeybox.xml");
     std::string text = ReadFile(keybox);
