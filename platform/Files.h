@@ -44,7 +44,8 @@ enum class TRewriteOutcome {
   roOldKept,        // the old content was never touched
   roOldRestored,    // written over in place, and the old content has been put back
   roOldLost,        // written over in place, and the old content could not be put back
-  roNewUnflushed,   // the new content is in place, but its folder could not be flushed
+  roNewUnflushed,   // the new content is in place, but its folder could not be flushed or
+                    // closing it failed
 };
 
 class ERewriteError : public EWriteError {
@@ -64,6 +65,7 @@ class ERewriteError : public EWriteError {
 // flushed; when a step fails, the old content (kept in memory) is written back.
 // A file the caller may not open for reading and writing is refused with the system's
 // reason, as TFileUpdateHandle refuses it; so is a file another holder keeps for an update.
+// The file is held as TFileUpdateHandle holds it for the time of the rewrite.
 // Raises ERewriteError "Cannot write file \"%s\". %s", whose reason says what is on disk.
 void RewriteFile(const Utf8String& FileName, std::string_view Bytes);
 

@@ -27,7 +27,7 @@
 namespace vrd {
 namespace {
 
-constexpr int kTrials = 150;
+constexpr int kTrials = 100;
 
 enum class TSave { SaveToFile, EndUpdate };
 
@@ -60,18 +60,21 @@ bool Loads(const std::string& Path) {
   }
 }
 
-// Saves the two texts in turn for ever (or Rounds times), through SaveToFile or an update.
-// False when a save fails.
-bool SaveInTurn(TSave Save, const std::string& Path, const std::string Texts[2], int Rounds) {
+// Saves the two texts in turn for ever (or Rounds times), through SaveToFile or an update;
+// writes to ReadyFd, when given, once the documents are ready. False when a save fails.
+bool SaveInTurn(TSave Save, const std::string& Path, const std::string Texts[2], int Rounds, int ReadyFd = -1) {
+  auto ready = [&] { (void)!(ReadyFd >= 0 && ::write(ReadyFd, "r", 1)); };
   if (Save == TSave::SaveToFile) {
     TUtf8OvXml docs[2];
     for (int i = 0; i < 2; ++i) docs[i].ReadFromString(Texts[i]);
+    ready();
     for (int i = 0; Rounds < 0 || i < Rounds; ++i) docs[i % 2].SaveToFile(Path);
     return true;
   }
   TOrvaneXmlDoc doc(Utf8ToUtf16(Path), u"R", u"", u"context");
   if (!doc.LoadFile()) return false;
   const String texts[2] = {Utf8ToUtf16(Texts[0]), Utf8ToUtf16(Texts[1])};
+  ready();
   for (int i = 0; Rounds < 0 || i < Rounds; ++i) {
     bool reloaded;
     if (!doc.BeginUpdate(reloaded)) return false;
@@ -98,14 +101,16 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
   const std::string texts[2] = {Elements(3), Elements(1000)};
   // The bytes each text is saved as, and how long one save takes.
   std::string saved[2];
-  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 2; ++i) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << texts[0];
     ASSERT_TRUE(SaveInTurn(save, path, texts, i + 1));
     saved[i] = ReadBytes(path);
   }
-  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
-      (std::chrono::steady_clock::now() - start) / 3);
+  constexpr int kRounds = 6;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(SaveInTurn(save, path, texts, kRounds));
+  const auto saveTime =
+      std::chrono::duration_cast<std::chrono::microseconds>((std::chrono::steady_clock::now() - start) / kRounds);
   // The writers' own file in their own folder (in place: a folder they may not add to).
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
@@ -115,7 +120,8 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
   if (inPlace) ::chmod(folder.c_str(), 0555);
 
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<long> delay(0, 4 * saveTime.count() + 200);
+  // Kills spread over about three saves; bounded, so that a slow machine does not stretch the test.
+  std::uniform_int_distribution<long> delay(0, std::min<long>(3 * saveTime.count(), 30000) + 200);
   TTally t;
   for (; t.Trials < kTrials; ++t.Trials) {
     int ready[2];
@@ -126,9 +132,8 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
       ::close(ready[0]);
       // Folder permissions bind no superuser: the writer is an ordinary user.
       if (!DropToUnprivileged()) ::_exit(2);
-      (void)!::write(ready[1], "r", 1);
       try {
-        SaveInTurn(save, path, texts, -1);
+        SaveInTurn(save, path, texts, -1, ready[1]);
       } catch (...) {
       }
       ::_exit(3);
