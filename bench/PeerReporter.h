@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace vrd::bench {
 
 class PeerReporter : public benchmark::ConsoleReporter {
  public:
+  // A benchmark run with repetitions gives the median of its repetitions.
   struct Figure {
     double Seconds = 0;  // real time per iteration
     std::map<std::string, double> Counters;
@@ -19,10 +21,19 @@ class PeerReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& Runs) override {
     for (const auto& r : Runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      Figure& f = FFigures[r.benchmark_name()];
+      if (r.error_occurred) continue;
+      // Found by function name and arguments, whatever run settings the name also holds.
+      std::string name = r.run_name.function_name;
+      if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name != "median") continue;
+        FMedians.insert(name);
+      } else if (FMedians.count(name) != 0) {
+        continue;
+      }
+      Figure& f = FFigures[name];
       f.Seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      for (const auto& [name, c] : r.counters) f.Counters[name] = c.value;
+      for (const auto& [counter, c] : r.counters) f.Counters[counter] = c.value;
     }
     ConsoleReporter::ReportRuns(Runs);
   }
@@ -34,6 +45,7 @@ class PeerReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, Figure> FFigures;
+  std::set<std::string> FMedians;
 };
 
 // Runs the benchmarks the command line selects with a PeerReporter, then prints the

@@ -1,7 +1,9 @@
 // Collects the contexts of configuration-like documents (group 1 of every match of
-// \scontext="(.*?)") with our multi-pattern component over the UTF-16 text, conversion
-// included, and with a plain engine loop over the UTF-8 text, in one run; prints both times,
-// our ratio to the plain loop and how each grows from 1 MB to 10 MB.
+// \scontext="(.*?)") three ways in one run: with our multi-pattern component over the UTF-16 text
+// (its conversion to the engine's UTF-8 included), with the same component over the UTF-8 text,
+// and with a plain engine loop over the UTF-8 text. Two kinds of text, mostly ASCII and mostly
+// CJK, from 1 KB to 10 MB. Prints the times, each front end's time over the plain loop's and the
+// time per megabyte at every size, which stays flat when the cost grows linearly.
 #include <benchmark/benchmark.h>
 #include <pcre.h>
 
@@ -18,34 +20,71 @@
 namespace {
 
 constexpr const char* kPattern = "\\scontext=\"(.*?)\"";
-constexpr int64_t kSizes[] = {100 * 1024, 1024 * 1024, 10 * 1024 * 1024};
-constexpr const char* kSizeNames[] = {"100 KB", "1 MB", "10 MB"};
+constexpr int kSizeCount = 4;
+constexpr int64_t kSizes[kSizeCount] = {1024, 100 * 1024, 1024 * 1024, 10 * 1024 * 1024};
+constexpr const char* kSizeNames[kSizeCount] = {"1 KB", "100 KB", "1 MB", "10 MB"};
+constexpr int kTextCount = 2;
+constexpr const char* kTextNames[kTextCount] = {"mostly ASCII", "mostly CJK"};
+
+// A configuration-like document whose names, values and contexts are CJK text.
+std::string GenerateCjkDocument(size_t TargetBytes) {
+  static const char* const kWords[] = {"東京都港区", "大阪市北区", "서울특별시", "北京市海淀区", "名古屋市中区", "札幌市中央区"};
+  static const char* const kContexts[] = {"試験", "本番", "開発"};
+  std::string s;
+  s.reserve(TargetBytes + 4096);
+  s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<設定>\r\n";
+  for (uint32_t n = 0; s.size() < TargetBytes; ++n) {
+    const char* word = kWords[n % 6];
+    s += "  <項目 名前=\"鍵" + std::to_string(n) + "\"";
+    if (n % 3 == 0) s += std::string(" context=\"") + kContexts[(n / 3) % 3] + "\"";
+    s += std::string(" 値=\"") + word + "の設定値、" + word + "の既定値\">" + word + "にある服務器の説明文です。</項目>\r\n";
+  }
+  s += "</設定>\r\n";
+  return s;
+}
 
 struct TDocument {
   std::string Utf8;
   vrd::String Utf16;
 };
 
-const TDocument& Document(int64_t AIndex) {
+const TDocument& Document(int64_t AText, int64_t ASize) {
   static std::vector<TDocument> docs = [] {
     std::vector<TDocument> d;
-    for (int64_t size : kSizes) {
-      TDocument doc;
-      doc.Utf8 = vrd::bench::GenerateConfigDocument(static_cast<size_t>(size));
-      doc.Utf16 = vrd::Utf8ToUtf16(doc.Utf8);
-      d.push_back(std::move(doc));
+    for (int text = 0; text < kTextCount; ++text) {
+      for (int64_t size : kSizes) {
+        TDocument doc;
+        doc.Utf8 = text == 0 ? vrd::bench::GenerateConfigDocument(static_cast<size_t>(size))
+                             : GenerateCjkDocument(static_cast<size_t>(size));
+        doc.Utf16 = vrd::Utf8ToUtf16(doc.Utf8);
+        d.push_back(std::move(doc));
+      }
     }
     return d;
   }();
-  return docs[static_cast<size_t>(AIndex)];
+  return docs[static_cast<size_t>(AText * kSizeCount + ASize)];
 }
 
-void BM_Ours(benchmark::State& State) {
-  const TDocument& doc = Document(State.range(0));
-  vrd::TvrlRegExMulti regex(nullptr);
+// The pattern in the front end's own encoding.
+int32_t AddPattern(vrd::TvrlRegExMulti& ARegex, bool AUtf16) {
   int32_t id = -1;
   vrd::TPatternStatus status;
-  if (!regex.AddPattern(vrd::Utf8ToUtf16(kPattern), id, status, {vrd::TPatternOption::poUseDefault})) std::abort();
+  const bool ok = AUtf16 ? ARegex.AddPattern(vrd::Utf8ToUtf16(kPattern), id, status, {vrd::TPatternOption::poUseDefault})
+                         : ARegex.AddPattern8(kPattern, id, status, {vrd::TPatternOption::poUseDefault});
+  if (!ok) std::abort();
+  return id;
+}
+
+void Finish(benchmark::State& State, const TDocument& ADoc, size_t AFound) {
+  State.counters["contexts"] = static_cast<double>(AFound);
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * ADoc.Utf8.size()));
+}
+
+// The UTF-16 front end: the component takes the UTF-16 text, group 1 of every match is read.
+void BM_Utf16(benchmark::State& State) {
+  const TDocument& doc = Document(State.range(0), State.range(1));
+  vrd::TvrlRegExMulti regex(nullptr);
+  const int32_t id = AddPattern(regex, true);
   size_t found = 0;
   for (auto _ : State) {
     vrd::TMatchCollection matches;
@@ -56,14 +95,31 @@ void BM_Ours(benchmark::State& State) {
     found = contexts.size();
     benchmark::DoNotOptimize(contexts.data());
   }
-  State.counters["contexts"] = static_cast<double>(found);
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * doc.Utf8.size()));
+  Finish(State, doc, found);
+}
+
+// The UTF-8 front end over the UTF-8 text.
+void BM_Utf8(benchmark::State& State) {
+  const TDocument& doc = Document(State.range(0), State.range(1));
+  vrd::TvrlRegExMulti regex(nullptr);
+  const int32_t id = AddPattern(regex, false);
+  size_t found = 0;
+  for (auto _ : State) {
+    vrd::TMatchCollection matches;
+    regex.Matches8(id, matches, doc.Utf8, 1, 0, {vrd::TMatchOption::moUseDefault});
+    std::vector<vrd::Utf8String> contexts;
+    contexts.reserve(static_cast<size_t>(matches.GetMatchCount()));
+    for (int32_t i = 0; i < matches.GetMatchCount(); ++i) contexts.push_back(matches.GetItem(i).GroupValue8(1));
+    found = contexts.size();
+    benchmark::DoNotOptimize(contexts.data());
+  }
+  Finish(State, doc, found);
 }
 
 // The engine used directly, as a caller would: compiled and studied once, each search from the
 // end of the previous match, the UTF-8 check only on the first search.
 void BM_PlainPcre(benchmark::State& State) {
-  const TDocument& doc = Document(State.range(0));
+  const TDocument& doc = Document(State.range(0), State.range(1));
   const char* error = nullptr;
   int errorOffset = 0;
   pcre* code = pcre_compile(kPattern, PCRE_CASELESS | PCRE_DOTALL | PCRE_UTF8, &error, &errorOffset, nullptr);
@@ -85,42 +141,45 @@ void BM_PlainPcre(benchmark::State& State) {
     found = contexts.size();
     benchmark::DoNotOptimize(contexts.data());
   }
-  State.counters["contexts"] = static_cast<double>(found);
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * doc.Utf8.size()));
+  Finish(State, doc, found);
   pcre_free_study(extra);
   pcre_free(code);
 }
 
-BENCHMARK(BM_Ours)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainPcre)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void Sizes(benchmark::internal::Benchmark* B) {
+  for (int text = 0; text < kTextCount; ++text)
+    for (int size = 0; size < kSizeCount; ++size) B->Args({text, size});
+  B->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_Utf16)->Apply(Sizes);
+BENCHMARK(BM_Utf8)->Apply(Sizes);
+BENCHMARK(BM_PlainPcre)->Apply(Sizes);
 
-std::string RunName(const char* ABenchmark, int AIndex) {
-  std::string name(ABenchmark);
-  name += '/';
-  name += std::to_string(AIndex);
-  return name;
+std::string RunName(const char* ABenchmark, int AText, int ASize) {
+  return std::string(ABenchmark) + "/" + std::to_string(AText) + "/" + std::to_string(ASize);
 }
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  std::printf("\n%-8s %10s %12s %12s %10s %10s\n", "text", "contexts", "ours ms", "plain ms", "ours/plain",
-              "MB/s ours");
-  const vrd::bench::PeerReporter::Figure* ours[3] = {};
-  const vrd::bench::PeerReporter::Figure* plain[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    ours[i] = R.Find(RunName("BM_Ours", i));
-    plain[i] = R.Find(RunName("BM_PlainPcre", i));
-    if (ours[i] == nullptr || plain[i] == nullptr) continue;
-    const double mb = static_cast<double>(Document(i).Utf8.size()) / 1e6;
-    std::printf("%-8s %10.0f %12.3f %12.3f %10.2f %10.1f\n", kSizeNames[i], ours[i]->Counters.at("contexts"),
-                ours[i]->Seconds * 1e3, plain[i]->Seconds * 1e3, ours[i]->Seconds / plain[i]->Seconds,
-                mb / ours[i]->Seconds);
+  std::printf("\nTimes are medians of the repetitions; a time ratio below 1.0 means ours takes less time than\n"
+              "the plain loop. ms/MB stays flat when the cost grows linearly with the text.\n");
+  for (int text = 0; text < kTextCount; ++text) {
+    std::printf("\n%s text\n%-8s %9s %11s %11s %11s %13s %12s %11s %11s %11s\n", kTextNames[text], "size",
+                "contexts", "utf16 ms", "utf8 ms", "plain ms", "utf16÷plain", "utf8÷plain", "utf16 ms/MB",
+                "utf8 ms/MB", "plain ms/MB");
+    for (int size = 0; size < kSizeCount; ++size) {
+      const auto* u16 = R.Find(RunName("BM_Utf16", text, size));
+      const auto* u8 = R.Find(RunName("BM_Utf8", text, size));
+      const auto* plain = R.Find(RunName("BM_PlainPcre", text, size));
+      if (u16 == nullptr || u8 == nullptr || plain == nullptr) continue;
+      const double mb = static_cast<double>(Document(text, size).Utf8.size()) / 1e6;
+      std::printf("%-8s %9.0f %11.3f %11.3f %11.3f %13.2f %12.2f %11.2f %11.2f %11.2f\n", kSizeNames[size],
+                  u16->Counters.at("contexts"), u16->Seconds * 1e3, u8->Seconds * 1e3, plain->Seconds * 1e3,
+                  u16->Seconds / plain->Seconds, u8->Seconds / plain->Seconds, u16->Seconds * 1e3 / mb,
+                  u8->Seconds * 1e3 / mb, plain->Seconds * 1e3 / mb);
+    }
   }
-  if (ours[1] != nullptr && ours[2] != nullptr && plain[1] != nullptr && plain[2] != nullptr) {
-    const double bytes = static_cast<double>(Document(2).Utf8.size()) / static_cast<double>(Document(1).Utf8.size());
-    std::printf("\ngrowth 1 MB -> 10 MB (text %.2fx): ours %.2fx, plain %.2fx\n", bytes,
-                ours[2]->Seconds / ours[1]->Seconds, plain[2]->Seconds / plain[1]->Seconds);
-  }
-  std::printf("target: ours/plain <= 2.0, growth close to the text's\n");
+  std::printf("\ntargets (time ratios): utf16÷plain <= 1.3 on mostly ASCII and <= 1.5 on mostly CJK text,\n"
+              "utf8÷plain <= 1.1, at every size, with flat ms/MB\n");
 }
 
 }  // namespace

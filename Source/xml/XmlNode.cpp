@@ -33,12 +33,6 @@ TItemLength LengthAt(const char* P) {
 // Up to this size a list grows to the exact size it needs: a tree holds one per element.
 constexpr size_t kTightListSize = 256;
 
-void AppendItem(Utf8String& Data, std::string_view S) {
-  const auto n = static_cast<TItemLength>(S.size());
-  Data.append(reinterpret_cast<const char*>(&n), kLengthSize);
-  Data.append(S);
-}
-
 // memcpy without a call for the short texts of attributes.
 void CopyBytes(char* ATo, const char* AFrom, size_t N) {
   if (N >= 16 && N <= 32) {
@@ -52,12 +46,6 @@ void CopyBytes(char* ATo, const char* AFrom, size_t N) {
   }
 }
 
-Utf8String PackItem(std::string_view S) {
-  Utf8String packed;
-  AppendItem(packed, S);
-  return packed;
-}
-
 // The text before the first "=", or empty when there is none.
 std::string_view NamePart(std::string_view Item) {
   const size_t eq = Item.find('=');
@@ -68,6 +56,32 @@ std::string_view NamePart(std::string_view Item) {
 std::string_view ValuePart(std::string_view Item) {
   const size_t eq = Item.find('=');
   return eq == std::string_view::npos ? std::string_view() : Item.substr(eq + 1);
+}
+
+// UnQuoteString without the copy.
+std::string_view Unquoted(std::string_view S) {
+  if (S.size() <= 1 || (S[0] != '"' && S[0] != '\'')) return S;
+  const char q = S[0];
+  S.remove_prefix(1);
+  if (!S.empty() && S.back() == q) S.remove_suffix(1);
+  return S;
+}
+
+// AName "=" and AValue quoted as QuoteString quotes it, AValue escaped first when AEscape.
+Utf8String AttributeItem(std::string_view AName, std::string_view AValue, bool AEscape) {
+  Utf8String item;
+  item.reserve(AName.size() + AValue.size() + (AEscape ? AValue.size() / 8 : 0) + 3);
+  item.append(AName);
+  item.push_back('=');
+  // An escaped value holds no double quote.
+  const char q = !AEscape && AValue.find('"') != std::string_view::npos ? '\'' : '"';
+  item.push_back(q);
+  if (AEscape)
+    AppendEscaped(item, AValue);
+  else
+    item.append(AValue);
+  item.push_back(q);
+  return item;
 }
 
 bool ItemHasName(std::string_view Item, std::string_view Name) {
@@ -143,26 +157,37 @@ std::pair<char*, uint32_t> TovUTF8StringList::Regrow(size_t ACapacity, size_t AK
   return old;
 }
 
-void TovUTF8StringList::Splice(size_t AOffset, size_t ALength, std::string_view APacked) {
+void TovUTF8StringList::Splice(size_t AOffset, size_t ALength, const std::string_view* AItem) {
+  const size_t added = AItem ? kLengthSize + AItem->size() : 0;
   const size_t tail = FSize - AOffset - ALength;
-  const size_t size = FSize - ALength + APacked.size();
+  const size_t size = FSize - ALength + added;
   if (size > FCapacity) {
     const auto old = Regrow(std::max(size, size <= kTightListSize ? size_t(0) : 2 * size_t(FCapacity)), AOffset,
                             nullptr);
-    std::memcpy(FData + AOffset + APacked.size(), old.first + AOffset + ALength, tail);
+    std::memcpy(FData + AOffset + added, old.first + AOffset + ALength, tail);
     TXmlArena::Release(old.first, old.second);
   } else if (tail > 0) {
-    std::memmove(FData + AOffset + APacked.size(), FData + AOffset + ALength, tail);
+    std::memmove(FData + AOffset + added, FData + AOffset + ALength, tail);
   }
-  if (!APacked.empty()) std::memcpy(FData + AOffset, APacked.data(), APacked.size());
+  if (AItem) {
+    const auto n = static_cast<TItemLength>(AItem->size());
+    std::memcpy(FData + AOffset, &n, kLengthSize);
+    if (n > 0) std::memcpy(FData + AOffset + kLengthSize, AItem->data(), n);
+  }
   FSize = static_cast<uint32_t>(size);
 }
 
 void TovUTF8StringList::SetItems(int Index, std::string_view S) {
   if (Index < 0 || Index >= FCount) return;
+  if (S.size() > UINT32_MAX - kLengthSize) throw std::length_error("attribute list too long");
+  // S may point into the buffer, which the splice moves.
+  Utf8String copy;
+  if (FData && S.data() >= FData && S.data() < FData + FSize) {
+    copy.assign(S);
+    S = copy;
+  }
   const size_t offset = OffsetOf(Index);
-  const Utf8String packed = PackItem(S);  // S may point into the buffer
-  Splice(offset, kLengthSize + LengthAt(FData + offset), packed);
+  Splice(offset, kLengthSize + LengthAt(FData + offset), &S);
 }
 
 Utf8String TovUTF8StringList::GetNames(int Index) const { return Utf8String(NamePart(Item(Index))); }
@@ -193,7 +218,7 @@ int TovUTF8StringList::Add(std::string_view S) {
 void TovUTF8StringList::Delete(int Index) {
   if (Index < 0 || Index >= FCount) return;
   const size_t offset = OffsetOf(Index);
-  Splice(offset, kLengthSize + LengthAt(FData + offset), {});
+  Splice(offset, kLengthSize + LengthAt(FData + offset), nullptr);
   --FCount;
 }
 
@@ -642,7 +667,7 @@ Utf8String TUtf8XmlNode::GetCascadedName() const {
 // ---- Attributes --------------------------------------------------------------------------
 
 void TUtf8XmlNode::AttributeAdd(std::string_view AName, std::string_view AValue) {
-  FAttributes.Add(Format8("%s=%s", {AName, QuoteString(EscapeString(AValue))}));
+  FAttributes.Add(AttributeItem(AName, AValue, true));
   NoteChange();
 }
 
@@ -650,7 +675,7 @@ void TUtf8XmlNode::AttributeAdd(std::string_view AName, int32_t AValue) { Attrib
 
 Utf8String TUtf8XmlNode::GetAttributeByName(std::string_view AName) const {
   const int i = AttributeIndexByname(AName);
-  return i < 0 ? Utf8String() : UnEscapeString(UnQuoteString(FAttributes.Item(i).substr(AName.size() + 1)));
+  return i < 0 ? Utf8String() : UnEscapeString(Unquoted(FAttributes.Item(i).substr(AName.size() + 1)));
 }
 
 void TUtf8XmlNode::SetAttributeByName(std::string_view AName, std::string_view AValue) {
@@ -658,7 +683,7 @@ void TUtf8XmlNode::SetAttributeByName(std::string_view AName, std::string_view A
   if (i < 0)
     AttributeAdd(AName, AValue);
   else
-    SetAttributeItem(i, AName, QuoteString(EscapeString(AValue)));
+    SetAttributeItem(i, AttributeItem(AName, AValue, true));
 }
 
 String TUtf8XmlNode::GetAttributeByNameWide(std::string_view AName) const {
@@ -669,10 +694,9 @@ void TUtf8XmlNode::SetAttributeByNameWide(std::string_view AName, std::u16string
   SetAttributeByName(AName, Utf16ToUtf8(AValue));
 }
 
-void TUtf8XmlNode::SetAttributeItem(int Index, std::string_view AName, std::string_view AQuotedValue) {
-  Utf8String item = Format8("%s=%s", {AName, AQuotedValue});
-  if (Index >= 0 && Index < GetAttributeCount() && FAttributes.Item(Index) == item) return;
-  FAttributes.SetItems(Index, item);
+void TUtf8XmlNode::SetAttributeItem(int Index, std::string_view AItem) {
+  if (FAttributes.Item(Index) == AItem) return;
+  FAttributes.SetItems(Index, AItem);
   NoteChange();
 }
 
@@ -681,17 +705,24 @@ Utf8String TUtf8XmlNode::GetAttributeName(int Index) const { return FAttributes.
 void TUtf8XmlNode::SetAttributeName(int Index, std::string_view AName) {
   const std::string_view item = FAttributes.Item(Index);
   if (item.find('=') == std::string_view::npos) return;
-  SetAttributeItem(Index, AName, Utf8String(ValuePart(item)));
+  Utf8String renamed;
+  const std::string_view value = ValuePart(item);
+  renamed.reserve(AName.size() + 1 + value.size());
+  renamed.append(AName);
+  renamed.push_back('=');
+  renamed.append(value);
+  SetAttributeItem(Index, renamed);
 }
 
 Utf8String TUtf8XmlNode::GetAttributePair(int Index) const { return FAttributes.GetItems(Index); }
 
 Utf8String TUtf8XmlNode::GetAttributeValue(int Index) const {
-  return UnEscapeString(UnQuoteString(ValuePart(FAttributes.Item(Index))));
+  return UnEscapeString(Unquoted(ValuePart(FAttributes.Item(Index))));
 }
 
 void TUtf8XmlNode::SetAttributeValue(int Index, std::string_view AValue) {
-  SetAttributeValueDirect(Index, EscapeString(AValue));
+  if (Index < 0 || Index >= GetAttributeCount()) return;
+  SetAttributeItem(Index, AttributeItem(NamePart(FAttributes.Item(Index)), AValue, true));
 }
 
 int32_t TUtf8XmlNode::GetAttributeValueAsInteger(int Index) const {
@@ -708,12 +739,12 @@ void TUtf8XmlNode::SetAttributeValueAsUnicodeString(int Index, std::u16string_vi
 }
 
 Utf8String TUtf8XmlNode::GetAttributeValueDirect(int Index) const {
-  return UnQuoteString(ValuePart(FAttributes.Item(Index)));
+  return Utf8String(Unquoted(ValuePart(FAttributes.Item(Index))));
 }
 
 void TUtf8XmlNode::SetAttributeValueDirect(int Index, std::string_view AValue) {
   if (Index < 0 || Index >= GetAttributeCount()) return;
-  SetAttributeItem(Index, Utf8String(NamePart(FAttributes.Item(Index))), QuoteString(AValue));
+  SetAttributeItem(Index, AttributeItem(NamePart(FAttributes.Item(Index)), AValue, false));
 }
 
 int TUtf8XmlNode::AttributeIndexByname(std::string_view AName) const { return FAttributes.IndexOfName(AName); }

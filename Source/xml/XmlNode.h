@@ -124,8 +124,9 @@ class TovUTF8StringList {
  private:
   // Byte offset of the length in front of item Index (Index in 0..Count).
   size_t OffsetOf(int Index) const;
-  // Replaces ALength bytes at AOffset with APacked, which must not lie in the buffer.
-  void Splice(size_t AOffset, size_t ALength, std::string_view APacked);
+  // Replaces ALength bytes at AOffset with the item *AItem after its length, or with nothing when
+  // AItem is null; *AItem must not lie in the buffer.
+  void Splice(size_t AOffset, size_t ALength, const std::string_view* AItem);
   // A new buffer of ACapacity bytes from AArena (the heap when null) holding the first AKeep
   // bytes of the old one, which stays until the caller releases it; its old pointer and capacity.
   std::pair<char*, uint32_t> Regrow(size_t ACapacity, size_t AKeep, TXmlArena* AArena);
@@ -428,6 +429,8 @@ class TUtf8XmlNode {
 
   // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount).
   void NoteChange() const;
+  // Replaces the attribute item at Index (which must exist), counting a change when it differs.
+  void SetAttributeItem(int Index, std::string_view AItem);
 
   // The children, in one piece of TXmlArena.
   class TOwnedNodes {
@@ -475,7 +478,6 @@ class TUtf8XmlNode {
   void CheckNotAncestor(const TUtf8XmlNode* ANode) const;
   void CopyTree(const TUtf8XmlNode& Source);
   void CopyOwnData(const TUtf8XmlNode& Source);
-  void SetAttributeItem(int Index, std::string_view AName, std::string_view AQuotedValue);
 
   // What freeing a node reads comes first, so that it shares as few cache lines as it can.
   TOwnedNodes FNodes;

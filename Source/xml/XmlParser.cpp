@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -416,17 +419,25 @@ bool TovSurplusReader::SkipBlanksAndRead(char& Ch) {
   }
 }
 
-TovStringBuilder::TovStringBuilder() : FData(64, '\0') {}
+TovStringBuilder::TovStringBuilder() : FData(static_cast<char*>(std::malloc(64))), FCapacity(64) {
+  if (!FData) throw std::bad_alloc();
+}
+
+TovStringBuilder::~TovStringBuilder() { std::free(FData); }
 
 void TovStringBuilder::Grow(size_t AMore) {
-  size_t size = FData.size();
+  if (AMore > SIZE_MAX / 2 - FCurrentIdx) throw std::bad_alloc();
+  size_t size = FCapacity;
   while (size < FCurrentIdx + AMore) size *= 2;
-  FData.resize(size);
+  void* grown = std::realloc(FData, size);
+  if (!grown) throw std::bad_alloc();
+  FData = static_cast<char*>(grown);
+  FCapacity = size;
 }
 
 void TovStringBuilder::AddString(std::string_view S) {
-  if (FCurrentIdx + S.size() > FData.size()) Grow(S.size());
-  std::memcpy(FData.data() + FCurrentIdx, S.data(), S.size());
+  if (S.size() > FCapacity - FCurrentIdx) Grow(S.size());
+  if (!S.empty()) std::memcpy(FData + FCurrentIdx, S.data(), S.size());
   FCurrentIdx += S.size();
 }
 

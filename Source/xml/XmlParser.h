@@ -52,28 +52,34 @@ inline constexpr TXmlTagRow XmlTagTable[kXmlTagRowCount] = {
     {"<", ">", TXmlElementType::xeNormal},
 };
 
-// A byte buffer that starts at 64 bytes and doubles whenever it needs more room.
+// A byte buffer that starts at 64 bytes and doubles whenever it needs more room. The room is
+// not cleared, and a large buffer grows without its bytes being copied (the system moves its
+// pages), so that a text of any length is collected in time linear in its length.
 class TovStringBuilder {
  public:
   TovStringBuilder();
+  ~TovStringBuilder();
+  TovStringBuilder(const TovStringBuilder&) = delete;
+  TovStringBuilder& operator=(const TovStringBuilder&) = delete;
   // Length 0; the room stays.
   void Clear() { FCurrentIdx = 0; }
   void AddChar(char Ch) {
-    if (FCurrentIdx == FData.size()) Grow(1);
+    if (FCurrentIdx == FCapacity) Grow(1);
     FData[FCurrentIdx++] = Ch;
   }
   void AddString(std::string_view S);
   // Bytes AFirst.. (1-based) of the content, at most ALength and not past the end.
   Utf8String StringCopy(size_t AFirst, size_t ALength) const;
   Utf8String Value() const { return Utf8String(View()); }
-  std::string_view View() const { return {FData.data(), FCurrentIdx}; }
+  std::string_view View() const { return {FData, FCurrentIdx}; }
   // Byte Index (1-based); Index must lie in 1..Length.
   char Data(size_t Index) const { return FData[Index - 1]; }
   size_t GetLength() const { return FCurrentIdx; }
 
  private:
   void Grow(size_t AMore);
-  std::string FData;
+  char* FData = nullptr;  // owned: from malloc
+  size_t FCapacity = 0;
   size_t FCurrentIdx = 0;
 };
 

@@ -68,22 +68,36 @@ Utf8String ReplaceString(std::string_view S, std::string_view Search, std::strin
   return out;
 }
 
-Utf8String EscapeString(std::string_view S) {
+namespace {
+
+// For each byte, 1 + its row in kEntities when escaping replaces it, else 0.
+constexpr std::array<uint8_t, 256> MakeEscapeRows() {
+  std::array<uint8_t, 256> rows{};
+  for (size_t i = 0; i < std::size(kEntities); ++i) rows[static_cast<uint8_t>(kEntities[i].Char)] = static_cast<uint8_t>(i + 1);
+  return rows;
+}
+constexpr std::array<uint8_t, 256> kEscapeRows = MakeEscapeRows();
+
+}  // namespace
+
+void AppendEscaped(Utf8String& AOut, std::string_view S) {
   // One pass gives the same result as replacing the entities one after another in table
   // order, since no entity text holds a character that a later entry replaces.
+  size_t from = 0;
+  for (size_t i = 0; i < S.size(); ++i) {
+    const uint8_t row = kEscapeRows[static_cast<uint8_t>(S[i])];
+    if (row == 0) continue;
+    AOut.append(S.data() + from, i - from);
+    AOut.append(kEntities[row - 1].Text);
+    from = i + 1;
+  }
+  AOut.append(S.data() + from, S.size() - from);
+}
+
+Utf8String EscapeString(std::string_view S) {
   Utf8String out;
   out.reserve(S.size() + S.size() / 8);
-  for (char c : S) {
-    const Entity* e = nullptr;
-    for (const auto& ent : kEntities) {
-      if (ent.Char == c) {
-        e = &ent;
-        break;
-      }
-    }
-    if (e != nullptr) out.append(e->Text);
-    else out.push_back(c);
-  }
+  AppendEscaped(out, S);
   return out;
 }
 

@@ -17,6 +17,8 @@ constexpr bool IsXmlWhiteSpace(char C) { return C == 9 || C == 10 || C == 13 || 
 
 Utf8String ReplaceString(std::string_view S, std::string_view Search, std::string_view Replacement);
 Utf8String EscapeString(std::string_view S);
+// Appends EscapeString(S) to AOut.
+void AppendEscaped(Utf8String& AOut, std::string_view S);
 Utf8String UnEscapeString(std::string_view S);
 Utf8String QuoteString(std::string_view S);
 Utf8String UnQuoteString(std::string_view S);
