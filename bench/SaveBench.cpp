@@ -97,8 +97,8 @@ const bool kRegistered = [] {
 void PrintSummary(const vrd::bench::PeerReporter& R) {
   std::printf("\n%-34s %10s %14s %8s %8s\n", "ratio", "ours ms", "bare write ms", "ratio", "target");
   for (int round = 0; round < 3; ++round) {
-    const auto* ours = R.Find("BM_OursSave/" + std::to_string(round) + "/real_time");
-    const auto* bare = R.Find("BM_BareWrite/" + std::to_string(round) + "/real_time");
+    const auto* ours = R.Find("BM_OursSave/" + std::to_string(round));
+    const auto* bare = R.Find("BM_BareWrite/" + std::to_string(round));
     if (ours == nullptr || bare == nullptr) continue;
     std::printf("%-34s %10.3f %14.3f %8.2f %8s\n", ("one-setting save of 1 MB, round " + std::to_string(round)).c_str(),
                 ours->Seconds * 1e3, bare->Seconds * 1e3, ours->Seconds / bare->Seconds, "<= 1.30");
