@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Source/map/OrvaneXmlDoc.h"
+#include "bench/BenchFiles.h"
 #include "bench/ConfigDocGenerator.h"
 #include "bench/PeerReporter.h"
 
@@ -20,21 +21,12 @@ namespace {
 
 class TBenchFolder {
  public:
-  TBenchFolder() {
-    std::string tmpl = "/tmp/vrd-savebench-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    FPath = tmpl;
-    std::ofstream(File()) << vrd::bench::GenerateConfigDocument(1 << 20);
-  }
-  ~TBenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  const std::string& Path() const { return FPath; }
-  std::string File() const { return FPath + "/Config.xml"; }
+  TBenchFolder() { std::ofstream(File()) << vrd::bench::GenerateConfigDocument(1 << 20); }
+  const std::string& Path() const { return FFolder.Path(); }
+  std::string File() const { return Path() + "/Config.xml"; }
 
  private:
-  std::string FPath;
+  vrd::bench::TScratchFolder FFolder{"vrd-savebench"};
 };
 
 const TBenchFolder& Folder() {
