@@ -300,7 +300,9 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) co
 }
 
 void TUtf8XmlNode::NoteChange() const {
-  if (FDocument) FDocument->NoteChange();
+  const TUtf8XmlNode* top = this;
+  while (top->FParent != nullptr) top = top->FParent;
+  if (top->FIsDocumentRoot && top->FDocument != nullptr) top->FDocument->NoteChange();
 }
 
 void TUtf8XmlNode::Clear() {

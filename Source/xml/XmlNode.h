@@ -426,8 +426,10 @@ class TUtf8XmlNode {
 
  private:
   friend class TXmlParser;
+  friend class TUtf8OvXml;
 
-  // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount).
+  // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount)
+  // when the node stands in the document's tree; a node that left it may outlive the document.
   void NoteChange() const;
   // Replaces the attribute item at Index (which must exist), counting a change when it differs.
   void SetAttributeItem(int Index, std::string_view AItem);
@@ -488,6 +490,8 @@ class TUtf8XmlNode {
   TUtf8OvXml* FDocument = nullptr;      // not owned
   intptr_t FTag = 0;
   TXmlElementType FElementType = TXmlElementType::xeNormal;
+  // Set on a document's root-node container only: a change below it changes the document.
+  bool FIsDocumentRoot = false;
 };
 
 }  // namespace vrd

@@ -348,7 +348,7 @@ TEST_F(Keyboxes, LookupsFollowEveryChangeOfTheKeybox) {
                    2);
   Map->Reset();
   EXPECT_EQ(lookup(u"F"), u"/reset.xml") << "Reset";
-  ASSERT_TRUE(keybox.LoadFile());
+  ASSERT_TRUE(Map->GetBranchKeyboxXml()->LoadFile()) << "the keybox Reset loaded anew";
   EXPECT_EQ(lookup(u"F"), u"/reset.xml") << "load";
 }
 
