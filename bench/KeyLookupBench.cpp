@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Source/map/Orvanix.h"
+#include "bench/BenchFiles.h"
 #include "bench/PeerReporter.h"
 
 namespace {
@@ -51,42 +52,21 @@ std::string KeyName(int64_t Size, int64_t Lookup) {
   }
 }
 
-std::string KeyboxText(int64_t Size) {
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVKeybox>\n  <KeyGroups>\n";
-  s += "    <KeyGroup name=\"Tools\"><Keys><Key2File name=\"Editor\" filename=\"/usr/bin/editor\"/></Keys></KeyGroup>\n";
-  s += "    <KeyGroup name=\"Bench\">\n      <Keys>\n";
-  for (int64_t i = 0; i < Size; ++i) {
-    const std::string n = std::to_string(i);
-    s += "        <Key2File name=\"Key" + n + "\" filename=\"/srv/app/config" + n + ".xml\"/>\n";
-    s += "        <Key2File name=\"Key" + n + "\" context=\"Test\" filename=\"/srv/app/test/config" + n + ".xml\"/>\n";
-    s += "        <Key2File name=\"Key" + n + "\" username=\"ada\" filename=\"/home/ada/config" + n + ".xml\"/>\n";
-  }
-  s += "      </Keys>\n    </KeyGroup>\n  </KeyGroups>\n</OVKeybox>\n";
-  return s;
-}
-
 // One root folder with a branch per size, removed at exit.
 class TBenchRoot {
  public:
   TBenchRoot() {
-    std::string tmpl = "/tmp/vrd-keybench-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    FRoot = tmpl;
     for (int64_t size : kSizes) {
-      const std::string dir = FRoot + "/B" + std::to_string(size);
+      const std::string dir = FRoot.Path() + "/B" + std::to_string(size);
       std::filesystem::create_directories(dir);
-      std::ofstream(dir + "/OVKeybox.xml") << KeyboxText(size);
+      std::ofstream(dir + "/OVKeybox.xml") << vrd::bench::KeyboxText(size);
     }
-    setenv("Orvanix", FRoot.c_str(), 1);
+    setenv("Orvanix", FRoot.Path().c_str(), 1);
   }
-  ~TBenchRoot() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FRoot, ignored);
-  }
-  std::string Keybox(int64_t Size) const { return FRoot + "/B" + std::to_string(Size) + "/OVKeybox.xml"; }
+  std::string Keybox(int64_t Size) const { return FRoot.Path() + "/B" + std::to_string(Size) + "/OVKeybox.xml"; }
 
  private:
-  std::string FRoot;
+  vrd::bench::TScratchFolder FRoot{"vrd-keybench"};
 };
 
 const TBenchRoot& Root() {

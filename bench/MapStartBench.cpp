@@ -12,46 +12,28 @@
 #include <string>
 
 #include "Source/map/Orvanix.h"
+#include "bench/BenchFiles.h"
 #include "bench/PeerReporter.h"
 
 namespace {
 
 constexpr int kKeys = 1000;
 
-std::string KeyboxText() {
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVKeybox>\n  <KeyGroups>\n";
-  s += "    <KeyGroup name=\"Bench\">\n      <Keys>\n";
-  for (int i = 0; i < kKeys; ++i) {
-    const std::string n = std::to_string(i);
-    s += "        <Key2File name=\"Key" + n + "\" filename=\"/srv/app/config" + n + ".xml\"/>\n";
-    s += "        <Key2File name=\"Key" + n + "\" context=\"Test\" filename=\"/srv/app/test/config" + n + ".xml\"/>\n";
-  }
-  s += "      </Keys>\n    </KeyGroup>\n  </KeyGroups>\n</OVKeybox>\n";
-  return s;
-}
-
 // A root folder with one branch holding a keybox and a context file, removed at exit.
 class TBenchRoot {
  public:
   TBenchRoot() {
-    std::string tmpl = "/tmp/vrd-mapbench-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    FRoot = tmpl;
-    std::filesystem::create_directories(FRoot + "/Sales");
-    std::ofstream(Keybox()) << KeyboxText();
+    std::filesystem::create_directories(FRoot.Path() + "/Sales");
+    std::ofstream(Keybox()) << vrd::bench::KeyboxText(kKeys);
     std::ofstream(Context()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVContext>\n"
                                 "  <DefaultContext value=\"Test\"/>\n</OVContext>\n";
-    setenv("Orvanix", FRoot.c_str(), 1);
+    setenv("Orvanix", FRoot.Path().c_str(), 1);
   }
-  ~TBenchRoot() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FRoot, ignored);
-  }
-  std::string Keybox() const { return FRoot + "/Sales/OVKeybox.xml"; }
-  std::string Context() const { return FRoot + "/Sales/OVContext.xml"; }
+  std::string Keybox() const { return FRoot.Path() + "/Sales/OVKeybox.xml"; }
+  std::string Context() const { return FRoot.Path() + "/Sales/OVContext.xml"; }
 
  private:
-  std::string FRoot;
+  vrd::bench::TScratchFolder FRoot{"vrd-mapbench"};
 };
 
 const TBenchRoot& Root() {

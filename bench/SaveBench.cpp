@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Source/map/OrvaneXmlDoc.h"
+#include "bench/BenchFiles.h"
 #include "bench/ConfigDocGenerator.h"
 #include "bench/PeerReporter.h"
 
@@ -20,21 +21,12 @@ namespace {
 
 class TBenchFolder {
  public:
-  TBenchFolder() {
-    std::string tmpl = "/tmp/vrd-savebench-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    FPath = tmpl;
-    std::ofstream(File()) << vrd::bench::GenerateConfigDocument(1 << 20);
-  }
-  ~TBenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  const std::string& Path() const { return FPath; }
-  std::string File() const { return FPath + "/Config.xml"; }
+  TBenchFolder() { std::ofstream(File()) << vrd::bench::GenerateConfigDocument(1 << 20); }
+  const std::string& Path() const { return FFolder.Path(); }
+  std::string File() const { return Path() + "/Config.xml"; }
 
  private:
-  std::string FPath;
+  vrd::bench::TScratchFolder FFolder{"vrd-savebench"};
 };
 
 const TBenchFolder& Folder() {
@@ -97,8 +89,8 @@ const bool kRegistered = [] {
 void PrintSummary(const vrd::bench::PeerReporter& R) {
   std::printf("\n%-34s %10s %14s %8s %8s\n", "ratio", "ours ms", "bare write ms", "ratio", "target");
   for (int round = 0; round < 3; ++round) {
-    const auto* ours = R.Find("BM_OursSave/" + std::to_string(round) + "/real_time");
-    const auto* bare = R.Find("BM_BareWrite/" + std::to_string(round) + "/real_time");
+    const auto* ours = R.Find("BM_OursSave/" + std::to_string(round));
+    const auto* bare = R.Find("BM_BareWrite/" + std::to_string(round));
     if (ours == nullptr || bare == nullptr) continue;
     std::printf("%-34s %10.3f %14.3f %8.2f %8s\n", ("one-setting save of 1 MB, round " + std::to_string(round)).c_str(),
                 ours->Seconds * 1e3, bare->Seconds * 1e3, ours->Seconds / bare->Seconds, "<= 1.30");

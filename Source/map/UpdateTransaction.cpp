@@ -280,7 +280,12 @@ void TOrvaneXmlDoc::CancelUpdate() {
     // Read through the held handle: the content as it was recorded, even when a writer that
     // ignores the lock has renamed another file over the path meanwhile.
     const TStringEncodingType encoding = GetExternalEncoding();
-    ReadContentFrom("/proc/self/fd/" + std::to_string(FFileStreamForUpdate->Handle()));
+    try {
+      ReadContentFrom("/proc/self/fd/" + std::to_string(FFileStreamForUpdate->Handle()));
+    } catch (const EFOpenError&) {
+      // Without /proc the path still names the held file unless that writer replaced it.
+      ReadContentFrom(Utf16ToUtf8(FFilePathAndName));
+    }
     SetExternalEncoding(encoding);
   }
   FChangeCountBeforeChanges = GetChangeCount();

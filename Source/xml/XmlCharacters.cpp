@@ -1,14 +1,34 @@
 #include "Source/xml/XmlCharacters.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "Source/xml/XmlMessages.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 
 namespace vrd {
 
+namespace {
+
+// Whether none of the eight bytes can start a character that XML cannot hold: none is below
+// 0x20 and none is 0xED or 0xEF, the lead bytes of surrogates and of U+FFFE and U+FFFF.
+bool NoneSuspect(const char* P) {
+  uint64_t w;
+  std::memcpy(&w, P, sizeof w);
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const auto hasZero = [&](uint64_t V) { return ((V - kOnes) & ~V & kHigh) != 0; };
+  const bool below20 = ((w - 0x20 * kOnes) & ~w & kHigh) != 0;
+  return !below20 && !hasZero(w ^ (0xED * kOnes)) && !hasZero(w ^ (0xEF * kOnes));
+}
+
+}  // namespace
+
 size_t FindNonXmlCharacter(std::string_view S, char32_t& AChar) {
   const auto at = [&](size_t I) { return static_cast<unsigned char>(S[I]); };
   for (size_t i = 0; i < S.size(); ++i) {
+    while (i + 8 <= S.size() && NoneSuspect(S.data() + i)) i += 8;
+    if (i >= S.size()) break;
     const unsigned char b = at(i);
     if (b < 0x20) {
       if (b == '\t' || b == '\n' || b == '\r') continue;

@@ -32,6 +32,7 @@ TUtf8OvXml::TUtf8OvXml() : TUtf8OvXml(&CreateUtf8Node, {}) {}
 TUtf8OvXml::TUtf8OvXml(std::string_view ARootName) : TUtf8OvXml(&CreateUtf8Node, ARootName) {}
 
 TUtf8OvXml::TUtf8OvXml(TNodeClass ANodeClass, std::string_view ARootName) : FRootNodes(ANodeClass(this)) {
+  FRootNodes->FIsDocumentRoot = true;
   Clear();
   if (!ARootName.empty()) GetRoot()->SetName(ARootName);
 }

@@ -305,7 +305,9 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) co
 }
 
 void TUtf8XmlNode::NoteChange() const {
-  if (FDocument) FDocument->NoteChange();
+  const TUtf8XmlNode* top = this;
+  while (top->FParent != nullptr) top = top->FParent;
+  if (top->FIsDocumentRoot && top->FDocument != nullptr) top->FDocument->NoteChange();
 }
 
 void TUtf8XmlNode::Clear() {
@@ -784,7 +786,7 @@ void TUtf8XmlNode::SetAttributeByNameWide(std::string_view AName, std::u16string
   SetAttributeByName(AName, Utf16ToUtf8(AValue));
 }
 
-void TUtf8XmlNode::SetAttributeItem(int Index, const Utf8String& AItem) {
+void TUtf8XmlNode::SetAttributeItem(int Index, std::string_view AItem) {
   if (FAttributes.Item(Index) == AItem) return;
   FAttributes.SetItems(Index, AItem);
   SpoilUnlessOwn(FAttributes.Piece());

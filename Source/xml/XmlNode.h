@@ -436,8 +436,11 @@ class TUtf8XmlNode {
   friend class TXmlParser;
   friend class TUtf8OvXml;
 
-  // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount).
+  // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount)
+  // when the node stands in the document's tree; a node that left it may outlive the document.
   void NoteChange() const;
+  // Replaces the attribute item at Index (which must exist), counting a change when it differs.
+  void SetAttributeItem(int Index, std::string_view AItem);
 
   // The children, in one piece of TXmlArena.
   class TOwnedNodes {
@@ -513,8 +516,6 @@ class TUtf8XmlNode {
   void CopyOwnData(const TUtf8XmlNode& Source);
   // Gives this node and its descendants ADocument (null: none).
   void SetSubtreeDocument(TUtf8OvXml* ADocument);
-  // Replaces attribute Index (in range) with AItem, counting a change when it differs.
-  void SetAttributeItem(int Index, const Utf8String& AItem);
 
   // What freeing a node reads comes first, so that it shares as few cache lines as it can; the
   // value's length sits in the tail of the attribute list.
@@ -529,6 +530,8 @@ class TUtf8XmlNode {
   TXmlElementType FElementType = TXmlElementType::xeNormal;
   // Whether the node is a piece of an arena.
   bool FInArena;
+  // Set on a document's root-node container only: a change below it changes the document.
+  bool FIsDocumentRoot = false;
   // The last node piece taken from an arena, to tell the constructor.
   static inline thread_local void* FNewFromArena = nullptr;
 };

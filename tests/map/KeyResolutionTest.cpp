@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "MapFixture.h"
@@ -279,6 +284,94 @@ TEST(KeyResolution, ExampleRoot) {
   finance->SetLocalKeyboxPrefix(u"ledgertool.");
   finance->SetLocalKeyboxPrefixEnabled(true);
   EXPECT_EQ(finance->KeyedValue(u"Logging", u"Level", CX::cxOptional, USR::usrNone, u""), u"info");
+}
+
+// Another process's write of a keybox: the time is set apart from any written before.
+void WriteKeyboxLater(const TScratchRoot& Files, const std::string& RelativeName, const std::string& Text, long Tick) {
+  Files.Write(RelativeName, Text);
+  const timespec times[2] = {{1000000000 + Tick, 0}, {1000000000 + Tick, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Files.Dir().Path(RelativeName).c_str(), times, 0), 0);
+}
+
+// After each kind of change of the branch keybox, in memory or on disk, the lookup answers
+// from the keybox as it is then.
+TEST_F(Keyboxes, LookupsFollowEveryChangeOfTheKeybox) {
+  TOrvaneXmlDoc& keybox = *Map->GetBranchKeyboxXml();
+  const auto lookup = [&](const String& Key) {
+    return Map->KeyedFileNameEx(u"G", Key, CX::cxNone, u"", USR::usrNone, u"", u"none");
+  };
+  const auto keyF = [&] {
+    return keybox.ONode(nullptr, {u"KeyGroups/KeyGroup", u"@name", u"G", u"/Keys/Key2File", u"@name", u"F"},
+                        CX::cxNone, false);
+  };
+  ASSERT_EQ(lookup(u"F"), u"/data/plain.xml");
+  keyF()->SetAttributeByName(u"filename", u"/changed.xml");
+  EXPECT_EQ(lookup(u"F"), u"/changed.xml") << "value changed";
+  keyF()->SetAttributeByName(u"name", u"F2");
+  EXPECT_EQ(lookup(u"F2"), u"/changed.xml") << "key renamed";
+  EXPECT_EQ(lookup(u"F"), u"/data/bob.xml") << "the next plain element of the old name";
+  TWideXmlNode* keys = keybox.ONode(nullptr, {u"KeyGroups/KeyGroup", u"@name", u"G", u"/Keys"}, CX::cxNone, false);
+  TWideXmlNode* added = keys->NodeNewAtIndex(0, u"Key2File");
+  added->SetAttributeByName(u"name", u"F");
+  added->SetAttributeByName(u"filename", u"/added.xml");
+  EXPECT_EQ(lookup(u"F"), u"/added.xml") << "key added before the others";
+  added->SetName(u"Key2Folder");
+  EXPECT_EQ(lookup(u"F"), u"/data/bob.xml") << "element renamed";
+  added->Delete();
+  EXPECT_EQ(lookup(u"New"), u"none");
+
+  // A transaction: a change cancelled, then one written.
+  ASSERT_TRUE(keybox.LoadFile());
+  bool reloaded = false;
+  ASSERT_TRUE(keybox.BeginUpdate(reloaded));
+  keyF()->SetAttributeByName(u"filename", u"/cancelled.xml");
+  EXPECT_EQ(lookup(u"F"), u"/cancelled.xml");
+  keybox.CancelUpdate();
+  EXPECT_EQ(lookup(u"F"), u"/data/plain.xml") << "cancel";
+  ASSERT_TRUE(keybox.BeginUpdate(reloaded));
+  keyF()->SetAttributeByName(u"filename", u"/updated.xml");
+  ASSERT_TRUE(keybox.EndUpdate());
+  EXPECT_EQ(lookup(u"F"), u"/updated.xml") << "update";
+
+  // Another process's change, found by BeginUpdate and by a Reset.
+  WriteKeyboxLater(Files, "root/B/OVKeybox.xml",
+                   Keybox(R"(<KeyGroups><KeyGroup name="G"><Keys><Key2File name="F" filename="/foreign.xml"/>)"
+                          R"(</Keys></KeyGroup></KeyGroups>)"),
+                   1);
+  ASSERT_TRUE(keybox.BeginUpdate(reloaded));
+  EXPECT_TRUE(reloaded);
+  keybox.CancelUpdate();
+  EXPECT_EQ(lookup(u"F"), u"/foreign.xml") << "reload";
+  WriteKeyboxLater(Files, "root/B/OVKeybox.xml",
+                   Keybox(R"(<KeyGroups><KeyGroup name="G"><Keys><Key2File name="F" filename="/reset.xml"/>)"
+                          R"(</Keys></KeyGroup></KeyGroups>)"),
+                   2);
+  Map->Reset();
+  EXPECT_EQ(lookup(u"F"), u"/reset.xml") << "Reset";
+  ASSERT_TRUE(Map->GetBranchKeyboxXml()->LoadFile()) << "the keybox Reset loaded anew";
+  EXPECT_EQ(lookup(u"F"), u"/reset.xml") << "load";
+}
+
+// KeyedFileNameForBranch answers as a map made now would: a keybox or context file changed
+// on disk, or a root named anew, counts at once.
+TEST_F(Keyboxes, KeyedFileNameForBranchFollowsTheFiles) {
+  TKeyedDetail detail;
+  const auto lookup = [&] { return KeyedFileNameForBranch(u"B", u"G", u"F", CX::cxOptional, USR::usrNone, u"", detail); };
+  EXPECT_EQ(lookup(), u"/data/plain.xml");
+  WriteKeyboxLater(Files, "root/B/OVContext.xml",
+                   "<?xml version=\"1.0\"?><OVContext><DefaultContext value=\"X\"/></OVContext>", 1);
+  EXPECT_EQ(lookup(), u"/data/x.xml") << "default context from the new context file";
+  WriteKeyboxLater(Files, "root/B/OVKeybox.xml",
+                   Keybox(R"(<KeyGroups><KeyGroup name="G"><Keys><Key2File name="F" filename="/new.xml"/>)"
+                          R"(</Keys></KeyGroup></KeyGroups>)"),
+                   2);
+  EXPECT_EQ(lookup(), u"/new.xml") << "keybox rewritten";
+  TScratchRoot other;
+  other.Write("root/B/OVKeybox.xml",
+              Keybox(R"(<KeyGroups><KeyGroup name="G"><Keys><Key2File name="F" filename="/other.xml"/>)"
+                     R"(</Keys></KeyGroup></KeyGroups>)"));
+  const TEnvGuard root("Orvanix", other.Root());
+  EXPECT_EQ(lookup(), u"/other.xml") << "another root";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "../platform/TempDir.h"
+#include "../platform/Unprivileged.h"
 #include "RaisedMessage.h"
 #include "Source/map/OrvaneXmlDoc.h"
+#include "platform/NumberText.h"
 
 namespace vrd {
 namespace {
@@ -76,9 +79,10 @@ struct KeyedFile : ::testing::Test {
   }
 };
 
-// A forked child holds the file in an update of its own while the parent runs WhileHeld.
+// A forked child holds the file in an update of its own while the parent runs WhileHeld;
+// then it adds an element named Change, when given, and ends its update.
 template <typename F>
-void WithChildUpdating(const std::string& Path, F WhileHeld) {
+void WithChildUpdating(const std::string& Path, F WhileHeld, const char16_t* Change = nullptr) {
   int ready[2], release[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(release), 0);
@@ -93,6 +97,10 @@ void WithChildUpdating(const std::string& Path, F WhileHeld) {
     (void)!::write(ready[1], &c, 1);
     char ignored;
     (void)!::read(release[0], &ignored, 1);
+    if (Change) {
+      doc.GetRoot()->NodeNew(Change);
+      ::_exit(doc.EndUpdate() ? 0 : 1);
+    }
     ::_exit(0);
   }
   ::close(ready[1]);
@@ -105,6 +113,7 @@ void WithChildUpdating(const std::string& Path, F WhileHeld) {
   ::close(ready[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's update failed";
 }
 
 TEST_F(KeyedFile, MisuseRaises) {
@@ -399,6 +408,168 @@ TEST_F(KeyedFile, SaveFileReplacesTheFileWithAMark) {
   EXPECT_FALSE(Doc->SaveFile());
   EXPECT_EQ(Doc->GetLastError(), u"Unable to save file: \r\nReason: Validation failed\r\nInvalid root node found. Root "
                                  u"node name is \"Q\" but should be \"R\".");
+}
+
+// A file the caller may not write is refused alike by SaveFile and BeginUpdate, however
+// writable its folder.
+TEST_F(KeyedFile, ReadOnlyFileIsRefusedByEveryPath) {
+  ::chmod(Dir.Path().c_str(), 0777);
+  ::chmod(Path.c_str(), 0444);
+  AsUnprivileged([&] {
+    auto doc = NewDoc();
+    if (!doc->LoadFile()) return false;
+    const String denied = u"\". 13: Permission denied";
+    bool reloaded;
+    EXPECT_FALSE(doc->BeginUpdate(reloaded));
+    EXPECT_EQ(doc->GetLastError(), u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) + denied);
+    doc->GetRoot()->NodeNew(u"B");
+    EXPECT_FALSE(doc->SaveFile());
+    EXPECT_EQ(doc->GetLastError(), u"Unable to save file: \r\nReason: Cannot write file \"" + Utf8ToUtf16(Path) + denied);
+    return true;
+  });
+  EXPECT_EQ(ReadBytes(Path), Original);
+  struct stat st{};
+  ASSERT_EQ(::stat(Path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+// Two administrators on one file: while one holds it the other is refused, once it is
+// released the other finds its change, and in a long run of changes by both none is lost.
+TEST_F(KeyedFile, TwoProcessesLoseNoChange) {
+  ASSERT_TRUE(Doc->LoadFile());
+  {
+    auto saver = NewDoc();
+    ASSERT_TRUE(saver->LoadFile());
+    WithChildUpdating(
+        Path,
+        [&] {
+          bool reloaded;
+          EXPECT_FALSE(Doc->BeginUpdate(reloaded));
+          EXPECT_EQ(Doc->GetLastError(), LockedText());
+          saver->GetRoot()->NodeNew(u"Lost");
+          EXPECT_FALSE(saver->SaveFile()) << "refused as well";
+        },
+        u"First");
+    bool reloaded;
+    ASSERT_TRUE(Doc->BeginUpdate(reloaded));
+    EXPECT_TRUE(reloaded);
+    Doc->GetRoot()->NodeNew(u"Second");
+    ASSERT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+    ASSERT_TRUE(saver->LoadFile());
+    EXPECT_NE(saver->GetRoot()->NodeByName(u"First"), nullptr);
+    EXPECT_NE(saver->GetRoot()->NodeByName(u"Second"), nullptr);
+    EXPECT_EQ(saver->GetRoot()->NodeByName(u"Lost"), nullptr);
+  }
+
+  constexpr int kChanges = 60;
+  pid_t writers[2];
+  const char16_t* names[2] = {u"P", u"Q"};
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] != 0) continue;
+    auto doc = NewDoc();
+    if (!doc->LoadFile()) ::_exit(2);
+    for (int i = 0; i < kChanges;) {
+      bool reloaded = false;
+      if (!doc->BeginUpdate(reloaded)) {
+        if (doc->GetLastError().find(u"locked by another process") == String::npos &&
+            doc->GetLastError().find(u"replaced while it was being locked") == String::npos)
+          ::_exit(3);
+        ::sched_yield();
+        continue;
+      }
+      doc->GetRoot()->NodeNew(names[w])->SetAttributeByName(u"n", IntToStr(i));
+      if (!doc->EndUpdate()) ::_exit(4);
+      ++i;
+    }
+    ::_exit(0);
+  }
+  for (pid_t w : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(w, &status, 0), w);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ASSERT_TRUE(Doc->LoadFile());
+  for (const char16_t* name : names) {
+    int next = 0;
+    for (int i = 0; i < Doc->GetRoot()->GetNodeCount(); ++i) {
+      TWideXmlNode* node = Doc->GetRoot()->GetNodesW(i);
+      if (node->GetName() == name) {
+        EXPECT_EQ(node->GetAttributeByName(u"n"), IntToStr(next++));
+      }
+    }
+    EXPECT_EQ(next, kChanges) << Utf16ToUtf8(name);
+  }
+}
+
+// Every kind of change made outside a transaction is refused by BeginUpdate; setting what is
+// already there changes nothing and is not refused.
+TEST_F(KeyedFile, EveryKindOfChangeBeforeBeginUpdateRaises) {
+  struct Case {
+    const char* What;
+    std::function<void(TWideXmlNode&)> Change;
+    bool Changes;
+  } cases[] = {
+      {"attribute value", [](TWideXmlNode& A) { A.SetAttributeByName(u"v", u"9"); }, true},
+      {"same attribute value", [](TWideXmlNode& A) { A.SetAttributeByName(u"v", u"1"); }, false},
+      {"attribute added", [](TWideXmlNode& A) { A.AttributeAdd(u"w", u"1"); }, true},
+      {"attribute deleted", [](TWideXmlNode& A) { A.AttributeDelete(0); }, true},
+      {"element renamed", [](TWideXmlNode& A) { A.SetName(u"B"); }, true},
+      {"same name", [](TWideXmlNode& A) { A.SetName(u"A"); }, false},
+      {"value", [](TWideXmlNode& A) { A.SetValueAsString(u"text"); }, true},
+      {"child added", [](TWideXmlNode& A) { A.NodeNew(u"C"); }, true},
+      {"element deleted", [](TWideXmlNode& A) { A.Delete(); }, true},
+      {"elements exchanged", [](TWideXmlNode& A) { A.GetParent()->NodeExchange(0, 2); }, true},
+      {"element moved out", [](TWideXmlNode& A) { (void)A.GetParent()->NodeExtract(&A); }, true},
+      {"children cleared", [](TWideXmlNode& A) { A.GetParent()->NodesClear(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Doc = NewDoc();
+    ASSERT_TRUE(Doc->LoadFile());
+    c.Change(*Doc->GetRoot()->GetNodesW(0));
+    if (c.Changes) {
+      EXPECT_EQ(MessageOf([&] {
+                  bool r;
+                  Doc->BeginUpdate(r);
+                }),
+                u"OV Error: Changes to document content are not allowed before calling BeginUpdate");
+    } else {
+      EXPECT_TRUE(Begin(*Doc));
+      Doc->CancelUpdate();
+    }
+  }
+}
+
+// The text before the changes comes back from the held file, also when a writer that
+// ignores the lock put another file in its place.
+TEST_F(KeyedFile, CancelUpdateReadsTheHeldFile) {
+  ASSERT_TRUE(Doc->LoadFile());
+  const String before = Text();
+  ASSERT_TRUE(Begin(*Doc));
+  Doc->GetRoot()->NodesClear();
+  EXPECT_EQ(Doc->GetContentBeforeChanges(), before);
+  const std::string other = Dir.Path("other.xml");
+  WriteBytes(other, "<R><Other/></R>");
+  ASSERT_EQ(::rename(other.c_str(), Path.c_str()), 0);
+  Doc->CancelUpdate();
+  EXPECT_EQ(Text(), before);
+  EXPECT_TRUE(Doc->HasChangedOnDisk()) << "the next BeginUpdate reads the other file";
+}
+
+// A document that saved itself begins its next update without a change to refuse, and an
+// update that changes nothing writes the same text again.
+TEST_F(KeyedFile, AnUnchangedDocumentWritesItsTextUnchanged) {
+  ASSERT_TRUE(Doc->LoadFile());
+  ASSERT_TRUE(Begin(*Doc));
+  ASSERT_TRUE(Doc->EndUpdate());
+  const std::string written = ReadBytes(Path);
+  ASSERT_TRUE(Begin(*Doc));
+  ASSERT_TRUE(Doc->EndUpdate());
+  EXPECT_EQ(ReadBytes(Path), written);
+  EXPECT_EQ(Doc->GetContentBeforeChanges(), Text());
+  EXPECT_FALSE(Doc->HasChangedOnDisk());
 }
 
 }  // namespace
