@@ -528,17 +528,13 @@ int TUtf8XmlNode::NodeAdd(std::unique_ptr<TUtf8XmlNode>&& ANode) {
   SpoilUnlessOwn(FNodes.Piece());
   SpoilUnlessOwn(added);
   added->FParent = this;
-  added->SetSubtreeDocument(FDocument);
+  added->FDocument = FDocument;
   NoteChange();
-  return GetNodeCount() - 1;
-}
-
-void TUtf8XmlNode::SetSubtreeDocument(TUtf8OvXml* ADocument) {
-  FDocument = ADocument;
-  FirstDescendant(*this, [&](TUtf8XmlNode* n) {
-    n->FDocument = ADocument;
+  FirstDescendant(*added, [&](TUtf8XmlNode* n) {
+    n->FDocument = FDocument;
     return false;
   });
+  return GetNodeCount() - 1;
 }
 
 void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) {
@@ -549,7 +545,6 @@ void TUtf8XmlNode::NodeInsert(int Index, std::unique_ptr<TUtf8XmlNode>&& ANode) 
   SpoilUnlessOwn(FNodes.Piece());
   SpoilUnlessOwn(inserted);
   inserted->FParent = this;
-  inserted->SetSubtreeDocument(FDocument);
   NoteChange();
 }
 
@@ -597,8 +592,6 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::NodeExtract(TUtf8XmlNode* ANode) {
   // Out of the tree, the node may outlive it.
   if (node->FInArena) TXmlArena::Spoil(node.get());
   node->FParent = nullptr;
-  // The node may outlive this document, so it must not count its changes there.
-  node->SetSubtreeDocument(nullptr);
   NoteChange();
   return node;
 }

@@ -514,8 +514,6 @@ class TUtf8XmlNode {
   void CheckNotAncestor(const TUtf8XmlNode* ANode) const;
   void CopyTree(const TUtf8XmlNode& Source);
   void CopyOwnData(const TUtf8XmlNode& Source);
-  // Gives this node and its descendants ADocument (null: none).
-  void SetSubtreeDocument(TUtf8OvXml* ADocument);
 
   // What freeing a node reads comes first, so that it shares as few cache lines as it can; the
   // value's length sits in the tail of the attribute list.
