@@ -165,7 +165,7 @@ void TcpsNode::RefreshNode(bool LoadDynamicConfigFlag, String& ErrorMessage) {
     if (AttrStack[slot].Pattern.empty())
       AttrStack[slot].Value = FParentNode != nullptr ? FParentNode->AttrStack[slot].Value : String();
   }
-  // What the specification asks of the configuration files may be refused (an XPath that
+  // What the panel specification asks of the configuration files may be refused (an XPath that
   // does not parse, say): that is an error line of this node, and the refresh goes on.
   try {
     switch (NodeType) {

@@ -317,7 +317,7 @@ TEST_F(CustomPanelWindow, RefreshReadsAChangedSpecification) {
   EXPECT_EQ(Selected(), u"Shop");
 }
 
-// A bad XPath of the specification gives the error panel, with its reason and its Refresh.
+// A bad XPath of the panel specification gives the error panel, with its reason and its Refresh.
 TEST_F(CustomPanelWindow, ABadXPathOfTheSpecificationShowsTheErrorPanel) {
   TfmMain& window = Open(SpecText("<node caption=\"Shop\" configFileID=\"main\"><node type=\"list\" "
                                   "caption=\"(~@name~)\" xpath=\"Servers[\" tagName=\"Server\"/></node>"));

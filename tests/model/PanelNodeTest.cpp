@@ -82,7 +82,7 @@ TEST_F(Tree, FilterChildTagAndBadListFile) {
             "ConfigFileID=\"nope\" is invalid[PanelSpec:/Orvane-Extension/newpanel/treeview/node/node]");
 }
 
-// A bad XPath of the specification is an error line of its node: the error panel is built, with
+// A bad XPath of the panel specification is an error line of its node: the error panel is built, with
 // its Refresh item, and the other nodes are still refreshed.
 TEST_F(Tree, ABadXPathIsAnErrorLineOfItsNode) {
   bool loaded = true;
