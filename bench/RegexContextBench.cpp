@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/ConfigDocGenerator.h"
@@ -80,41 +81,36 @@ void Finish(benchmark::State& State, const TDocument& ADoc, size_t AFound) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * ADoc.Utf8.size()));
 }
 
-// The UTF-16 front end: the component takes the UTF-16 text, group 1 of every match is read.
-void BM_Utf16(benchmark::State& State) {
+// One front end of the component over the text in its own encoding, group 1 of every match read:
+// the UTF-16 one (its conversion to the engine's UTF-8 included) or the UTF-8 one.
+template <bool AUtf16>
+void CollectContexts(benchmark::State& State) {
   const TDocument& doc = Document(State.range(0), State.range(1));
   vrd::TvrlRegExMulti regex(nullptr);
-  const int32_t id = AddPattern(regex, true);
+  const int32_t id = AddPattern(regex, AUtf16);
   size_t found = 0;
   for (auto _ : State) {
     vrd::TMatchCollection matches;
-    regex.Matches(id, matches, doc.Utf16, 1, 0, {vrd::TMatchOption::moUseDefault});
-    std::vector<vrd::String> contexts;
+    if constexpr (AUtf16)
+      regex.Matches(id, matches, doc.Utf16, 1, 0, {vrd::TMatchOption::moUseDefault});
+    else
+      regex.Matches8(id, matches, doc.Utf8, 1, 0, {vrd::TMatchOption::moUseDefault});
+    std::vector<std::conditional_t<AUtf16, vrd::String, vrd::Utf8String>> contexts;
     contexts.reserve(static_cast<size_t>(matches.GetMatchCount()));
-    for (int32_t i = 0; i < matches.GetMatchCount(); ++i) contexts.push_back(matches.GetItem(i).GroupValue(1));
+    for (int32_t i = 0; i < matches.GetMatchCount(); ++i) {
+      if constexpr (AUtf16)
+        contexts.push_back(matches.GetItem(i).GroupValue(1));
+      else
+        contexts.push_back(matches.GetItem(i).GroupValue8(1));
+    }
     found = contexts.size();
     benchmark::DoNotOptimize(contexts.data());
   }
   Finish(State, doc, found);
 }
 
-// The UTF-8 front end over the UTF-8 text.
-void BM_Utf8(benchmark::State& State) {
-  const TDocument& doc = Document(State.range(0), State.range(1));
-  vrd::TvrlRegExMulti regex(nullptr);
-  const int32_t id = AddPattern(regex, false);
-  size_t found = 0;
-  for (auto _ : State) {
-    vrd::TMatchCollection matches;
-    regex.Matches8(id, matches, doc.Utf8, 1, 0, {vrd::TMatchOption::moUseDefault});
-    std::vector<vrd::Utf8String> contexts;
-    contexts.reserve(static_cast<size_t>(matches.GetMatchCount()));
-    for (int32_t i = 0; i < matches.GetMatchCount(); ++i) contexts.push_back(matches.GetItem(i).GroupValue8(1));
-    found = contexts.size();
-    benchmark::DoNotOptimize(contexts.data());
-  }
-  Finish(State, doc, found);
-}
+void BM_Utf16(benchmark::State& State) { CollectContexts<true>(State); }
+void BM_Utf8(benchmark::State& State) { CollectContexts<false>(State); }
 
 // The engine used directly, as a caller would: compiled and studied once, each search from the
 // end of the previous match, the UTF-8 check only on the first search.
