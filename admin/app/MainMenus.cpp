@@ -50,6 +50,7 @@ void TfmMain::CreateMenus() {
   connect(Exit1, &QAction::triggered, this, Guard([this] { Exit1Click(); }));
 
   Action1 = MainMenu1->addMenu(ToQString(kSMenuAction));
+  EnableActionMenuTitle();
 
   View1 = MainMenu1->addMenu(ToQString(kSMenuView));
   ConfigurationFor1 = View1->addMenu(ToQString(kSMenuConfigurationFor));
@@ -116,7 +117,12 @@ void TfmMain::AddActionMenuItem(const String& ACaption, TMenuClickEvent AOnClick
   Action1->addAction(FActionMenuItems.back().get());
   FPUMenuItems.push_back(NewMenuItem(ACaption, AOnClick, AEnabled));
   PopupMenu1->addAction(FPUMenuItems.back().get());
+  EnableActionMenuTitle();
 }
+
+// An Action menu without items has its title disabled: opened, the empty menu would be an
+// invisible pop-up that swallows the next click or key.
+void TfmMain::EnableActionMenuTitle() { Action1->menuAction()->setEnabled(!FActionMenuItems.empty()); }
 
 void TfmMain::RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems) {
   std::erase_if(FRetiredMenuItems, [](const QPointer<QAction>& AItem) { return AItem.isNull(); });
@@ -137,6 +143,7 @@ void TfmMain::ClearActionMenuItems() {
   PopupMenu1->clear();
   RetireMenuItems(FActionMenuItems);
   RetireMenuItems(FPUMenuItems);
+  EnableActionMenuTitle();
 }
 
 void TfmMain::ClearPanelsMenuItems() {

@@ -444,6 +444,7 @@ class TfmMain : public QMainWindow {
   std::vector<QPointer<QAction>> FRetiredMenuItems;
   void RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems);
   void FreeRetiredMenuItems();
+  void EnableActionMenuTitle();
   std::unique_ptr<TStringList> FParamList;
   std::unique_ptr<TStringList> FPAramListHints;
   TOVPanelArray FOVPanels;

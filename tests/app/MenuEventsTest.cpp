@@ -3,11 +3,13 @@
 // while the tree holds the focus; the chosen item's own action runs, once.
 #include <QMenuBar>
 
+#include <fstream>
 #include <map>
 
 #include "CustomPanelWindowFixture.h"
 #include "TreesWindowFixture.h"
 #include "UserInput.h"
+#include "admin/controls/StaticText.h"
 
 namespace vrd {
 namespace {
@@ -15,9 +17,11 @@ namespace {
 using namespace input;
 
 struct MenuEventsTest : TreesWindowTest {
+  std::vector<String> Arguments;
+
   void SetUp() override {
     TreesWindowTest::SetUp();
-    MakeWindow();
+    MakeWindow(Arguments);
     ASSERT_TRUE(ShowActive(Window.get()));
   }
 
@@ -27,9 +31,15 @@ struct MenuEventsTest : TreesWindowTest {
     ASSERT_TRUE(ClickItem(Window->Action1, ACaption)) << ACaption;
     ASSERT_TRUE(WaitFor([this] { return !Window->Action1->isVisible(); }));
   }
+  // Alt, which lights the menu bar's first title. After the bar was used with the mouse the
+  // first Alt may light none (on the offscreen platform): a person then presses it again.
+  void AltToMenuBar() {
+    AltTap();
+    if (Window->menuBar()->activeAction() == nullptr) AltTap();
+  }
   // The same with the keys: Alt, Right to "Action", Down into it, Down to the item, Return.
   void ChooseByKeys(const std::string& ACaption) {
-    AltTap();
+    AltToMenuBar();
     Key(Qt::Key_Right);
     Key(Qt::Key_Down);
     ASSERT_TRUE(WaitFor([this] { return Window->Action1->isVisible(); }));
@@ -74,6 +84,122 @@ TEST_F(MenuEventsTest, APopupItemRunsItsOwnAction) {
   EXPECT_EQ(Questions, std::vector<std::string>());
 }
 
+// The example's Finance panel, the tool started as "scripts/run Finance" starts it: its nodes'
+// items in the Action menu, chosen with the mouse and with the keys.
+struct FinancePanelTest : MenuEventsTest {
+  FinancePanelTest() { Arguments = {u"Finance"}; }
+
+  QTreeWidget* PanelTree() const { return Window->Get_OVPanels().at(2).ovpPanelTreeView; }
+  QTreeWidgetItem* PanelNode(std::initializer_list<std::string> APath) const { return NodeAt(PanelTree(), APath); }
+  // What the row of the page shows.
+  std::string Shown(int32_t ARow) const {
+    auto* text = dynamic_cast<TOVStaticText*>(Window->SettingRowControl(ARow));
+    return text != nullptr ? text->GetSpecialCaption().toStdString() : std::string("<no text>");
+  }
+  // The Action menu's items while it is open, then closed with a second click on its title.
+  std::vector<std::string> OpenActionItems() {
+    QMenuBar* bar = Window->menuBar();
+    OpenFromMenuBar(bar, Window->Action1);
+    std::vector<std::string> items = ActionItems();
+    input::Click(bar, bar->actionGeometry(Window->Action1->menuAction()).center());
+    EXPECT_TRUE(WaitFor([this] { return !Window->Action1->isVisible(); }));
+    return items;
+  }
+  void ChooseByAnyWay(bool AKeys, const std::string& ACaption) {
+    if (AKeys) ChooseByKeys(ACaption);
+    else ChooseByMouse(ACaption);
+  }
+};
+
+TEST_F(FinancePanelTest, ThePanelsNodesOfferTheirItemsInTheActionMenu) {
+  const std::vector<std::string> items{"Refresh", "Edit the ledger file"};
+  const std::string ledger = Root() + "Finance/config/ledger.xml";
+  for (const bool keys : {false, true}) {
+    // The root's menu; "Posting" has none of its own.
+    ClickNode(PanelNode({"Posting"}));
+    ASSERT_EQ(QApplication::focusWidget(), PanelTree());
+    EXPECT_EQ(ActionItems(), std::vector<std::string>());
+    ClickNode(PanelNode({}));
+    EXPECT_EQ(OpenActionItems(), items);
+    ClickNode(PanelNode({}));
+    ChooseByAnyWay(keys, "Edit the ledger file");
+    EXPECT_EQ(Shell, std::vector<std::string>{"edit " + ledger}) << (keys ? "by keys" : "by mouse");
+    Shell.clear();
+    // Refresh reads the file again: a closing day changed on disk shows on the page.
+    ClickNode(PanelNode({"Posting"}));
+    EXPECT_EQ(Shown(1), "5");
+    std::string text = ReadFile(ledger);
+    text.replace(text.find("closeDay=\"5\""), 12, "closeDay=\"7\"");
+    std::ofstream(ledger, std::ios::binary) << text;
+    ClickNode(PanelNode({}));
+    ChooseByAnyWay(keys, "Refresh");
+    EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelTree()->topLevelItem(0));
+    ClickNode(PanelNode({"Posting"}));
+    EXPECT_EQ(Shown(1), "7") << (keys ? "by keys" : "by mouse");
+    text.replace(text.find("closeDay=\"7\""), 12, "closeDay=\"5\"");
+    std::ofstream(ledger, std::ios::binary) << text;
+    ClickNode(PanelNode({}));
+    ChooseByAnyWay(keys, "Refresh");
+  }
+  EXPECT_EQ(Messages, std::vector<std::string>());
+}
+
+// A node without items of its own leaves the Action menu empty: its title, clicked or reached
+// with the keys, opens nothing that would swallow the next click, and the next node's items
+// open as ever.
+TEST_F(FinancePanelTest, AnEmptyActionMenuLeavesTheWindowAsItWas) {
+  const std::vector<std::string> items{"Refresh", "Edit the ledger file"};
+  QMenuBar* bar = Window->menuBar();
+  for (const bool keys : {false, true}) {
+    ClickNode(PanelNode({"Posting"}));
+    if (keys) {
+      // The keys pass over the disabled title to the next menu, which a person then closes.
+      AltToMenuBar();
+      Key(Qt::Key_Right);
+      Key(Qt::Key_Down);
+      QTest::qWait(50);
+      EXPECT_NE(QApplication::activePopupWidget(), Window->Action1);
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+    } else {
+      input::Click(bar, bar->actionGeometry(Window->Action1->menuAction()).center());
+      QTest::qWait(50);
+    }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << (keys ? "by keys" : "by mouse");
+    ClickNode(PanelNode({}));
+    EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelTree()->topLevelItem(0)) << (keys ? "by keys" : "by mouse");
+    EXPECT_EQ(OpenActionItems(), items) << (keys ? "by keys" : "by mouse");
+    ClickNode(PanelNode({}));
+    ChooseByAnyWay(keys, "Edit the ledger file");
+    EXPECT_EQ(Shell.size(), 1u) << (keys ? "by keys" : "by mouse");
+    Shell.clear();
+  }
+}
+
+// Both trees shown: each click moves to the other tree, whose node's items the menu then holds.
+struct FinanceAndBranchesTest : FinancePanelTest {
+  FinanceAndBranchesTest() { Arguments = {u"OV Configuration", u"Finance"}; }
+};
+
+TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
+  // The central panel opened with a click on its title.
+  input::Click(Window->Get_OVPanels().at(0).ovpPanelTitleText);
+  ASSERT_TRUE(Window->tviewOVBranch->isVisible());
+  for (int round = 0; round < 2; ++round) {
+    ClickNode(Central({"OVGlobal.xml"}));
+    EXPECT_EQ(OpenActionItems(), (std::vector<std::string>{"Edit Global Settings", "-", "Edit OVGlobal.xml",
+                                                           "View OVGlobal.xml", "-", "Delete OVGlobal.xml (disabled)"}));
+    ClickNode(PanelNode({"Posting"}));
+    EXPECT_EQ(ActionItems(), std::vector<std::string>());
+    ClickNode(PanelNode({}));
+    EXPECT_EQ(OpenActionItems(), (std::vector<std::string>{"Refresh", "Edit the ledger file"}));
+  }
+  ChooseByMouse("Refresh");
+  EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelTree()->topLevelItem(0));
+  ClickNode(Central({"OVGlobal.xml"}));
+  ChooseByKeys("Edit Global Settings");
+  EXPECT_EQ(Asked.size(), 1u);
+}
 
 // What each item does first, with every question answered by Cancel or No: the title of the
 // parameter dialog it asks ("ask:"), its Yes/No question ("confirm:"), the folder dialog

@@ -54,8 +54,9 @@ struct TreesWindowTest : ::testing::Test {
     SetShellOpener(SavedOpener);
   }
 
-  void MakeWindow() {
-    Window = std::make_unique<TfmMain>(std::vector<String>{});
+  // The window for a command line (built-in panel names or branches).
+  void MakeWindow(std::vector<String> AArguments = {}) {
+    Window = std::make_unique<TfmMain>(std::move(AArguments));
     TTreePrompts prompts;
     prompts.GetParams = [this](const String& ACaption, const String& ATitle, TStringList& AList) {
       std::string asked = Utf16ToUtf8(ACaption) + "|" + Utf16ToUtf8(ATitle);

@@ -53,9 +53,15 @@ inline void Click(QWidget* AWidget, QPoint APos = {}, Qt::MouseButton AButton = 
 
 // A key pressed and released; it goes where the window system sends keys: to the open pop-up
 // menu, else to the focused widget of the active window.
-inline void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) {
+// The window that gets the keys: the focused one, else the active window's.
+inline QWindow* KeyWindow() {
   QWindow* window = QGuiApplication::focusWindow();
   if (window == nullptr && QApplication::activeWindow() != nullptr) window = QApplication::activeWindow()->windowHandle();
+  return window;
+}
+
+inline void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) {
+  QWindow* window = KeyWindow();
   ASSERT_NE(window, nullptr);
   QTest::keyClick(window, AKey, AModifiers);
   QApplication::processEvents();
@@ -64,7 +70,7 @@ inline void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) {
 // The Alt key alone, pressed and released: the menu bar takes the keyboard. As on X11 the
 // modifier state is the one before the event (Qt flips the key's own modifier).
 inline void AltTap() {
-  QWindow* window = QGuiApplication::focusWindow();
+  QWindow* window = KeyWindow();
   ASSERT_NE(window, nullptr);
   qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, QString(), false, 1);
   qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, QString(), false, 1);
