@@ -34,7 +34,8 @@ inline constexpr char16_t kSErrorConvertingValue[] = u"Error converting value \"
 inline constexpr char16_t kSXsdStartNodeInvalid[] = u"Start node is invalid: \"%s\" not found in XsdSummary";
 inline constexpr char16_t kSXsdXPathInvalid[] = u"XPath is invalid: \"%s\" not found in XsdSummary";
 inline constexpr char16_t kSXPathPredicate[] = u"[@%s=\"%s\"]";
-inline constexpr char16_t kSXPathValueHasQuote[] = u"The value \"%s\" of attribute \"%s\" cannot be used in an XPath: it contains a double quote";
+inline constexpr char16_t kSXPathPredicateInApostrophes[] = u"[@%s='%s']";
+inline constexpr char16_t kSXPathValueHasQuote[] = u"The value \"%s\" of attribute \"%s\" cannot be used in an XPath: it contains a double quote and an apostrophe, \"@\" or \"]\"";
 inline constexpr char16_t kSErrorSavingNodeAttribute[] = u"Error saving node attribute using method \"%s\":";
 inline constexpr char16_t kSErrorSavingNodeValue[] = u"Error saving node value using method \"%s\":";
 inline constexpr char16_t kSNoRootElement[] = u"The document has no root element";

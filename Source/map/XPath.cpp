@@ -71,10 +71,17 @@ String PositionSuffix(const TUtf8XmlNode& Node) {
   return count > 1 ? u"[" + IntToStr(rank) + u"]" : String();
 }
 
-// A predicate value holding a double quote cannot be written in the language.
+// A value holding a double quote is written in apostrophes, which hide the double quote but
+// not "]" or "@": one that also holds one of those (or an apostrophe) cannot be written.
 void CheckPredicateValue(std::u16string_view Attribute, std::u16string_view Value) {
-  if (Value.find(u'"') != std::u16string_view::npos)
+  if (Value.find(u'"') != std::u16string_view::npos && !PredicateValueFitsApostrophes(Value))
     RaiseOrvaneError(Format(kSXPathValueHasQuote, {Value, Attribute}), kSMethodXPathFromConstArray, nullptr);
+}
+
+String PredicateText(std::u16string_view Attribute, std::u16string_view Value) {
+  CheckPredicateValue(Attribute, Value);
+  const bool apostrophes = Value.find(u'"') != std::u16string_view::npos;
+  return Format(apostrophes ? kSXPathPredicateInApostrophes : kSXPathPredicate, {Attribute, Value});
 }
 
 String JoinParts(const TVariant* Parts, size_t Count) {
@@ -88,8 +95,7 @@ String JoinParts(const TVariant* Parts, size_t Count) {
       pending = text.substr(1);
       hasPending = true;
     } else if (hasPending) {
-      CheckPredicateValue(pending, text);
-      result += Format(kSXPathPredicate, {pending, text});
+      result += PredicateText(pending, text);
       hasPending = false;
     } else {
       if (text.back() == u'/') text.pop_back();
@@ -101,6 +107,10 @@ String JoinParts(const TVariant* Parts, size_t Count) {
 }
 
 }  // namespace
+
+bool PredicateValueFitsApostrophes(std::u16string_view Value) {
+  return Value.find_first_of(u"'@]") == std::u16string_view::npos;
+}
 
 bool TryGetXPathElements(std::u16string_view XPath, TXPathElements& Elements, int32_t& ErrorPos) {
   Elements.clear();
@@ -116,6 +126,7 @@ bool TryGetXPathElements(std::u16string_view XPath, TXPathElements& Elements, in
 
   enum class TState { Name, Gap, Index, Predicate } state = TState::Name;
   bool inQuotes = false;
+  bool inApostrophes = false;
   bool bracketHasAt = false;
   String index;
   Elements.emplace_back();
@@ -132,6 +143,7 @@ bool TryGetXPathElements(std::u16string_view XPath, TXPathElements& Elements, in
   auto openBracket = [&](size_t StartAt) {
     beginPredicate(StartAt);
     inQuotes = false;
+    inApostrophes = false;
     bracketHasAt = false;
     state = TState::Predicate;
   };
@@ -169,8 +181,11 @@ bool TryGetXPathElements(std::u16string_view XPath, TXPathElements& Elements, in
         }
         break;
       case TState::Predicate:
-        if (c == u'"') {
+        // A value in apostrophes may hold a double quote; "]" and "@" count there as anywhere.
+        if (c == u'"' && !inApostrophes) {
           inQuotes = !inQuotes;
+        } else if (c == u'\'' && !inQuotes) {
+          inApostrophes = !inApostrophes;
         } else if (c == u']' && !inQuotes) {
           state = TState::Gap;
           break;

@@ -37,6 +37,10 @@ struct TXPathElement {
 };
 using TXPathElements = std::vector<TXPathElement>;
 
+// Whether a predicate value can stand in apostrophes: these hide a double quote from the
+// parser, but neither "]" nor "@", and the language has no escape for an apostrophe.
+bool PredicateValueFitsApostrophes(std::u16string_view Value);
+
 // Parses XPath in one pass. An empty path gives no elements. On a syntax error Elements is
 // left empty and ErrorPos holds the 1-based position the error is reported at.
 bool TryGetXPathElements(std::u16string_view XPath, TXPathElements& Elements, int32_t& ErrorPos);
@@ -48,13 +52,14 @@ TXPathElements GetXPathElements(const String& XPath, TErrorDetailAllowedSet Allo
 // Joins parts into a path. Each part counts by its text form; empty ones are skipped. A
 // part "@name" makes the next part the value of a predicate on that attribute; any other
 // part is a step, joined by one "/" (a trailing "/" of a part is dropped). A predicate value
-// holding a double quote raises EOrvaneException, as the language has no escape for it.
+// holding a double quote is written in apostrophes; one that the language cannot hold that
+// way either (see PredicateValueFitsApostrophes) raises EOrvaneException, as it has no escape.
 String XPathFromConstArray(std::initializer_list<TVariant> Parts);
 String XPathFromConstArray(const std::vector<TVariant>& Parts);
 
 // One step as XPathFromConstArray joins it from a name and "@attribute", value parts: a
-// predicate per attribute whose value is not empty, in the order given. A value holding a
-// double quote raises as there.
+// predicate per attribute whose value is not empty, in the order given. A value that a path
+// cannot hold raises as there.
 TXPathElement XPathStep(std::u16string_view TagName,
                         std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> Predicates);
 

@@ -208,7 +208,7 @@ void ResolveConfigGroup(TcpsNode& Node, String& ErrorMessage) {
       if (item->ItemConfigFileDoc == nullptr)
         AppendSpecError(ErrorMessage, kSItemConfigFileIDMissing, kSPanelSpecSource, item->ItemXPSConfigNode);
     }
-    item->ItemXpath = Node.Evaluate(item->ItemXpath);
+    item->ItemXpath = Node.EvaluateXPath(item->ItemXpath);
     item->Heading = Node.Evaluate(item->Heading);
     for (const auto& setting : item->Settings) ResolveSetting(Node, *setting, ErrorMessage);
   }

@@ -109,10 +109,10 @@ void ResolveMenuItems(TcpsNode& Node, TcpsMenuItems& MenuItems, String& ErrorMes
     data.adConfigFileDoc = Node.CustomPanelSpec->GetConfigFileDoc(data.adConfigFileID, kSLabelConfigFileID,
                                                                   kSPanelSpecSource, data.adXPSConfigNode, true,
                                                                   index, ErrorMessage);
-    data.adXpath = Node.Evaluate(data.adXpath);
+    data.adXpath = Node.EvaluateXPath(data.adXpath);
     if (AsksForIdentifier(item.miAction)) {
       data.adCaption = Node.Evaluate(data.adCaption);
-      data.adQueryXPath = Node.Evaluate(data.adQueryXPath);
+      data.adQueryXPath = Node.EvaluateXPath(data.adQueryXPath);
     } else {
       data.adEmptyIfNoTagsNamed = Node.Evaluate(data.adEmptyIfNoTagsNamed);
     }

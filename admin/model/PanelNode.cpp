@@ -140,6 +140,10 @@ String TcpsNode::Evaluate(const String& AText) const {
                                        : ExpandAttrPlaceholders(AText, AttrStack);
 }
 
+String TcpsNode::EvaluateXPath(const String& AXPath) const {
+  return ExpandXPathPlaceholders(AXPath, [this](const String& APart) { return Evaluate(APart); });
+}
+
 bool TcpsNode::Refresh(bool LoadDynamicConfigFlag, String& ErrorMessage) {
   ErrorMessage.clear();
   RefreshNode(LoadDynamicConfigFlag, ErrorMessage);
@@ -223,8 +227,9 @@ void TcpsNode::RefreshNodeList(bool LoadDynamicConfigFlag, String& ErrorMessage)
   NodeConfigFileSpecsIndex = -1;
 
   if (list.nlsConfigFileDoc == nullptr) return;
-  TWideXmlNode* parent = list.nlsConfigFileDoc->ONode(nullptr, {TVariant(ExpandAttrPlaceholders(list.nlsXpath, AttrStack))},
-                                                      TContextUsage::cxNone, false);
+  const String listXPath = ExpandXPathPlaceholders(
+      list.nlsXpath, [this](const String& APart) { return ExpandAttrPlaceholders(APart, AttrStack); });
+  TWideXmlNode* parent = list.nlsConfigFileDoc->ONode(nullptr, {TVariant(listXPath)}, TContextUsage::cxNone, false);
   if (parent == nullptr) return;
 
   std::vector<TWideXmlNode*> rows;

@@ -101,6 +101,8 @@ class TcpsNode {
   // A text evaluated by the node's rule: against its configuration element when it has
   // one, else against its attribute stack.
   String Evaluate(const String& AText) const;
+  // As Evaluate for an XPath, whose values may take a double quote from a placeholder.
+  String EvaluateXPath(const String& AXPath) const;
 
  private:
   void RefreshNode(bool LoadDynamicConfigFlag, String& ErrorMessage);

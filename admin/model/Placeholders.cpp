@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "Source/map/XPath.h"
 #include "Source/xml/WideXml.h"
 #include "platform/NumberText.h"
 
@@ -62,6 +63,22 @@ String EvalNodePlaceholder(const String& Token, const TWideXmlNode* Element, con
 
 String ExpandNodePlaceholders(const String& Text, const TWideXmlNode* Element, const TAttrStack& Stack) {
   return ExpandTokens(Text, [&](const String& Token) { return EvalNodePlaceholder(Token, Element, Stack); });
+}
+
+String ExpandXPathPlaceholders(const String& XPath, const std::function<String(const String&)>& Expand) {
+  String result;
+  size_t from = 0;
+  for (;;) {
+    const size_t open = XPath.find(u'"', from);
+    const size_t close = open == String::npos ? String::npos : XPath.find(u'"', open + 1);
+    if (close == String::npos) return result + Expand(XPath.substr(from));
+    result += Expand(XPath.substr(from, open - from));
+    const String value = Expand(XPath.substr(open + 1, close - open - 1));
+    const char16_t quote =
+        value.find(u'"') != String::npos && PredicateValueFitsApostrophes(value) ? u'\'' : u'"';
+    result += quote + value + quote;
+    from = close + 1;
+  }
 }
 
 String ExpandCaptionWithFallback(const String& Caption, const TWideXmlNode* Element, const TAttrStack& Stack) {

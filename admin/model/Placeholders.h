@@ -6,6 +6,8 @@
 //
 // The expansions replace the tokens from left to right. The scan goes on after each value
 // put in, so a value that holds a token (even its own) is taken as it stands.
+#include <functional>
+
 #include "admin/model/PanelSpecTypes.h"
 #include "platform/Strings.h"
 
@@ -27,6 +29,11 @@ String ExpandAttrPlaceholders(const String& Text, const TAttrStack& Stack);
 // token as it is.
 String EvalNodePlaceholder(const String& Token, const TWideXmlNode* Element, const TAttrStack& Stack);
 String ExpandNodePlaceholders(const String& Text, const TWideXmlNode* Element, const TAttrStack& Stack);
+
+// An XPath with its placeholders expanded by Expand, which is given the text between the
+// double quotes of each value separately from the rest. A value that comes out holding a
+// double quote is put in apostrophes, where the path can hold it.
+String ExpandXPathPlaceholders(const String& XPath, const std::function<String(const String&)>& Expand);
 
 // The caption of a node-list row: primary "|" fallback. Only the primary text's first token
 // is evaluated; the fallback is taken as written when the primary text comes out empty.

@@ -307,8 +307,8 @@ void ResolveSetting(TcpsNode& Node, TConfigSetting& Setting, String& ErrorMessag
       Setting.SelectConfigFileDoc = spec.GetConfigFileDoc(Setting.SelectConfigFileID, u"selectConfigFileID",
                                                           kSPanelSpecSource, Setting.SettingXPSConfigNode, true, index,
                                                           ErrorMessage);
-      Setting.SelectParentXpath = Node.Evaluate(Setting.SelectParentXpath);
-      Setting.SelectXpath = Node.Evaluate(Setting.SelectXpath);
+      Setting.SelectParentXpath = Node.EvaluateXPath(Setting.SelectParentXpath);
+      Setting.SelectXpath = Node.EvaluateXPath(Setting.SelectXpath);
       break;
     }
     case TSettingType::stConfigFolder:

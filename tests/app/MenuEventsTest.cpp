@@ -1,6 +1,7 @@
 // The window under a person's input: the Action menu opened from the menu bar with the mouse or
 // with the keyboard, and the tree's pop-up menu opened with a right click, each choosing an item
 // while the tree holds the focus; the chosen item's own action runs, once.
+#include <QLineEdit>
 #include <QMenuBar>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "CustomPanelWindowFixture.h"
 #include "TreesWindowFixture.h"
 #include "UserInput.h"
+#include "admin/app/SpeedButton.h"
 #include "admin/controls/StaticText.h"
 
 namespace vrd {
@@ -377,6 +379,45 @@ TEST_F(PanelMenuTableTest, TheRefreshOfAnErrorNodeRunsItsOwnAction) {
   Files.Write("root/Shop/main.xml", kServersConfig);
   Choose(u"Error - Panel Disabled", "Refresh", {}, true);
   EXPECT_NE(Node(u"Shop\tsrv1"), nullptr);
+}
+
+// A server whose name holds a double quote: its row shows its page, its value is saved, and
+// its items find it, as for any other name.
+TEST_F(PanelMenuTableTest, ANameHoldingADoubleQuoteWorksLikeAnyOther) {
+  Files.Write("root/Shop/main.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ShopConfig>\n  <Servers>\n"
+              "    <Server name=\"a&quot;b\" type=\"web\"/>\n    <Server name=\"srv2\" type=\"db\"/>\n"
+              "  </Servers>\n</ShopConfig>\n");
+  Open(SpecText("<node caption=\"Shop\" configFileID=\"main\" initialstate=\"expanded\">"
+                "<node type=\"list\" caption=\"(~@name~)\" xpath=\"Servers\" tagName=\"Server\">"
+                "<configgroup><item xpath='Servers/Server[@name=\"(~@name~)\"]'>"
+                "<setting attributeName=\"type\" caption=\"Type\"/></item></configgroup>"
+                "<menu>" + DefaultRowMenu() + "</menu></node></node>"));
+  ASSERT_TRUE(ShowActive(Window.get()));
+  Taken();
+  ClickNode(Node(u"Shop\ta\"b"));
+  EXPECT_EQ(Taken(), std::vector<std::string>());
+  auto* shown = dynamic_cast<TOVStaticText*>(Window->SettingRowControl(0));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetSpecialCaption().toStdString(), "web");
+  EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
+
+  // Change, a new value typed, Save.
+  input::Click(Window->sbtChange);
+  auto* edit = dynamic_cast<QLineEdit*>(Window->SettingRowControl(0));
+  ASSERT_NE(edit, nullptr);
+  input::Click(edit);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, "proxy");
+  input::Click(Window->sbtSaveChange);
+  EXPECT_EQ(Taken(), std::vector<std::string>());
+  EXPECT_NE(MainText().find("<Server name=\"a&quot;b\" type=\"proxy\"/>"), std::string::npos) << MainText();
+
+  // Renamed through the pop-up to another name with a quote.
+  Answer = std::vector<String>{u"Name=c\"d"};
+  Choose(u"Shop\ta\"b", "Rename Server", {"ask:Rename Server"}, true);
+  EXPECT_NE(MainText().find("<Server name=\"c&quot;d\" type=\"proxy\"/>"), std::string::npos) << MainText();
+  EXPECT_EQ(Selected(), u"Shop\tc\"d");
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(Keyboxes, ResolutionTable) {
       // Names that cannot address a key.
       {u"", u"F", KT::ktFile, CX::cxNone, u"", USR::usrNone, u"", u"/d", u"", KU::kuNone, false, false, u"Method \"GetKeyedAttribute\" reports: KeyGroup and KeyName are required for method \"KeyedFileNameEx\""},
       {u"G", u"", KT::ktValue, CX::cxNone, u"", USR::usrNone, u"", u"/d", u"", KU::kuNone, false, false, u"Method \"GetKeyedAttribute\" reports: KeyGroup and KeyName are required for method \"KeyedValueEx\""},
-      {u"G", u"F\"", KT::ktFile, CX::cxNone, u"", USR::usrNone, u"", u"/d", u"", KU::kuNone, false, false, u"it contains a double quote"},
+      {u"G", u"F\"'", KT::ktFile, CX::cxNone, u"", USR::usrNone, u"", u"/d", u"", KU::kuNone, false, false, u"it contains a double quote and an apostrophe, \"@\" or \"]\""},
   };
   for (const ResolutionCase& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(String(c.Group) + u"/" + c.Key + u" " + c.ContextValue + u" " + c.UserName));

@@ -306,8 +306,8 @@ TEST_F(KeySetupTest, RefusalsCarryTheLocationAndOperation) {
 }
 
 TEST_F(KeySetupTest, AFailedOperationLeavesTheKeyboxUnlocked) {
-  // A double quote cannot stand in a path: the node access raises inside the update.
-  EXPECT_FALSE(Setup->SaveKey(kBranch, u"G\"", TOrvaneKeyType::ktFile, u"K", u"x"));
+  // Both kinds of quote cannot stand in a path: the node access raises inside the update.
+  EXPECT_FALSE(Setup->SaveKey(kBranch, u"G\"'", TOrvaneKeyType::ktFile, u"K", u"x"));
   EXPECT_EQ(Error().rfind("BranchKeybox SaveKey error: ", 0), 0u) << Error();
   EXPECT_NO_THROW(TFileUpdateHandle held(KeyboxFile));
   EXPECT_TRUE(Setup->SaveKeyGroup(kBranch, u"G")) << Error();

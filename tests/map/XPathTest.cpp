@@ -45,6 +45,10 @@ TEST(GetXPathElements, TextsToElementsOrErrorPositions) {
       {u"A[@id=\"x\"]/B[@n='1']", 0, u"A[id=x@3]|B[n=1@14]"},
       {u"A[@x=\"\"]", 0, u"A[x=@3]"},
       {u"A[@v=\"x]y\"]", 0, u"A[v=x]y@3]"},
+      // Apostrophes hide a double quote, but neither "]" nor "@".
+      {u"A[@v='x\"y']", 0, u"A[v=x\"y@3]"},
+      {u"A[@v='x\"y'][@w=\"it's\"]", 0, u"A[v=x\"y@3][w=it's@13]"},
+      {u"A[@v='x]y']", 8, nullptr},
       {u"A[@v = \"a b\" ]", 0, u"A[v=a b@3]"},
       {u"A[ @v=\"x\"]", 10, nullptr},  // "[" before a blank opens a position
       {u"A B", 0, u"A"},
@@ -124,6 +128,7 @@ TEST(XPathFromConstArray, PartsToPaths) {
       {{u"A", u"@n", 7}, u"A[@n=\"7\"]"},
       {{u"A", 3, true, 1.5, int64_t(9000000000), u'c'}, u"A/3/True/1.5/9000000000/c"},
       {{u"A", u"@v", u"x]y@z"}, u"A[@v=\"x]y@z\"]"},
+      {{u"A", u"@v", u"x\"y"}, u"A[@v='x\"y']"},
       {{}, u""},
   };
   for (const Case& c : cases) {
@@ -139,7 +144,13 @@ TEST(XPathFromConstArray, ValueWithADoubleQuoteCannotInjectAPredicate) {
   } catch (const EOrvaneException& e) {
     EXPECT_EQ(e.Message(),
               u"Method \"XPathFromConstArray\" reports: The value \"x\"][@context=\"Prod\" of attribute \"name\" cannot "
-              u"be used in an XPath: it contains a double quote");
+              u"be used in an XPath: it contains a double quote and an apostrophe, \"@\" or \"]\"");
+  }
+  // Nor can a value with both kinds of quote.
+  try {
+    XPathFromConstArray({u"A", u"@v", u"x\"'y"});
+    ADD_FAILURE() << "built a path from a value with both quotes";
+  } catch (const EOrvaneException&) {
   }
   // A quote in a step (no predicate value) is left to the parser, which refuses it there.
   TXPathElements parsed;
