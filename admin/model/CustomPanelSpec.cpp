@@ -205,11 +205,16 @@ void TOVCustomPanelSpec::ReadConfigFileEntries(TWideXmlNode* ConfigFiles) {
     const bool deleteEmptyNodes = SpecFlag(flags, u"deleteEmptyNodes");
     if (summary != nullptr && summary->GetNodeCount() > 0) requiredRoot = summary->GetNodesW(0)->GetName();
 
+    // The file the key names, asked first so that the map's last error stays the activation's.
+    const String keyedFile = FOrvanix->KeyedFileNameEx(FKeyGroup, entry.cfkey, TContextUsage::cxOptional, FFilterContext,
+                                                       TUserNameUsage::usrNone, String(), String());
     TOrvaneXmlDoc* doc = FOrvanix->ActivateKeyDocEx(FKeyGroup, entry.cfkey, TContextUsage::cxOptional, FFilterContext,
                                                     TUserNameUsage::usrNone, String(), requiredRoot, String());
     if (doc == nullptr) {
-      // The reason also stands with the file, whose error node shows it.
+      // The reason also stands with the file, whose error node shows it and acts on the file
+      // the key names (none when the key names none).
       entry.cfErrorMsg = FOrvanix->GetKeyLastError();
+      entry.cfFileSpec = keyedFile;
       AppendLine(FLastError, entry.cfErrorMsg);
       continue;
     }
@@ -458,6 +463,7 @@ void TOVCustomPanelSpec::BuildErrorPanel() {
     node->NodeVisageSpecsIndex = 0;
     node->Caption = Format(kSErrorInFile, {entry.cfkey});
     node->NodeConfigFileSpecsIndex = static_cast<int32_t>(i);
+    if (entry.cfFileSpec.empty()) continue;
     const std::pair<const char16_t*, TmiAction> actions[] = {
         {kSEditFile, TmiAction::miaEditConfigFileSpecsIndexFile},
         {kSViewFile, TmiAction::miaViewConfigFileSpecsIndexFile},

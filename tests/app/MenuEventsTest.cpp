@@ -420,5 +420,31 @@ TEST_F(PanelMenuTableTest, ANameHoldingADoubleQuoteWorksLikeAnyOther) {
   EXPECT_EQ(Selected(), u"Shop\tc\"d");
 }
 
+// The error node of a file that did not load: its items act on that file; a configuration
+// file whose key names no file has none to act on, and its node offers none.
+TEST_F(PanelMenuTableTest, TheErrorNodeOfAFileActsOnThatFile) {
+  Files.Write("root/Shop/main.xml", "<ShopConfig><Servers>");
+  OpenServers();
+  ASSERT_TRUE(ShowActive(Window.get()));
+  Taken();
+  const String node = u"Error - Panel Disabled\tError in file \"Main\"";
+  const std::string folder = Files.Root() + "Shop";
+  Choose(node, "Edit file", {"edit " + MainFile()});
+  Choose(node, "View file", {"open " + MainFile()});
+  Choose(node, "Open file's folder", {"open " + folder});
+}
+
+TEST_F(PanelMenuTableTest, TheErrorNodeOfAKeyWithoutAFileOffersNoFileItems) {
+  Open(SpecText(ServersPanelNode(DefaultRootMenu(), DefaultRowMenu()), "",
+                "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\"/>"
+                "<configfile id=\"other\" key=\"Missing\" root=\"ShopConfig\"/>"));
+  ASSERT_TRUE(ShowActive(Window.get()));
+  Taken();
+  QTreeWidgetItem* error = Node(u"Error - Panel Disabled\tError in file \"Missing\"");
+  ASSERT_NE(error, nullptr);
+  ClickNode(error);
+  EXPECT_EQ(Menu(), "");
+}
+
 }  // namespace
 }  // namespace vrd

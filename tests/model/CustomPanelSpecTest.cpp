@@ -95,6 +95,15 @@ TEST_F(Loader, UnresolvedKeyShowsTheErrorPanel) {
   EXPECT_EQ(file.NodeType, TcpsNodeType::ntFileError);
   EXPECT_EQ(file.Caption, u"Error in file \"Missing\"");
   EXPECT_EQ(file.NodeConfigFileSpecsIndex, 1);
+  // The key names no file: there is none to edit, view or open the folder of.
+  EXPECT_TRUE(file.MenuItems.empty());
+}
+
+TEST_F(Loader, AFileThatDoesNotLoadKeepsItsPathForItsErrorNode) {
+  Files.Write("root/Shop/main.xml", "<ShopConfig><Servers>");
+  EXPECT_FALSE(Load(SpecText(kPlainNode)));
+  EXPECT_EQ(Spec->GetConfigFileSpecs()[1].cfFileSpec, Utf8ToUtf16(Files.Root() + "Shop/main.xml"));
+  const TcpsNode& file = *Root().Nodes.at(0);
   ASSERT_EQ(file.MenuItems.size(), 3u);
   EXPECT_EQ(file.MenuItems[2].miCaption, u"Open file's folder");
   EXPECT_EQ(file.MenuItems[2].miAction, TmiAction::miaOpenConfigFileSpecsIndexFileFolder);
