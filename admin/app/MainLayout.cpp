@@ -65,6 +65,7 @@ TSpeedButton* MakeButton(QWidget* AParent, const QString& AName, const String& A
                          int32_t AWidth) {
   auto* button = new TSpeedButton(AParent, AName, ToQString(ACaption));
   button->setGeometry(S(ALeft), S(ATop), S(AWidth), S(22));
+  button->SetDesignSize(button->size());
   return button;
 }
 

@@ -393,7 +393,10 @@ void TfmMain::RealignClient() {
 
 void TfmMain::resizeEvent(QResizeEvent* AEvent) {
   QMainWindow::resizeEvent(AEvent);
-  Guarded([this] { FormResize(); });
+  Guarded([this] {
+    KeepDetailSideWidth();
+    FormResize();
+  });
 }
 
 bool TfmMain::OrvanixEnvVarExists() { return FOVSetup->GetOrvanixEnvVarExists(); }
