@@ -427,9 +427,12 @@ void TfmMain::UnHideDetail(bool AllowDetailPanels) {
     SetControlHeight(paLower, height);
     paLower->show();
     paExtra_Properties->show();
+    paExtraLower_Properties->show();
   } else {
+    // A page without detail panels has no bars either: it fills the side to its bottom.
     paLower->hide();
     paExtra_Properties->hide();
+    paExtraLower_Properties->hide();
   }
   paSequence->show();
   paSequence->raise();

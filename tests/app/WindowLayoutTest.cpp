@@ -156,7 +156,12 @@ TEST_F(PanelLayoutTest, APageThatFitsItsRoomHasNoScrollBars) {
   input::Click(Window->laTitle_Variables);
   input::Click(Window->laTitle_Context);
   QScrollArea* box = Window->Get_paPropertyValues();
-  for (const QSize size : {QSize(1140, 724), QSize(1140, 560), QSize(900, 640), QSize(1200, 760)}) {
+  // Last, the window sized so that the page's controls end a few pixels before the right and
+  // the bottom edge of the scroll box's view.
+  const QRect extent = box->widget()->childrenRect();
+  const QSize view = box->maximumViewportSize();
+  const QSize close = Window->size() + QSize(extent.right() + 5 - view.width(), extent.bottom() + 5 - view.height());
+  for (const QSize size : {QSize(1140, 724), QSize(1140, 560), QSize(900, 640), QSize(1200, 760), close}) {
     ResizeWindow(Window.get(), size);
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     const QRect used = box->widget()->childrenRect();
@@ -170,13 +175,16 @@ TEST_F(PanelLayoutTest, APageThatFitsItsRoomHasNoScrollBars) {
 
 TEST_F(PanelLayoutTest, TheInformationPageIsWhiteAllOver) {
   ClickNode(Node(u"Shop"));
-  QScrollArea* box = Window->Get_paPropertyValues();
-  ASSERT_TRUE(box->isVisible());
+  ASSERT_TRUE(Window->Get_paPropertyValues()->isVisible());
+  // The page below its title bar, to the bottom of the window's right-hand side.
+  QWidget* page = Window->paSequence;
   for (const QSize size : {QSize(1140, 724), QSize(1300, 800), QSize(900, 600)}) {
     ResizeWindow(Window.get(), size);
-    const QImage shot = box->grab().toImage();
+    EXPECT_EQ(page->mapTo(Window->Panel4, QPoint(0, page->height())).y(), Window->Panel4->height());
+    const QImage shot = page->grab().toImage();
+    const int top = Window->paTitle_Properties->height() + 2;
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
-    for (const QPoint point : {QPoint(2, 2), QPoint(shot.width() - 3, 2), QPoint(2, shot.height() - 3),
+    for (const QPoint point : {QPoint(2, top), QPoint(shot.width() - 3, top), QPoint(2, shot.height() - 3),
                                QPoint(shot.width() - 3, shot.height() - 3), QPoint(shot.width() / 2, shot.height() - 3)})
       EXPECT_EQ(shot.pixelColor(point), QColor(Qt::white)) << at << " at " << point.x() << "," << point.y();
   }
