@@ -70,7 +70,9 @@ void TfmMain::ArrangePropertyToolBar() {
   const int32_t buttonsHeight = std::max({sbtChange->height(), sbtSaveChange->height(), sbtCancelChange->height()});
   SetControlHeight(paExtra_Properties, std::max(ScaleForDpi(30), buttonsHeight + 2 * gap));
   const int32_t needed = std::max(sbtChange->x() + sbtChange->width() + gap, paPropertiesSaveCancelButtons->width());
-  SetControlWidth(paPropertyToolBarButtons, std::max(needed, std::min(ScaleForDpi(200), paExtra_Properties->width())));
+  // Short of room, the tool bar gives up its spare width first, then the selector.
+  const int32_t spare = paExtra_Properties->width() - FContextDropDown->x() - ScaleForDpi(230) - gap;
+  SetControlWidth(paPropertyToolBarButtons, std::max(needed, std::min(ScaleForDpi(200), spare)));
   paPropertyToolBarButtons->raise();
   const int32_t room = paPropertyToolBarButtons->x() - gap - FContextDropDown->x();
   FContextDropDown->SetStyleWidth(std::clamp(room, ScaleForDpi(80), ScaleForDpi(230)));
