@@ -341,6 +341,9 @@ void TfmMain::CreateControls() {
   TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
 
   CreateMenus();
+  // The menu bar keeps the font it starts with: the window's font size is for its content, and
+  // a taller bar would push the bottom of the panels below the status bar.
+  menuBar()->setFont(font());
 }
 
 }  // namespace vrd
