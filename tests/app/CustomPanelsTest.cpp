@@ -167,8 +167,6 @@ TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCapt
                 "</menu><node type=\"list\" caption=\"(~@type~)\" xpath=\"Servers\" tagName=\"Server\">"
                 "<configgroup><item xpath='Servers/Server[@name=\"(~@name~)\"]'>"
                 "<setting attributeName=\"type\" caption=\"Type\"/></item></configgroup></node></node>"));
-  Window->show();
-  QApplication::processEvents();
   EXPECT_EQ(TreeText(Tree()), "Shop\n  web\n  db\n");
   Select(u"Shop");
   Answer = std::vector<String>{u"Server name=db", u"Insert Before=9999"};
@@ -179,8 +177,7 @@ TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCapt
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->NodeConfigFileNode->GetAttributeByName(u"name"), u"db");
   ASSERT_TRUE(Window->sbtCancelChange->isVisible());
-  QTest::mouseClick(Window->sbtCancelChange, Qt::LeftButton);
-  QApplication::processEvents();
+  input::Click(Window->sbtCancelChange);
   EXPECT_NE(MainText().find("<Server name=\"srv2\" type=\"db\"/>"), std::string::npos) << MainText();
   EXPECT_EQ(MainText().find("<Server name=\"db\""), std::string::npos) << MainText();
 }
@@ -192,17 +189,14 @@ TEST_F(CustomPanelWindow, DeleteFollowsTheContentSavedOnThePage) {
                 "<configgroup><item xpath='Servers/Server[@name=\"(~@name~)\"]'>"
                 "<setting type=\"integer\" childTag=\"Port\" location=\"childtag\" caption=\"Port\"/></item></configgroup>"
                 "<menu>" + DefaultRowMenu() + "</menu></node></node>"));
-  Window->show();
-  QApplication::processEvents();
   Select(u"Shop\tsrv2");
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
-  QTest::mouseClick(Window->sbtChange, Qt::LeftButton);
+  input::Click(Window->sbtChange);
   auto* port = dynamic_cast<QLineEdit*>(Window->SettingRowControl(0));
   ASSERT_NE(port, nullptr);
-  QTest::mouseClick(port, Qt::LeftButton);
-  QTest::keyClicks(port, "8080");
-  QTest::mouseClick(Window->sbtSaveChange, Qt::LeftButton);
-  QApplication::processEvents();
+  input::Click(port);
+  input::Type(QStringLiteral("8080"));
+  input::Click(Window->sbtSaveChange);
   ASSERT_NE(MainText().find("<Server name=\"srv2\" type=\"db\">\r\n      <Port>8080</Port>"), std::string::npos)
       << MainText();
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server (off)\n");

@@ -71,6 +71,14 @@ inline void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) {
   QApplication::processEvents();
 }
 
+// Text typed into the focused widget, key by key.
+inline void Type(const QString& AText) {
+  QWindow* window = QGuiApplication::focusWindow();
+  ASSERT_NE(window, nullptr);
+  for (const QChar c : AText) QTest::keyClick(window, c.toLatin1());
+  QApplication::processEvents();
+}
+
 // The Alt key alone, pressed and released: the menu bar takes the keyboard. As on X11 the
 // modifier state is the one before the event (Qt flips the key's own modifier).
 inline void AltTap() {
