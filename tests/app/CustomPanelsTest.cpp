@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QTest>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <filesystem>
 
@@ -79,20 +82,41 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
   EXPECT_EQ(h.Selected(), u"Ledger");
 
-  // The panel specification read again from its document, whose shared parts are expanded.
-  window.RefreshAfterErrorClick(0);
+  // The panel specification read again from its document, whose shared parts are expanded:
+  // the ledger file broken, the panel refreshed into its error nodes, the file mended and the
+  // error node's Refresh chosen.
+  const std::string ledger = example.Root() + "Finance/config/ledger.xml";
+  const std::string ledgerText = ReadFile(ledger);
+  std::ofstream(ledger, std::ios::binary) << "<LedgerSettings>";
+  h.Click("Refresh");
+  ASSERT_EQ(TreeText(h.Tree()).rfind("Error - Panel Disabled\n", 0), 0u) << TreeText(h.Tree());
+  EXPECT_TRUE(panel.ovpLastRefreshHadError);
+  std::ofstream(ledger, std::ios::binary) << ledgerText;
+  h.Select(u"Error - Panel Disabled");
+  h.Messages.Texts.clear();
+  h.Click("Refresh");
   EXPECT_EQ(h.Messages.Texts, std::vector<String>());
   EXPECT_FALSE(panel.ovpLastRefreshHadError) << Utf16ToUtf8(panel.ovpCustomPanelSpec->GetLastError());
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
   EXPECT_EQ(CpsNodeOf(h.Tree()->topLevelItem(0)->child(0))->ConfigGroup->FConfigItems.at(0)->Settings.size(), 3u);
+}
 
-  // A link of the information page: tag = panel index * 100 + link line.
-  QLabel link;
-  SetControlTag(&link, 200);
-  window.PanelLinkClick(&link);
-  ASSERT_EQ(h.Shell.Calls.size(), 2u);
-  EXPECT_EQ(h.Shell.Calls[1].Verb, u"open");
-  EXPECT_EQ(h.Shell.Calls[1].Url.toString(), QStringLiteral("https://intranet.example/finance/ledger"));
+// A link of the information page, clicked: its tag is panel index * 100 + link line, and its
+// address goes to the desktop.
+TEST_F(CustomPanelWindow, ALinkOfTheInformationPageOpensItsAddress) {
+  Open(SpecText("<node caption=\"Shop\" configFileID=\"main\"/>",
+                "<Links title=\"Shop links\"><Link visiblePhrase=\"Manual\" url=\"https://shop.example/manual\"/>"
+                "<Link visiblePhrase=\"Support\" url=\"https://shop.example/support\"/></Links>"));
+  Select(u"Shop");
+  QLabel* support = nullptr;
+  for (QLabel* label : Window->Get_paPropertyValues()->widget()->findChildren<QLabel*>())
+    if (label->text() == QStringLiteral("Support")) support = label;
+  ASSERT_NE(support, nullptr);
+  EXPECT_EQ(GetControlTag(support), 201);
+  input::Click(support);
+  ASSERT_EQ(Shell.Calls.size(), 1u);
+  EXPECT_EQ(Shell.Calls[0].Verb, u"open");
+  EXPECT_EQ(Shell.Calls[0].Url.toString(), QStringLiteral("https://shop.example/support"));
 }
 
 
