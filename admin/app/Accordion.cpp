@@ -383,6 +383,8 @@ void TfmMain::laImgSplitterLatchOnMouseLeave() {
 
 void TfmMain::imgSplitterLatchClick() {
   paLHS->setVisible(paLHS->isHidden());
+  // The lit latch stands where the latch was; the mouse that clicked it has not left it yet.
+  laImgSplitterLatchOnMouseLeave();
   PositionSplitterLatch();
 }
 

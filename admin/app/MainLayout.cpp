@@ -65,6 +65,7 @@ TSpeedButton* MakeButton(QWidget* AParent, const QString& AName, const String& A
                          int32_t AWidth) {
   auto* button = new TSpeedButton(AParent, AName, ToQString(ACaption));
   button->setGeometry(S(ALeft), S(ATop), S(AWidth), S(22));
+  button->SetDesignSize(button->size());
   return button;
 }
 
@@ -340,6 +341,9 @@ void TfmMain::CreateControls() {
   TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
 
   CreateMenus();
+  // The menu bar keeps the font it starts with: the window's font size is for its content, and
+  // a taller bar would push the bottom of the panels below the status bar.
+  menuBar()->setFont(font());
 }
 
 }  // namespace vrd

@@ -393,7 +393,10 @@ void TfmMain::RealignClient() {
 
 void TfmMain::resizeEvent(QResizeEvent* AEvent) {
   QMainWindow::resizeEvent(AEvent);
-  Guarded([this] { FormResize(); });
+  Guarded([this] {
+    KeepDetailSideWidth();
+    FormResize();
+  });
 }
 
 bool TfmMain::OrvanixEnvVarExists() { return FOVSetup->GetOrvanixEnvVarExists(); }
@@ -424,9 +427,12 @@ void TfmMain::UnHideDetail(bool AllowDetailPanels) {
     SetControlHeight(paLower, height);
     paLower->show();
     paExtra_Properties->show();
+    paExtraLower_Properties->show();
   } else {
+    // A page without detail panels has no bars either: it fills the side to its bottom.
     paLower->hide();
     paExtra_Properties->hide();
+    paExtraLower_Properties->hide();
   }
   paSequence->show();
   paSequence->raise();

@@ -689,6 +689,14 @@ class TfmMain : public QMainWindow {
   // memo's lines.
   String RowControlValue(QWidget* Control) const;
 
+  // The page's tool bar placed for the size of its buttons: "Change", or "Save" and "Cancel",
+  // within the right-hand side and above the context selector, which gives up width to them.
+  void ArrangePropertyToolBar();
+  // The width the right-hand side keeps so that its buttons stay within reach.
+  int32_t DetailSideMinWidth() const;
+  // Narrows the left-hand side, down to its minimum, when the right-hand side has less.
+  void KeepDetailSideWidth();
+
   int32_t FCharWidthCurrent = 0;  // approximate character width at the page's font size
   int32_t FCharWidth10 = 0;       // ... at 10 points
   int32_t FRunningTop = 0;        // where the next row of the page starts

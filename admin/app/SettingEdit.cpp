@@ -1,6 +1,7 @@
 // Edit and add mode of the setting page, Save and Cancel, the override commands and the two
 // context selectors.
 #include <QMenuBar>
+#include <algorithm>
 #include <QPainter>
 #include <QLabel>
 #include <QScrollArea>
@@ -8,15 +9,18 @@
 
 #include "admin/app/AlignPanel.h"
 #include "admin/app/Guard.h"
+#include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/SpeedButton.h"
+#include "admin/app/Splitter.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/SettingPageMessages.h"
 #include "admin/app/SettingPageRules.h"
 #include "admin/app/SettingSave.h"
+#include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/ButtonedEdit.h"
 #include "admin/controls/ButtonedMemo.h"
 #include "admin/controls/ControlTag.h"
@@ -50,6 +54,42 @@ void TfmMain::ConnectSettingPageEvents() {
   connect(sbtEditConfigSource, &QToolButton::clicked, this, Guard([this] { sbtEditConfigSourceClick(); }));
   WatchConfigSourceResize();
   FollowPropertyValuesViewport();
+  for (TSpeedButton* button : {sbtChange, sbtSaveChange, sbtCancelChange})
+    button->OnRefit = Guard([this] { ArrangePropertyToolBar(); });
+  TControlEvents::Of(paExtra_Properties).OnResize = Guard([this](QWidget*) { ArrangePropertyToolBar(); });
+  Splitter1->RoomToKeep = [this] { return DetailSideMinWidth(); };
+  ArrangePropertyToolBar();
+}
+
+void TfmMain::ArrangePropertyToolBar() {
+  const int32_t gap = ScaleForDpi(4);
+  sbtSaveChange->move(gap, gap);
+  sbtCancelChange->move(sbtSaveChange->x() + sbtSaveChange->width() + ScaleForDpi(5), gap);
+  SetControlWidth(paPropertiesSaveCancelButtons, sbtCancelChange->x() + sbtCancelChange->width() + ScaleForDpi(6));
+  sbtChange->move(gap, gap);
+  const int32_t buttonsHeight = std::max({sbtChange->height(), sbtSaveChange->height(), sbtCancelChange->height()});
+  SetControlHeight(paExtra_Properties, std::max(ScaleForDpi(30), buttonsHeight + 2 * gap));
+  const int32_t needed = std::max(sbtChange->x() + sbtChange->width() + gap, paPropertiesSaveCancelButtons->width());
+  // Short of room, the tool bar gives up its spare width first, then the selector.
+  const int32_t spare = paExtra_Properties->width() - FContextDropDown->x() - ScaleForDpi(230) - gap;
+  SetControlWidth(paPropertyToolBarButtons, std::max(needed, std::min(ScaleForDpi(200), spare)));
+  paPropertyToolBarButtons->raise();
+  const int32_t room = paPropertyToolBarButtons->x() - gap - FContextDropDown->x();
+  FContextDropDown->SetStyleWidth(std::clamp(room, ScaleForDpi(80), ScaleForDpi(230)));
+  setMinimumWidth(paLHS->minimumWidth() + Splitter1->width() + DetailSideMinWidth());
+}
+
+int32_t TfmMain::DetailSideMinWidth() const {
+  const int32_t gap = ScaleForDpi(4);
+  return std::max(sbtChange->x() + sbtChange->width() + gap, paPropertiesSaveCancelButtons->width());
+}
+
+void TfmMain::KeepDetailSideWidth() {
+  if (paLHS->isHidden()) return;
+  const int32_t lacking = DetailSideMinWidth() - (Panel2->width() - Splitter1->width() - paLHS->width());
+  if (lacking <= 0 || paLHS->width() <= paLHS->minimumWidth()) return;
+  SetControlWidth(paLHS, std::max(paLHS->minimumWidth(), paLHS->width() - lacking));
+  PositionSplitterLatch();
 }
 
 void TfmMain::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }

@@ -501,8 +501,10 @@ void TfmMain::FitPageToControls() {
     memo->setGeometry(page->rect());
     return;
   }
+  // Content that fits the view fills it; content that does not scrolls, with a margin after it.
   const QRect used = page->childrenRect();
-  page->resize(std::max(used.right() + 10, view.width()), std::max(used.bottom() + 10, view.height()));
+  const auto extent = [](int32_t AEnd, int32_t AView) { return AEnd < AView ? AView : AEnd + 10; };
+  page->resize(extent(used.right() + 1, view.width()), extent(used.bottom() + 1, view.height()));
 }
 
 void TfmMain::FollowPropertyValuesViewport() {

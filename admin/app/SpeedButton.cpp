@@ -1,5 +1,7 @@
 #include "admin/app/SpeedButton.h"
 
+#include <QEvent>
+
 namespace vrd {
 
 TSpeedButton::TSpeedButton(QWidget* AParent, const QString& AName, const QString& ACaption) : QToolButton(AParent) {
@@ -15,6 +17,24 @@ void TSpeedButton::SetColor(TColor AColor) {
   FColor = AColor;
   ApplyColor();
   update();
+}
+
+void TSpeedButton::SetDesignSize(QSize ASize) {
+  FDesignSize = ASize;
+  FitCaption();
+}
+
+void TSpeedButton::changeEvent(QEvent* AEvent) {
+  QToolButton::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::FontChange) FitCaption();
+}
+
+void TSpeedButton::FitCaption() {
+  if (!FDesignSize.isValid()) return;
+  const QSize fitted = FDesignSize.expandedTo(sizeHint());
+  if (fitted == size()) return;
+  resize(fitted);
+  if (OnRefit) OnRefit();
 }
 
 void TSpeedButton::ApplyColor() {

@@ -1,6 +1,7 @@
 #pragma once
 // The window's flat buttons, in a colour of their own.
 #include <QToolButton>
+#include <functional>
 
 #include "admin/controls/Colors.h"
 
@@ -16,10 +17,23 @@ class TSpeedButton : public QToolButton {
   // A changed colour is stored and the button repainted.
   void SetColor(TColor AColor);
 
+  // The size the design gives; the button is never smaller, and grows to hold its caption in
+  // its font whenever the font changes.
+  void SetDesignSize(QSize ASize);
+  QSize GetDesignSize() const { return FDesignSize; }
+
+  // Called after the button's size was refitted.
+  std::function<void()> OnRefit;
+
+ protected:
+  void changeEvent(QEvent* AEvent) override;
+
  private:
   void ApplyColor();
+  void FitCaption();
 
   TColor FColor = 15658734;
+  QSize FDesignSize;
 };
 
 }  // namespace vrd

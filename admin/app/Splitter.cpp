@@ -22,7 +22,7 @@ void TSplitter::mousePressEvent(QMouseEvent* AEvent) {
 
 void TSplitter::mouseMoveEvent(QMouseEvent* AEvent) {
   if (!FDragging) return;
-  const int room = parentWidget()->width() - width();
+  const int room = parentWidget()->width() - width() - (RoomToKeep ? RoomToKeep() : 0);
   const int wanted = FDragStartWidth + AEvent->globalPosition().toPoint().x() - FDragStartX;
   const int widthNow = std::clamp(wanted, FSizedControl->minimumWidth(), std::max(FSizedControl->minimumWidth(), room));
   if (widthNow == FSizedControl->width()) return;

@@ -15,6 +15,8 @@ class TSplitter : public QWidget {
 
   // The bar moved.
   std::function<void()> OnMoved;
+  // The width the bar leaves to the controls after it, when set.
+  std::function<int32_t()> RoomToKeep;
 
  protected:
   void mousePressEvent(QMouseEvent* AEvent) override;

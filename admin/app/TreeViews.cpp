@@ -1,11 +1,41 @@
 #include "admin/app/TreeViews.h"
 
-#include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include "admin/app/ControlEvents.h"
 #include "admin/model/ScreenScaling.h"
 
 namespace vrd {
+
+namespace {
+
+// Draws the nodes as usual; a node whose caption is cut for want of room shows it whole in a
+// tooltip.
+class TWholeCaptionTips : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  bool helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView, const QStyleOptionViewItem& AOption,
+                 const QModelIndex& AIndex) override {
+    if (AEvent->type() == QEvent::ToolTip && AIndex.isValid()) {
+      QStyleOptionViewItem option = AOption;
+      initStyleOption(&option, AIndex);
+      const QStyle* style = option.widget != nullptr ? option.widget->style() : AView->style();
+      // The style draws the text inside a margin on either side of its rectangle.
+      const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+      const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget);
+      if (option.fontMetrics.horizontalAdvance(option.text) > room.width() - 2 * margin) {
+        QToolTip::showText(AEvent->globalPos(), option.text, AView->viewport(), AOption.rect);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::helpEvent(AEvent, AView, AOption, AIndex);
+  }
+};
+
+}  // namespace
 
 void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSelectionVisible) {
   ATree->setHeaderHidden(true);
@@ -15,6 +45,7 @@ void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSele
   ATree->setIndentation(ScaleForDpi(21));
   ATree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ATree->setContextMenuPolicy(Qt::CustomContextMenu);
+  ATree->setItemDelegate(new TWholeCaptionTips(ATree));
   if (AKeepSelectionVisible) {
     QPalette palette = ATree->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));

@@ -233,17 +233,19 @@ TEST_F(TreesWindowTest, FilesGoToTheDesktop) {
 
 TEST_F(TreesWindowTest, RightClicksOpenThePopUps) {
   MakeWindow();
-  Window->show();
   QTreeWidget* central = Window->tviewOVBranch;
   QTreeWidgetItem* finance = NodeAt(central, {"Finance"});
-  Window->OVPanelTreeViewContextPopup(central, central->visualItemRect(finance).center());
+  input::ClickNode(finance, Qt::RightButton);
+  ASSERT_TRUE(input::WaitFor([this] { return Window->PopupMenu1->isVisible(); }));
   EXPECT_EQ(central->currentItem(), finance);
-  EXPECT_TRUE(Window->PopupMenu1->isVisible());
   EXPECT_EQ(MenuTexts(Window->PopupMenu1).front(), "Create SubBranch");
-  Window->PopupMenu1->hide();
-  Window->OVPanelTreeViewContextPopup(central, QPoint(5, central->viewport()->height() - 2));
-  EXPECT_TRUE(Window->PopupMenu2->isVisible());
-  Window->PopupMenu2->hide();
+  input::Key(Qt::Key_Escape);
+  ASSERT_TRUE(input::WaitFor([this] { return !Window->PopupMenu1->isVisible(); }));
+  input::Click(central->viewport(), QPoint(5, central->viewport()->height() - 2), Qt::RightButton);
+  ASSERT_TRUE(input::WaitFor([this] { return Window->PopupMenu2->isVisible(); }));
+  EXPECT_EQ(central->currentItem(), finance);
+  input::Key(Qt::Key_Escape);
+  EXPECT_TRUE(input::WaitFor([this] { return !Window->PopupMenu2->isVisible(); }));
 }
 
 }  // namespace

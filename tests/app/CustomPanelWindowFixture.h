@@ -13,6 +13,7 @@
 
 #include "AppTestSupport.h"
 #include "CustomPanelFixture.h"
+#include "UserInput.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/controls/ParamsDialog.h"
 
@@ -47,18 +48,22 @@ struct TWindowHarness {
       Questions.push_back(AText);
       return Yes;
     });
+    EXPECT_TRUE(input::ShowActive(Window.get()));
     return *Window;
   }
   QTreeWidget* Tree() const { return Window->ActiveTreeView(); }
   String Selected() const { return NodeCaptionPath(Window->ActiveTreeViewSelectedNode()); }
 
-  // Selects the node of a caption path and rebuilds its menu as the selection handler does.
+  // Clicks the node of a caption path, which selects it and builds its menu.
   QTreeWidgetItem* Select(const String& APath) {
     bool all = false;
-    QTreeWidgetItem* node = Window->SelectNodeByCaptionXPath(Tree(), APath, false, all);
+    // Nodes of files not loaded yet get their children on the way, as the selection does.
+    QTreeWidgetItem* node = FindNodeByCaptionXPath(Tree(), APath, all, [this](TcpsNode* ACps, QTreeWidgetItem* ANode) {
+      Window->LoadDynamicConfig(ACps, ANode);
+    });
     EXPECT_TRUE(all || APath.find(u'\t') == String::npos) << Utf16ToUtf8(APath);
-    Window->ClearActionMenuItems();
-    Window->CustomPanelTreeViewChange(node);
+    EXPECT_NE(node, nullptr) << Utf16ToUtf8(APath);
+    if (node != nullptr) input::ClickNode(node);
     return node;
   }
   // The Action menu as "caption" or "caption (off)" lines; separators as "-".
@@ -68,14 +73,14 @@ struct TWindowHarness {
       text += item->isSeparator() ? "-\n" : item->text().toStdString() + (item->isEnabled() ? "" : " (off)") + "\n";
     return text;
   }
+  // Chooses the Action menu item with that caption with the mouse, from the menu bar.
   void Click(const std::string& ACaption) {
-    for (QAction* item : Window->Action1->actions())
-      if (item->text().toStdString() == ACaption) {
-        ASSERT_TRUE(item->isEnabled()) << ACaption;
-        item->trigger();
-        return;
-      }
-    FAIL() << "no item " << ACaption << " in\n" << Menu();
+    QAction* item = input::ItemOf(Window->Action1, ACaption);
+    ASSERT_NE(item, nullptr) << "no item " << ACaption << " in\n" << Menu();
+    ASSERT_TRUE(item->isEnabled()) << ACaption;
+    input::OpenFromMenuBar(Window->menuBar(), Window->Action1);
+    ASSERT_TRUE(input::ClickItem(Window->Action1, ACaption)) << ACaption;
+    ASSERT_TRUE(input::WaitFor([this] { return !Window->Action1->isVisible(); }));
   }
 };
 

@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QTest>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <filesystem>
 
@@ -79,20 +82,41 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
   EXPECT_EQ(h.Selected(), u"Ledger");
 
-  // The panel specification read again from its document, whose shared parts are expanded.
-  window.RefreshAfterErrorClick(0);
+  // The panel specification read again from its document, whose shared parts are expanded:
+  // the ledger file broken, the panel refreshed into its error nodes, the file mended and the
+  // error node's Refresh chosen.
+  const std::string ledger = example.Root() + "Finance/config/ledger.xml";
+  const std::string ledgerText = ReadFile(ledger);
+  std::ofstream(ledger, std::ios::binary) << "<LedgerSettings>";
+  h.Click("Refresh");
+  ASSERT_EQ(TreeText(h.Tree()).rfind("Error - Panel Disabled\n", 0), 0u) << TreeText(h.Tree());
+  EXPECT_TRUE(panel.ovpLastRefreshHadError);
+  std::ofstream(ledger, std::ios::binary) << ledgerText;
+  h.Select(u"Error - Panel Disabled");
+  h.Messages.Texts.clear();
+  h.Click("Refresh");
   EXPECT_EQ(h.Messages.Texts, std::vector<String>());
   EXPECT_FALSE(panel.ovpLastRefreshHadError) << Utf16ToUtf8(panel.ovpCustomPanelSpec->GetLastError());
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
   EXPECT_EQ(CpsNodeOf(h.Tree()->topLevelItem(0)->child(0))->ConfigGroup->FConfigItems.at(0)->Settings.size(), 3u);
+}
 
-  // A link of the information page: tag = panel index * 100 + link line.
-  QLabel link;
-  SetControlTag(&link, 200);
-  window.PanelLinkClick(&link);
-  ASSERT_EQ(h.Shell.Calls.size(), 2u);
-  EXPECT_EQ(h.Shell.Calls[1].Verb, u"open");
-  EXPECT_EQ(h.Shell.Calls[1].Url.toString(), QStringLiteral("https://intranet.example/finance/ledger"));
+// A link of the information page, clicked: its tag is panel index * 100 + link line, and its
+// address goes to the desktop.
+TEST_F(CustomPanelWindow, ALinkOfTheInformationPageOpensItsAddress) {
+  Open(SpecText("<node caption=\"Shop\" configFileID=\"main\"/>",
+                "<Links title=\"Shop links\"><Link visiblePhrase=\"Manual\" url=\"https://shop.example/manual\"/>"
+                "<Link visiblePhrase=\"Support\" url=\"https://shop.example/support\"/></Links>"));
+  Select(u"Shop");
+  QLabel* support = nullptr;
+  for (QLabel* label : Window->Get_paPropertyValues()->widget()->findChildren<QLabel*>())
+    if (label->text() == QStringLiteral("Support")) support = label;
+  ASSERT_NE(support, nullptr);
+  EXPECT_EQ(GetControlTag(support), 201);
+  input::Click(support);
+  ASSERT_EQ(Shell.Calls.size(), 1u);
+  EXPECT_EQ(Shell.Calls[0].Verb, u"open");
+  EXPECT_EQ(Shell.Calls[0].Url.toString(), QStringLiteral("https://shop.example/support"));
 }
 
 
@@ -167,8 +191,6 @@ TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCapt
                 "</menu><node type=\"list\" caption=\"(~@type~)\" xpath=\"Servers\" tagName=\"Server\">"
                 "<configgroup><item xpath='Servers/Server[@name=\"(~@name~)\"]'>"
                 "<setting attributeName=\"type\" caption=\"Type\"/></item></configgroup></node></node>"));
-  Window->show();
-  QApplication::processEvents();
   EXPECT_EQ(TreeText(Tree()), "Shop\n  web\n  db\n");
   Select(u"Shop");
   Answer = std::vector<String>{u"Server name=db", u"Insert Before=9999"};
@@ -179,8 +201,7 @@ TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCapt
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->NodeConfigFileNode->GetAttributeByName(u"name"), u"db");
   ASSERT_TRUE(Window->sbtCancelChange->isVisible());
-  QTest::mouseClick(Window->sbtCancelChange, Qt::LeftButton);
-  QApplication::processEvents();
+  input::Click(Window->sbtCancelChange);
   EXPECT_NE(MainText().find("<Server name=\"srv2\" type=\"db\"/>"), std::string::npos) << MainText();
   EXPECT_EQ(MainText().find("<Server name=\"db\""), std::string::npos) << MainText();
 }
@@ -192,17 +213,14 @@ TEST_F(CustomPanelWindow, DeleteFollowsTheContentSavedOnThePage) {
                 "<configgroup><item xpath='Servers/Server[@name=\"(~@name~)\"]'>"
                 "<setting type=\"integer\" childTag=\"Port\" location=\"childtag\" caption=\"Port\"/></item></configgroup>"
                 "<menu>" + DefaultRowMenu() + "</menu></node></node>"));
-  Window->show();
-  QApplication::processEvents();
   Select(u"Shop\tsrv2");
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
-  QTest::mouseClick(Window->sbtChange, Qt::LeftButton);
+  input::Click(Window->sbtChange);
   auto* port = dynamic_cast<QLineEdit*>(Window->SettingRowControl(0));
   ASSERT_NE(port, nullptr);
-  QTest::mouseClick(port, Qt::LeftButton);
-  QTest::keyClicks(port, "8080");
-  QTest::mouseClick(Window->sbtSaveChange, Qt::LeftButton);
-  QApplication::processEvents();
+  input::Click(port);
+  input::Type(QStringLiteral("8080"));
+  input::Click(Window->sbtSaveChange);
   ASSERT_NE(MainText().find("<Server name=\"srv2\" type=\"db\">\r\n      <Port>8080</Port>"), std::string::npos)
       << MainText();
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server (off)\n");

@@ -269,15 +269,15 @@ TEST_F(TreesWindowTest, LocalKeyboxesAreChangedWithTheirPrefix) {
 
 TEST_F(TreesWindowTest, RightClickOnADetailLine) {
   MakeWindow();
-  Window->show();
   Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
   QTreeWidget* detail = Window->tviewDetail;
   QTreeWidgetItem* line = NodeAt(detail, {});
-  Window->tviewDetailContextPopup(detail->visualItemRect(line).center());
+  input::ClickNode(line, Qt::RightButton);
+  ASSERT_TRUE(input::WaitFor([this] { return Window->PopupMenu1->isVisible(); }));
   EXPECT_EQ(detail->currentItem(), line);
-  EXPECT_TRUE(Window->PopupMenu1->isVisible());
   EXPECT_EQ(MenuTexts(Window->PopupMenu1), V{"Edit DefaultContext"});
-  Window->PopupMenu1->hide();
+  input::Key(Qt::Key_Escape);
+  EXPECT_TRUE(input::WaitFor([this] { return !Window->PopupMenu1->isVisible(); }));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The setting page of a custom panel: its rows, edit and save, the context selectors, the
 // override commands and the detail panels, on a scratch root with a panel specification.
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTest>
 #include <QPlainTextEdit>
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 
 #include "AppTestSupport.h"
+#include "UserInput.h"
 #include "admin/app/SettingPageMessages.h"
 #include "admin/app/SettingPageRules.h"
 #include "admin/app/SpeedButton.h"
@@ -61,7 +64,6 @@ const char kPanelTree[] = R"(
 </node>)";
 
 struct SettingPage : TWindowTest {
-  std::unique_ptr<TOrvaneXmlDoc> SpecDoc;
   int32_t PanelIndex = -1;
 
   std::string MainPath() const { return Files.Root() + "Shop/main.xml"; }
@@ -69,46 +71,32 @@ struct SettingPage : TWindowTest {
 
   std::string KeyboxPath() const { return Files.Root() + "Shop/OVKeybox.xml"; }
 
+  // The window started with the branch Shop, whose keybox names the panel specification;
   // AKeys: further keys of the key group Panel.
   void Load(const std::string& Tree, const std::string& Config = kShopConfig, const std::string& AKeys = "") {
     Files.Write("root/Shop/OVKeybox.xml",
                 Keybox("<KeyGroups>\n  <KeyGroup name=\"Panel\">\n    <Keys>\n      <Key2File name=\"Main\" filename=\"" +
-                       MainPath() + "\"/>\n" + AKeys + "    </Keys>\n  </KeyGroup>\n</KeyGroups>\n"));
+                       MainPath() + "\"/>\n" + AKeys + "    </Keys>\n  </KeyGroup>\n  <KeyGroup name=\"VERedav\">\n"
+                       "    <Keys>\n      <Key2File name=\"VERedavCustomPanel\" filename=\"" + Files.Root() +
+                       "panel.xml\"/>\n    </Keys>\n  </KeyGroup>\n</KeyGroups>\n"));
     Files.Write("root/Shop/main.xml", Config);
     Files.Write("root/panel.xml",
                 "<Orvane-Extension name=\"Shop Panel\" version=\"1.2\"><configfiles branch=\"Shop/\" keygroup=\"Panel\">"
                 "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" contextSupported=\"true\"/></configfiles>"
                 "<newpanel name=\"Shop\"><treeview>" + Tree + "</treeview></newpanel></Orvane-Extension>");
-    SpecDoc = std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(Files.Root() + "panel.xml"), u"Orvane-Extension", u"",
-                                              u"context");
-    ASSERT_TRUE(SpecDoc->LoadFile());
-    auto spec = std::make_unique<TOVCustomPanelSpec>();
-    spec->Init(*SpecDoc);
-    spec->RefreshPanelSpec(false);
-
-    Make();
-    PanelIndex = AddPanel("Shop", 100);
-    Place(PanelIndex, true, 100, 100, 100);
-    TOVPanel& panel = Panel(PanelIndex);
-    AddTreeNode(panel.ovpPanelTreeView, nullptr, spec->GetRootNode());
-    panel.ovpCustomPanelSpec = std::move(spec);
-    panel.ovpXmlPanelSpec = SpecDoc.get();
-    TfmMainInspector::SetPanelIndex(*Window, PanelIndex);
+    Make({"Shop"});
+    PanelIndex = Window->Get_OVPanelIndex();
+    ASSERT_EQ(PanelIndex, 2);
+    ASSERT_TRUE(input::ShowActive(Window.get()));
   }
-  void AddTreeNode(QTreeWidget* Tree, QTreeWidgetItem* Parent, TcpsNode* Node) {
-    auto* item = Parent != nullptr ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(Tree);
-    item->setText(0, ToQString(Node->Caption));
-    item->setData(0, Qt::UserRole + 1, QVariant::fromValue(static_cast<void*>(Node)));
-    for (const auto& child : Node->Nodes) AddTreeNode(Tree, item, child.get());
-  }
-  void Show(const std::u16string& Caption, TCustomDetailMode Mode = TCustomDetailMode::cdmDisplay) {
+  // Clicks the node with that caption in the panel's tree.
+  void Show(const std::u16string& Caption) {
     // Looked up afresh: a refresh of the panel rebuilds its tree.
     QTreeWidget* tree = Panel(PanelIndex).ovpPanelTreeView;
     const QList<QTreeWidgetItem*> items =
         tree->findItems(ToQString(Caption), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_FALSE(items.isEmpty()) << Utf16ToUtf8(Caption);
-    tree->setCurrentItem(items.first());
-    Window->DisplayCustomDetail(PanelIndex, Mode);
+    input::ClickNode(items.first());
   }
 
   QWidget* Row(int32_t I) const { return Window->SettingRowControl(I); }
@@ -135,33 +123,44 @@ struct SettingPage : TWindowTest {
       if (dynamic_cast<TOVStaticText*>(label) == nullptr) captions << label->text();
     return captions;
   }
-  // The override menus' first item tagged with the row, as the side button does, then clicked.
-  void ClickOverrideItem(QAction* AItem, int32_t ARow) {
-    SetControlTag(AItem, ARow);
-    AItem->trigger();
+  // The override command chosen from the menu of the row control's side button.
+  void ClickOverrideItem(QMenu* AMenu, int32_t ARow) {
+    auto* style = dynamic_cast<TOVTextControlStyle*>(Row(ARow));
+    ASSERT_NE(style, nullptr) << ARow;
+    input::Click(style->GetLeftButton());
+    ASSERT_TRUE(input::WaitFor([AMenu] { return AMenu->isVisible(); }));
+    ASSERT_TRUE(input::ClickItem(AMenu, AMenu->actions().first()->text().toStdString()));
+    ASSERT_TRUE(input::WaitFor([AMenu] { return !AMenu->isVisible(); }));
   }
-  void SelectContext(int AIndex) { TfmMainInspector::ContextDropDown(*Window)->setCurrentIndex(AIndex); }
+  // The item chosen from a combo box's list with the mouse.
+  static void ChooseItem(QComboBox* ACombo, int AIndex) {
+    input::Click(ACombo, QPoint(ACombo->width() - 8, ACombo->height() / 2));
+    QAbstractItemView* list = ACombo->view();
+    ASSERT_TRUE(input::WaitFor([list] { return list->isVisible(); }));
+    const QModelIndex item = list->model()->index(AIndex, ACombo->modelColumn(), ACombo->rootModelIndex());
+    list->scrollTo(item);
+    input::Click(list->viewport(), list->visualRect(item).center());
+    ASSERT_TRUE(input::WaitFor([list] { return !list->isVisible(); }));
+  }
+  void SelectContext(int AIndex) { ChooseItem(TfmMainInspector::ContextDropDown(*Window), AIndex); }
 
-  // The window shown, as a person sees it, for clicks on its buttons.
-  void ShowWindow() {
-    Window->show();
-    QApplication::setActiveWindow(Window.get());
-    QApplication::processEvents();
-    TfmMainInspector::SetPanelIndex(*Window, PanelIndex);
-  }
-  static void ClickOn(QWidget* AControl) {
+  // A click on a control; one of the page is scrolled into view first, as a person would.
+  void ClickOn(QWidget* AControl) {
     ASSERT_TRUE(AControl->isVisible());
-    QTest::mouseClick(AControl, Qt::LeftButton);
-    QApplication::processEvents();
+    QScrollArea* page = Window->Get_paPropertyValues();
+    if (page->widget()->isAncestorOf(AControl)) page->ensureWidgetVisible(AControl);
+    input::Click(AControl);
   }
   // Replaces an edit's text by typing, as a person does.
-  static void TypeInto(QWidget* AControl, const QString& AText) {
+  void TypeInto(QWidget* AControl, const QString& AText) {
     auto* edit = dynamic_cast<QLineEdit*>(AControl);
     ASSERT_NE(edit, nullptr);
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, AText);
+    ClickOn(edit);
+    input::Key(Qt::Key_A, Qt::ControlModifier);
+    input::Type(AText);
   }
+  // A detail panel opened or closed with a click on its title.
+  void ClickTitle(QLabel* ATitle) { input::Click(ATitle); }
 
   // Another process rewrites main.xml, with a time apart from any the test wrote.
   void WriteForeign(const std::string& Text) const {
@@ -227,7 +226,6 @@ TEST_F(SettingPage, ASaveWritesOnlyTheChangedRows) {
   const std::string stored = "<Mode value=\"N\"/>";
   config.replace(config.find(stored), stored.size(), "<Mode value=\"zzz\"/>");
   Load(kPanelTree, config);
-  ShowWindow();
   Show(u"Database");
   SelectContext(0);
   ClickOn(Window->sbtChange);
@@ -259,7 +257,6 @@ TEST_F(SettingPage, AKeyItemIsSavedToItsKeyboxEntry) {
           </configgroup></node></node>)",
        kShopConfig,
        "      <Key2Value name=\"Currency\" value=\"EUR\"/>\n      <Key2Folder name=\"Exports\" folder=\"/x/\"/>\n");
-  ShowWindow();
   Show(u"Keys");
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("EUR"));
   ClickOn(Window->sbtChange);
@@ -298,18 +295,18 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(0);
-  Window->sbtEditClick();
+  ClickOn(Window->sbtChange);
   EXPECT_FALSE(Window->sbtSaveEdit->isHidden());
   EXPECT_FALSE(Window->paLHS->isEnabled());
   EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
   EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("Change"));
   auto* host = dynamic_cast<TOVButtonedEdit*>(Row(0));
   ASSERT_NE(host, nullptr);
-  host->setText(QStringLiteral("db2"));
+  TypeInto(host, QStringLiteral("db2"));
   auto* mode = dynamic_cast<TOVButtonedComboBox*>(Row(3));
   ASSERT_NE(mode, nullptr);
-  mode->setCurrentIndex(mode->findText(QStringLiteral("Y=Yes")));
-  Window->sbtSaveEditClick();
+  ChooseItem(mode, mode->findText(QStringLiteral("Y=Yes")));
+  ClickOn(Window->sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty());
   const std::string text = MainText();
   EXPECT_NE(text.find("<Database host=\"db2\" port=\"5432\"/>"), std::string::npos) << text;
@@ -324,12 +321,12 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
 TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
   Load(kPanelTree);
   Show(u"Database");
-  Window->sbtEditClick();
-  dynamic_cast<TOVButtonedEdit*>(Row(0))->setText(QStringLiteral("db2"));
+  ClickOn(Window->sbtChange);
+  TypeInto(Row(0), QStringLiteral("db2"));
   std::string foreign = kShopConfig;
   foreign.replace(foreign.find("port=\"5432\""), 11, "port=\"6000\"");
   WriteForeign(foreign);
-  Window->sbtSaveEditClick();
+  ClickOn(Window->sbtSaveChange);
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], String(kSConfigFileChanged) + u"\r\n" + kSRefreshIsRequired);
   EXPECT_EQ(MainText(), foreign);
@@ -341,9 +338,9 @@ TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
 TEST_F(SettingPage, CancelLeavesTheFileUntouched) {
   Load(kPanelTree);
   Show(u"Database");
-  Window->sbtEditClick();
-  dynamic_cast<TOVButtonedEdit*>(Row(0))->setText(QStringLiteral("db2"));
-  Window->sbtCancelEditClick();
+  ClickOn(Window->sbtChange);
+  TypeInto(Row(0), QStringLiteral("db2"));
+  ClickOn(Window->sbtCancelChange);
   EXPECT_EQ(MainText(), kShopConfig);
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
   EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("View"));
@@ -354,20 +351,20 @@ TEST_F(SettingPage, OverridesAddedAndRemoved) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(1);  // Test
-  Window->sbtEditClick();
+  ClickOn(Window->sbtChange);
   // The host has an override: its edit is shown; the port has none: its context-free value.
   auto* hostOverride = dynamic_cast<TOVButtonedEdit*>(Row(0));
   ASSERT_NE(hostOverride, nullptr);
   EXPECT_EQ(hostOverride->text(), QStringLiteral("db-test"));
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(1)), nullptr);
-  ClickOverrideItem(Window->AddOverride1, 1);
+  ClickOverrideItem(Window->popupAddOverride, 1);
   auto* portOverride = dynamic_cast<TOVButtonedEdit*>(Row(1));
   ASSERT_NE(portOverride, nullptr);
   EXPECT_FALSE(portOverride->isHidden());
-  portOverride->setText(QStringLiteral("7000"));
-  ClickOverrideItem(Window->RemoveOverride1, 0);
+  TypeInto(portOverride, QStringLiteral("7000"));
+  ClickOverrideItem(Window->popupRemoveOverride, 0);
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
-  Window->sbtSaveEditClick();
+  ClickOn(Window->sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty());
   const std::string text = MainText();
   // The host's removal took the override element out; the port's override made a new one.
@@ -380,10 +377,10 @@ TEST_F(SettingPage, RemovingAnOverrideThatWasNeverStoredSavesNothing) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(1);
-  Window->sbtEditClick();
-  ClickOverrideItem(Window->AddOverride1, 1);
-  ClickOverrideItem(Window->RemoveOverride1, 1);
-  Window->sbtSaveEditClick();
+  ClickOn(Window->sbtChange);
+  ClickOverrideItem(Window->popupAddOverride, 1);
+  ClickOverrideItem(Window->popupRemoveOverride, 1);
+  ClickOn(Window->sbtSaveChange);
   // The update still ran and rewrote the file, with the same content.
   const std::string text = MainText();
   EXPECT_NE(text.find("<Database host=\"db1\" port=\"5432\"/>"), std::string::npos) << text;
@@ -423,7 +420,7 @@ TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
   Window->SetGetParamsHandler([](const String&, const String&, TStringList&, const TStringList*) {
     return TfmParams::mrCancel;
   });
-  Window->cboxContextValues->setCurrentIndex(2);
+  SelectContext(2);  // "Add new context"
   // Cancel chooses no context: the selectors and the page show the values without one.
   EXPECT_EQ(Window->cboxContextValues->currentIndex(), 0);
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentIndex(), 0);
@@ -432,13 +429,17 @@ TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
 
 TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   Load(kPanelTree);
-  Window->DetailPanelOpen(1);
-  Window->DetailPanelUnHide(3);
-  Window->DetailPanelOpen(3);
-  Window->DetailPanelOpen(4);
   Show(u"Database");
+  // Hints and Overrides by Context opened with a click on their titles; Config Source shown
+  // through View > "Setting Detail", which opens it.
+  ClickTitle(Window->laTitle_Detail);
+  input::OpenFromMenuBar(Window->menuBar(), Window->View1);
+  input::OpenSubmenu(Window->View1, Window->SettingDetail1);
+  ASSERT_TRUE(input::ClickItem(Window->SettingDetail1, "Config Source"));
+  ASSERT_TRUE(input::WaitFor([this] { return Window->laTitle_ConfigSource->isVisible(); }));
+  ClickTitle(Window->laTitle_Context);
   SelectContext(1);
-  // The first row is shown when the page is built.
+  // The first row is shown in the detail panels when they open.
   EXPECT_EQ(Window->laSettingName_Hint->text(), QStringLiteral("Host"));
   EXPECT_EQ(Window->laSettingUse->text(), QStringLiteral("Required"));
   EXPECT_EQ(Window->laSettingDefault->text(), QStringLiteral("(blank)"));
@@ -454,7 +455,7 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   EXPECT_EQ(grid.GetValueTitle(), u"(no context) value and overrides");
   EXPECT_EQ(grid.GetHighlightColorKey(), kContextOverrideBack);
 
-  Window->ShowSettingDetail(Row(2));
+  ClickOn(Row(2));
   EXPECT_EQ(Window->laSettingName_Hint->text(), QStringLiteral("User"));
   EXPECT_EQ(Window->laSettingDefault->text(), QStringLiteral("admin"));
   ASSERT_EQ(grid.GetStrings().GetCount(), 2);  // both elements, neither with a user
@@ -468,17 +469,12 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
 
 TEST_F(SettingPage, WithTheDetailPanelsClosedAndTheTreeFocusedARowStaysUnhighlighted) {
   Load(kPanelTree);
-  Window->show();
-  QApplication::setActiveWindow(Window.get());
-  Panel(PanelIndex).ovpPanelTreeView->setFocus();
-  QApplication::processEvents();
-  // Showing the window may have made the central panel active on the way.
-  TfmMainInspector::SetPanelIndex(*Window, PanelIndex);
   Show(u"Database");
   ASSERT_TRUE(Window->LeftTreeHasFocus());
+  // The row's detail asked for while the tree keeps the focus, as the page build does.
   Window->ShowSettingDetail(Row(1));
   EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kPageWhite);
-  Window->DetailPanelOpen(1);
+  ClickTitle(Window->laTitle_Detail);
   Window->ShowSettingDetail(Row(1));
   EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kRowHighlight);
 }
@@ -517,7 +513,7 @@ TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
   add();
   Window->MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
   EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("Add"));
-  Window->sbtCancelEditClick();
+  ClickOn(Window->sbtCancelChange);
   EXPECT_TRUE(Messages.Texts.empty());
   EXPECT_EQ(MainText().find("<Added"), std::string::npos);
   EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("View"));
@@ -527,7 +523,7 @@ TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
   Window->MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
   const std::string changed = MainText() + "\n";
   WriteForeign(changed);
-  Window->sbtCancelEditClick();
+  ClickOn(Window->sbtCancelChange);
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], kSUnableToCancelAdd);
   EXPECT_EQ(MainText(), changed);
@@ -544,13 +540,13 @@ TEST_F(SettingPage, AKeyValueGridIsShownAndSaved) {
   EXPECT_FALSE(grid->GetEditModeActive());
   EXPECT_EQ(grid->GetStrings().GetCount(), 2);
   EXPECT_EQ(grid->GetBaseWidth(), Window->ApproxCharWidth(FontSizeOf(Window->Get_paPropertyValues()->font())) * 30);
-  Window->sbtEditClick();
+  ClickOn(Window->sbtChange);
   grid = dynamic_cast<TOVValueListEditor*>(Row(0));
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(grid->GetEditModeActive());
   String error;
   ASSERT_TRUE(grid->GetTagListKeyValues()->SetKeyValue(u"b", u"7", error));
-  Window->sbtSaveEditClick();
+  ClickOn(Window->sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty());
   EXPECT_NE(MainText().find("<Item name=\"b\" value=\"7\"/>"), std::string::npos) << MainText();
 }

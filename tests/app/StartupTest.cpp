@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "UserInput.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/Program.h"
 #include "admin/model/ScreenScaling.h"
@@ -225,19 +226,38 @@ TEST_F(WindowTest, ConfigurationForItemsOpenAndHideTheirPanels) {
 
 TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   TfmMain& window = Make();
-  window.FontSizeItems[4]->trigger();  // 12 point
+  ASSERT_TRUE(input::ShowActive(&window));
+  // View > Font > the size, with the mouse.
+  const auto choose = [&window](const std::string& ACaption) {
+    input::OpenFromMenuBar(window.menuBar(), window.View1);
+    input::OpenSubmenu(window.View1, window.Font1);
+    ASSERT_TRUE(input::ClickItem(window.Font1, ACaption));
+    ASSERT_TRUE(input::WaitFor([&window] { return !window.View1->isVisible(); }));
+  };
+  // The font-size pop-up of the tree, opened on its empty space.
+  const auto fromPopup = [&window](const std::string& ACaption) {
+    QWidget* area = window.tviewOVBranch->viewport();
+    input::Click(area, QPoint(5, area->height() - 2), Qt::RightButton);
+    ASSERT_TRUE(input::WaitFor([&window] { return window.PopupMenu2->isVisible(); }));
+    ASSERT_TRUE(input::ClickItem(window.PopupMenu2, ACaption));
+    ASSERT_TRUE(input::WaitFor([&window] { return !window.PopupMenu2->isVisible(); }));
+  };
+  choose("12 point");
   EXPECT_EQ(window.font().pointSize(), 12);
+  // The side keeps its panels whole: the menu bar's height does not follow the window's font.
+  const QWidget* tree = window.tviewOVBranch;
+  EXPECT_LE(tree->mapTo(window.paLHS, QPoint(0, tree->height())).y(), window.paLHS->height());
   int checked = 0;
   for (QAction* item : window.FontSizeItems) checked += item->isChecked() ? 1 : 0;
   EXPECT_EQ(checked, 1);
   EXPECT_TRUE(window.FontSizeItems[4]->isChecked());
 
-  window.FontSizeItems[6]->trigger();
-  window.IncreaseFontSize1Click();
+  choose("14 point");
+  fromPopup("Increase Font Size");
   EXPECT_EQ(window.font().pointSize(), 14);
-  for (int i = 0; i < 8; ++i) window.DecreaseFontSize1Click();
+  for (int i = 0; i < 8; ++i) fromPopup("Decrease Font Size");
   EXPECT_EQ(window.font().pointSize(), 8);
-  EXPECT_TRUE(window.FontSizeItems[6]->isChecked());  // the keys leave the marks alone
+  EXPECT_TRUE(window.FontSizeItems[6]->isChecked());  // the pop-up leaves the marks alone
 }
 
 }  // namespace

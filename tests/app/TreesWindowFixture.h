@@ -15,6 +15,7 @@
 
 #include "../map/MapFixture.h"
 #include "TreeTestSupport.h"
+#include "UserInput.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/ShellActions.h"
@@ -79,20 +80,32 @@ struct TreesWindowTest : ::testing::Test {
     };
     prompts.SelectFolder = [this](const String&) { return ChosenFolder; };
     Window->SetTreePrompts(prompts);
+    ASSERT_TRUE(input::ShowActive(Window.get()));
   }
 
   std::string Root() const { return Example->Root(); }
   std::string Local() const { return Example->Local(); }
 
-  // Selects the node reached through the captions below the tree's root.
+  // Clicks the node reached through the captions below the tree's root.
   QTreeWidgetItem* Select(QTreeWidget* ATree, std::initializer_list<std::string> APath) {
     QTreeWidgetItem* node = NodeAt(ATree, APath);
     EXPECT_NE(node, nullptr);
-    ATree->setCurrentItem(node);
+    if (node != nullptr) input::ClickNode(node);
     return node;
   }
-  // The local tree gets the focus, which runs its selection handler.
-  void EnterLocalTree() { Window->OVPanelTreeViewEnter(Window->tviewOVLocal); }
+  // The local-keybox panel shown through View > "Configuration for", then its selected node
+  // clicked, which gives the tree the focus.
+  void EnterLocalTree() {
+    if (Window->tviewOVLocal->height() == 0) {
+      input::OpenFromMenuBar(Window->menuBar(), Window->View1);
+      input::OpenSubmenu(Window->View1, Window->ConfigurationFor1);
+      ASSERT_TRUE(input::ClickItem(Window->ConfigurationFor1, "OV Local Keybox"));
+      ASSERT_TRUE(input::WaitFor([this] { return Window->tviewOVLocal->height() > 0; }));
+    }
+    QTreeWidget* local = Window->tviewOVLocal;
+    input::ClickNode(local->currentItem() != nullptr ? local->currentItem() : local->topLevelItem(0));
+    ASSERT_EQ(QApplication::focusWidget(), local) << QApplication::focusWidget()->objectName().toStdString();
+  }
   // The example's local folder chosen for the local tree.
   void OpenLocalFolder() {
     EnterLocalTree();
@@ -111,15 +124,15 @@ struct TreesWindowTest : ::testing::Test {
   }
   std::vector<std::string> ActionItems() const { return MenuTexts(Window->Action1); }
 
-  // Clicks the Action menu item with that caption.
+  // Chooses the Action menu item with that caption: the menu opened from the menu bar and
+  // the item clicked, with the mouse.
   void Click(const std::string& ACaption) {
-    for (QAction* action : Window->Action1->actions())
-      if (action->text().toStdString() == ACaption) {
-        ASSERT_TRUE(action->isEnabled()) << ACaption;
-        action->trigger();
-        return;
-      }
-    FAIL() << "no item " << ACaption;
+    QAction* item = input::ItemOf(Window->Action1, ACaption);
+    ASSERT_NE(item, nullptr) << "no item " << ACaption;
+    ASSERT_TRUE(item->isEnabled()) << ACaption;
+    input::OpenFromMenuBar(Window->menuBar(), Window->Action1);
+    ASSERT_TRUE(input::ClickItem(Window->Action1, ACaption)) << ACaption;
+    ASSERT_TRUE(input::WaitFor([this] { return !Window->Action1->isVisible(); }));
   }
   void Answer(std::vector<std::pair<std::string, std::string>> AValues) {
     ParamAnswers.push_back({1, std::move(AValues)});

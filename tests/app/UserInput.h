@@ -51,6 +51,16 @@ inline void Click(QWidget* AWidget, QPoint APos = {}, Qt::MouseButton AButton = 
   QApplication::processEvents();
 }
 
+// The mouse moved onto APos of AWidget (its centre when null), no button held.
+inline void Hover(QWidget* AWidget, QPoint APos = {}) {
+  if (APos.isNull()) APos = AWidget->rect().center();
+  QWidget* top = AWidget->window();
+  QWindow* window = top->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::mouseMove(window, AWidget->mapTo(top, APos));
+  QApplication::processEvents();
+}
+
 // A key pressed and released; it goes where the window system sends keys: to the open pop-up
 // menu, else to the focused widget of the active window.
 // The window that gets the keys: the focused one, else the active window's.
@@ -64,6 +74,14 @@ inline void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) {
   QWindow* window = KeyWindow();
   ASSERT_NE(window, nullptr);
   QTest::keyClick(window, AKey, AModifiers);
+  QApplication::processEvents();
+}
+
+// Text typed into the focused widget, key by key.
+inline void Type(const QString& AText) {
+  QWindow* window = QGuiApplication::focusWindow();
+  ASSERT_NE(window, nullptr);
+  for (const QChar c : AText) QTest::keyClick(window, c.toLatin1());
   QApplication::processEvents();
 }
 
@@ -105,6 +123,13 @@ inline bool ClickItem(QMenu* AMenu, const std::string& ACaption) {
   if (action == nullptr || !AMenu->isVisible()) return false;
   Click(AMenu, AMenu->actionGeometry(action).center());
   return true;
+}
+
+// Opens the submenu ASub of the open menu AMenu with a click on its item.
+inline void OpenSubmenu(QMenu* AMenu, QMenu* ASub) {
+  ASSERT_TRUE(AMenu->isVisible());
+  Click(AMenu, AMenu->actionGeometry(ASub->menuAction()).center());
+  ASSERT_TRUE(WaitFor([ASub] { return ASub->isVisible(); })) << ASub->title().toStdString();
 }
 
 // Walks the open menu with the Down key to the item captioned ACaption and chooses it with

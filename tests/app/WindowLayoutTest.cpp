@@ -1,0 +1,194 @@
+// The window as it looks: the splitter latch, buttons that hold their captions and stay within
+// reach at any font size and window width, pages without needless scroll bars, the information
+// page's background, and tree lines too long for their room shown whole in a tooltip.
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <fstream>
+
+#include "CustomPanelWindowFixture.h"
+#include "TreesWindowFixture.h"
+#include "UserInput.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/app/Splitter.h"
+
+namespace vrd {
+namespace {
+
+using namespace input;
+
+// Resizes the shown window, as far as its minimum size lets it, and waits until its layout
+// follows.
+void ResizeWindow(QWidget* AWindow, QSize ASize) {
+  AWindow->resize(ASize);
+  const QSize reached = ASize.expandedTo(AWindow->minimumSize());
+  ASSERT_TRUE(WaitFor([&] { return AWindow->size() == reached; })) << ASize.width() << "x" << ASize.height();
+  QApplication::processEvents();
+}
+
+// The button shows its whole caption, lies inside the window and nothing covers its middle.
+void ExpectWithinReach(QWidget* AButton) {
+  const std::string caption = static_cast<TSpeedButton*>(AButton)->text().toStdString();
+  ASSERT_TRUE(AButton->isVisible()) << caption;
+  EXPECT_GE(AButton->width(), AButton->sizeHint().width()) << caption;
+  EXPECT_GE(AButton->height(), AButton->sizeHint().height()) << caption;
+  QWidget* window = AButton->window();
+  const QRect onWindow(AButton->mapTo(window, QPoint(0, 0)), AButton->size());
+  EXPECT_TRUE(window->rect().contains(onWindow)) << caption;
+  for (QWidget* parent = AButton->parentWidget(); parent != window; parent = parent->parentWidget()) {
+    const QRect inParent(AButton->mapTo(parent, QPoint(0, 0)), AButton->size());
+    EXPECT_TRUE(parent->rect().contains(inParent)) << caption << " cut by " << parent->objectName().toStdString();
+  }
+  EXPECT_EQ(window->childAt(onWindow.center()), AButton) << caption;
+}
+
+struct TreesLayoutTest : TreesWindowTest {
+  void SetUp() override {
+    TreesWindowTest::SetUp();
+    MakeWindow();
+    ASSERT_TRUE(ShowActive(Window.get()));
+  }
+  // The lit latch, where it stands, is over the latch itself or not shown.
+  void ExpectNoLitLatchApart() {
+    for (QWidget* lit : {static_cast<QWidget*>(Window->imgSplitterLatchOn), static_cast<QWidget*>(Window->laImgSplitterLatchOn)})
+      if (lit->isVisible()) {
+        EXPECT_EQ(lit->geometry(), Window->imgSplitterLatch->geometry()) << lit->objectName().toStdString();
+      }
+  }
+};
+
+TEST_F(TreesLayoutTest, TheSplitterLatchLeavesNoLitStripBehind) {
+  for (const bool shownAfter : {false, true}) {
+    Hover(Window->imgSplitterLatch);
+    ASSERT_TRUE(WaitFor([this] { return Window->laImgSplitterLatchOn->isVisible(); }));
+    EXPECT_EQ(Window->imgSplitterLatchOn->geometry(), Window->imgSplitterLatch->geometry());
+    input::Click(Window->laImgSplitterLatchOn);
+    EXPECT_EQ(Window->paLHS->isVisible(), shownAfter);
+    // The mouse has not moved: the latch went with the splitter, and nothing lit stayed behind.
+    ExpectNoLitLatchApart();
+    EXPECT_EQ(Window->imgSplitterLatch->x(), Window->Splitter1->x());
+  }
+}
+
+TEST_F(TreesLayoutTest, AnErrorLineTooLongForItsRoomIsShownWholeInATooltip) {
+  std::ofstream(Root() + "Warehouse/OVKeybox.xml") << "<OVKeybox><KeyGroups>";
+  ResizeWindow(Window.get(), QSize(700, Window->height()));
+  ClickNode(NodeAt(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"}));
+  QTreeWidget* detail = Window->tviewDetail;
+  ASSERT_TRUE(detail->isVisible());
+  QTreeWidgetItem* line = detail->topLevelItem(0);
+  ASSERT_NE(line, nullptr);
+  const QString text = line->text(0);
+  ASSERT_TRUE(text.startsWith(QStringLiteral("Error: "))) << text.toStdString();
+  const QRect room = detail->visualItemRect(line);
+  ASSERT_GT(detail->fontMetrics().horizontalAdvance(text), room.width());
+
+  // A line that fits asks for no tooltip.
+  QTreeWidgetItem* fits = NodeAt(Window->tviewOVBranch, {"Warehouse"});
+  QTreeWidget* branches = Window->tviewOVBranch;
+  const QPoint onFits = branches->visualItemRect(fits).center();
+  QCoreApplication::postEvent(branches->viewport(),
+                              new QHelpEvent(QEvent::ToolTip, onFits, branches->viewport()->mapToGlobal(onFits)));
+  QApplication::processEvents();
+  EXPECT_FALSE(QToolTip::isVisible());
+
+  // The mouse rests on the cut line: its whole text appears.
+  Hover(detail->viewport(), QPoint(room.left() + 20, room.center().y()));
+  ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible(); }));
+  EXPECT_EQ(QToolTip::text(), text);
+  QToolTip::hideText();
+}
+
+// A custom panel with a page of two settings in a file with contexts.
+struct PanelLayoutTest : CustomPanelWindow {
+  void SetUp() override {
+    Files.Write("root/Shop/main.xml", kMainConfig);
+    Open(SpecText(R"(<node caption="Shop" configFileID="main" initialstate="expanded">
+      <node caption="Database"><configgroup title="Database settings"><item xpath="Database">
+        <setting attributeName="host" caption="Host"/><setting type="integer" attributeName="port" caption="Port"/>
+      </item></configgroup></node></node>)"));
+    ASSERT_TRUE(ShowActive(Window.get()));
+  }
+  QTreeWidgetItem* Node(const String& APath) {
+    bool all = false;
+    QTreeWidgetItem* node = FindNodeByCaptionXPath(Tree(), APath, all, nullptr);
+    EXPECT_NE(node, nullptr) << Utf16ToUtf8(APath);
+    return node;
+  }
+  // View > Font > "N point", chosen with the mouse.
+  void ChooseFontSize(int ASize) {
+    OpenFromMenuBar(Window->menuBar(), Window->View1);
+    OpenSubmenu(Window->View1, Window->Font1);
+    ASSERT_TRUE(ClickItem(Window->Font1, std::to_string(ASize) + " point"));
+    ASSERT_TRUE(WaitFor([this] { return !Window->Font1->isVisible(); }));
+  }
+};
+
+TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithinReach) {
+  ChooseFontSize(14);
+  for (const int width : {700, 600, 300}) {
+    ResizeWindow(Window.get(), QSize(width, Window->height()));
+    ClickNode(Node(u"Shop\tDatabase"));
+    ASSERT_TRUE(Window->paSequence->isVisible());
+    ExpectWithinReach(Window->sbtChange);
+    input::Click(Window->sbtChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->sbtSaveChange->isVisible(); }));
+    ExpectWithinReach(Window->sbtSaveChange);
+    ExpectWithinReach(Window->sbtCancelChange);
+    input::Click(Window->sbtCancelChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->sbtChange->isVisible(); }));
+  }
+  // The splitter dragged to the window's right edge leaves the buttons their room.
+  QWidget* top = Window.get();
+  const QPoint from = Window->Splitter1->mapTo(top, QPoint(2, Window->Splitter1->height() / 4));
+  QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(top->windowHandle(), QPoint(top->width() - 2, from.y()));
+  QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, QPoint(top->width() - 2, from.y()));
+  QApplication::processEvents();
+  EXPECT_GT(Window->paLHS->width(), Window->paLHS->minimumWidth());
+  ExpectWithinReach(Window->sbtChange);
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
+TEST_F(PanelLayoutTest, APageThatFitsItsRoomHasNoScrollBars) {
+  ClickNode(Node(u"Shop\tDatabase"));
+  input::Click(Window->laTitle_Variables);
+  input::Click(Window->laTitle_Context);
+  QScrollArea* box = Window->Get_paPropertyValues();
+  // Last, the window sized so that the page's controls end a few pixels before the right and
+  // the bottom edge of the scroll box's view.
+  const QRect extent = box->widget()->childrenRect();
+  const QSize view = box->maximumViewportSize();
+  const QSize close = Window->size() + QSize(extent.right() + 5 - view.width(), extent.bottom() + 5 - view.height());
+  for (const QSize size : {QSize(1140, 724), QSize(1140, 560), QSize(900, 640), QSize(1200, 760), close}) {
+    ResizeWindow(Window.get(), size);
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    const QRect used = box->widget()->childrenRect();
+    const QSize room = box->maximumViewportSize();
+    ASSERT_LT(used.right(), room.width()) << at;
+    ASSERT_LT(used.bottom(), room.height()) << at;
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible()) << at;
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible()) << at;
+  }
+}
+
+TEST_F(PanelLayoutTest, TheInformationPageIsWhiteAllOver) {
+  ClickNode(Node(u"Shop"));
+  ASSERT_TRUE(Window->Get_paPropertyValues()->isVisible());
+  // The page below its title bar, to the bottom of the window's right-hand side.
+  QWidget* page = Window->paSequence;
+  for (const QSize size : {QSize(1140, 724), QSize(1300, 800), QSize(900, 600)}) {
+    ResizeWindow(Window.get(), size);
+    EXPECT_EQ(page->mapTo(Window->Panel4, QPoint(0, page->height())).y(), Window->Panel4->height());
+    const QImage shot = page->grab().toImage();
+    const int top = Window->paTitle_Properties->height() + 2;
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    for (const QPoint point : {QPoint(2, top), QPoint(shot.width() - 3, top), QPoint(2, shot.height() - 3),
+                               QPoint(shot.width() - 3, shot.height() - 3), QPoint(shot.width() / 2, shot.height() - 3)})
+      EXPECT_EQ(shot.pixelColor(point), QColor(Qt::white)) << at << " at " << point.x() << "," << point.y();
+  }
+}
+
+}  // namespace
+}  // namespace vrd
