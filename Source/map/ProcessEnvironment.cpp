@@ -26,18 +26,32 @@ String EnvironmentText(const char* AName) {
   return value != nullptr ? Utf8ToUtf16(value) : String();
 }
 
-String ProgramFileName() { return RealPathOf("/proc/self/exe"); }
+// The files of the program and of the library are looked up once: every map asks for them,
+// and a path through /proc costs a dozen system calls.
+String ProgramFileName() {
+  static const String name = RealPathOf("/proc/self/exe");
+  return name;
+}
 
-String LibraryFileName() {
+namespace {
+
+String LibraryFileNameNow() {
   Dl_info info;
   link_map* map = nullptr;
-  if (dladdr1(reinterpret_cast<void*>(&LibraryFileName), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ==
+  if (dladdr1(reinterpret_cast<void*>(&LibraryFileNameNow), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ==
           0 ||
       map == nullptr)
     return String();
   // The program's own entry has no name; dladdr would give argv[0] for it.
   if (map->l_name == nullptr || map->l_name[0] == '\0') return String();
   return RealPathOf(map->l_name);
+}
+
+}  // namespace
+
+String LibraryFileName() {
+  static const String name = LibraryFileNameNow();
+  return name;
 }
 
 String DefaultUserNameOfProcess() {
