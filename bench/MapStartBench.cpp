@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -134,21 +133,11 @@ const bool kRegistered = [] {
 void PrintSummary(const vrd::bench::PeerReporter& R) {
   const auto line = [&](const std::string& Label, const std::string& Ours, const std::string& Peer,
                         const char* Ceiling) {
-    std::vector<double> ours, peer, ratio;
-    for (int round = 0; round < kRounds; ++round) {
-      const auto* o = R.Find(Ours + Round(round));
-      const auto* p = R.Find(Peer + Round(round));
-      if (o == nullptr || p == nullptr) continue;
-      ours.push_back(o->Seconds * 1e6);
-      peer.push_back(p->Seconds * 1e6);
-      ratio.push_back(o->Seconds / p->Seconds);
-    }
-    if (ratio.empty()) return;
-    const auto median = [](std::vector<double> V) {
-      std::sort(V.begin(), V.end());
-      return V[V.size() / 2];
-    };
-    std::printf("%-52s %10.2f %10.2f %8.2f %8s\n", Label.c_str(), median(ours), median(peer), median(ratio), Ceiling);
+    std::vector<std::pair<std::string, std::string>> rounds;
+    for (int round = 0; round < kRounds; ++round) rounds.emplace_back(Ours + Round(round), Peer + Round(round));
+    vrd::bench::RoundMedians m;
+    if (!vrd::bench::MediansOfRounds(R, rounds, m)) return;
+    std::printf("%-52s %10.2f %10.2f %8.2f %8s\n", Label.c_str(), m.Ours * 1e6, m.Peer * 1e6, m.Ratio, Ceiling);
   };
   std::printf("\nmedians of %d rounds %32s %10s %10s %8s %8s\n", kRounds, "", "ours us", "beside us", "ratio", "ceiling");
   for (const int keys : kSizes) {

@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,23 +98,14 @@ const bool kRegistered = [] {
 // One line: the medians over the rounds of ours, of the bare write and of the ratios taken
 // round by round.
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  std::vector<double> ours, bare, ratio;
-  for (int round = 0; round < 3; ++round) {
-    const auto* o = R.Find("BM_OursSave/" + std::to_string(round));
-    const auto* b = R.Find("BM_BareWrite/" + std::to_string(round));
-    if (o == nullptr || b == nullptr) continue;
-    ours.push_back(o->Seconds * 1e3);
-    bare.push_back(b->Seconds * 1e3);
-    ratio.push_back(o->Seconds / b->Seconds);
-  }
-  if (ratio.empty()) return;
-  const auto median = [](std::vector<double> V) {
-    std::sort(V.begin(), V.end());
-    return V[V.size() / 2];
-  };
+  std::vector<std::pair<std::string, std::string>> rounds;
+  for (int round = 0; round < 3; ++round)
+    rounds.emplace_back("BM_OursSave/" + std::to_string(round), "BM_BareWrite/" + std::to_string(round));
+  vrd::bench::RoundMedians m;
+  if (!vrd::bench::MediansOfRounds(R, rounds, m)) return;
   std::printf("\n%-44s %10s %14s %8s %8s\n", "medians of 3 rounds", "ours ms", "bare write ms", "ratio", "ceiling");
-  std::printf("%-44s %10.3f %14.3f %8.2f %8s\n", "one-setting save of 1 MB / bare durable write", median(ours),
-              median(bare), median(ratio), "<= 1.30");
+  std::printf("%-44s %10.3f %14.3f %8.2f %8s\n", "one-setting save of 1 MB / bare durable write", m.Ours * 1e3,
+              m.Peer * 1e3, m.Ratio, "<= 1.30");
 }
 
 }  // namespace
