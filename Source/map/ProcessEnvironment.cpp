@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace vrd {
@@ -59,12 +61,24 @@ String DefaultUserNameOfProcess() {
     String value = EnvironmentText(name);
     if (!value.empty()) return value;
   }
+  // The account database is asked once per effective user: every map asks, and each answer
+  // reads the whole database.
+  struct TAccount {
+    uid_t User;
+    String Name;
+  };
+  static std::mutex lock;
+  static std::optional<TAccount> known;
+  const uid_t user = geteuid();
+  const std::lock_guard<std::mutex> hold(lock);
+  if (known && known->User == user) return known->Name;
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
   passwd entry;
   passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return String();
-  return Utf8ToUtf16(found->pw_name);
+  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return String();
+  known = TAccount{user, Utf8ToUtf16(found->pw_name)};
+  return known->Name;
 }
 
 }  // namespace vrd

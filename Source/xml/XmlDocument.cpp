@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 
-#include "Source/xml/XmlCharacters.h"
 #include "Source/xml/XmlMessages.h"
 #include "Source/xml/XmlText.h"
 #include "platform/CodePages.h"

@@ -49,8 +49,6 @@ bool WritesChildren(const TUtf8XmlNode& ANode) {
 
 }  // namespace
 
-TXmlWriter::TXmlWriter(TStream& S) : FStream(S) { FBuffer.reserve(kFlushSize + 4096); }
-
 void TXmlWriter::CheckWholeDocument() {
   const TUtf8OvXml* document = FCheckDocument;
   FCheckDocument = nullptr;

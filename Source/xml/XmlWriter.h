@@ -23,7 +23,7 @@ class TXmlWriter {
  public:
   // S is not owned. The bytes are collected and handed over in large pieces: call Flush
   // at the end.
-  explicit TXmlWriter(TStream& S);
+  explicit TXmlWriter(TStream& S) : FStream(S) {}
   TXmlWriter(const TXmlWriter&) = delete;
   TXmlWriter& operator=(const TXmlWriter&) = delete;
 
