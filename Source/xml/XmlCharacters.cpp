@@ -37,12 +37,21 @@ size_t NextSuspect(std::string_view S, size_t From) {
 #ifdef __SSE2__
   const __m128i below = _mm_set1_epi8(0x1F), ed = _mm_set1_epi8(static_cast<char>(0xED)),
                 ef = _mm_set1_epi8(static_cast<char>(0xEF));
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+  const auto suspects = [&](size_t At) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + At));
     const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v),
                                      _mm_or_si128(_mm_cmpeq_epi8(v, ed), _mm_cmpeq_epi8(v, ef)));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  if (i + 16 <= n) {
+    for (; i + 16 <= n; i += 16)
+      if (const unsigned mask = suspects(i)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    // The last bytes in one more look at the sixteen that end the text, without those seen.
+    if (i < n) {
+      const unsigned mask = suspects(n - 16) >> (16 - (n - i));
+      return mask != 0 ? i + static_cast<size_t>(__builtin_ctz(mask)) : n;
+    }
+    return n;
   }
 #endif
   while (i + 8 <= n && NoneSuspect8(p + i)) i += 8;
