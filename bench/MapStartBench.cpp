@@ -1,7 +1,8 @@
-// Starts a map for a branch (Reset: the default context from the context files, the local
-// keybox probed, the branch keybox loaded) beside pugixml loading the same keybox and context
-// file; and resolves a key through KeyedFileNameForBranch beside the same lookup through a
-// map that is kept. Prints our times beside the peer's and their ratios.
+// Starts a new map for a branch (construction and Reset: the default context from the context
+// files, the local keybox probed, the branch keybox loaded) beside pugixml loading the same
+// keybox and context file, for a small and a large keybox; and resolves a key through
+// KeyedFileNameForBranch beside the same lookup through a map that is kept. Prints one line
+// per ratio: our time, the peer's beside it, the ratio and its ceiling.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 #include "Source/map/Orvanix.h"
 #include "bench/BenchFiles.h"
@@ -17,20 +19,27 @@
 
 namespace {
 
-constexpr int kKeys = 1000;
+// Keys of the branches' keyboxes: a small one, where the fixed costs of a start show, and a
+// large one, where reading the keybox does.
+constexpr int kSizes[] = {10, 1000};
 
-// A root folder with one branch holding a keybox and a context file, removed at exit.
+std::string BranchOf(int Keys) { return "Keys" + std::to_string(Keys); }
+
+// A root folder with one branch per size, each holding a keybox and a context file; removed
+// at exit.
 class TBenchRoot {
  public:
   TBenchRoot() {
-    std::filesystem::create_directories(FRoot.Path() + "/Sales");
-    std::ofstream(Keybox()) << vrd::bench::KeyboxText(kKeys);
-    std::ofstream(Context()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVContext>\n"
-                                "  <DefaultContext value=\"Test\"/>\n</OVContext>\n";
+    for (const int keys : kSizes) {
+      std::filesystem::create_directories(FRoot.Path() + "/" + BranchOf(keys));
+      std::ofstream(Keybox(keys)) << vrd::bench::KeyboxText(keys);
+      std::ofstream(Context(keys)) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVContext>\n"
+                                      "  <DefaultContext value=\"Test\"/>\n</OVContext>\n";
+    }
     setenv("Orvanix", FRoot.Path().c_str(), 1);
   }
-  std::string Keybox() const { return FRoot.Path() + "/Sales/OVKeybox.xml"; }
-  std::string Context() const { return FRoot.Path() + "/Sales/OVContext.xml"; }
+  std::string Keybox(int Keys) const { return FRoot.Path() + "/" + BranchOf(Keys) + "/OVKeybox.xml"; }
+  std::string Context(int Keys) const { return FRoot.Path() + "/" + BranchOf(Keys) + "/OVContext.xml"; }
 
  private:
   vrd::bench::TScratchFolder FRoot{"vrd-mapbench"};
@@ -41,38 +50,46 @@ const TBenchRoot& Root() {
   return root;
 }
 
-void BM_OursReset(benchmark::State& State) {
-  Root();
-  const auto map = vrd::TOrvanix::CreateForBranch(u"Sales");
-  if (!map->GetBranchKeyboxXmlOK() || map->GetDefaultMapContext() != u"Test") std::abort();
-  for (auto _ : State) map->Reset();
-}
+vrd::String Branch16(int Keys) { return vrd::Utf8ToUtf16(BranchOf(Keys)); }
 
-// A new map each time: the keybox is read and parsed, nothing is taken again.
-void BM_OursFirstStart(benchmark::State& State) {
+// A new map each time, as a program that starts one for a branch has it.
+void BM_OursNewMap(benchmark::State& State, int keys) {
   Root();
   for (auto _ : State) {
-    auto map = vrd::TOrvanix::CreateForBranch(u"Sales");
+    auto map = vrd::TOrvanix::CreateForBranch(Branch16(keys));
     benchmark::DoNotOptimize(map.get());
   }
+  const auto map = vrd::TOrvanix::CreateForBranch(Branch16(keys));
+  if (!map->GetBranchKeyboxXmlOK() || map->GetDefaultMapContext() != u"Test") State.SkipWithError("start failed");
 }
 
-void BM_PugixmlLoad(benchmark::State& State) {
+// Reset again of a map that is kept: what is unchanged on disk is taken again.
+void BM_OursKeptReset(benchmark::State& State, int keys) {
+  Root();
+  const auto map = vrd::TOrvanix::CreateForBranch(Branch16(keys));
+  for (auto _ : State) map->Reset();
+  if (!map->GetBranchKeyboxXmlOK() || map->GetDefaultMapContext() != u"Test") State.SkipWithError("reset failed");
+}
+
+void BM_PugixmlLoad(benchmark::State& State, int keys) {
+  const std::string keybox = Root().Keybox(keys), context = Root().Context(keys);
   for (auto _ : State) {
-    pugi::xml_document keybox, context;
-    if (!keybox.load_file(Root().Keybox().c_str()) || !context.load_file(Root().Context().c_str())) std::abort();
-    benchmark::DoNotOptimize(context.child("OVContext").child("DefaultContext").attribute("value").value());
+    pugi::xml_document keyboxDoc, contextDoc;
+    if (!keyboxDoc.load_file(keybox.c_str()) || !contextDoc.load_file(context.c_str())) std::abort();
+    benchmark::DoNotOptimize(contextDoc.child("OVContext").child("DefaultContext").attribute("value").value());
   }
 }
 
-const vrd::String kLastKey = u"Key" + vrd::Utf8ToUtf16(std::to_string(kKeys - 1));
+constexpr int kLookupKeys = 1000;
+const vrd::String kLastKey = u"Key" + vrd::Utf8ToUtf16(std::to_string(kLookupKeys - 1));
 
 void BM_OursForBranch(benchmark::State& State) {
   Root();
   vrd::TKeyedDetail detail;
   for (auto _ : State) {
-    vrd::String file = vrd::KeyedFileNameForBranch(u"Sales", u"Bench", kLastKey, vrd::TContextUsage::cxOptional,
-                                                   vrd::TUserNameUsage::usrNone, u"", detail);
+    vrd::String file = vrd::KeyedFileNameForBranch(Branch16(kLookupKeys), u"Bench", kLastKey,
+                                                   vrd::TContextUsage::cxOptional, vrd::TUserNameUsage::usrNone, u"",
+                                                   detail);
     benchmark::DoNotOptimize(file);
   }
   if (detail.ExceptionOccurred || !detail.ContextUsed) State.SkipWithError("lookup failed");
@@ -80,7 +97,7 @@ void BM_OursForBranch(benchmark::State& State) {
 
 void BM_KeptMap(benchmark::State& State) {
   Root();
-  const auto map = vrd::TOrvanix::CreateForBranch(u"Sales");
+  const auto map = vrd::TOrvanix::CreateForBranch(Branch16(kLookupKeys));
   for (auto _ : State) {
     vrd::String file =
         map->KeyedFileName(u"Bench", kLastKey, vrd::TContextUsage::cxOptional, vrd::TUserNameUsage::usrNone, u"");
@@ -91,33 +108,45 @@ void BM_KeptMap(benchmark::State& State) {
 
 constexpr int kRounds = 3;
 
-// Alternating, so that both meet the same load of the machine.
+std::string Round(int R) { return "/round:" + std::to_string(R); }
+
+// Alternating, so that ours and the peer meet the same load of the machine.
 const bool kRegistered = [] {
   for (int round = 0; round < kRounds; ++round) {
-    const std::string r = "/" + std::to_string(round);
-    benchmark::RegisterBenchmark(("BM_OursReset" + r).c_str(), BM_OursReset)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("BM_PugixmlLoad" + r).c_str(), BM_PugixmlLoad)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("BM_OursFirstStart" + r).c_str(), BM_OursFirstStart)->Unit(benchmark::kMicrosecond);
+    const std::string r = Round(round);
+    for (const int keys : kSizes) {
+      const std::string k = "/" + std::to_string(keys);
+      using TRun = void (*)(benchmark::State&, int);
+      const std::pair<const char*, TRun> runs[] = {
+          {"BM_OursNewMap", BM_OursNewMap}, {"BM_PugixmlLoad", BM_PugixmlLoad}, {"BM_OursKeptReset", BM_OursKeptReset}};
+      for (const auto& [name, run] : runs)
+        benchmark::RegisterBenchmark((name + k + r).c_str(), run, keys)->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark(("BM_OursForBranch" + r).c_str(), BM_OursForBranch)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_KeptMap" + r).c_str(), BM_KeptMap)->Unit(benchmark::kMicrosecond);
   }
   return true;
 }();
 
+// One line per ratio: the medians over the rounds of ours, of the peer and of the ratios
+// taken round by round.
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  const auto line = [&](const char* Label, const char* Ours, const char* Peer, const char* Target) {
-    for (int round = 0; round < kRounds; ++round) {
-      const std::string r = "/" + std::to_string(round);
-      const auto* ours = R.Find(Ours + r);
-      const auto* peer = R.Find(Peer + r);
-      if (ours == nullptr || peer == nullptr) continue;
-      std::printf("%-44s %10.2f %10.2f %8.2f %8s\n", (Label + std::string(", round ") + std::to_string(round)).c_str(),
-                  ours->Seconds * 1e6, peer->Seconds * 1e6, ours->Seconds / peer->Seconds, Target);
-    }
+  const auto line = [&](const std::string& Label, const std::string& Ours, const std::string& Peer,
+                        const char* Ceiling) {
+    std::vector<std::pair<std::string, std::string>> rounds;
+    for (int round = 0; round < kRounds; ++round) rounds.emplace_back(Ours + Round(round), Peer + Round(round));
+    vrd::bench::RoundMedians m;
+    if (!vrd::bench::MediansOfRounds(R, rounds, m)) return;
+    std::printf("%-52s %10.2f %10.2f %8.2f %8s\n", Label.c_str(), m.Ours * 1e6, m.Peer * 1e6, m.Ratio, Ceiling);
   };
-  std::printf("\n%-44s %10s %10s %8s %8s\n", "ratio", "ours us", "beside us", "ratio", "target");
-  line("Reset / pugixml load of the same files", "BM_OursReset", "BM_PugixmlLoad", "<= 1.00");
-  line("new map for a branch / pugixml load (info)", "BM_OursFirstStart", "BM_PugixmlLoad", "-");
+  std::printf("\nmedians of %d rounds %32s %10s %10s %8s %8s\n", kRounds, "", "ours us", "beside us", "ratio", "ceiling");
+  for (const int keys : kSizes) {
+    const std::string k = "/" + std::to_string(keys);
+    line("new map for a branch / pugixml load, " + std::to_string(keys) + " keys", "BM_OursNewMap" + k,
+         "BM_PugixmlLoad" + k, "<= 1.00");
+    line("kept map's Reset / pugixml load, " + std::to_string(keys) + " keys (info)", "BM_OursKeptReset" + k,
+         "BM_PugixmlLoad" + k, "-");
+  }
   line("KeyedFileNameForBranch / kept map", "BM_OursForBranch", "BM_KeptMap", "<= 5.00");
 }
 

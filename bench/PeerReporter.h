@@ -3,10 +3,12 @@
 // print, after the runs, our figure beside each peer's as a ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vrd::bench {
@@ -47,6 +49,33 @@ class PeerReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Figure> FFigures;
   std::set<std::string> FMedians;
 };
+
+// Medians over rounds, in seconds: of ours, of the peer beside it, and of the ratios taken
+// round by round (each round met one load of the machine).
+struct RoundMedians {
+  double Ours = 0, Peer = 0, Ratio = 0;
+};
+
+// For each round the names of ours and of the peer; false when no round has both figures.
+inline bool MediansOfRounds(const PeerReporter& R, const std::vector<std::pair<std::string, std::string>>& Rounds,
+                            RoundMedians& Out) {
+  std::vector<double> ours, peer, ratio;
+  for (const auto& [oursName, peerName] : Rounds) {
+    const auto* o = R.Find(oursName);
+    const auto* p = R.Find(peerName);
+    if (o == nullptr || p == nullptr) continue;
+    ours.push_back(o->Seconds);
+    peer.push_back(p->Seconds);
+    ratio.push_back(o->Seconds / p->Seconds);
+  }
+  if (ratio.empty()) return false;
+  const auto median = [](std::vector<double>& V) {
+    std::sort(V.begin(), V.end());
+    return V[V.size() / 2];
+  };
+  Out = {median(ours), median(peer), median(ratio)};
+  return true;
+}
 
 // Runs the benchmarks the command line selects with a PeerReporter, then prints the
 // program's summary of the figures; the body of a benchmark program's main.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Source/map/OrvaneXmlDoc.h"
 #include "bench/BenchFiles.h"
@@ -21,7 +22,15 @@ namespace {
 
 class TBenchFolder {
  public:
-  TBenchFolder() { std::ofstream(File()) << vrd::bench::GenerateConfigDocument(1 << 20); }
+  // The file as our save writes it, so that the bare write writes the same bytes.
+  TBenchFolder() {
+    std::ofstream(File()) << vrd::bench::GenerateConfigDocument(1 << 20);
+    vrd::TOrvaneXmlDoc doc(vrd::Utf8ToUtf16(File()), u"Configuration", u"", u"context");
+    bool reloaded = false;
+    if (!doc.LoadFile() || !doc.BeginUpdate(reloaded)) std::abort();
+    doc.GetRoot()->SetAttributeByName(u"version", u"2");
+    if (!doc.EndUpdate()) std::abort();
+  }
   const std::string& Path() const { return FFolder.Path(); }
   std::string File() const { return Path() + "/Config.xml"; }
 
@@ -86,15 +95,17 @@ const bool kRegistered = [] {
   return true;
 }();
 
+// One line: the medians over the rounds of ours, of the bare write and of the ratios taken
+// round by round.
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  std::printf("\n%-34s %10s %14s %8s %8s\n", "ratio", "ours ms", "bare write ms", "ratio", "target");
-  for (int round = 0; round < 3; ++round) {
-    const auto* ours = R.Find("BM_OursSave/" + std::to_string(round));
-    const auto* bare = R.Find("BM_BareWrite/" + std::to_string(round));
-    if (ours == nullptr || bare == nullptr) continue;
-    std::printf("%-34s %10.3f %14.3f %8.2f %8s\n", ("one-setting save of 1 MB, round " + std::to_string(round)).c_str(),
-                ours->Seconds * 1e3, bare->Seconds * 1e3, ours->Seconds / bare->Seconds, "<= 1.30");
-  }
+  std::vector<std::pair<std::string, std::string>> rounds;
+  for (int round = 0; round < 3; ++round)
+    rounds.emplace_back("BM_OursSave/" + std::to_string(round), "BM_BareWrite/" + std::to_string(round));
+  vrd::bench::RoundMedians m;
+  if (!vrd::bench::MediansOfRounds(R, rounds, m)) return;
+  std::printf("\n%-44s %10s %14s %8s %8s\n", "medians of 3 rounds", "ours ms", "bare write ms", "ratio", "ceiling");
+  std::printf("%-44s %10.3f %14.3f %8.2f %8s\n", "one-setting save of 1 MB / bare durable write", m.Ours * 1e3,
+              m.Peer * 1e3, m.Ratio, "<= 1.30");
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
 int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
   if (Count <= 0) return 0;
   const auto end = static_cast<size_t>(FPosition + Count);
+  if (static_cast<size_t>(FPosition) == FData.size()) {
+    // At the end: appended, with no zeros written first.
+    FData.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+    FPosition += Count;
+    return Count;
+  }
   if (end > FData.size()) FData.resize(end);
   std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
   FPosition += Count;
@@ -169,6 +175,12 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
     return -1;
   }
   return r;
+}
+
+int64_t TFileStream::GetSize() {
+  struct stat st{};
+  if (::fstat(FHandle, &st) == 0 && S_ISREG(st.st_mode)) return st.st_size;
+  return TStream::GetSize();
 }
 
 void TFileStream::SetSize(int64_t NewSize) {

@@ -75,6 +75,8 @@ class TFileStream : public TStream {
   // LastErrno() tells why.
   int64_t Write(const void* Buffer, int64_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  // A regular file's size is asked for once; other files are measured by seeking.
+  int64_t GetSize() override;
   void SetSize(int64_t NewSize) override;
 
   int Handle() const { return FHandle; }

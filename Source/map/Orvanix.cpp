@@ -34,9 +34,9 @@ String NameWithoutExtension(const String& FileName) {
 bool FileExists16(const String& FileName) { return FileExists(Utf16ToUtf8(FileName)); }
 
 // The "value" of the first "DefaultContext" below the root of FileName when the root is
-// named RootName (ignoring case); empty when the file is missing or cannot be read.
+// named RootName (ignoring case); empty when the file is missing or cannot be read (a folder
+// of that name cannot).
 String ReadDefaultContext(const String& FileName, const char16_t* RootName) {
-  if (!FileExists16(FileName)) return String();
   try {
     TWideOvXml doc;
     doc.LoadFromFile(FileName);
@@ -143,9 +143,17 @@ String OrvanixRootFromEnvironment() { return WithTrailingDelimiter(EnvironmentTe
 
 // ---- Construction ----------------------------------------------------------------------
 
-TOrvanix::TOrvanix(TComponent* AOwner) : TComponent(AOwner), FDefaultUserName(DefaultUserNameOfProcess()) {
+TOrvanix::TOrvanix(TComponent* AOwner) : TOrvanix(AOwner, TStartLater()) { Reset(); }
+
+TOrvanix::TOrvanix(TComponent* AOwner, TStartLater)
+    : TComponent(AOwner), FDefaultUserName(DefaultUserNameOfProcess()) {
   TakeModulePaths();
-  Reset();
+}
+
+void TOrvanix::StartForBranch(const String& AOrvaneBranch) {
+  // A Reset for the empty branch first would read the same files again and keep nothing.
+  SetOrvaneBranch(AOrvaneBranch);
+  if (FOrvaneBranch.empty()) Reset();
 }
 
 TOrvanix::~TOrvanix() {
@@ -157,15 +165,15 @@ TOrvanix::~TOrvanix() {
 
 template <typename TMap>
 std::unique_ptr<TMap> TOrvanix::MakeForBranch(const String& AOrvaneBranch) {
-  auto map = std::make_unique<TMap>(nullptr);
-  map->SetOrvaneBranch(AOrvaneBranch);
+  auto map = std::make_unique<TMap>(nullptr, TStartLater());
+  map->StartForBranch(AOrvaneBranch);
   return map;
 }
 
 template <typename TMap>
 TMap& TOrvanix::MakeForBranch(TComponent& AOwner, const String& AOrvaneBranch) {
-  auto* map = new TMap(&AOwner);  // owned by AOwner from here on
-  map->SetOrvaneBranch(AOrvaneBranch);
+  auto* map = new TMap(&AOwner, TStartLater());  // owned by AOwner from here on
+  map->StartForBranch(AOrvaneBranch);
   return *map;
 }
 
@@ -320,8 +328,9 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, cons
     Warning = Format(WarningText, {kSFileNotFound});
     return nullptr;
   }
+  // The age a document records is the file's just before it was read.
   if (Previous != nullptr && Previous->FOrvanix == this && Previous->TakeAgainAsLoaded(FileName, FDefaultMapContext)) {
-    Age = FileAgeOf(Utf16ToUtf8(FileName));
+    Age = Previous->FFileAgeBeforeChanges;
     return Previous;
   }
   Previous.reset();
@@ -331,7 +340,7 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, cons
     // Written back as every keyed file is, one element to a line.
     doc->SetXmlFormat(TXmlFormatType::xfReadable);
     if (doc->LoadFile()) {
-      Age = FileAgeOf(Utf16ToUtf8(FileName));
+      Age = doc->FFileAgeBeforeChanges;
       return doc;
     }
     Warning = Format(WarningText, {doc->GetLastError()});

@@ -50,6 +50,13 @@ class TOrvanix : public TComponent {
   // The program's (or library's) folder and name, the default user name, all four error
   // details; then Reset. AOwner (may be null) frees the map, as TComponent says.
   explicit TOrvanix(TComponent* AOwner);
+  // What CreateForBranch constructs with: everything as above but the Reset, which follows
+  // once the branch is known.
+  class TStartLater {
+    friend class TOrvanix;
+    TStartLater() = default;
+  };
+  TOrvanix(TComponent* AOwner, TStartLater);
   // Calls OnDestroy, deactivates every key and frees both keybox documents.
   ~TOrvanix() override;
 
@@ -167,6 +174,8 @@ class TOrvanix : public TComponent {
   TOrvaneKey* GetOrvaneKeys(int I) const;
 
  protected:
+  // The branch assigned to a map constructed with TStartLater, and the one Reset it needs.
+  void StartForBranch(const String& AOrvaneBranch);
   template <typename TMap>
   static std::unique_ptr<TMap> MakeForBranch(const String& AOrvaneBranch);
   template <typename TMap>

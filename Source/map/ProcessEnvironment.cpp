@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace vrd {
@@ -26,12 +28,19 @@ String EnvironmentText(const char* AName) {
   return value != nullptr ? Utf8ToUtf16(value) : String();
 }
 
-String ProgramFileName() { return RealPathOf("/proc/self/exe"); }
+// The files of the program and of the library are looked up once: every map asks for them,
+// and a path through /proc costs a dozen system calls.
+String ProgramFileName() {
+  static const String name = RealPathOf("/proc/self/exe");
+  return name;
+}
 
-String LibraryFileName() {
+namespace {
+
+String LibraryFileNameNow() {
   Dl_info info;
   link_map* map = nullptr;
-  if (dladdr1(reinterpret_cast<void*>(&LibraryFileName), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ==
+  if (dladdr1(reinterpret_cast<void*>(&LibraryFileNameNow), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ==
           0 ||
       map == nullptr)
     return String();
@@ -40,17 +49,36 @@ String LibraryFileName() {
   return RealPathOf(map->l_name);
 }
 
+}  // namespace
+
+String LibraryFileName() {
+  static const String name = LibraryFileNameNow();
+  return name;
+}
+
 String DefaultUserNameOfProcess() {
   for (const char* name : {"USERNAME", "USER", "LOGNAME"}) {
     String value = EnvironmentText(name);
     if (!value.empty()) return value;
   }
+  // The account database is asked once per effective user: every map asks, and each answer
+  // reads the whole database.
+  struct TAccount {
+    uid_t User;
+    String Name;
+  };
+  static std::mutex lock;
+  static std::optional<TAccount> known;
+  const uid_t user = geteuid();
+  const std::lock_guard<std::mutex> hold(lock);
+  if (known && known->User == user) return known->Name;
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
   passwd entry;
   passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return String();
-  return Utf8ToUtf16(found->pw_name);
+  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return String();
+  known = TAccount{user, Utf8ToUtf16(found->pw_name)};
+  return known->Name;
 }
 
 }  // namespace vrd

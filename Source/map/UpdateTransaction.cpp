@@ -6,7 +6,6 @@
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneXmlDoc.h"
-#include "Source/xml/XmlCharacters.h"
 #include "platform/Format.h"
 
 namespace vrd {
@@ -205,12 +204,25 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   }
 }
 
+namespace {
+
+// A memory stream with room for about the bytes expected, so that it grows once at most.
+class TReservedMemoryStream : public TMemoryStream {
+ public:
+  explicit TReservedMemoryStream(int64_t AExpected) {
+    if (AExpected > 0) FData.reserve(static_cast<size_t>(AExpected + AExpected / 8 + 4096));
+  }
+};
+
+}  // namespace
+
 std::string TOrvaneXmlDoc::EncodedText() {
-  TMemoryStream bytes;
+  // About as long as the file was when last read or written.
+  TReservedMemoryStream bytes(FFileAgeBeforeChanges.Size);
   TovUtf8Stream codec(&bytes);
   codec.SetEncoding(GetExternalEncoding());
   codec.SetCodePage(GetExternalCodePage());
-  WriteToStream(codec);
+  WriteCheckedToStream(codec);
   return bytes.TakeBytes();
 }
 
@@ -236,7 +248,6 @@ bool TOrvaneXmlDoc::EndUpdate() {
       return false;
     }
     // Checked and encoded whole before the file is touched: an error leaves it as it was.
-    CheckXmlCharacters(*this);
     const std::string bytes = EncodedText();
     if (!HeldFileUnchanged()) {
       // A writer that ignores the lock replaced or changed the file: its version wins.

@@ -34,11 +34,22 @@ namespace {
 // heap gives blocks upwards, and the kept one is the highest of its tree: with it in use, the
 // memory of the others stays with the heap for the next tree instead of going back to the
 // system, to be faulted in again page by page.
-struct TKeptBlock {
-  void* Memory = nullptr;
-  ~TKeptBlock() { ::operator delete(Memory); }
+// Plain values, so that they can be read at any time of the thread's life, even after its
+// objects with destructors are gone (a document that lives until the program ends is dropped
+// after them). KeptBlockGone: the block was freed with the thread's storage, and none is kept
+// any more.
+thread_local void* KeptBlockMemory = nullptr;
+thread_local bool KeptBlockGone = false;
+
+// Frees the kept block when the thread ends.
+struct TKeptBlockRelease {
+  ~TKeptBlockRelease() {
+    ::operator delete(KeptBlockMemory);
+    KeptBlockMemory = nullptr;
+    KeptBlockGone = true;
+  }
 };
-thread_local TKeptBlock KeptBlock;
+thread_local TKeptBlockRelease KeptBlockRelease;
 
 }  // namespace
 
@@ -94,11 +105,12 @@ void TXmlArena::Drop() noexcept {
       pending.Block = nullptr;
       pending.Count = 0;
     }
-    if (block == keep) {
+    if (block == keep && !KeptBlockGone) {
       ASAN_UNPOISON_MEMORY_REGION(block, block->Size);
       block->~TBlock();
-      ::operator delete(KeptBlock.Memory);
-      KeptBlock.Memory = block;
+      (void)&KeptBlockRelease;  // constructed on first use, so that it frees the block
+      ::operator delete(KeptBlockMemory);
+      KeptBlockMemory = block;
       ASAN_POISON_MEMORY_REGION(block, kLastBlock);
     } else {
       FreeBlock(block);
@@ -124,9 +136,9 @@ void* TXmlArena::AllocateElsewhere(TXmlArena* AArena, size_t ASize) {
 void TXmlArena::NewBlock(size_t ANeed) {
   while (FNextSize < RoundUp8(sizeof(TBlock)) + ANeed) FNextSize *= 2;
   void* memory;
-  if (FNextSize == kLastBlock && KeptBlock.Memory) {
-    memory = KeptBlock.Memory;
-    KeptBlock.Memory = nullptr;
+  if (FNextSize == kLastBlock && KeptBlockMemory) {
+    memory = KeptBlockMemory;
+    KeptBlockMemory = nullptr;
     ASAN_UNPOISON_MEMORY_REGION(memory, kLastBlock);
   } else {
     memory = ::operator new(FNextSize);

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "Source/xml/XmlMessages.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
@@ -11,9 +15,12 @@ namespace vrd {
 
 namespace {
 
-// Whether none of the eight bytes can start a character that XML cannot hold: none is below
-// 0x20 and none is 0xED or 0xEF, the lead bytes of surrogates and of U+FFFE and U+FFFF.
-bool NoneSuspect(const char* P) {
+// A byte that can start a character XML cannot hold: one below 0x20, or 0xED or 0xEF, the
+// lead bytes of surrogates and of U+FFFE and U+FFFF.
+bool IsSuspect(unsigned char B) { return B < 0x20 || B == 0xED || B == 0xEF; }
+
+// Whether none of the eight bytes at P is a suspect.
+bool NoneSuspect8(const char* P) {
   uint64_t w;
   std::memcpy(&w, P, sizeof w);
   constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
@@ -22,13 +29,42 @@ bool NoneSuspect(const char* P) {
   return !below20 && !hasZero(w ^ (0xED * kOnes)) && !hasZero(w ^ (0xEF * kOnes));
 }
 
+// The index of the first suspect byte of S at or after From; S.size() when there is none.
+size_t NextSuspect(std::string_view S, size_t From) {
+  const char* p = S.data();
+  const size_t n = S.size();
+  size_t i = From;
+#ifdef __SSE2__
+  const __m128i below = _mm_set1_epi8(0x1F), ed = _mm_set1_epi8(static_cast<char>(0xED)),
+                ef = _mm_set1_epi8(static_cast<char>(0xEF));
+  const auto suspects = [&](size_t At) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + At));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, ed), _mm_cmpeq_epi8(v, ef)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  if (i + 16 <= n) {
+    for (; i + 16 <= n; i += 16)
+      if (const unsigned mask = suspects(i)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    // The last bytes in one more look at the sixteen that end the text, without those seen.
+    if (i < n) {
+      const unsigned mask = suspects(n - 16) >> (16 - (n - i));
+      return mask != 0 ? i + static_cast<size_t>(__builtin_ctz(mask)) : n;
+    }
+    return n;
+  }
+#endif
+  while (i + 8 <= n && NoneSuspect8(p + i)) i += 8;
+  for (; i < n; ++i)
+    if (IsSuspect(static_cast<unsigned char>(p[i]))) return i;
+  return n;
+}
+
 }  // namespace
 
 size_t FindNonXmlCharacter(std::string_view S, char32_t& AChar) {
   const auto at = [&](size_t I) { return static_cast<unsigned char>(S[I]); };
-  for (size_t i = 0; i < S.size(); ++i) {
-    while (i + 8 <= S.size() && NoneSuspect(S.data() + i)) i += 8;
-    if (i >= S.size()) break;
+  for (size_t i = NextSuspect(S, 0); i < S.size(); i = NextSuspect(S, i + 1)) {
     const unsigned char b = at(i);
     if (b < 0x20) {
       if (b == '\t' || b == '\n' || b == '\r') continue;
@@ -47,6 +83,8 @@ size_t FindNonXmlCharacter(std::string_view S, char32_t& AChar) {
   return std::string_view::npos;
 }
 
+bool MayHoldNonXmlCharacter(std::string_view S) { return NextSuspect(S, 0) < S.size(); }
+
 std::string CodePointText(char32_t AChar) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string digits;
@@ -62,7 +100,7 @@ namespace {
 
 }  // namespace
 
-void CheckXmlCharacters(const TUtf8XmlNode& ANode) {
+void CheckOwnXmlCharacters(const TUtf8XmlNode& ANode) {
   char32_t c = 0;
   if (FindNonXmlCharacter(ANode.GetName(), c) != std::string_view::npos) RaiseNotInXml(c, kSCharacterInName, ANode);
   if (FindNonXmlCharacter(ANode.GetValueDirect(), c) != std::string_view::npos)
@@ -70,6 +108,10 @@ void CheckXmlCharacters(const TUtf8XmlNode& ANode) {
   for (const std::string_view item : ANode.Attributes())
     if (FindNonXmlCharacter(item, c) != std::string_view::npos)
       RaiseNotInXml(c, Format8(kSCharacterInAttribute, {item.substr(0, item.find('='))}), ANode);
+}
+
+void CheckXmlCharacters(const TUtf8XmlNode& ANode) {
+  CheckOwnXmlCharacters(ANode);
   for (int i = 0; i < ANode.GetNodeCount(); ++i) CheckXmlCharacters(*ANode.GetNodes(i));
 }
 

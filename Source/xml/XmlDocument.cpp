@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 
-#include "Source/xml/XmlCharacters.h"
 #include "Source/xml/XmlMessages.h"
 #include "Source/xml/XmlText.h"
 #include "platform/CodePages.h"
@@ -372,12 +371,11 @@ Utf8String TUtf8OvXml::DeclarationText(const TUtf8XmlNode& ADeclaration, std::st
 }
 
 void TUtf8OvXml::SaveToFile(const Utf8String& AFileName) {
-  // A file holding such a character would not load again.
-  CheckXmlCharacters(*this);
   TovUTF8StringStream text;
   TovUtf8Stream codec(&text);
   codec.SetEncoding(TStringEncodingType::seUTF8);
-  WriteToStream(codec);
+  // A file holding a character that XML cannot hold would not load again.
+  WriteCheckedToStream(codec);
   RewriteFile(AFileName, "\xEF\xBB\xBF" + text.TakeBytes());
 }
 

@@ -192,9 +192,14 @@ class TUtf8OvXml {
   // a declaration names the encoding the stream writes (see DeclaredEncodingFor); the
   // document itself is left as it is.
   void WriteToStream(TStream& S);
+  // WriteToStream that raises EFilerError, as CheckXmlCharacters does, when a node holds a
+  // character that XML cannot hold; the document is then left as it was.
+  void WriteCheckedToStream(TStream& S);
   Utf8String WriteToString();
 
  protected:
+  void WriteToStream(TStream& S, bool ACheckCharacters);
+
   // Makes the root-node container, and so every node of the document, of another class.
   using TNodeClass = std::unique_ptr<TUtf8XmlNode> (*)(TUtf8OvXml* ADocument);
   TUtf8OvXml(TNodeClass ANodeClass, std::string_view ARootName);

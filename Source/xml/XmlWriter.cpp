@@ -1,5 +1,6 @@
 #include "Source/xml/XmlWriter.h"
 
+#include "Source/xml/XmlCharacters.h"
 #include "Source/xml/XmlDocument.h"
 #include "Source/xml/XmlMessages.h"
 #include "Source/xml/XmlText.h"
@@ -8,8 +9,6 @@
 namespace vrd {
 
 namespace {
-
-constexpr size_t kFlushSize = size_t(1) << 16;
 
 bool IsReadable(const TUtf8XmlNode& ANode) {
   return ANode.GetDocument() && ANode.GetDocument()->GetXmlFormat() == TXmlFormatType::xfReadable;
@@ -37,7 +36,42 @@ std::string_view DeclarationFormat(TXmlElementType AType) {
   }
 }
 
+bool HasEmptyAttribute(const TUtf8XmlNode& ANode) {
+  for (int i = 0; i < ANode.GetAttributeCount(); ++i)
+    if (ANode.GetAttributeValue(i).empty()) return true;
+  return false;
+}
+
+// Whether the writer writes ANode's children (as nodes of their own).
+bool WritesChildren(const TUtf8XmlNode& ANode) {
+  return ANode.GetElementType() == TXmlElementType::xeNormal || ANode.GetElementType() == TXmlElementType::xeDoctype;
+}
+
 }  // namespace
+
+void TXmlWriter::CheckWholeDocument() {
+  const TUtf8OvXml* document = FCheckDocument;
+  FCheckDocument = nullptr;
+  CheckXmlCharacters(*document);
+}
+
+void TXmlWriter::CheckUnwritten(TUtf8XmlNode& ANode) {
+  if (FCheckDocument == nullptr) return;
+  if (ANode.GetElementType() == TXmlElementType::xeDeclaration && HasEmptyAttribute(ANode)) {
+    CheckWholeDocument();
+    return;
+  }
+  CheckXmlCharacters(ANode);
+}
+
+void TXmlWriter::CheckNodeBeforeWriting(TUtf8XmlNode& ANode) {
+  if (ANode.GetElementType() == TXmlElementType::xeNormal) return;  // checked as it is written
+  if (!WritesChildren(ANode)) {
+    CheckUnwritten(ANode);
+    return;
+  }
+  CheckOwnXmlCharacters(ANode);
+}
 
 Utf8String TXmlWriter::InnerTagText(const TUtf8XmlNode& ANode, int ADepth) {
   Utf8String text;
@@ -51,7 +85,7 @@ Utf8String TXmlWriter::InnerTagText(const TUtf8XmlNode& ANode, int ADepth) {
 
 void TXmlWriter::WriteText(std::string_view S) {
   FBuffer += S;
-  if (FBuffer.size() >= kFlushSize) Flush();
+  FlushWhenFull();
 }
 
 void TXmlWriter::Flush() {
@@ -79,6 +113,7 @@ void TXmlWriter::WriteIndent(const TUtf8XmlNode& ANode, int ADepth) {
 }
 
 void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
+  if (FCheckDocument != nullptr) CheckNodeBeforeWriting(ANode);
   const std::string_view name = ANode.GetName();
   const std::string_view value = ANode.GetValueDirect();
   switch (ANode.GetElementType()) {
@@ -148,10 +183,24 @@ void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
 
 void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   const int count = ANode.GetNodeCount();
+  const bool readable = IsReadable(ANode);
   WriteIndent(ANode, ADepth);
-  WriteFormat("<%s%s>", ANode.GetName(), InnerTagText(ANode, ADepth));
-  WriteText(ANode.GetValueDirect());
-  if (count > 0) WriteText(LineFeed(ANode));
+  // The start tag and the value, "<%s%s>" with the name and InnerTagText, then the value.
+  const size_t start = FBuffer.size();
+  FBuffer += '<';
+  FBuffer += ANode.GetName();
+  for (std::string_view item : ANode.Attributes()) {
+    FBuffer += ' ';
+    FBuffer += item;
+  }
+  if (UseSelfClosingTag(ANode, ADepth)) FBuffer += '/';
+  FBuffer += '>';
+  FBuffer += ANode.GetValueDirect();
+  // Markup adds no suspect byte: any found stands in the name, an attribute or the value.
+  if (FCheckDocument != nullptr && MayHoldNonXmlCharacter(std::string_view(FBuffer).substr(start)))
+    CheckOwnXmlCharacters(ANode);
+  if (count > 0 && readable) FBuffer += "\r\n";
+  FlushWhenFull();
   for (int i = 0; i < count; ++i) {
     TUtf8XmlNode* child = ANode.GetNodes(i);
     WriteNode(*child, ADepth + 1);
@@ -159,7 +208,10 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   }
   if (UseSelfClosingTag(ANode, ADepth)) return;
   if (count > 0) WriteIndent(ANode, ADepth);
-  WriteFormat("</%s>", ANode.GetName());
+  FBuffer += "</";
+  FBuffer += ANode.GetName();
+  FBuffer += '>';
+  FlushWhenFull();
 }
 
 // ---- The writing operations of nodes and documents ---------------------------------------
@@ -184,17 +236,29 @@ Utf8String TUtf8OvXml::RootLineBreak() const {
   return FXmlFormat == TXmlFormatType::xfReadable ? "\r\n" : "\n";
 }
 
-void TUtf8OvXml::WriteToStream(TStream& S) {
+void TUtf8OvXml::WriteToStream(TStream& S) { WriteToStream(S, false); }
+
+void TUtf8OvXml::WriteCheckedToStream(TStream& S) { WriteToStream(S, true); }
+
+void TUtf8OvXml::WriteToStream(TStream& S, bool ACheckCharacters) {
+  TXmlWriter writer(S);
+  if (ACheckCharacters) {
+    // Checked first where something would be seen before the check is done.
+    if (FOnProgress || (!GetRoot() && FParserWarnings))
+      CheckXmlCharacters(*this);
+    else
+      writer.CheckCharacters(*this);
+  }
   if (!GetRoot() && FParserWarnings) throw EFilerError(kSXmlRootElementNotDefined);
   DoProgress(0);
-  TXmlWriter writer(S);
   const Utf8String lineBreak = RootLineBreak();
   const auto* codec = dynamic_cast<const TovCodecStream*>(&S);
   for (int i = 0; i < FRootNodes->GetNodeCount(); ++i) {
     TUtf8XmlNode& node = *FRootNodes->GetNodes(i);
+    const bool declaration = codec && node.GetElementType() == TXmlElementType::xeDeclaration;
+    if (declaration) writer.CheckUnwritten(node);
     const std::optional<Utf8String> encoding =
-        codec && node.GetElementType() == TXmlElementType::xeDeclaration ? WrittenEncodingName(node, *codec)
-                                                                           : std::nullopt;
+        declaration ? WrittenEncodingName(node, *codec) : std::nullopt;
     if (encoding) {
       writer.WriteText(DeclarationText(node, *encoding));
       if (FOnProgress) {

@@ -36,6 +36,15 @@ class TXmlWriter {
   // than it is given.
   void Flush();
 
+  // From now on every node written, and every node below it, is checked for characters that
+  // XML cannot hold, raising EFilerError as CheckXmlCharacters(ADocument) would, in the same
+  // order. The check runs over what is written while it is written; before the first change
+  // that writing makes to a node (a declaration losing its empty attributes), ADocument is
+  // checked whole, so that a document that fails is left as it was.
+  void CheckCharacters(const TUtf8OvXml& ADocument) { FCheckDocument = &ADocument; }
+  // The check for a node whose text is not written by WriteNode (with its subtree).
+  void CheckUnwritten(TUtf8XmlNode& ANode);
+
   // The attribute part of ANode's start tag at ADepth: a blank and the stored item for
   // each attribute, then "/" for an empty-element tag.
   static Utf8String InnerTagText(const TUtf8XmlNode& ANode, int ADepth);
@@ -45,9 +54,20 @@ class TXmlWriter {
   void WriteIndent(const TUtf8XmlNode& ANode, int ADepth);
   // Fmt with its "%s" placeholders filled by A and B, in that order.
   void WriteFormat(std::string_view Fmt, std::string_view A, std::string_view B = {});
+  void FlushWhenFull() {
+    if (FBuffer.size() >= kFlushSize) Flush();
+  }
+  // Checks the nodes that are not written as they are visited: ANode when it is not an
+  // element, and the children that ANode's kind does not write.
+  void CheckNodeBeforeWriting(TUtf8XmlNode& ANode);
+  // Checks the document whole, once; no node is checked afterwards.
+  void CheckWholeDocument();
+
+  static constexpr size_t kFlushSize = size_t(1) << 16;
 
   TStream& FStream;
   Utf8String FBuffer;
+  const TUtf8OvXml* FCheckDocument = nullptr;  // the document whose nodes are still to be checked
 };
 
 }  // namespace vrd

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -175,6 +176,22 @@ TEST(XmlArena, WideNodesOutliveTheirDocument) {
 }
 
 // The packed attribute list copies and moves like a value, also when its buffer came from an arena.
+// A document that lives until the program ends (as a kept map's keybox does) is dropped after
+// the thread's own storage has gone, and must still free its tree cleanly.
+TEST(XmlArenaDeathTest, ATreeDroppedAtExitAfterTheThreadsStorage) {
+  EXPECT_EXIT(
+      {
+        static TUtf8OvXml kept;
+        kept.ReadFromString(BigDocument(400));
+        {
+          TUtf8OvXml dropped;
+          dropped.ReadFromString(BigDocument(400));
+        }
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
 TEST(XmlStringList, CopiesAndMovesKeepTheirOwnItems) {
   TovUTF8StringList copy, moved;
   {

@@ -382,6 +382,24 @@ TEST_F(FileFixture, SaveToFileRefusesCharactersXmlCannotHold) {
   EXPECT_EQ(ReadFile(Path), "old");
   EXPECT_FALSE(std::filesystem::exists(Dir.Path("new.xml")));
 
+  // Places that are not written are checked too, and a refused document is left as it was:
+  // its declaration keeps the empty attribute that writing drops.
+  {
+    TUtf8OvXml doc;
+    doc.ReadFromString("<?xml version=\"1.0\" standalone=\"\"?><!--c--><r><k/>t</r>");
+    TUtf8XmlNode& text = *doc.GetRoot()->GetNodes(1);
+    ASSERT_EQ(text.GetElementType(), TXmlElementType::xeCharData);
+    text.SetName(std::string("n\x02", 2));
+    EXPECT_EQ(FilerError([&] { doc.SaveToFile(Path); }),
+              "The character U+0002 cannot be saved in XML: it stands in the name of node \"/r/n\x02\"");
+    EXPECT_EQ(doc.GetRootNodeList()->GetNodes(0)->GetAttributeCount(), 2);
+    text.SetName("n");
+    doc.GetRootNodeList()->GetNodes(1)->NodeNew("x")->SetValueAsString("\x03");
+    EXPECT_NE(FilerError([&] { doc.SaveToFile(Path); }).find("U+0003"), std::string::npos);
+    EXPECT_EQ(doc.GetRootNodeList()->GetNodes(0)->GetAttributeCount(), 2);
+    EXPECT_EQ(ReadFile(Path), "old");
+  }
+
   // Tab, line feed, carriage return and the characters beyond U+001F are written.
   TUtf8OvXml doc("r");
   doc.GetRoot()->AttributeAdd("a", "\t\n\r\x7f\xC2\x85\xEF\xBF\xBD");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/xml/XmlCharacters.h"
 #include "Source/xml/XmlDocument.h"
 #include "Source/xml/XmlNode.h"
 #include "Source/xml/XmlText.h"
@@ -224,5 +225,32 @@ TEST(XmlDeepTree, WriteAssignAndFreeAtTheNestingLimit) {
   copy.GetRoot()->DeleteEmptyNodes();
   EXPECT_EQ(copy.GetRoot()->GetNodeCount(), 0);
 }  // both documents freed here
+
+// Every length and every place between characters, through the sixteen-byte looks, the
+// eight-byte ones and the last bytes: the first character XML cannot hold is found where it
+// stands, and characters that share its first byte (U+D7FF, U+FF01, U+FFFD) are not taken for one.
+TEST(XmlCharacters, FoundWhereverTheyStand) {
+  const std::vector<std::string> characters = {"a", "\xED\x9F\xBF", "b", "\t", "\xEF\xBC\x81", "cd",
+                                               "\xEF\xBF\xBD", "efghijk", "\r\n", "lmnop"};
+  for (size_t count = 0; count <= 24; ++count) {
+    std::string text;
+    std::vector<size_t> boundaries = {0};
+    for (size_t i = 0; i < count; ++i) {
+      text += characters[i % characters.size()];
+      boundaries.push_back(text.size());
+    }
+    char32_t c = 0;
+    ASSERT_EQ(FindNonXmlCharacter(text, c), std::string_view::npos) << text;
+    for (const std::string bad : {std::string("\x01"), std::string("\xEF\xBF\xBE"), std::string("\xED\xA0\x80")}) {
+      for (const size_t at : boundaries) {
+        const std::string probe = text.substr(0, at) + bad + text.substr(at);
+        SCOPED_TRACE(testing::Message() << "length " << text.size() << " at " << at);
+        EXPECT_EQ(FindNonXmlCharacter(probe, c), at);
+        EXPECT_TRUE(MayHoldNonXmlCharacter(probe));
+      }
+    }
+  }
+  EXPECT_FALSE(MayHoldNonXmlCharacter("plain text, long enough for two looks at sixteen bytes"));
+}
 
 }  // namespace
