@@ -75,6 +75,15 @@ void MarkUnread(QTreeWidgetItem* ANode, bool AUnread) {
                                          : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
+// Whether a folder's node would have children: any sub-folder or a file the tree shows.
+bool HoldsShownEntry(const String& AFolder, bool ALocalTree) {
+  TStringList entries;
+  ListFolderEntries(AFolder, entries);
+  for (int i = 0; i < entries.GetCount(); ++i)
+    if (entries.GetObjects(i).AsInt() != 0 || RecognisedFileKind(entries.GetStrings(i), ALocalTree) >= 0) return true;
+  return false;
+}
+
 std::filesystem::path RealFolder(const String& AFolder) {
   std::error_code error;
   std::filesystem::path real = std::filesystem::canonical(Utf16ToUtf8(AFolder), error);
@@ -99,14 +108,18 @@ void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth,
     if (file) {
       SetTreeNodeKind(node, kind);
       SetNodeImage(node, FileImage(kind), AImages);
-    } else if (ALocalTree) {
-      SetTreeNodeKind(node, nkLocalFolder);
-      SetNodeImage(node, ADepth == 1 ? 0 : kNoImage, AImages);
-      MarkUnread(node, true);
     } else {
-      SetTreeNodeKind(node, ADepth == 1 ? nkBranch : nkSubBranch);
-      SetNodeImage(node, ADepth == 1 ? 7 : 11, AImages);
-      MarkUnread(node, true);
+      if (ALocalTree) {
+        SetTreeNodeKind(node, nkLocalFolder);
+        SetNodeImage(node, ADepth == 1 ? 0 : kNoImage, AImages);
+      } else {
+        SetTreeNodeKind(node, ADepth == 1 ? nkBranch : nkSubBranch);
+        SetNodeImage(node, ADepth == 1 ? 7 : 11, AImages);
+      }
+      // Below the first level a look inside tells whether the folder has anything to show,
+      // so that only those offer the arrow; the first level is shown without one look per
+      // branch, and each of its folders offers the arrow until it is read.
+      MarkUnread(node, ADepth == 1 || HoldsShownEntry(AFolder + u"/" + name, ALocalTree));
     }
     nodes.append(node);
   }

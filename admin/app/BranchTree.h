@@ -45,7 +45,8 @@ int RecognisedFileKind(const String& AFileName, bool ALocalTree);
 // Adds the shown files of AFolder, then its sub-folders, below AParent, in the order of
 // ListFolderEntries. ADepth is 1 for the folders directly below the root. The sub-folders
 // are not walked: each node is read when it is first expanded (ReadFolderNode) and offers
-// its expand arrow until then.
+// its expand arrow until then; below the first level only a folder that holds a sub-folder
+// or a shown file offers it.
 void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth, bool ALocalTree,
                     const TImageList& AImages);
 

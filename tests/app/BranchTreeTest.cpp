@@ -87,6 +87,7 @@ TEST_F(BranchTreeWalk, FoldersAreReadWhenTheirNodeIsReadAndOnlyOnce) {
   TScratchRoot files;
   files.Write("root/Sales/OVKeybox.xml", "<OVKeybox/>");
   files.Write("root/Sales/Europe/OVContext.xml", "<OVContext/>");
+  files.Write("root/Sales/Void/notes.txt", "");
   std::filesystem::create_directories(files.Dir().Path("root/Empty"));
   SetTreeNodeKind(Root, nkCentralRoot);
   AddFolderNodes(Root, files.RootW().substr(0, files.RootW().size() - 1), 1, false, {});
@@ -100,12 +101,19 @@ TEST_F(BranchTreeWalk, FoldersAreReadWhenTheirNodeIsReadAndOnlyOnce) {
   EXPECT_EQ(sales->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
 
   EXPECT_TRUE(ReadFolderNode(sales, files.RootW(), false, {}));
-  EXPECT_EQ(ChildCaptions(sales), (std::vector<std::string>{"OVKeybox.xml", "Europe"}));
+  EXPECT_EQ(ChildCaptions(sales)[0], "OVKeybox.xml");
+  EXPECT_EQ(sales->childCount(), 3);
   EXPECT_EQ(KindAndImage(ChildNamed(sales, "Europe")), "2/11");
   EXPECT_TRUE(IsUnreadFolderNode(ChildNamed(sales, "Europe")));
+  EXPECT_EQ(ChildNamed(sales, "Europe")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  // Below the first level a folder with nothing to show offers no arrow.
+  QTreeWidgetItem* nothing = ChildNamed(sales, "Void");
+  ASSERT_NE(nothing, nullptr);
+  EXPECT_FALSE(IsUnreadFolderNode(nothing));
+  EXPECT_EQ(nothing->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
   // Read once: a second read adds nothing.
   EXPECT_FALSE(ReadFolderNode(sales, files.RootW(), false, {}));
-  EXPECT_EQ(sales->childCount(), 2);
+  EXPECT_EQ(sales->childCount(), 3);
 
   // An empty folder loses its arrow once read; files and roots are never read.
   EXPECT_TRUE(ReadFolderNode(empty, files.RootW(), false, {}));

@@ -70,12 +70,9 @@ TEST_F(FolderTreeEventsTest, SubBranchesAppearWhenTheirFolderIsExpanded) {
   EXPECT_TRUE(Shown({"Finance", "Payroll"})->isExpanded());
   EXPECT_EQ(Sorted(ChildCaptions(Shown({"Finance", "Payroll"}))), (V{"OVContext.xml", "OVKeybox.xml"}));
 
-  // A folder that holds nothing shown loses its arrow once opened; closing and opening again
-  // reads nothing twice.
-  QTreeWidgetItem* config = Shown({"Finance", "config"});
-  ClickArrow(config);
-  EXPECT_EQ(config->childCount(), 0);
-  EXPECT_EQ(config->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  // A sub-branch that holds nothing shown offers no arrow; closing and opening again reads
+  // nothing twice.
+  EXPECT_EQ(Shown({"Finance", "config"})->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
   ClickArrow(finance);
   EXPECT_FALSE(finance->isExpanded());
   ClickArrow(finance);
