@@ -1,7 +1,9 @@
 // Starts the administration tool's window (the main routine's window, parameter dialog and
-// about box, then the window shown and its first events handled) on a root of 10 branches and
-// on one of 1,000, each branch with a keybox, a context file and sub-branches of its own.
-// Prints the time for 1,000 branches beside the time for 10 and their ratio.
+// about box, then the window shown and its first events handled) on roots of 10, 40 and 1,000
+// branches, each branch with a keybox, a context file and sub-branches of its own. Prints the
+// time for 1,000 branches beside the time for 10 and their ratio; and, for information, beside
+// the time for 40, whose branches also fill more than the tree's panel (so that its scroll bar
+// shows, as it does for 1,000).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -55,10 +57,18 @@ class TBranchRoot {
   vrd::bench::TScratchFolder FRoot{"vrd-windowbench"};
 };
 
+constexpr int kBranchCounts[] = {10, 40, 1000};
+
 const TBranchRoot& Root(int ABranches) {
   static const TBranchRoot small(10);
+  static const TBranchRoot filled(40);
   static const TBranchRoot large(1000);
-  return ABranches == 10 ? small : large;
+  return ABranches == 10 ? small : ABranches == 40 ? filled : large;
+}
+
+double Median(std::vector<double> AValues) {
+  std::sort(AValues.begin(), AValues.end());
+  return AValues[AValues.size() / 2];
 }
 
 // From the main routine's first step to the shown window whose events are handled; the
@@ -66,6 +76,7 @@ const TBranchRoot& Root(int ABranches) {
 void BM_WindowStart(benchmark::State& State) {
   const int branches = static_cast<int>(State.range(0));
   setenv("Orvanix", Root(branches).Path().c_str(), 1);
+  std::vector<double> seconds;
   for (auto _ : State) {
     const auto start = std::chrono::steady_clock::now();
     auto program = std::make_unique<vrd::TVERedavProgram>(std::vector<vrd::String>{});
@@ -85,13 +96,16 @@ void BM_WindowStart(benchmark::State& State) {
       State.SkipWithError("the window did not show the root");
       break;
     }
-    State.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    seconds.push_back(std::chrono::duration<double>(end - start).count());
+    State.SetIterationTime(seconds.back());
     program.reset();
     QApplication::processEvents();
   }
+  // A shared machine: one slow start must not move the figure.
+  if (!seconds.empty()) State.counters["median_s"] = Median(seconds);
 }
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 std::string RoundName(int ABranches, int ARound) {
   return "BM_WindowStart/" + std::to_string(ABranches) + "/round:" + std::to_string(ARound);
@@ -100,32 +114,33 @@ std::string RoundName(int ABranches, int ARound) {
 // Alternating rounds, so that both roots meet the same load of the machine.
 const bool kRegistered = [] {
   for (int round = 0; round < kRounds; ++round)
-    for (int branches : {10, 1000})
+    for (int branches : kBranchCounts)
       benchmark::RegisterBenchmark(RoundName(branches, round).c_str(), BM_WindowStart)
           ->Arg(branches)
           ->UseManualTime()
-          ->Iterations(5)
+          ->Iterations(7)
           ->Unit(benchmark::kMillisecond);
   return true;
 }();
 
+// The median of the rounds' medians.
 double MedianSeconds(const vrd::bench::PeerReporter& R, int ABranches) {
   std::vector<double> seconds;
   for (int round = 0; round < kRounds; ++round)
     if (const auto* figure = R.Find(RoundName(ABranches, round) + "/" + std::to_string(ABranches)))
-      seconds.push_back(figure->Seconds);
-  if (seconds.empty()) return 0;
-  std::sort(seconds.begin(), seconds.end());
-  return seconds[seconds.size() / 2];
+      if (figure->Counters.contains("median_s")) seconds.push_back(figure->Counters.at("median_s"));
+  return seconds.empty() ? 0 : Median(seconds);
 }
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {
   const double large = MedianSeconds(R, 1000);
-  const double small = MedianSeconds(R, 10);
-  std::printf("\n%-44s %10s %10s %8s %8s\n", "ratio (medians of rounds)", "ours ms", "beside us", "ratio", "target");
-  if (large > 0 && small > 0)
-    std::printf("%-44s %10.2f %10.2f %8.2f %8s\n", "window shown, 1,000 branches / 10 branches", large * 1e3,
-                small * 1e3, large / small, "<= 1.10");
+  const auto line = [large](const char* ALabel, double ABeside, const char* ATarget) {
+    if (large > 0 && ABeside > 0)
+      std::printf("%-50s %10.2f %10.2f %8.2f %8s\n", ALabel, large * 1e3, ABeside * 1e3, large / ABeside, ATarget);
+  };
+  std::printf("\n%-50s %10s %10s %8s %8s\n", "ratio (medians)", "ours ms", "beside us", "ratio", "target");
+  line("window shown, 1,000 branches / 10 branches", MedianSeconds(R, 10), "<= 1.10");
+  line("window shown, 1,000 branches / 40 branches (info)", MedianSeconds(R, 40), "-");
 }
 
 }  // namespace
