@@ -2,11 +2,8 @@
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
-#include <QTreeWidgetItemIterator>
 #include <QVariant>
-#include <algorithm>
 #include <filesystem>
-#include <vector>
 
 #include "admin/app/TreeTexts.h"
 #include "admin/controls/PanelRecord.h"
@@ -18,6 +15,9 @@ namespace vrd {
 namespace {
 
 constexpr int kNodeKindRole = Qt::UserRole;
+// Set on a folder node whose entries have not been read yet; apart from the roles that the
+// other trees of the window use.
+constexpr int kUnreadRole = Qt::UserRole + 3;
 // The last twelve characters of a keybox name.
 constexpr size_t kKeyboxNameLength = std::char_traits<char16_t>::length(kSKeyboxFileName);
 
@@ -61,46 +61,94 @@ int RecognisedFileKind(const String& AFileName, bool ALocalTree) {
 
 namespace {
 
-// The folder walk; AAncestors are the real folders walked above, so that a link back to one
-// of them is shown but not walked again.
-void AddFolderNodesBelow(QTreeWidgetItem* AParent, const String& AFolder, int ADepth, bool ALocalTree,
-                         const TImageList& AImages, std::vector<std::filesystem::path>& AAncestors) {
-  std::error_code error;
-  std::filesystem::path real = std::filesystem::canonical(Utf16ToUtf8(AFolder), error);
-  if (error || std::find(AAncestors.begin(), AAncestors.end(), real) != AAncestors.end()) return;
-  AAncestors.push_back(std::move(real));
+// The depth of a node: 0 for the root, 1 for the folders directly below it.
+int NodeDepth(const QTreeWidgetItem* ANode) {
+  int depth = 0;
+  for (const QTreeWidgetItem* node = ANode->parent(); node != nullptr; node = node->parent()) ++depth;
+  return depth;
+}
+
+void MarkUnread(QTreeWidgetItem* ANode, bool AUnread) {
+  ANode->setData(0, kUnreadRole, AUnread ? QVariant(true) : QVariant());
+  // An unread folder may hold entries: it offers its expand arrow until it is read.
+  ANode->setChildIndicatorPolicy(AUnread ? QTreeWidgetItem::ShowIndicator
+                                         : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+// Whether a folder's node would have children: any sub-folder or a file the tree shows.
+bool HoldsShownEntry(const String& AFolder, bool ALocalTree) {
   TStringList entries;
   ListFolderEntries(AFolder, entries);
-  for (int i = 0; i < entries.GetCount(); ++i) {
-    const String& name = entries.GetStrings(i);
-    const bool file = entries.GetObjects(i).AsInt() == 0;
-    const int kind = file ? RecognisedFileKind(name, ALocalTree) : -1;
-    if (file && kind < 0) continue;
-    auto* node = new QTreeWidgetItem(AParent);
-    node->setText(0, QString::fromStdU16String(name));
-    if (file) {
-      SetTreeNodeKind(node, kind);
-      SetNodeImage(node, FileImage(kind), AImages);
-      continue;
-    }
-    AddFolderNodesBelow(node, AFolder + u"/" + name, ADepth + 1, ALocalTree, AImages, AAncestors);
-    if (ALocalTree) {
-      SetTreeNodeKind(node, nkLocalFolder);
-      SetNodeImage(node, ADepth == 1 ? 0 : kNoImage, AImages);
-    } else {
-      SetTreeNodeKind(node, ADepth == 1 ? nkBranch : nkSubBranch);
-      SetNodeImage(node, ADepth == 1 ? 7 : 11, AImages);
-    }
-  }
-  AAncestors.pop_back();
+  for (int i = 0; i < entries.GetCount(); ++i)
+    if (entries.GetObjects(i).AsInt() != 0 || RecognisedFileKind(entries.GetStrings(i), ALocalTree) >= 0) return true;
+  return false;
+}
+
+std::filesystem::path RealFolder(const String& AFolder) {
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::canonical(Utf16ToUtf8(AFolder), error);
+  return error ? std::filesystem::path() : real;
 }
 
 }  // namespace
 
 void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth, bool ALocalTree,
                     const TImageList& AImages) {
-  std::vector<std::filesystem::path> ancestors;
-  AddFolderNodesBelow(AParent, AFolder, ADepth, ALocalTree, AImages, ancestors);
+  TStringList entries;
+  ListFolderEntries(AFolder, entries);
+  // Made apart from the tree and added at once: one insertion for the whole folder.
+  QList<QTreeWidgetItem*> nodes;
+  for (int i = 0; i < entries.GetCount(); ++i) {
+    const String& name = entries.GetStrings(i);
+    const bool file = entries.GetObjects(i).AsInt() == 0;
+    const int kind = file ? RecognisedFileKind(name, ALocalTree) : -1;
+    if (file && kind < 0) continue;
+    auto* node = new QTreeWidgetItem();
+    node->setText(0, QString::fromStdU16String(name));
+    if (file) {
+      SetTreeNodeKind(node, kind);
+      SetNodeImage(node, FileImage(kind), AImages);
+    } else {
+      if (ALocalTree) {
+        SetTreeNodeKind(node, nkLocalFolder);
+        SetNodeImage(node, ADepth == 1 ? 0 : kNoImage, AImages);
+      } else {
+        SetTreeNodeKind(node, ADepth == 1 ? nkBranch : nkSubBranch);
+        SetNodeImage(node, ADepth == 1 ? 7 : 11, AImages);
+      }
+      // Below the first level a look inside tells whether the folder has anything to show,
+      // so that only those offer the arrow; the first level is shown without one look per
+      // branch, and each of its folders offers the arrow until it is read.
+      MarkUnread(node, ADepth == 1 || HoldsShownEntry(AFolder + u"/" + name, ALocalTree));
+    }
+    nodes.append(node);
+  }
+  AParent->addChildren(nodes);
+}
+
+bool IsUnreadFolderNode(const QTreeWidgetItem* ANode) {
+  return ANode != nullptr && ANode->data(0, kUnreadRole).isValid();
+}
+
+bool ReadFolderNode(QTreeWidgetItem* ANode, const String& ARootFolder, bool ALocalTree, const TImageList& AImages) {
+  if (!IsUnreadFolderNode(ANode)) return false;
+  MarkUnread(ANode, false);
+  // A link back to a folder above is shown but not read: the same folder would follow
+  // again and again.
+  const std::filesystem::path real = RealFolder(NodeFolder(ARootFolder, ANode));
+  if (real.empty()) return true;
+  for (const QTreeWidgetItem* above = ANode->parent(); above != nullptr; above = above->parent())
+    if (RealFolder(NodeFolder(ARootFolder, above)) == real) return true;
+  const String folder = NodeFolder(ARootFolder, ANode);
+  AddFolderNodes(ANode, folder.substr(0, folder.size() - 1), NodeDepth(ANode) + 1, ALocalTree, AImages);
+  return true;
+}
+
+void ReadFolderNodesBelow(QTreeWidgetItem* ANode, const String& ARootFolder, bool ALocalTree,
+                          const TImageList& AImages) {
+  ReadFolderNode(ANode, ARootFolder, ALocalTree, AImages);
+  for (int i = 0; i < ANode->childCount(); ++i)
+    ReadFolderNodesBelow(ANode->child(i), ARootFolder, ALocalTree, AImages);
 }
 
 String NodeRelativePath(const QTreeWidgetItem* ANode) {
@@ -117,24 +165,24 @@ String NodeFolder(const String& ARootFolder, const QTreeWidgetItem* ANode) {
   return relative.empty() ? ARootFolder : ARootFolder + relative + u"/";
 }
 
-QTreeWidgetItem* NodeAtAbsoluteIndex(QTreeWidget* ATree, int AIndex) {
-  if (AIndex < 0) return nullptr;
-  for (QTreeWidgetItemIterator it(ATree); *it != nullptr; ++it)
-    if (AIndex-- == 0) return *it;
-  return nullptr;
+QStringList NodeCaptions(const QTreeWidgetItem* ANode) {
+  QStringList path;
+  for (; ANode != nullptr && ANode->parent() != nullptr; ANode = ANode->parent()) path.prepend(ANode->text(0));
+  return path;
 }
 
-int AbsoluteIndexOf(QTreeWidget* ATree, const QTreeWidgetItem* ANode) {
-  int index = 0;
-  for (QTreeWidgetItemIterator it(ATree); *it != nullptr; ++it, ++index)
-    if (*it == ANode) return index;
-  return -1;
-}
-
-int AbsoluteNodeCount(QTreeWidget* ATree) {
-  int count = 0;
-  for (QTreeWidgetItemIterator it(ATree); *it != nullptr; ++it) ++count;
-  return count;
+QTreeWidgetItem* NodeAtCaptions(QTreeWidgetItem* ARoot, const QStringList& APath,
+                                const std::function<void(QTreeWidgetItem*)>& ARead) {
+  QTreeWidgetItem* node = ARoot;
+  for (const QString& caption : APath) {
+    if (ARead) ARead(node);
+    QTreeWidgetItem* next = nullptr;
+    for (int i = 0; next == nullptr && i < node->childCount(); ++i)
+      if (node->child(i)->text(0) == caption) next = node->child(i);
+    if (next == nullptr) break;
+    node = next;
+  }
+  return node;
 }
 
 void ExpandWithDescendants(QTreeWidgetItem* ANode) {

@@ -2,13 +2,14 @@
 // The folder trees of the two built-in panels, apart from the window: the central tree of
 // the root folder with its branches and sub-branches, and the local-keybox tree of a folder
 // the administrator selects. Besides folders both show only global-settings, context and
-// keybox files. Each node keeps its kind (below) in its data.
+// keybox files. Each node keeps its kind (below) in its data. A folder's entries are read
+// when its node is first expanded.
+#include <QStringList>
 #include <functional>
 
 #include "admin/app/TreeActionItems.h"
 #include "platform/Strings.h"
 
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vrd {
@@ -41,10 +42,23 @@ bool IsKeyboxFileName(const String& AFileName, bool ALocalTree);
 // The kind of a file the tree shows (3, 4 or 5), or -1 for one it leaves out.
 int RecognisedFileKind(const String& AFileName, bool ALocalTree);
 
-// Adds the shown files of AFolder, then its sub-folders (each walked), below AParent, in
-// the order of ListFolderEntries. ADepth is 1 for the folders directly below the root.
+// Adds the shown files of AFolder, then its sub-folders, below AParent, in the order of
+// ListFolderEntries. ADepth is 1 for the folders directly below the root. The sub-folders
+// are not walked: each node is read when it is first expanded (ReadFolderNode) and offers
+// its expand arrow until then; below the first level only a folder that holds a sub-folder
+// or a shown file offers it.
 void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth, bool ALocalTree,
                     const TImageList& AImages);
+
+// Whether ANode is a folder node whose entries have not been read yet.
+bool IsUnreadFolderNode(const QTreeWidgetItem* ANode);
+// Adds the entries of an unread folder node (ARootFolder is the tree root's folder, with its
+// trailing "/"); a folder that is one of those above it, reached again through a link, is
+// shown without entries. False, and nothing done, for any other node.
+bool ReadFolderNode(QTreeWidgetItem* ANode, const String& ARootFolder, bool ALocalTree, const TImageList& AImages);
+// Reads ANode and every folder below it: the whole walk of its folder.
+void ReadFolderNodesBelow(QTreeWidgetItem* ANode, const String& ARootFolder, bool ALocalTree,
+                          const TImageList& AImages);
 
 // The captions of the folder nodes from below the root down to the node, joined by "/": a
 // folder node ends with its own caption, a file node with its folder, a root is empty.
@@ -53,10 +67,12 @@ String NodeRelativePath(const QTreeWidgetItem* ANode);
 // trailing "/".
 String NodeFolder(const String& ARootFolder, const QTreeWidgetItem* ANode);
 
-// Nodes in the fully expanded order, and a node's position in it (-1 when absent).
-QTreeWidgetItem* NodeAtAbsoluteIndex(QTreeWidget* ATree, int AIndex);
-int AbsoluteIndexOf(QTreeWidget* ATree, const QTreeWidgetItem* ANode);
-int AbsoluteNodeCount(QTreeWidget* ATree);
+// The captions from below the tree's root down to ANode (empty for the root), and the node
+// they lead to from ARoot: the deepest one found when the path ends early. ARead, when given,
+// is called on each node before its children are searched.
+QStringList NodeCaptions(const QTreeWidgetItem* ANode);
+QTreeWidgetItem* NodeAtCaptions(QTreeWidgetItem* ARoot, const QStringList& APath,
+                                const std::function<void(QTreeWidgetItem*)>& ARead);
 void ExpandWithDescendants(QTreeWidgetItem* ANode);
 
 // Entries of a folder that the tree may not show, "." and ".." not counted.

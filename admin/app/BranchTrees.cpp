@@ -26,13 +26,20 @@ String WithoutTrailingDelimiter(const String& AFolder) {
 
 }  // namespace
 
-String TfmMain::ActivePanelRootFolder() {
-  if (FOVPanelIndex == kCentralPanel) return FOVSetup->GetOrvanixRootFolder();
-  if (FOVPanelIndex == kLocalPanel) return FLocalKeyboxAdminRoot;
+String TfmMain::ActivePanelRootFolder() { return PanelRootFolder(FOVPanelIndex); }
+
+String TfmMain::PanelRootFolder(int32_t APanel) {
+  if (APanel == kCentralPanel) return FOVSetup->GetOrvanixRootFolder();
+  if (APanel == kLocalPanel) return FLocalKeyboxAdminRoot;
   return {};
 }
 
 String TfmMain::TreeNodeFolder(const QTreeWidgetItem* ANode) { return NodeFolder(ActivePanelRootFolder(), ANode); }
+
+void TfmMain::OVPanelTreeViewExpand(QTreeWidget* ATree, QTreeWidgetItem* ANode) {
+  const int panel = static_cast<int>(GetControlTag(ATree));
+  ReadFolderNode(ANode, PanelRootFolder(panel), panel == kLocalPanel, ImageList1);
+}
 
 void TfmMain::PopulateActiveTreeView() {
   // A custom panel's tree is rebuilt from its panel specification, its files reloaded.
@@ -43,14 +50,16 @@ void TfmMain::PopulateActiveTreeView() {
   QTreeWidget* tree = ActiveTreeView();
   if (tree == nullptr) return;
   const bool local = FOVPanelIndex == kLocalPanel;
-  const String folder = WithoutTrailingDelimiter(local ? FLocalKeyboxAdminRoot : ActivePanelRootFolder());
+  const String rootFolder = ActivePanelRootFolder();
+  const String folder = WithoutTrailingDelimiter(rootFolder);
   int rootKind = nkCentralRoot;
   String caption = kSCentralRootCaption;
   if (local) {
     rootKind = folder.empty() ? nkLocalRootUnselected : nkLocalRoot;
     caption = folder.empty() ? String(kSSelectLocalFolderCaption) : folder;
   }
-  const int index = std::max(AbsoluteIndexOf(tree, tree->currentItem()), 0);
+  // The selection is found again by its captions: only the folders on its way are read.
+  const QStringList selected = NodeCaptions(tree->currentItem());
 
   tree->setUpdatesEnabled(false);
   {
@@ -64,10 +73,14 @@ void TfmMain::PopulateActiveTreeView() {
   }
   tree->setUpdatesEnabled(true);
 
-  // A tree that has become shorter selects its last node.
-  QTreeWidgetItem* node = NodeAtAbsoluteIndex(tree, std::min(index, AbsoluteNodeCount(tree) - 1));
+  // A selection that is gone leaves the nearest folder above it selected.
+  const auto read = [&](QTreeWidgetItem* ANode) { ReadFolderNode(ANode, rootFolder, local, ImageList1); };
+  QTreeWidgetItem* node = NodeAtCaptions(tree->topLevelItem(0), selected, read);
   tree->setCurrentItem(node);
-  if (IsFolderKind(TreeNodeKind(node))) ExpandWithDescendants(node);
+  if (IsFolderKind(TreeNodeKind(node))) {
+    ReadFolderNodesBelow(node, rootFolder, local, ImageList1);
+    ExpandWithDescendants(node);
+  }
   if (!local) tree->topLevelItem(0)->setExpanded(true);
 }
 

@@ -328,10 +328,14 @@ void TfmMain::CreateControls() {
 
   // The built-in trees and the Variables tree report to the window.
   for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal}) {
+    // Every line is one picture and one line of text: the tree need not measure each.
+    tree->setUniformRowHeights(true);
     connect(tree, &QTreeWidget::currentItemChanged, this,
             Guard([this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); }));
     connect(tree, &QTreeWidget::customContextMenuRequested, this,
             Guard([this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); }));
+    connect(tree, &QTreeWidget::itemExpanded, this,
+            Guard([this, tree](QTreeWidgetItem* ANode) { OVPanelTreeViewExpand(tree, ANode); }));
     TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
   }
   connect(tviewDetail, &QTreeWidget::currentItemChanged, this,

@@ -490,6 +490,9 @@ class TfmMain : public QMainWindow {
   void SetTreePrompts(TTreePrompts APrompts) { FTreePrompts = std::move(APrompts); }
   // The root folder of the active built-in panel, with a trailing "/"; empty for others.
   String ActivePanelRootFolder();
+  String PanelRootFolder(int32_t APanel);
+  // A node of a built-in tree expanded: a folder's entries are read the first time.
+  void OVPanelTreeViewExpand(QTreeWidget* ATree, QTreeWidgetItem* ANode);
   String TreeNodeFolder(const QTreeWidgetItem* ANode);
   void tviewDetailChange(QTreeWidgetItem* ANode);
   void tviewDetailContextPopup(const QPoint& APos);

@@ -3,8 +3,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
-#include <filesystem>
-#include <system_error>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string_view>
 
 #include "Source/xml/WideXml.h"
 
@@ -14,15 +17,22 @@ namespace {
 
 constexpr int kXmlNodeRole = Qt::UserRole;
 
-// One pass over the folder: the entries that are folders, or those that are not.
+// One pass over the folder: the entries that are folders (links to folders included), or
+// those that are not. The entry's type comes with its name where the file system gives it.
 void AppendEntries(const Utf8String& AFolder, bool AFolders, TStringList& AList) {
-  std::error_code error;
-  std::filesystem::directory_iterator entry(AFolder, error);
-  for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
-    std::error_code ignored;
-    if (entry->is_directory(ignored) != AFolders) continue;
-    AList.AddObject(Utf8ToUtf16(entry->path().filename().native()), AFolders ? 1 : 0);
+  DIR* dir = ::opendir(AFolder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat status{};
+      folder = ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+    }
+    if (folder == AFolders) AList.AddObject(Utf8ToUtf16(name), AFolders ? 1 : 0);
   }
+  ::closedir(dir);
 }
 
 }  // namespace

@@ -40,9 +40,11 @@ struct BranchTreeWalk : ::testing::Test {
   QTreeWidget Tree;
   QTreeWidgetItem* Root = new QTreeWidgetItem(&Tree);
 
+  // The root's entries, then every folder below read as its node would be when expanded.
   void Walk(const std::string& AFolder, bool ALocal) {
     SetTreeNodeKind(Root, ALocal ? nkLocalRoot : nkCentralRoot);
     AddFolderNodes(Root, U(AFolder), 1, ALocal, {});
+    ReadFolderNodesBelow(Root, U(AFolder) + u"/", ALocal, {});
   }
   static std::string KindAndImage(const QTreeWidgetItem* ANode) {
     return std::to_string(TreeNodeKind(ANode)) + "/" + std::to_string(NodeImage(ANode));
@@ -79,6 +81,62 @@ TEST_F(BranchTreeWalk, ExampleRootShowsFilesBeforeFoldersWithKindsAndImages) {
   EXPECT_EQ(NodeRelativePath(ChildNamed(payroll, "OVKeybox.xml")), u"Finance/Payroll");
   EXPECT_EQ(NodeFolder(u"/r/", ChildNamed(payroll, "OVKeybox.xml")), u"/r/Finance/Payroll/");
   EXPECT_EQ(NodeFolder(u"/r/", Root->child(0)), u"/r/");
+}
+
+TEST_F(BranchTreeWalk, FoldersAreReadWhenTheirNodeIsReadAndOnlyOnce) {
+  TScratchRoot files;
+  files.Write("root/Sales/OVKeybox.xml", "<OVKeybox/>");
+  files.Write("root/Sales/Europe/OVContext.xml", "<OVContext/>");
+  files.Write("root/Sales/Void/notes.txt", "");
+  std::filesystem::create_directories(files.Dir().Path("root/Empty"));
+  SetTreeNodeKind(Root, nkCentralRoot);
+  AddFolderNodes(Root, files.RootW().substr(0, files.RootW().size() - 1), 1, false, {});
+
+  // Below the root only names: each folder offers its arrow until it is read.
+  QTreeWidgetItem* sales = ChildNamed(Root, "Sales");
+  QTreeWidgetItem* empty = ChildNamed(Root, "Empty");
+  ASSERT_NE(sales, nullptr);
+  EXPECT_EQ(sales->childCount(), 0);
+  EXPECT_TRUE(IsUnreadFolderNode(sales));
+  EXPECT_EQ(sales->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+
+  EXPECT_TRUE(ReadFolderNode(sales, files.RootW(), false, {}));
+  EXPECT_EQ(ChildCaptions(sales)[0], "OVKeybox.xml");
+  EXPECT_EQ(sales->childCount(), 3);
+  EXPECT_EQ(KindAndImage(ChildNamed(sales, "Europe")), "2/11");
+  EXPECT_TRUE(IsUnreadFolderNode(ChildNamed(sales, "Europe")));
+  EXPECT_EQ(ChildNamed(sales, "Europe")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  // Below the first level a folder with nothing to show offers no arrow.
+  QTreeWidgetItem* nothing = ChildNamed(sales, "Void");
+  ASSERT_NE(nothing, nullptr);
+  EXPECT_FALSE(IsUnreadFolderNode(nothing));
+  EXPECT_EQ(nothing->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  // Read once: a second read adds nothing.
+  EXPECT_FALSE(ReadFolderNode(sales, files.RootW(), false, {}));
+  EXPECT_EQ(sales->childCount(), 3);
+
+  // An empty folder loses its arrow once read; files and roots are never read.
+  EXPECT_TRUE(ReadFolderNode(empty, files.RootW(), false, {}));
+  EXPECT_EQ(empty->childCount(), 0);
+  EXPECT_EQ(empty->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  EXPECT_FALSE(ReadFolderNode(ChildNamed(sales, "OVKeybox.xml"), files.RootW(), false, {}));
+  EXPECT_FALSE(ReadFolderNode(Root, files.RootW(), false, {}));
+}
+
+TEST_F(BranchTreeWalk, ANodeIsFoundAgainByItsCaptions) {
+  TExampleRoot example;
+  Walk(example.Root().substr(0, example.Root().size() - 1), false);
+  QTreeWidgetItem* payroll = NodeAt(&Tree, {"Finance", "Payroll"});
+  const QStringList path = NodeCaptions(payroll);
+  EXPECT_EQ(path, (QStringList{"Finance", "Payroll"}));
+  EXPECT_EQ(NodeAtCaptions(Root, path, {}), payroll);
+  EXPECT_EQ(NodeAtCaptions(Root, {}, {}), Root);
+  EXPECT_TRUE(NodeCaptions(Root).isEmpty());
+  // A path that ends early leads to the nearest node above.
+  EXPECT_EQ(NodeAtCaptions(Root, {"Finance", "Gone", "OVKeybox.xml"}, {}), NodeAt(&Tree, {"Finance"}));
+  std::vector<std::string> read;
+  NodeAtCaptions(Root, path, [&](QTreeWidgetItem* ANode) { read.push_back(Caption(ANode)); });
+  EXPECT_EQ(read, (std::vector<std::string>{"", "Finance"}));
 }
 
 TEST_F(BranchTreeWalk, LocalTreeTakesPrefixedKeyboxesAndImagesOnlyAtDepthOne) {

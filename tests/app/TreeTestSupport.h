@@ -21,10 +21,15 @@ inline QTreeWidgetItem* ChildNamed(QTreeWidgetItem* ANode, const std::string& AC
   return nullptr;
 }
 
-// The node reached from the tree's first top-level node through the captions.
+// The node reached from the tree's first top-level node through the captions. A folder of a
+// branch tree whose entries are unread is expanded on the way, as a person opens it to see
+// what it holds (the window reads it then).
 inline QTreeWidgetItem* NodeAt(QTreeWidget* ATree, std::initializer_list<std::string> APath) {
   QTreeWidgetItem* node = ATree->topLevelItem(0);
-  for (const std::string& caption : APath) node = ChildNamed(node, caption);
+  for (const std::string& caption : APath) {
+    if (IsUnreadFolderNode(node)) node->setExpanded(true);
+    node = ChildNamed(node, caption);
+  }
   return node;
 }
 
