@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "bench/ConfigDocGenerator.h"
@@ -142,14 +143,23 @@ void BM_PlainPcre(benchmark::State& State) {
   pcre_free(code);
 }
 
-void Sizes(benchmark::internal::Benchmark* B) {
+// Registered text by text and size by size, the three runs of one text and size one after the
+// other, so that the changing load of a shared machine falls on all three alike.
+const bool kRegistered = [] {
+  const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
+      {"BM_Utf16", BM_Utf16}, {"BM_Utf8", BM_Utf8}, {"BM_PlainPcre", BM_PlainPcre}};
   for (int text = 0; text < kTextCount; ++text)
-    for (int size = 0; size < kSizeCount; ++size) B->Args({text, size});
-  B->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
-}
-BENCHMARK(BM_Utf16)->Apply(Sizes);
-BENCHMARK(BM_Utf8)->Apply(Sizes);
-BENCHMARK(BM_PlainPcre)->Apply(Sizes);
+    for (int size = 0; size < kSizeCount; ++size)
+      for (const auto& [name, run] : runs)
+        benchmark::RegisterBenchmark(name, run)
+            ->Args({text, size})
+            ->Unit(benchmark::kMillisecond)
+            ->MinWarmUpTime(0.1)
+            ->MinTime(0.3)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+  return true;
+}();
 
 std::string RunName(const char* ABenchmark, int AText, int ASize) {
   return std::string(ABenchmark) + "/" + std::to_string(AText) + "/" + std::to_string(ASize);
