@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,33 +24,27 @@ namespace {
 bool IsHighSurrogate(char16_t U) { return U >= 0xD800 && U <= 0xDBFF; }
 bool IsLowSurrogate(char16_t U) { return U >= 0xDC00 && U <= 0xDFFF; }
 
-// Length of the character whose first byte is ALead, in bytes and in UTF-16 code units. The
-// UTF-8 form the converter reads was written by Utf16ToUtf8WithOffsets.
-int SequenceLength(char ALead) {
-  const auto b = static_cast<unsigned char>(ALead);
-  return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-}
-int SequenceUnits(int ALength) { return ALength == 4 ? 2 : 1; }
+bool IsContinuation(char AByte) { return (static_cast<unsigned char>(AByte) & 0xC0) == 0x80; }
 
 const TOffsetConverter& Maps(const TRegExTarget& ATarget) { return *ATarget.TargetShadowOffsetConverterPtr; }
 std::string_view Shadow(const TRegExTarget& ATarget) {
   return {ATarget.PTarget, static_cast<size_t>(Maps(ATarget).GetByteCount())};
 }
 
-// The byte of a code-unit offset of the target.
-int ByteOffset(const TRegExTarget& ATarget, int AUnit) {
+// The byte of a code-unit offset of the target, found from ANear.
+int ByteOffset(const TRegExTarget& ATarget, int AUnit, TOffsetMark& ANear) {
   if (AUnit < 0 || AUnit > Maps(ATarget).GetCodeUnitCount()) throw EArgumentOutOfRangeException(String(kMsgRangeCheck));
-  return Maps(ATarget).CodeUnitToByte(Shadow(ATarget), AUnit);
+  return Maps(ATarget).CodeUnitToByte(Shadow(ATarget), AUnit, &ANear);
 }
 
 bool BeginsCharacter(const TRegExTarget& ATarget, int AByte) {
-  return AByte >= Maps(ATarget).GetByteCount() || (static_cast<unsigned char>(ATarget.PTarget[AByte]) & 0xC0) != 0x80;
+  return AByte >= Maps(ATarget).GetByteCount() || !IsContinuation(ATarget.PTarget[AByte]);
 }
 
 // Translates start and length; a nonzero result is the engine code to give back instead.
-int TranslateRange(const TRegExTarget& ATarget, int ALength, int AStart, int& AByteLength, int& AByteStart) {
-  AByteLength = ByteOffset(ATarget, ALength);
-  AByteStart = ByteOffset(ATarget, AStart);
+int TranslateRange(TRegExTarget& ATarget, int ALength, int AStart, int& AByteLength, int& AByteStart) {
+  AByteLength = ByteOffset(ATarget, ALength, ATarget.ShadowRangeEnd);
+  AByteStart = ByteOffset(ATarget, AStart, ATarget.ShadowNear);
   if (!BeginsCharacter(ATarget, AByteStart)) return kPcreErrorBadUtf8Offset;
   if (!BeginsCharacter(ATarget, AByteLength)) return kPcreErrorBadUtf8;
   return 0;
@@ -61,200 +56,240 @@ int Clamp(int AOffset, size_t ASize) {
 
 }  // namespace
 
-int32_t TOffsetConverter::ByteToCodeUnit(std::string_view AUtf8, int32_t AByte) const {
-  const size_t k = static_cast<size_t>(AByte / kStep);
-  TMark at = FByteMarks[k];
-  const TMark& next = FByteMarks[k + 1];
-  if (AByte >= next.Byte)
-    at = next;  // the byte lies in the character that holds the next mark
-  else if (next.Byte - at.Byte == next.Unit - at.Unit)
-    return at.Unit + (AByte - at.Byte);
-  while (at.Byte < AByte) {
-    const int length = SequenceLength(AUtf8[at.Byte]);
-    if (at.Byte + length > AByte) break;
-    at.Byte += length;
-    at.Unit += SequenceUnits(length);
+namespace {
+
+// Code units of the characters that begin in [AFrom, ATo) of a UTF-8 form the converter wrote:
+// one for every byte that is not a continuation byte, one more for every four-byte lead.
+int32_t CountUnits(std::string_view AUtf8, int32_t AFrom, int32_t ATo) {
+  int64_t units = 0;
+  const char* text = AUtf8.data();
+  int32_t p = AFrom;
+#if defined(__SSE2__)
+  // Signed, the continuation bytes are -128..-65; with the top bit flipped, the leads from 0xF0
+  // are 112 and above.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lastContinuation = _mm_set1_epi8(-65);
+  const __m128i belowFourByteLead = _mm_set1_epi8(111);
+  const __m128i topBit = _mm_set1_epi8(static_cast<char>(0x80));
+  while (ATo - p >= 16) {
+    // Per lane at most 2 for each of 127 blocks: the byte counters do not overflow.
+    const int32_t blocks = std::min<int32_t>(127, (ATo - p) / 16);
+    const char* block = text + p;
+    const char* const stop = block + 16 * blocks;
+    __m128i counts = zero;
+    for (; block != stop; block += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+      counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(v, lastContinuation));
+      counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(_mm_xor_si128(v, topBit), belowFourByteLead));
+    }
+    p += 16 * blocks;
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    units += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
   }
-  return at.Unit;
+  // The rest (under 16 bytes) from the 16 bytes of the text that end with it or begin with it.
+  const int32_t rest = ATo - p;
+  const auto size = static_cast<int32_t>(AUtf8.size());
+  if (rest > 0 && (ATo >= 16 || size - p >= 16)) {
+    const bool ending = ATo >= 16;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + (ending ? ATo - 16 : p)));
+    const auto starts = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, lastContinuation)));
+    const auto fours =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(v, topBit), belowFourByteLead)));
+    const auto keep = [&](uint32_t ABits) { return ending ? ABits >> (16 - rest) : ABits & ((1u << rest) - 1); };
+    return static_cast<int32_t>(units) + std::popcount(keep(starts)) + (fours != 0 ? std::popcount(keep(fours)) : 0);
+  }
+#endif
+  for (; p < ATo; ++p) {
+    const auto b = static_cast<unsigned char>(text[p]);
+    units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+  }
+  return static_cast<int32_t>(units);
 }
 
-int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit) const {
-  const size_t k = static_cast<size_t>(AUnit / kStep);
-  TMark at = FUnitMarks[k];
-  const TMark& next = FUnitMarks[k + 1];
-  if (next.Byte - at.Byte == next.Unit - at.Unit) return at.Byte + (AUnit - at.Unit);
-  while (at.Unit < AUnit) {
-    const int length = SequenceLength(AUtf8[at.Byte]);
-    if (at.Unit + SequenceUnits(length) > AUnit) return at.Byte + 1;
-    at.Byte += length;
-    at.Unit += SequenceUnits(length);
+int32_t Distance(int32_t A, int32_t B) { return A < B ? B - A : A - B; }
+
+}  // namespace
+
+TOffsetMark TOffsetConverter::Nearest(int32_t AOffset, bool AByUnit, const TOffsetMark* ANear) const {
+  const auto at = [AByUnit](const TOffsetMark& AMark) { return AByUnit ? AMark.Unit : AMark.Byte; };
+  const TOffsetMark end{FByteCount, FUnitCount};
+  TOffsetMark best = Distance(AOffset, 0) <= Distance(AOffset, at(end)) ? TOffsetMark{} : end;
+  if (ANear != nullptr && Distance(AOffset, at(*ANear)) < Distance(AOffset, at(best))) best = *ANear;
+  return best;
+}
+
+int32_t TOffsetConverter::ByteToCodeUnit(std::string_view AUtf8, int32_t AByte, TOffsetMark* ANear) const {
+  if (FByteCount == FUnitCount) return AByte;  // ASCII only
+  if (AByte >= FByteCount) return FUnitCount;
+  int32_t start = AByte;
+  while (start > 0 && IsContinuation(AUtf8[static_cast<size_t>(start)])) --start;
+  const TOffsetMark from = Nearest(start, false, ANear);
+  const int32_t unit = from.Byte <= start ? from.Unit + CountUnits(AUtf8, from.Byte, start)
+                                          : from.Unit - CountUnits(AUtf8, start, from.Byte);
+  if (ANear != nullptr) *ANear = {start, unit};
+  return unit;
+}
+
+int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit, TOffsetMark* ANear) const {
+  if (FByteCount == FUnitCount) return AUnit;  // ASCII only
+  if (AUnit >= FUnitCount) return FByteCount;
+  if (AUnit <= 0) return 0;
+  const TOffsetMark from = Nearest(AUnit, true, ANear);
+  const char* text = AUtf8.data();
+  // P is a place in the text (a character's first byte or any byte after it) and U the units of
+  // the characters that begin before it; whole blocks of 16 bytes are passed while that leaves
+  // the character at AUnit (or the pair that holds it) ahead.
+  int32_t p = from.Byte;
+  int32_t u = from.Unit;
+  int32_t found;
+  if (u <= AUnit) {
+    for (int32_t units; FByteCount - p >= 16 && u + (units = CountUnits(AUtf8, p, p + 16)) <= AUnit; p += 16)
+      u += units;
+    for (;; ++p) {
+      const auto b = static_cast<unsigned char>(text[p]);
+      if ((b & 0xC0) == 0x80) continue;
+      const int32_t units = b >= 0xF0 ? 2 : 1;
+      if (u + units > AUnit) break;
+      u += units;
+    }
+  } else {
+    for (int32_t units; p >= 16 && u - (units = CountUnits(AUtf8, p - 16, p)) > AUnit; p -= 16) u -= units;
+    do {
+      --p;
+      const auto b = static_cast<unsigned char>(text[p]);
+      if ((b & 0xC0) != 0x80) u -= b >= 0xF0 ? 2 : 1;
+    } while (u > AUnit);
   }
-  return at.Byte;
+  // The character at P begins at unit U: AUnit itself, or AUnit is the second unit of its pair.
+  found = u == AUnit ? p : p + 1;
+  if (ANear != nullptr) *ANear = {p, u};
+  return found;
 }
 
 namespace {
 
-// The bytes of the UTF-8 form of AText; raises for a broken surrogate pair.
-size_t Utf8Size(const char16_t* AText, size_t ACount) {
-  // Without surrogates, every unit gives one byte, one more from U+0080 and one more from U+0800.
-  size_t bytes = ACount;
-  bool surrogates = false;
-  size_t u = 0;
-#if defined(__SSE2__)
-  // Per lane, the units below U+0080 and below U+0800, counted in 16 bits for up to 8192 rounds.
-  const __m128i zero = _mm_setzero_si128();
-  while (u + 8 <= ACount) {
-    __m128i small = zero, surrogate = zero;
-    size_t rounds = 0;
-    for (; rounds < 8192 && u + 8 <= ACount; ++rounds, u += 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u));
-      small = _mm_sub_epi16(small, _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero));
-      small = _mm_sub_epi16(small, _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7FF)), zero));
-      surrogate = _mm_or_si128(surrogate, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
-                                                          _mm_set1_epi16(static_cast<short>(0xD800))));
-    }
-    alignas(16) uint16_t lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), small);
-    size_t smallCount = 0;
-    for (uint16_t lane : lanes) smallCount += lane;
-    bytes += 16 * rounds - smallCount;
-    surrogates |= _mm_movemask_epi8(surrogate) != 0;
-  }
-#endif
-  for (; u < ACount; ++u) {
-    const char16_t unit = AText[u];
-    bytes += (unit >= 0x80) + (unit >= 0x800);
-    surrogates |= (unit & 0xF800) == 0xD800;
-  }
-  if (!surrogates) return bytes;
-  bytes = 0;
-  for (size_t u = 0; u < ACount; ++u) {
-    const char16_t unit = AText[u];
+// Converts AText[AUnit, AUntil) one unit at a time, a pair whose first unit lies in the range
+// whole; returns the new byte position and leaves AUnit after the last unit converted.
+size_t WriteUnits(const char16_t* AText, size_t ACount, size_t& AUnit, size_t AUntil, unsigned char* AOut,
+                  size_t AByte) {
+  size_t u = AUnit;
+  size_t b = AByte;
+  for (; u < AUntil; ++u) {
+    const char32_t unit = AText[u];
     if (unit < 0x80) {
-      bytes += 1;
+      AOut[b++] = static_cast<unsigned char>(unit);
     } else if (unit < 0x800) {
-      bytes += 2;
-    } else if (IsHighSurrogate(unit)) {
+      AOut[b++] = static_cast<unsigned char>(0xC0 | (unit >> 6));
+      AOut[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else if (IsHighSurrogate(static_cast<char16_t>(unit))) {
       if (u + 1 == ACount) throw Exception(String(kMsgHighSurrogateBeyondEnd));
-      if (!IsLowSurrogate(AText[u + 1]))
-        throw Exception(Format(kMsgInvalidLowSurrogate, {static_cast<int64_t>(u + 1)}));
-      bytes += 4;
+      const char16_t low = AText[u + 1];
+      if (!IsLowSurrogate(low)) throw Exception(Format(kMsgInvalidLowSurrogate, {static_cast<int64_t>(u + 1)}));
+      const char32_t cp = 0x10000 + (((unit & 0x3FF) << 10) | (low & 0x3FF));
+      AOut[b++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+      AOut[b++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+      AOut[b++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      AOut[b++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
       ++u;
     } else {
-      bytes += 3;
+      AOut[b++] = static_cast<unsigned char>(0xE0 | (unit >> 12));
+      AOut[b++] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+      AOut[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
     }
   }
-  return bytes;
+  AUnit = u;
+  return b;
+}
+
+// Writes the UTF-8 form of AText into AOut, which has room for three bytes a unit and four more;
+// returns its length.
+size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
+  size_t u = 0;
+  size_t b = 0;
+#if defined(__SSE2__)
+  // Eight units at a time (sixteen while they are ASCII): ASCII packed into bytes; up to U+FFFF,
+  // each character's bytes put together in a 32-bit word and stored at its place (the fourth
+  // byte is overwritten by the next character, or lies in the spare room); a block with a
+  // surrogate one unit at a time.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  while (u + 8 <= ACount) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero);
+    if (_mm_movemask_epi8(ascii) == 0xFFFF) {
+      if (u + 16 <= ACount) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u + 8));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(w, nonAscii), zero)) == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b), _mm_packus_epi16(v, w));
+          u += 16;
+          b += 16;
+          continue;
+        }
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + b), _mm_packus_epi16(v, v));
+      u += 8;
+      b += 8;
+      continue;
+    }
+    const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) {
+      b = WriteUnits(AText, ACount, u, u + 8, AOut, b);
+      continue;
+    }
+    const __m128i twoAtMost = _mm_cmpeq_epi16(top5, zero);  // below U+0800
+    const __m128i low6 = _mm_and_si128(v, _mm_set1_epi16(0x3F));
+    const __m128i high6 = _mm_and_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0x3F));
+    const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
+    const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
+    const __m128i first2 = _mm_or_si128(_mm_and_si128(ascii, v), _mm_andnot_si128(ascii, lead2));
+    const __m128i first = _mm_or_si128(_mm_and_si128(twoAtMost, first2), _mm_andnot_si128(twoAtMost, lead3));
+    const __m128i second = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(twoAtMost, low6), _mm_andnot_si128(twoAtMost, high6)), _mm_set1_epi16(0x80));
+    const __m128i third = _mm_or_si128(low6, _mm_set1_epi16(0x80));
+    const __m128i firstTwo = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+    // 1, 2 or 3: the masks are -1 where they hold.
+    const __m128i lengths = _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(ascii, twoAtMost));
+    alignas(16) uint32_t words[8];
+    alignas(16) uint16_t sizes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), _mm_unpacklo_epi16(firstTwo, third));
+    _mm_store_si128(reinterpret_cast<__m128i*>(words + 4), _mm_unpackhi_epi16(firstTwo, third));
+    _mm_store_si128(reinterpret_cast<__m128i*>(sizes), lengths);
+    for (int i = 0; i < 8; ++i) {
+      std::memcpy(AOut + b, &words[i], 4);
+      b += sizes[i];
+    }
+    u += 8;
+  }
+#endif
+  return WriteUnits(AText, ACount, u, ACount, AOut, b);
 }
 
 }  // namespace
 
-void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {
-  using TMark = TOffsetConverter::TMark;
-  constexpr int32_t kStep = TOffsetConverter::kStep;
+void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& AConverter) {
   const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
-  // The exact size first, so that a large target takes no more memory than it needs.
-  const size_t bytes = Utf8Size(AText, count);
-  Utf8String utf8(bytes + 1, '\0');  // one spare byte, cut off at the end
-  // [k]: the character holding unit (byte) k * kStep, or the end; one more mark for the end.
-  std::vector<TMark> unitMarks(count / kStep + 2), byteMarks(bytes / kStep + 2);
-  TMark* unitMark = unitMarks.data();
-  TMark* byteMark = byteMarks.data();
-  int32_t nextUnit = 0, nextByte = 0;  // the unit and the byte the next marks are for
-
-  auto* out = reinterpret_cast<unsigned char*>(utf8.data());
-  int32_t b = 0;
-  size_t u = 0;
-  while (u < count) {
-    const char16_t unit = AText[u];
-    if (unit < 0x80) {
-      // A run of ASCII: one byte per unit.
-      size_t end = u;
-#if defined(__SSE2__)
-      for (; end + 8 <= count; end += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + end));
-        const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + b + static_cast<int32_t>(end - u)), _mm_packus_epi16(v, v));
-      }
-#endif
-      for (; end < count && AText[end] < 0x80; ++end) out[b + static_cast<int32_t>(end - u)] = static_cast<unsigned char>(AText[end]);
-      const auto first = static_cast<int32_t>(u);
-      const auto n = static_cast<int32_t>(end - u);
-      for (; nextUnit < first + n; nextUnit += kStep) *unitMark++ = {b + (nextUnit - first), nextUnit};
-      for (; nextByte < b + n; nextByte += kStep) *byteMark++ = {nextByte, first + (nextByte - b)};
-      b += n;
-      u = end;
-      continue;
-    }
-    if (unit >= 0x800 && (unit & 0xF800) != 0xD800) {
-      // A run of characters of three bytes, most CJK text.
-      size_t end = u;
-      // Each character's three bytes in one store of four: the fourth is the next character's first,
-      // or the spare byte at the end of the buffer.
-      for (unsigned char* o = out + b; end < count; ++end, o += 3) {
-        const uint32_t c = AText[end];
-        if (c < 0x800 || (c & 0xF800) == 0xD800) break;
-        const uint32_t b0 = 0xE0 | (c >> 12), b1 = 0x80 | ((c >> 6) & 0x3F), b2 = 0x80 | (c & 0x3F);
-        if constexpr (std::endian::native == std::endian::little) {
-          const uint32_t bytes3 = b0 | (b1 << 8) | (b2 << 16);
-          std::memcpy(o, &bytes3, 4);
-        } else {
-          o[0] = static_cast<unsigned char>(b0);
-          o[1] = static_cast<unsigned char>(b1);
-          o[2] = static_cast<unsigned char>(b2);
-        }
-      }
-      const auto first = static_cast<int32_t>(u);
-      const auto n = static_cast<int32_t>(end - u);
-      for (; nextUnit < first + n; nextUnit += kStep) *unitMark++ = {b + 3 * (nextUnit - first), nextUnit};
-      for (; nextByte < b + 3 * n; nextByte += kStep) {
-        const int32_t i = (nextByte - b) / 3;
-        *byteMark++ = {b + 3 * i, first + i};
-      }
-      b += 3 * n;
-      u = end;
-      continue;
-    }
-    const int32_t start = b;
-    int32_t units = 1;
-    if (unit < 0x800) {
-      out[b++] = static_cast<unsigned char>(0xC0 | (unit >> 6));
-      out[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    } else if (IsHighSurrogate(unit)) {
-      const char16_t low = AText[u + 1];
-      const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit & 0x3FF) << 10) | (low & 0x3FF));
-      out[b++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-      out[b++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-      out[b++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-      out[b++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-      units = 2;
-    } else {
-      out[b++] = static_cast<unsigned char>(0xE0 | (unit >> 12));
-      out[b++] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-      out[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    }
-    // Marks every kStep-th unit and byte that the character holds.
-    const auto at = static_cast<int32_t>(u);
-    for (; nextUnit < at + units; nextUnit += kStep) *unitMark++ = {start, at};
-    for (; nextByte < b; nextByte += kStep) *byteMark++ = {start, at};
-    u += static_cast<size_t>(units);
+  // At most three bytes a unit (a pair's four bytes come from two units), room for the stores
+  // of four bytes and the zero at the end; cut to the length afterwards, which leaves the data
+  // where it is.
+  auto* data = static_cast<char*>(std::malloc(3 * count + 4));
+  if (data == nullptr) throw std::bad_alloc();
+  std::unique_ptr<char, TFree> buffer(data);
+  const size_t bytes = WriteUtf8(AText, count, reinterpret_cast<unsigned char*>(data));
+  data[bytes] = '\0';
+  if (auto* cut = static_cast<char*>(std::realloc(data, bytes + 1))) {
+    buffer.release();
+    buffer.reset(cut);
   }
-  // The end, and one more mark for it.
-  const auto end = static_cast<int32_t>(u);
-  if (nextUnit <= end) *unitMark++ = {b, end};
-  if (nextByte <= b) *byteMark++ = {b, end};
-  *unitMark++ = {b, end};
-  *byteMark++ = {b, end};
-  unitMarks.resize(static_cast<size_t>(unitMark - unitMarks.data()));
-  byteMarks.resize(static_cast<size_t>(byteMark - byteMarks.data()));
+  FData = std::move(buffer);
+  FSize = static_cast<int32_t>(bytes);
+  AConverter.FUnitCount = static_cast<int32_t>(count);
+  AConverter.FByteCount = FSize;
+}
 
-  utf8.resize(static_cast<size_t>(b));
-  AUtf8 = std::move(utf8);
-  AConverter.FUnitMarks = std::move(unitMarks);
-  AConverter.FByteMarks = std::move(byteMarks);
-  AConverter.FUnitCount = end;
-  AConverter.FByteCount = b;
+void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {
+  TUtf8Form form;
+  form.Assign(AText, ACount, AConverter);
+  AUtf8.assign(form.Data(), static_cast<size_t>(form.Size()));
 }
 
 TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcreCompileError& AError,
@@ -271,7 +306,7 @@ TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText) {
   return extra;
 }
 
-int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
+int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget& ATarget, int ALength,
                   int AStart, int AOptions, int* AGroups, int AOVecSize) {
   int length, start;
   if (const int refused = TranslateRange(ATarget, ALength, AStart, length, start)) return refused;
@@ -281,14 +316,14 @@ int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegEx
     int64_t groups = 0;
     ACode.Info(AExtra, TPcreInfo::CaptureCount, groups);
     const int pairs = static_cast<int>(std::min<int64_t>(groups + 1, AOVecSize / 3));
-    if (pairs > 0) ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget));
+    if (pairs > 0) ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   } else if (rc == kPcreErrorPartial) {
-    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget));
+    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   }
   return rc;
 }
 
-int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
+int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget& ATarget, int ALength,
                      int AStart, int AOptions, int* AGroups, int AOVecSize, int* AWorkspace, int AWorkspaceSize) {
   int length, start;
   if (const int refused = TranslateRange(ATarget, ALength, AStart, length, start)) return refused;
@@ -297,9 +332,9 @@ int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRe
   if (AGroups == nullptr || AOVecSize < 2) return rc;
   if (rc >= 0) {
     const int pairs = rc > 0 ? std::min(rc, AOVecSize / 2) : AOVecSize / 2;
-    ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget));
+    ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   } else if (rc == kPcreErrorPartial) {
-    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget));
+    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   }
   return rc;
 }
@@ -309,13 +344,13 @@ int PcreGetStringNumberUtf16(const TPcreCode& ACode, std::u16string_view AName) 
 }
 
 void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset, std::string_view AUtf8,
-                                    const TOffsetConverter& AConverter) {
+                                    const TOffsetConverter& AConverter, TOffsetMark* ANear) {
   const auto fits = [&](int AOffset) { return AOffset >= 0 && AOffset <= AConverter.GetByteCount(); };
   if (ACheckOffset >= 0 && !fits(ACheckOffset)) throw Exception(String(kMsgByteToCodeUnitSize));
   for (int i = 0; i < 2 * APairCount; ++i) {
     if (AGroups[i] < 0) continue;
     if (!fits(AGroups[i])) throw Exception(String(kMsgByteToCodeUnitSize));
-    AGroups[i] = AConverter.ByteToCodeUnit(AUtf8, AGroups[i]);
+    AGroups[i] = AConverter.ByteToCodeUnit(AUtf8, AGroups[i], ANear);
   }
 }
 

@@ -29,7 +29,7 @@ static_assert(sizeof(TGroupStartEnd) == 2 * sizeof(int), "a pair is two engine i
 
 // The UTF-8 form of a UTF-16 target and its offset maps.
 struct TRegExTargetShadow {
-  Utf8String Utf8;
+  TUtf8Form Utf8;
   TOffsetConverter Converter;
 };
 
@@ -55,6 +55,11 @@ struct TRegExTarget {
   // UTF-8 in the current match preparation; -1 while it has not checked. Later matches that
   // search the same range skip the engine's check.
   int32_t Utf8CheckedLength = -1;
+  // Places of the UTF-8 form whose code units are known (UTF-16 targets only): near the last
+  // match, and the end of the range searched. The front end counts from them, so that the
+  // successive searches over a range read the text between them only.
+  TOffsetMark ShadowNear;
+  TOffsetMark ShadowRangeEnd;
 
   // Each raises before anything changes. AClassName names the owner of the record in errors.
   // The UTF-16 form raises the converter's plain exceptions for a broken surrogate pair.
@@ -68,6 +73,9 @@ struct TRegExTarget {
   void SetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding, std::u16string_view AClassName);
   // Reads the target of AShared (type, encoding, pointers, length and maps) without copying it.
   void ShareFrom(const TRegExTarget& AShared);
+  // Takes what a search over AShared's target (shared from this one) learnt about it: the range
+  // checked by the engine and the known places.
+  void TakeSearchState(const TRegExTarget& AShared);
 
   bool IsUtf16() const { return TargetEncoding == TRegExEncoding::rceUTF16; }
   // Whether AOffset (in the target's units, within the target) begins a character.
