@@ -201,8 +201,8 @@ size_t WriteUnits(const char16_t* AText, size_t ACount, size_t& AUnit, size_t AU
   return b;
 }
 
-// Writes the UTF-8 form of AText into AOut, which has room for three bytes a unit and four more;
-// returns its length.
+// Writes the UTF-8 form of AText into AOut, which has room for it and four bytes more; returns
+// its length.
 size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
   size_t u = 0;
   size_t b = 0;
@@ -264,22 +264,68 @@ size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
   return WriteUnits(AText, ACount, u, ACount, AOut, b);
 }
 
+// The length of the UTF-8 form of AText (a broken pair counted as though its units stood alone;
+// the writer refuses it).
+size_t Utf8Size(const char16_t* AText, size_t ACount) {
+  // Every unit gives one byte, one more from U+0080 and one more from U+0800; a pair, whose two
+  // units count three bytes each, gives four.
+  size_t bytes = ACount;
+  bool surrogates = false;
+  size_t u = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i from80 = _mm_set1_epi16(0x7F80);  // adding it sets the top bit from U+0080 on
+  const __m128i from800 = _mm_set1_epi16(0x7800);
+  const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+  const __m128i ones = _mm_set1_epi16(1);
+  __m128i found = zero;
+  while (u + 8 <= ACount) {
+    // Per lane at most 2 for each of 16383 rounds: the 16-bit counters do not overflow.
+    const size_t rounds = std::min<size_t>(16383, (ACount - u) / 8);
+    const char16_t* block = AText + u;
+    const char16_t* const stop = block + 8 * rounds;
+    __m128i extra = zero;
+    for (; block != stop; block += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+      extra = _mm_add_epi16(extra, _mm_srli_epi16(_mm_adds_epu16(v, from80), 15));
+      extra = _mm_add_epi16(extra, _mm_srli_epi16(_mm_adds_epu16(v, from800), 15));
+      found = _mm_or_si128(found, _mm_cmpeq_epi16(_mm_and_si128(v, top5), surrogate));
+    }
+    u += 8 * rounds;
+    alignas(16) int32_t sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_madd_epi16(extra, ones));
+    bytes += static_cast<size_t>(sums[0]) + static_cast<size_t>(sums[1]) + static_cast<size_t>(sums[2]) +
+             static_cast<size_t>(sums[3]);
+  }
+  surrogates = _mm_movemask_epi8(found) != 0;
+#endif
+  for (; u < ACount; ++u) {
+    const char16_t unit = AText[u];
+    bytes += (unit >= 0x80) + (unit >= 0x800);
+    surrogates |= (unit & 0xF800) == 0xD800;
+  }
+  if (!surrogates) return bytes;
+  for (u = 0; u + 1 < ACount; ++u)
+    if (IsHighSurrogate(AText[u]) && IsLowSurrogate(AText[u + 1])) {
+      bytes -= 2;
+      ++u;
+    }
+  return bytes;
+}
+
 }  // namespace
 
 void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& AConverter) {
   const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
-  // At most three bytes a unit (a pair's four bytes come from two units), room for the stores
-  // of four bytes and the zero at the end; cut to the length afterwards, which leaves the data
-  // where it is.
-  auto* data = static_cast<char*>(std::malloc(3 * count + 4));
+  // The exact length first, so that a large target takes no more memory than it needs; then
+  // room for the writer's four-byte stores, which holds the zero at the end.
+  const size_t size = Utf8Size(AText, count);
+  auto* data = static_cast<char*>(std::malloc(size + 4));
   if (data == nullptr) throw std::bad_alloc();
   std::unique_ptr<char, TFree> buffer(data);
   const size_t bytes = WriteUtf8(AText, count, reinterpret_cast<unsigned char*>(data));
   data[bytes] = '\0';
-  if (auto* cut = static_cast<char*>(std::realloc(data, bytes + 1))) {
-    buffer.release();
-    buffer.reset(cut);
-  }
   FData = std::move(buffer);
   FSize = static_cast<int32_t>(bytes);
   AConverter.FUnitCount = static_cast<int32_t>(count);
