@@ -60,6 +60,7 @@ namespace {
 
 // Code units of the characters that begin in [AFrom, ATo) of a UTF-8 form the converter wrote:
 // one for every byte that is not a continuation byte, one more for every four-byte lead.
+template <bool APairs>
 int32_t CountUnits(std::string_view AUtf8, int32_t AFrom, int32_t ATo) {
   int64_t units = 0;
   const char* text = AUtf8.data();
@@ -80,7 +81,8 @@ int32_t CountUnits(std::string_view AUtf8, int32_t AFrom, int32_t ATo) {
     for (; block != stop; block += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
       counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(v, lastContinuation));
-      counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(_mm_xor_si128(v, topBit), belowFourByteLead));
+      if constexpr (APairs)
+        counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(_mm_xor_si128(v, topBit), belowFourByteLead));
     }
     p += 16 * blocks;
     const __m128i sums = _mm_sad_epu8(counts, zero);
@@ -93,17 +95,23 @@ int32_t CountUnits(std::string_view AUtf8, int32_t AFrom, int32_t ATo) {
     const bool ending = ATo >= 16;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + (ending ? ATo - 16 : p)));
     const auto starts = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, lastContinuation)));
-    const auto fours =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(v, topBit), belowFourByteLead)));
+    const auto fours = APairs ? static_cast<uint32_t>(_mm_movemask_epi8(
+                                    _mm_cmpgt_epi8(_mm_xor_si128(v, topBit), belowFourByteLead)))
+                              : 0u;
     const auto keep = [&](uint32_t ABits) { return ending ? ABits >> (16 - rest) : ABits & ((1u << rest) - 1); };
     return static_cast<int32_t>(units) + std::popcount(keep(starts)) + (fours != 0 ? std::popcount(keep(fours)) : 0);
   }
 #endif
   for (; p < ATo; ++p) {
     const auto b = static_cast<unsigned char>(text[p]);
-    units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+    units += ((b & 0xC0) != 0x80) + (APairs && b >= 0xF0);
   }
   return static_cast<int32_t>(units);
+}
+
+// The same for a text with (APairs) or without surrogate pairs.
+int32_t CountUnits(bool APairs, std::string_view AUtf8, int32_t AFrom, int32_t ATo) {
+  return APairs ? CountUnits<true>(AUtf8, AFrom, ATo) : CountUnits<false>(AUtf8, AFrom, ATo);
 }
 
 int32_t Distance(int32_t A, int32_t B) { return A < B ? B - A : A - B; }
@@ -124,8 +132,8 @@ int32_t TOffsetConverter::ByteToCodeUnit(std::string_view AUtf8, int32_t AByte, 
   int32_t start = AByte;
   while (start > 0 && IsContinuation(AUtf8[static_cast<size_t>(start)])) --start;
   const TOffsetMark from = Nearest(start, false, ANear);
-  const int32_t unit = from.Byte <= start ? from.Unit + CountUnits(AUtf8, from.Byte, start)
-                                          : from.Unit - CountUnits(AUtf8, start, from.Byte);
+  const int32_t unit = from.Byte <= start ? from.Unit + CountUnits(FPairs, AUtf8, from.Byte, start)
+                                          : from.Unit - CountUnits(FPairs, AUtf8, start, from.Byte);
   if (ANear != nullptr) *ANear = {start, unit};
   return unit;
 }
@@ -143,7 +151,7 @@ int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit, 
   int32_t u = from.Unit;
   int32_t found;
   if (u <= AUnit) {
-    for (int32_t units; FByteCount - p >= 16 && u + (units = CountUnits(AUtf8, p, p + 16)) <= AUnit; p += 16)
+    for (int32_t units; FByteCount - p >= 16 && u + (units = CountUnits(FPairs, AUtf8, p, p + 16)) <= AUnit; p += 16)
       u += units;
     for (;; ++p) {
       const auto b = static_cast<unsigned char>(text[p]);
@@ -153,7 +161,7 @@ int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit, 
       u += units;
     }
   } else {
-    for (int32_t units; p >= 16 && u - (units = CountUnits(AUtf8, p - 16, p)) > AUnit; p -= 16) u -= units;
+    for (int32_t units; p >= 16 && u - (units = CountUnits(FPairs, AUtf8, p - 16, p)) > AUnit; p -= 16) u -= units;
     do {
       --p;
       const auto b = static_cast<unsigned char>(text[p]);
@@ -265,8 +273,9 @@ size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
 }
 
 // The length of the UTF-8 form of AText (a broken pair counted as though its units stood alone;
-// the writer refuses it).
-size_t Utf8Size(const char16_t* AText, size_t ACount) {
+// the writer refuses it), and whether it holds a surrogate pair.
+size_t Utf8Size(const char16_t* AText, size_t ACount, bool& APairs) {
+  APairs = false;
   // Every unit gives one byte, one more from U+0080 and one more from U+0800; a pair, whose two
   // units count three bytes each, gives four.
   size_t bytes = ACount;
@@ -309,6 +318,7 @@ size_t Utf8Size(const char16_t* AText, size_t ACount) {
   for (u = 0; u + 1 < ACount; ++u)
     if (IsHighSurrogate(AText[u]) && IsLowSurrogate(AText[u + 1])) {
       bytes -= 2;
+      APairs = true;
       ++u;
     }
   return bytes;
@@ -320,7 +330,8 @@ void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& ACon
   const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
   // The exact length first, so that a large target takes no more memory than it needs; then
   // room for the writer's four-byte stores, which holds the zero at the end.
-  const size_t size = Utf8Size(AText, count);
+  bool pairs;
+  const size_t size = Utf8Size(AText, count, pairs);
   auto* data = static_cast<char*>(std::malloc(size + 4));
   if (data == nullptr) throw std::bad_alloc();
   std::unique_ptr<char, TFree> buffer(data);
@@ -330,6 +341,7 @@ void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& ACon
   FSize = static_cast<int32_t>(bytes);
   AConverter.FUnitCount = static_cast<int32_t>(count);
   AConverter.FByteCount = FSize;
+  AConverter.FPairs = pairs;
 }
 
 void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {
@@ -359,9 +371,8 @@ int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget
   const int rc = ACode.Exec(AExtra, ATarget.PTarget, length, start, AOptions, AGroups, AOVecSize);
   if (AGroups == nullptr || AOVecSize < 2) return rc;
   if (rc >= 0) {
-    int64_t groups = 0;
-    ACode.Info(AExtra, TPcreInfo::CaptureCount, groups);
-    const int pairs = static_cast<int>(std::min<int64_t>(groups + 1, AOVecSize / 3));
+    // The engine sets the pairs from the result up to the last group to -1, which stay.
+    const int pairs = rc > 0 ? std::min(rc, AOVecSize / 3) : AOVecSize / 3;
     if (pairs > 0) ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   } else if (rc == kPcreErrorPartial) {
     ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);

@@ -47,6 +47,7 @@ class TOffsetConverter {
   TOffsetMark Nearest(int32_t AOffset, bool AByUnit, const TOffsetMark* ANear) const;
   int32_t FUnitCount = 0;
   int32_t FByteCount = 0;
+  bool FPairs = false;  // whether the text holds a surrogate pair
 };
 
 // The UTF-8 form of a UTF-16 text in a buffer of its own, followed by a zero byte.
