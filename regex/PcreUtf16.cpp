@@ -1,6 +1,7 @@
 #include "regex/PcreUtf16.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 #include "platform/CodePages.h"
@@ -209,16 +211,39 @@ size_t WriteUnits(const char16_t* AText, size_t ACount, size_t& AUnit, size_t AU
   return b;
 }
 
-// Writes the UTF-8 form of AText into AOut, which has room for it and four bytes more; returns
-// its length.
-size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define VRD_UTF8_BLOCKS 1
+
+// For four characters of one, two or three bytes, each in a 32-bit word: the shuffle that puts
+// their bytes together, and their length; indexed by the bits of those that are ASCII and,
+// shifted by four, of those below U+0800.
+struct TPacking {
+  alignas(16) uint8_t Shuffle[16];
+  uint8_t Length;
+};
+const std::array<TPacking, 256> kPackings = [] {
+  std::array<TPacking, 256> packings{};
+  for (unsigned index = 0; index < 256; ++index) {
+    TPacking& p = packings[index];
+    std::fill(std::begin(p.Shuffle), std::end(p.Shuffle), uint8_t{0x80});  // 0x80: a zero byte
+    uint8_t at = 0;
+    for (uint8_t lane = 0; lane < 4; ++lane) {
+      const int length = (index >> lane & 1) != 0 ? 1 : (index >> (lane + 4) & 1) != 0 ? 2 : 3;
+      for (uint8_t i = 0; i < length; ++i) p.Shuffle[at++] = static_cast<uint8_t>(4 * lane + i);
+    }
+    p.Length = at;
+  }
+  return packings;
+}();
+
+// The writer below eight units at a time (sixteen while they are ASCII): ASCII packed into
+// bytes; up to U+FFFF, each character's bytes put together in a 32-bit word and four words
+// packed by one shuffle; a block with a surrogate one unit at a time. AOut has room for the
+// UTF-8 form and sixteen bytes more.
+__attribute__((target("ssse3"))) size_t WriteUtf8Blocks(const char16_t* AText, size_t ACount,
+                                                         unsigned char* AOut) {
   size_t u = 0;
   size_t b = 0;
-#if defined(__SSE2__)
-  // Eight units at a time (sixteen while they are ASCII): ASCII packed into bytes; up to U+FFFF,
-  // each character's bytes put together in a 32-bit word and stored at its place (the fourth
-  // byte is overwritten by the next character, or lies in the spare room); a block with a
-  // surrogate one unit at a time.
   const __m128i zero = _mm_setzero_si128();
   const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
   while (u + 8 <= ACount) {
@@ -255,22 +280,35 @@ size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
         _mm_or_si128(_mm_and_si128(twoAtMost, low6), _mm_andnot_si128(twoAtMost, high6)), _mm_set1_epi16(0x80));
     const __m128i third = _mm_or_si128(low6, _mm_set1_epi16(0x80));
     const __m128i firstTwo = _mm_or_si128(first, _mm_slli_epi16(second, 8));
-    // 1, 2 or 3: the masks are -1 where they hold.
-    const __m128i lengths = _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(ascii, twoAtMost));
-    alignas(16) uint32_t words[8];
-    alignas(16) uint16_t sizes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(words), _mm_unpacklo_epi16(firstTwo, third));
-    _mm_store_si128(reinterpret_cast<__m128i*>(words + 4), _mm_unpackhi_epi16(firstTwo, third));
-    _mm_store_si128(reinterpret_cast<__m128i*>(sizes), lengths);
-    for (int i = 0; i < 8; ++i) {
-      std::memcpy(AOut + b, &words[i], 4);
-      b += sizes[i];
-    }
+    const auto asciiBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)));
+    const auto twoBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(twoAtMost, zero)));
+    const TPacking& low = kPackings[(asciiBits & 0xF) | (twoBits & 0xF) << 4];
+    const TPacking& high = kPackings[(asciiBits >> 4) | (twoBits & 0xF0)];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b),
+                     _mm_shuffle_epi8(_mm_unpacklo_epi16(firstTwo, third),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(low.Shuffle))));
+    b += low.Length;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b),
+                     _mm_shuffle_epi8(_mm_unpackhi_epi16(firstTwo, third),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(high.Shuffle))));
+    b += high.Length;
     u += 8;
   }
-#endif
   return WriteUnits(AText, ACount, u, ACount, AOut, b);
 }
+#endif
+
+// Writes the UTF-8 form of AText into AOut, which has room for it and sixteen bytes more;
+// returns its length.
+size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
+#if defined(VRD_UTF8_BLOCKS)
+  static const bool blocks = __builtin_cpu_supports("ssse3");
+  if (blocks) return WriteUtf8Blocks(AText, ACount, AOut);
+#endif
+  size_t u = 0;
+  return WriteUnits(AText, ACount, u, ACount, AOut, 0);
+}
+
 
 // The length of the UTF-8 form of AText (a broken pair counted as though its units stood alone;
 // the writer refuses it), and whether it holds a surrogate pair.
@@ -329,10 +367,10 @@ size_t Utf8Size(const char16_t* AText, size_t ACount, bool& APairs) {
 void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& AConverter) {
   const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
   // The exact length first, so that a large target takes no more memory than it needs; then
-  // room for the writer's four-byte stores, which holds the zero at the end.
+  // room for the writer's stores of sixteen bytes, which holds the zero at the end.
   bool pairs;
   const size_t size = Utf8Size(AText, count, pairs);
-  auto* data = static_cast<char*>(std::malloc(size + 4));
+  auto* data = static_cast<char*>(std::malloc(size + 16));
   if (data == nullptr) throw std::bad_alloc();
   std::unique_ptr<char, TFree> buffer(data);
   const size_t bytes = WriteUtf8(AText, count, reinterpret_cast<unsigned char*>(data));

@@ -38,15 +38,16 @@ struct TRegExTarget {
   TRegExTarget(const TRegExTarget&) = delete;
   TRegExTarget& operator=(const TRegExTarget&) = delete;
 
+  // (The fields are ordered to leave no gaps: every match result holds a record.)
   TRegExTargetType TargetType = TRegExTargetType::ttUnknown;
   TRegExEncoding TargetEncoding = TRegExEncoding::rceUseDefaultAnsi;
+  // In the target's own units.
+  int32_t TargetLength = 0;
   // The bytes the engine reads: the target itself, or the UTF-8 form of a UTF-16 target.
   // Never null once a target is set. Not owned.
   const char* PTarget = nullptr;
   // The UTF-16 target (UTF-16 targets only). Not owned.
   const char16_t* PTargetW = nullptr;
-  // In the target's own units.
-  int32_t TargetLength = 0;
   // The owned UTF-8 form of a UTF-16 target set on this record, with its maps; null otherwise.
   std::unique_ptr<TRegExTargetShadow> TargetShadow;
   // The maps in use: this record's own, or those of the collection the record shares. Not owned.
