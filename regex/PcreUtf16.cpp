@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -55,10 +54,6 @@ int TranslateRange(TRegExTarget& ATarget, int ALength, int AStart, int& AByteLen
 int Clamp(int AOffset, size_t ASize) {
   return static_cast<int>(std::clamp<int64_t>(AOffset, 0, static_cast<int64_t>(ASize)));
 }
-
-}  // namespace
-
-namespace {
 
 // Code units of the characters that begin in [AFrom, ATo) of a UTF-8 form the converter wrote:
 // one for every byte that is not a continuation byte, one more for every four-byte lead.
@@ -151,7 +146,6 @@ int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit, 
   // the character at AUnit (or the pair that holds it) ahead.
   int32_t p = from.Byte;
   int32_t u = from.Unit;
-  int32_t found;
   if (u <= AUnit) {
     for (int32_t units; FByteCount - p >= 16 && u + (units = CountUnits(FPairs, AUtf8, p, p + 16)) <= AUnit; p += 16)
       u += units;
@@ -171,9 +165,8 @@ int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit, 
     } while (u > AUnit);
   }
   // The character at P begins at unit U: AUnit itself, or AUnit is the second unit of its pair.
-  found = u == AUnit ? p : p + 1;
   if (ANear != nullptr) *ANear = {p, u};
-  return found;
+  return u == AUnit ? p : p + 1;
 }
 
 namespace {
@@ -411,7 +404,8 @@ int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget
   if (rc >= 0) {
     // The engine sets the pairs from the result up to the last group to -1, which stay.
     const int pairs = rc > 0 ? std::min(rc, AOVecSize / 3) : AOVecSize / 3;
-    if (pairs > 0) ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
+    if (pairs > 0)
+      ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   } else if (rc == kPcreErrorPartial) {
     ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   }

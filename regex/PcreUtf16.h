@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/Strings.h"
 #include "regex/PcreEngine.h"
@@ -59,7 +58,6 @@ class TUtf8Form {
   void Assign(const char16_t* AText, int ACount, TOffsetConverter& AConverter);
   const char* Data() const { return FData ? FData.get() : ""; }
   int32_t Size() const { return FSize; }
-  std::string_view View() const { return {Data(), static_cast<size_t>(FSize)}; }
 
  private:
   struct TFree {
@@ -83,10 +81,11 @@ TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcr
 TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText);
 
 // ATarget is a UTF-16 target: its UTF-8 form and the maps in use, whose marks the translation
-// of offsets moves. Start and length are code units of the target. A start or length that is not a character
-// boundary (inside a surrogate pair) gives kPcreErrorBadUtf8Offset or kPcreErrorBadUtf8 without
-// running the engine; one outside the target raises EArgumentOutOfRangeException. After a match
-// the set groups are in code units (unset ones stay -1); after a partial match, the first pair.
+// of offsets moves. Start and length are code units of the target. A start or length that is
+// not a character boundary (inside a surrogate pair) gives kPcreErrorBadUtf8Offset or
+// kPcreErrorBadUtf8 without running the engine; one outside the target raises
+// EArgumentOutOfRangeException. After a match the set groups are in code units (unset ones stay
+// -1); after a partial match, the first pair.
 int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget& ATarget, int ALength,
                   int AStart, int AOptions, int* AGroups, int AOVecSize);
 int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget& ATarget, int ALength,

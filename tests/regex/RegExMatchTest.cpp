@@ -253,7 +253,8 @@ TEST(Matches, Utf16OffsetsAgreeWithTheUtf8FrontEnd) {
         while (plain.ByteOfUnit[static_cast<size_t>(startAt - 1)] < 0) ++startAt;
         while (count > 0 && plain.ByteOfUnit[static_cast<size_t>(startAt - 1 + count)] < 0) ++count;
         const int32_t startAt8 = plain.ByteOfUnit[static_cast<size_t>(startAt - 1)] + 1;
-        const int32_t count8 = count == 0 ? 0 : plain.ByteOfUnit[static_cast<size_t>(startAt - 1 + count)] - startAt8 + 1;
+        const int32_t count8 =
+            count == 0 ? 0 : plain.ByteOfUnit[static_cast<size_t>(startAt - 1 + count)] - startAt8 + 1;
         regex.GetMatches(wide, startAt, count, t.Options, matches);
         regex.GetMatches(narrow, startAt8, count8, t.Options, matches8);
         ASSERT_EQ(GroupsOf(matches), InUnits(GroupsOf(matches8), plain)) << startAt << " " << count;
