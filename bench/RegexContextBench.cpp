@@ -2,11 +2,13 @@
 // \scontext="(.*?)") three ways in one run: with our multi-pattern component over the UTF-16 text
 // (its conversion to the engine's UTF-8 included), with the same component over the UTF-8 text,
 // and with a plain engine loop over the UTF-8 text. Two kinds of text, mostly ASCII and mostly
-// CJK, from 1 KB to 10 MB. Prints the times, each front end's time over the plain loop's and the
+// CJK, from 1 KB to 10 MB. The three take turns within every iteration, so that they share the
+// load of a busy machine. Prints the times, each front end's time over the plain loop's and the
 // time per megabyte at every size, which stays flat when the cost grows linearly.
 #include <benchmark/benchmark.h>
 #include <pcre.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -76,80 +78,92 @@ int32_t AddPattern(vrd::TvrlRegExMulti& ARegex, bool AUtf16) {
   return id;
 }
 
-void Finish(benchmark::State& State, const TDocument& ADoc, size_t AFound) {
-  State.counters["contexts"] = static_cast<double>(AFound);
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * ADoc.Utf8.size()));
-}
-
 // One front end of the component over the text in its own encoding, group 1 of every match read:
 // the UTF-16 one (its conversion to the engine's UTF-8 included) or the UTF-8 one.
 template <bool AUtf16>
-void CollectContexts(benchmark::State& State) {
-  const TDocument& doc = Document(State.range(0), State.range(1));
-  vrd::TvrlRegExMulti regex(nullptr);
-  const int32_t id = AddPattern(regex, AUtf16);
-  size_t found = 0;
-  for (auto _ : State) {
-    vrd::TMatchCollection matches;
+size_t CollectContexts(vrd::TvrlRegExMulti& ARegex, int32_t AID, const TDocument& ADoc) {
+  vrd::TMatchCollection matches;
+  if constexpr (AUtf16)
+    ARegex.Matches(AID, matches, ADoc.Utf16, 1, 0, {vrd::TMatchOption::moUseDefault});
+  else
+    ARegex.Matches8(AID, matches, ADoc.Utf8, 1, 0, {vrd::TMatchOption::moUseDefault});
+  std::vector<std::conditional_t<AUtf16, vrd::String, vrd::Utf8String>> contexts;
+  contexts.reserve(static_cast<size_t>(matches.GetMatchCount()));
+  for (int32_t i = 0; i < matches.GetMatchCount(); ++i) {
     if constexpr (AUtf16)
-      regex.Matches(id, matches, doc.Utf16, 1, 0, {vrd::TMatchOption::moUseDefault});
+      contexts.push_back(matches.GetItem(i).GroupValue(1));
     else
-      regex.Matches8(id, matches, doc.Utf8, 1, 0, {vrd::TMatchOption::moUseDefault});
-    std::vector<std::conditional_t<AUtf16, vrd::String, vrd::Utf8String>> contexts;
-    contexts.reserve(static_cast<size_t>(matches.GetMatchCount()));
-    for (int32_t i = 0; i < matches.GetMatchCount(); ++i) {
-      if constexpr (AUtf16)
-        contexts.push_back(matches.GetItem(i).GroupValue(1));
-      else
-        contexts.push_back(matches.GetItem(i).GroupValue8(1));
-    }
-    found = contexts.size();
-    benchmark::DoNotOptimize(contexts.data());
+      contexts.push_back(matches.GetItem(i).GroupValue8(1));
   }
-  Finish(State, doc, found);
+  benchmark::DoNotOptimize(contexts.data());
+  return contexts.size();
 }
-
-void BM_Utf16(benchmark::State& State) { CollectContexts<true>(State); }
-void BM_Utf8(benchmark::State& State) { CollectContexts<false>(State); }
 
 // The engine used directly, as a caller would: compiled and studied once, each search from the
 // end of the previous match, the UTF-8 check only on the first search.
-void BM_PlainPcre(benchmark::State& State) {
+size_t CollectPlain(const pcre* ACode, const pcre_extra* AExtra, const TDocument& ADoc) {
+  const char* subject = ADoc.Utf8.data();
+  const int length = static_cast<int>(ADoc.Utf8.size());
+  std::vector<std::string> contexts;
+  int ovector[6];
+  int start = 0;
+  int options = 0;
+  while (pcre_exec(ACode, AExtra, subject, length, start, options, ovector, 6) >= 0) {
+    contexts.emplace_back(subject + ovector[2], static_cast<size_t>(ovector[3] - ovector[2]));
+    start = ovector[1];  // the pattern never matches empty
+    options = PCRE_NO_UTF8_CHECK;
+  }
+  benchmark::DoNotOptimize(contexts.data());
+  return contexts.size();
+}
+
+constexpr int kLoopCount = 3;
+constexpr const char* kLoopNames[kLoopCount] = {"utf16", "utf8", "plain"};
+
+// The three loops over one text in turn: every iteration times each loop once, in the next of
+// the six orders each time, so that the load of a shared machine, which changes from moment to
+// moment, falls on all three alike, and each follows each as often (one that has just read the
+// same text finds it in the cache). The counters hold each loop's seconds per iteration.
+void BM_Contexts(benchmark::State& State) {
   const TDocument& doc = Document(State.range(0), State.range(1));
+  vrd::TvrlRegExMulti regex16(nullptr), regex8(nullptr);
+  const int32_t id16 = AddPattern(regex16, true);
+  const int32_t id8 = AddPattern(regex8, false);
   const char* error = nullptr;
   int errorOffset = 0;
   pcre* code = pcre_compile(kPattern, PCRE_CASELESS | PCRE_DOTALL | PCRE_UTF8, &error, &errorOffset, nullptr);
   if (code == nullptr) std::abort();
   pcre_extra* extra = pcre_study(code, 0, &error);
-  const char* subject = doc.Utf8.data();
-  const int length = static_cast<int>(doc.Utf8.size());
-  size_t found = 0;
+
+  constexpr int kOrders[6][kLoopCount] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  double seconds[kLoopCount] = {};
+  size_t found[kLoopCount] = {};
+  int order = 0;
   for (auto _ : State) {
-    std::vector<std::string> contexts;
-    int ovector[6];
-    int start = 0;
-    int options = 0;
-    while (pcre_exec(code, extra, subject, length, start, options, ovector, 6) >= 0) {
-      contexts.emplace_back(subject + ovector[2], static_cast<size_t>(ovector[3] - ovector[2]));
-      start = ovector[1];  // the pattern never matches empty
-      options = PCRE_NO_UTF8_CHECK;
+    for (const int loop : kOrders[order]) {
+      const auto start = std::chrono::steady_clock::now();
+      found[loop] = loop == 0   ? CollectContexts<true>(regex16, id16, doc)
+                    : loop == 1 ? CollectContexts<false>(regex8, id8, doc)
+                                : CollectPlain(code, extra, doc);
+      seconds[loop] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    found = contexts.size();
-    benchmark::DoNotOptimize(contexts.data());
+    order = (order + 1) % 6;
   }
-  Finish(State, doc, found);
   pcre_free_study(extra);
   pcre_free(code);
+  if (found[0] != found[2] || found[1] != found[2]) State.SkipWithError("the loops found different contexts");
+  for (int loop = 0; loop < kLoopCount; ++loop)
+    State.counters[kLoopNames[loop]] = seconds[loop] / static_cast<double>(State.iterations());
+  State.counters["contexts"] = static_cast<double>(found[2]);
 }
 
-void Sizes(benchmark::internal::Benchmark* B) {
-  for (int text = 0; text < kTextCount; ++text)
-    for (int size = 0; size < kSizeCount; ++size) B->Args({text, size});
-  B->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
-}
-BENCHMARK(BM_Utf16)->Apply(Sizes);
-BENCHMARK(BM_Utf8)->Apply(Sizes);
-BENCHMARK(BM_PlainPcre)->Apply(Sizes);
+BENCHMARK(BM_Contexts)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.1)
+    ->MinTime(0.6)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 std::string RunName(const char* ABenchmark, int AText, int ASize) {
   return std::string(ABenchmark) + "/" + std::to_string(AText) + "/" + std::to_string(ASize);
@@ -163,15 +177,13 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
                 "contexts", "utf16 ms", "utf8 ms", "plain ms", "utf16÷plain", "utf8÷plain", "utf16 ms/MB",
                 "utf8 ms/MB", "plain ms/MB");
     for (int size = 0; size < kSizeCount; ++size) {
-      const auto* u16 = R.Find(RunName("BM_Utf16", text, size));
-      const auto* u8 = R.Find(RunName("BM_Utf8", text, size));
-      const auto* plain = R.Find(RunName("BM_PlainPcre", text, size));
-      if (u16 == nullptr || u8 == nullptr || plain == nullptr) continue;
+      const auto* run = R.Find(RunName("BM_Contexts", text, size));
+      if (run == nullptr) continue;
+      const double u16 = run->Counters.at("utf16"), u8 = run->Counters.at("utf8"), plain = run->Counters.at("plain");
       const double mb = static_cast<double>(Document(text, size).Utf8.size()) / 1e6;
       std::printf("%-8s %9.0f %11.3f %11.3f %11.3f %13.2f %12.2f %11.2f %11.2f %11.2f\n", kSizeNames[size],
-                  u16->Counters.at("contexts"), u16->Seconds * 1e3, u8->Seconds * 1e3, plain->Seconds * 1e3,
-                  u16->Seconds / plain->Seconds, u8->Seconds / plain->Seconds, u16->Seconds * 1e3 / mb,
-                  u8->Seconds * 1e3 / mb, plain->Seconds * 1e3 / mb);
+                  run->Counters.at("contexts"), u16 * 1e3, u8 * 1e3, plain * 1e3, u16 / plain, u8 / plain,
+                  u16 * 1e3 / mb, u8 * 1e3 / mb, plain * 1e3 / mb);
     }
   }
   std::printf("\ntargets (time ratios): utf16÷plain <= 1.3 on mostly ASCII and <= 1.5 on mostly CJK text,\n"

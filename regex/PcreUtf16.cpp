@@ -1,12 +1,14 @@
 #include "regex/PcreUtf16.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 #include "platform/CodePages.h"
@@ -23,33 +25,27 @@ namespace {
 bool IsHighSurrogate(char16_t U) { return U >= 0xD800 && U <= 0xDBFF; }
 bool IsLowSurrogate(char16_t U) { return U >= 0xDC00 && U <= 0xDFFF; }
 
-// Length of the character whose first byte is ALead, in bytes and in UTF-16 code units. The
-// UTF-8 form the converter reads was written by Utf16ToUtf8WithOffsets.
-int SequenceLength(char ALead) {
-  const auto b = static_cast<unsigned char>(ALead);
-  return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-}
-int SequenceUnits(int ALength) { return ALength == 4 ? 2 : 1; }
+bool IsContinuation(char AByte) { return (static_cast<unsigned char>(AByte) & 0xC0) == 0x80; }
 
 const TOffsetConverter& Maps(const TRegExTarget& ATarget) { return *ATarget.TargetShadowOffsetConverterPtr; }
 std::string_view Shadow(const TRegExTarget& ATarget) {
   return {ATarget.PTarget, static_cast<size_t>(Maps(ATarget).GetByteCount())};
 }
 
-// The byte of a code-unit offset of the target.
-int ByteOffset(const TRegExTarget& ATarget, int AUnit) {
+// The byte of a code-unit offset of the target, found from ANear.
+int ByteOffset(const TRegExTarget& ATarget, int AUnit, TOffsetMark& ANear) {
   if (AUnit < 0 || AUnit > Maps(ATarget).GetCodeUnitCount()) throw EArgumentOutOfRangeException(String(kMsgRangeCheck));
-  return Maps(ATarget).CodeUnitToByte(Shadow(ATarget), AUnit);
+  return Maps(ATarget).CodeUnitToByte(Shadow(ATarget), AUnit, &ANear);
 }
 
 bool BeginsCharacter(const TRegExTarget& ATarget, int AByte) {
-  return AByte >= Maps(ATarget).GetByteCount() || (static_cast<unsigned char>(ATarget.PTarget[AByte]) & 0xC0) != 0x80;
+  return AByte >= Maps(ATarget).GetByteCount() || !IsContinuation(ATarget.PTarget[AByte]);
 }
 
 // Translates start and length; a nonzero result is the engine code to give back instead.
-int TranslateRange(const TRegExTarget& ATarget, int ALength, int AStart, int& AByteLength, int& AByteStart) {
-  AByteLength = ByteOffset(ATarget, ALength);
-  AByteStart = ByteOffset(ATarget, AStart);
+int TranslateRange(TRegExTarget& ATarget, int ALength, int AStart, int& AByteLength, int& AByteStart) {
+  AByteLength = ByteOffset(ATarget, ALength, ATarget.ShadowRangeEnd);
+  AByteStart = ByteOffset(ATarget, AStart, ATarget.ShadowNear);
   if (!BeginsCharacter(ATarget, AByteStart)) return kPcreErrorBadUtf8Offset;
   if (!BeginsCharacter(ATarget, AByteLength)) return kPcreErrorBadUtf8;
   return 0;
@@ -59,67 +55,290 @@ int Clamp(int AOffset, size_t ASize) {
   return static_cast<int>(std::clamp<int64_t>(AOffset, 0, static_cast<int64_t>(ASize)));
 }
 
-}  // namespace
-
-int32_t TOffsetConverter::ByteToCodeUnit(std::string_view AUtf8, int32_t AByte) const {
-  const size_t k = static_cast<size_t>(AByte / kStep);
-  TMark at = FByteMarks[k];
-  const TMark& next = FByteMarks[k + 1];
-  if (AByte >= next.Byte)
-    at = next;  // the byte lies in the character that holds the next mark
-  else if (next.Byte - at.Byte == next.Unit - at.Unit)
-    return at.Unit + (AByte - at.Byte);
-  while (at.Byte < AByte) {
-    const int length = SequenceLength(AUtf8[at.Byte]);
-    if (at.Byte + length > AByte) break;
-    at.Byte += length;
-    at.Unit += SequenceUnits(length);
+// Code units of the characters that begin in [AFrom, ATo) of a UTF-8 form the converter wrote:
+// one for every byte that is not a continuation byte, one more for every four-byte lead.
+template <bool APairs>
+int32_t CountUnits(std::string_view AUtf8, int32_t AFrom, int32_t ATo) {
+  int64_t units = 0;
+  const char* text = AUtf8.data();
+  int32_t p = AFrom;
+#if defined(__SSE2__)
+  // Signed, the continuation bytes are -128..-65; with the top bit flipped, the leads from 0xF0
+  // are 112 and above.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lastContinuation = _mm_set1_epi8(-65);
+  const __m128i belowFourByteLead = _mm_set1_epi8(111);
+  const __m128i topBit = _mm_set1_epi8(static_cast<char>(0x80));
+  while (ATo - p >= 16) {
+    // Per lane at most 2 for each of 127 blocks: the byte counters do not overflow.
+    const int32_t blocks = std::min<int32_t>(127, (ATo - p) / 16);
+    const char* block = text + p;
+    const char* const stop = block + 16 * blocks;
+    __m128i counts = zero;
+    for (; block != stop; block += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+      counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(v, lastContinuation));
+      if constexpr (APairs)
+        counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(_mm_xor_si128(v, topBit), belowFourByteLead));
+    }
+    p += 16 * blocks;
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    units += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
   }
-  return at.Unit;
+  // The rest (under 16 bytes) from the 16 bytes of the text that end with it or begin with it.
+  const int32_t rest = ATo - p;
+  const auto size = static_cast<int32_t>(AUtf8.size());
+  if (rest > 0 && (ATo >= 16 || size - p >= 16)) {
+    const bool ending = ATo >= 16;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + (ending ? ATo - 16 : p)));
+    const auto starts = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, lastContinuation)));
+    const auto fours = APairs ? static_cast<uint32_t>(_mm_movemask_epi8(
+                                    _mm_cmpgt_epi8(_mm_xor_si128(v, topBit), belowFourByteLead)))
+                              : 0u;
+    const auto keep = [&](uint32_t ABits) { return ending ? ABits >> (16 - rest) : ABits & ((1u << rest) - 1); };
+    return static_cast<int32_t>(units) + std::popcount(keep(starts)) + (fours != 0 ? std::popcount(keep(fours)) : 0);
+  }
+#endif
+  for (; p < ATo; ++p) {
+    const auto b = static_cast<unsigned char>(text[p]);
+    units += ((b & 0xC0) != 0x80) + (APairs && b >= 0xF0);
+  }
+  return static_cast<int32_t>(units);
 }
 
-int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit) const {
-  const size_t k = static_cast<size_t>(AUnit / kStep);
-  TMark at = FUnitMarks[k];
-  const TMark& next = FUnitMarks[k + 1];
-  if (next.Byte - at.Byte == next.Unit - at.Unit) return at.Byte + (AUnit - at.Unit);
-  while (at.Unit < AUnit) {
-    const int length = SequenceLength(AUtf8[at.Byte]);
-    if (at.Unit + SequenceUnits(length) > AUnit) return at.Byte + 1;
-    at.Byte += length;
-    at.Unit += SequenceUnits(length);
+// The same for a text with (APairs) or without surrogate pairs.
+int32_t CountUnits(bool APairs, std::string_view AUtf8, int32_t AFrom, int32_t ATo) {
+  return APairs ? CountUnits<true>(AUtf8, AFrom, ATo) : CountUnits<false>(AUtf8, AFrom, ATo);
+}
+
+int32_t Distance(int32_t A, int32_t B) { return A < B ? B - A : A - B; }
+
+}  // namespace
+
+TOffsetMark TOffsetConverter::Nearest(int32_t AOffset, bool AByUnit, const TOffsetMark* ANear) const {
+  const auto at = [AByUnit](const TOffsetMark& AMark) { return AByUnit ? AMark.Unit : AMark.Byte; };
+  const TOffsetMark end{FByteCount, FUnitCount};
+  TOffsetMark best = Distance(AOffset, 0) <= Distance(AOffset, at(end)) ? TOffsetMark{} : end;
+  if (ANear != nullptr && Distance(AOffset, at(*ANear)) < Distance(AOffset, at(best))) best = *ANear;
+  return best;
+}
+
+int32_t TOffsetConverter::ByteToCodeUnit(std::string_view AUtf8, int32_t AByte, TOffsetMark* ANear) const {
+  if (FByteCount == FUnitCount) return AByte;  // ASCII only
+  if (AByte >= FByteCount) return FUnitCount;
+  int32_t start = AByte;
+  while (start > 0 && IsContinuation(AUtf8[static_cast<size_t>(start)])) --start;
+  const TOffsetMark from = Nearest(start, false, ANear);
+  const int32_t unit = from.Byte <= start ? from.Unit + CountUnits(FPairs, AUtf8, from.Byte, start)
+                                          : from.Unit - CountUnits(FPairs, AUtf8, start, from.Byte);
+  if (ANear != nullptr) *ANear = {start, unit};
+  return unit;
+}
+
+int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit, TOffsetMark* ANear) const {
+  if (FByteCount == FUnitCount) return AUnit;  // ASCII only
+  if (AUnit >= FUnitCount) return FByteCount;
+  if (AUnit <= 0) return 0;
+  const TOffsetMark from = Nearest(AUnit, true, ANear);
+  const char* text = AUtf8.data();
+  // P is a place in the text (a character's first byte or any byte after it) and U the units of
+  // the characters that begin before it; whole blocks of 16 bytes are passed while that leaves
+  // the character at AUnit (or the pair that holds it) ahead.
+  int32_t p = from.Byte;
+  int32_t u = from.Unit;
+  if (u <= AUnit) {
+    for (int32_t units; FByteCount - p >= 16 && u + (units = CountUnits(FPairs, AUtf8, p, p + 16)) <= AUnit; p += 16)
+      u += units;
+    for (;; ++p) {
+      const auto b = static_cast<unsigned char>(text[p]);
+      if ((b & 0xC0) == 0x80) continue;
+      const int32_t units = b >= 0xF0 ? 2 : 1;
+      if (u + units > AUnit) break;
+      u += units;
+    }
+  } else {
+    for (int32_t units; p >= 16 && u - (units = CountUnits(FPairs, AUtf8, p - 16, p)) > AUnit; p -= 16) u -= units;
+    do {
+      --p;
+      const auto b = static_cast<unsigned char>(text[p]);
+      if ((b & 0xC0) != 0x80) u -= b >= 0xF0 ? 2 : 1;
+    } while (u > AUnit);
   }
-  return at.Byte;
+  // The character at P begins at unit U: AUnit itself, or AUnit is the second unit of its pair.
+  if (ANear != nullptr) *ANear = {p, u};
+  return u == AUnit ? p : p + 1;
 }
 
 namespace {
 
-// The bytes of the UTF-8 form of AText; raises for a broken surrogate pair.
-size_t Utf8Size(const char16_t* AText, size_t ACount) {
-  // Without surrogates, every unit gives one byte, one more from U+0080 and one more from U+0800.
+// Converts AText[AUnit, AUntil) one unit at a time, a pair whose first unit lies in the range
+// whole; returns the new byte position and leaves AUnit after the last unit converted.
+size_t WriteUnits(const char16_t* AText, size_t ACount, size_t& AUnit, size_t AUntil, unsigned char* AOut,
+                  size_t AByte) {
+  size_t u = AUnit;
+  size_t b = AByte;
+  for (; u < AUntil; ++u) {
+    const char32_t unit = AText[u];
+    if (unit < 0x80) {
+      AOut[b++] = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+      AOut[b++] = static_cast<unsigned char>(0xC0 | (unit >> 6));
+      AOut[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else if (IsHighSurrogate(static_cast<char16_t>(unit))) {
+      if (u + 1 == ACount) throw Exception(String(kMsgHighSurrogateBeyondEnd));
+      const char16_t low = AText[u + 1];
+      if (!IsLowSurrogate(low)) throw Exception(Format(kMsgInvalidLowSurrogate, {static_cast<int64_t>(u + 1)}));
+      const char32_t cp = 0x10000 + (((unit & 0x3FF) << 10) | (low & 0x3FF));
+      AOut[b++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+      AOut[b++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+      AOut[b++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      AOut[b++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+      ++u;
+    } else {
+      AOut[b++] = static_cast<unsigned char>(0xE0 | (unit >> 12));
+      AOut[b++] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+      AOut[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+  }
+  AUnit = u;
+  return b;
+}
+
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define VRD_UTF8_BLOCKS 1
+
+// For four characters of one, two or three bytes, each in a 32-bit word: the shuffle that puts
+// their bytes together, and their length; indexed by the bits of those that are ASCII and,
+// shifted by four, of those below U+0800.
+struct TPacking {
+  alignas(16) uint8_t Shuffle[16];
+  uint8_t Length;
+};
+const std::array<TPacking, 256> kPackings = [] {
+  std::array<TPacking, 256> packings{};
+  for (unsigned index = 0; index < 256; ++index) {
+    TPacking& p = packings[index];
+    std::fill(std::begin(p.Shuffle), std::end(p.Shuffle), uint8_t{0x80});  // 0x80: a zero byte
+    uint8_t at = 0;
+    for (uint8_t lane = 0; lane < 4; ++lane) {
+      const int length = (index >> lane & 1) != 0 ? 1 : (index >> (lane + 4) & 1) != 0 ? 2 : 3;
+      for (uint8_t i = 0; i < length; ++i) p.Shuffle[at++] = static_cast<uint8_t>(4 * lane + i);
+    }
+    p.Length = at;
+  }
+  return packings;
+}();
+
+// The writer below eight units at a time (sixteen while they are ASCII): ASCII packed into
+// bytes; up to U+FFFF, each character's bytes put together in a 32-bit word and four words
+// packed by one shuffle; a block with a surrogate one unit at a time. AOut has room for the
+// UTF-8 form and sixteen bytes more.
+__attribute__((target("ssse3"))) size_t WriteUtf8Blocks(const char16_t* AText, size_t ACount,
+                                                         unsigned char* AOut) {
+  size_t u = 0;
+  size_t b = 0;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  while (u + 8 <= ACount) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero);
+    if (_mm_movemask_epi8(ascii) == 0xFFFF) {
+      if (u + 16 <= ACount) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u + 8));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(w, nonAscii), zero)) == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b), _mm_packus_epi16(v, w));
+          u += 16;
+          b += 16;
+          continue;
+        }
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + b), _mm_packus_epi16(v, v));
+      u += 8;
+      b += 8;
+      continue;
+    }
+    const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) {
+      b = WriteUnits(AText, ACount, u, u + 8, AOut, b);
+      continue;
+    }
+    const __m128i twoAtMost = _mm_cmpeq_epi16(top5, zero);  // below U+0800
+    const __m128i low6 = _mm_and_si128(v, _mm_set1_epi16(0x3F));
+    const __m128i high6 = _mm_and_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0x3F));
+    const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
+    const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
+    const __m128i first2 = _mm_or_si128(_mm_and_si128(ascii, v), _mm_andnot_si128(ascii, lead2));
+    const __m128i first = _mm_or_si128(_mm_and_si128(twoAtMost, first2), _mm_andnot_si128(twoAtMost, lead3));
+    const __m128i second = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(twoAtMost, low6), _mm_andnot_si128(twoAtMost, high6)), _mm_set1_epi16(0x80));
+    const __m128i third = _mm_or_si128(low6, _mm_set1_epi16(0x80));
+    const __m128i firstTwo = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+    const auto asciiBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)));
+    const auto twoBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(twoAtMost, zero)));
+    const TPacking& low = kPackings[(asciiBits & 0xF) | (twoBits & 0xF) << 4];
+    const TPacking& high = kPackings[(asciiBits >> 4) | (twoBits & 0xF0)];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b),
+                     _mm_shuffle_epi8(_mm_unpacklo_epi16(firstTwo, third),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(low.Shuffle))));
+    b += low.Length;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b),
+                     _mm_shuffle_epi8(_mm_unpackhi_epi16(firstTwo, third),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(high.Shuffle))));
+    b += high.Length;
+    u += 8;
+  }
+  return WriteUnits(AText, ACount, u, ACount, AOut, b);
+}
+#endif
+
+// Writes the UTF-8 form of AText into AOut, which has room for it and sixteen bytes more;
+// returns its length.
+size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
+#if defined(VRD_UTF8_BLOCKS)
+  static const bool blocks = __builtin_cpu_supports("ssse3");
+  if (blocks) return WriteUtf8Blocks(AText, ACount, AOut);
+#endif
+  size_t u = 0;
+  return WriteUnits(AText, ACount, u, ACount, AOut, 0);
+}
+
+
+// The length of the UTF-8 form of AText (a broken pair counted as though its units stood alone;
+// the writer refuses it), and whether it holds a surrogate pair.
+size_t Utf8Size(const char16_t* AText, size_t ACount, bool& APairs) {
+  APairs = false;
+  // Every unit gives one byte, one more from U+0080 and one more from U+0800; a pair, whose two
+  // units count three bytes each, gives four.
   size_t bytes = ACount;
   bool surrogates = false;
   size_t u = 0;
 #if defined(__SSE2__)
-  // Per lane, the units below U+0080 and below U+0800, counted in 16 bits for up to 8192 rounds.
   const __m128i zero = _mm_setzero_si128();
+  const __m128i from80 = _mm_set1_epi16(0x7F80);  // adding it sets the top bit from U+0080 on
+  const __m128i from800 = _mm_set1_epi16(0x7800);
+  const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+  const __m128i ones = _mm_set1_epi16(1);
+  __m128i found = zero;
   while (u + 8 <= ACount) {
-    __m128i small = zero, surrogate = zero;
-    size_t rounds = 0;
-    for (; rounds < 8192 && u + 8 <= ACount; ++rounds, u += 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u));
-      small = _mm_sub_epi16(small, _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero));
-      small = _mm_sub_epi16(small, _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7FF)), zero));
-      surrogate = _mm_or_si128(surrogate, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
-                                                          _mm_set1_epi16(static_cast<short>(0xD800))));
+    // Per lane at most 2 for each of 16383 rounds: the 16-bit counters do not overflow.
+    const size_t rounds = std::min<size_t>(16383, (ACount - u) / 8);
+    const char16_t* block = AText + u;
+    const char16_t* const stop = block + 8 * rounds;
+    __m128i extra = zero;
+    for (; block != stop; block += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+      extra = _mm_add_epi16(extra, _mm_srli_epi16(_mm_adds_epu16(v, from80), 15));
+      extra = _mm_add_epi16(extra, _mm_srli_epi16(_mm_adds_epu16(v, from800), 15));
+      found = _mm_or_si128(found, _mm_cmpeq_epi16(_mm_and_si128(v, top5), surrogate));
     }
-    alignas(16) uint16_t lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), small);
-    size_t smallCount = 0;
-    for (uint16_t lane : lanes) smallCount += lane;
-    bytes += 16 * rounds - smallCount;
-    surrogates |= _mm_movemask_epi8(surrogate) != 0;
+    u += 8 * rounds;
+    alignas(16) int32_t sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_madd_epi16(extra, ones));
+    bytes += static_cast<size_t>(sums[0]) + static_cast<size_t>(sums[1]) + static_cast<size_t>(sums[2]) +
+             static_cast<size_t>(sums[3]);
   }
+  surrogates = _mm_movemask_epi8(found) != 0;
 #endif
   for (; u < ACount; ++u) {
     const char16_t unit = AText[u];
@@ -127,134 +346,39 @@ size_t Utf8Size(const char16_t* AText, size_t ACount) {
     surrogates |= (unit & 0xF800) == 0xD800;
   }
   if (!surrogates) return bytes;
-  bytes = 0;
-  for (size_t u = 0; u < ACount; ++u) {
-    const char16_t unit = AText[u];
-    if (unit < 0x80) {
-      bytes += 1;
-    } else if (unit < 0x800) {
-      bytes += 2;
-    } else if (IsHighSurrogate(unit)) {
-      if (u + 1 == ACount) throw Exception(String(kMsgHighSurrogateBeyondEnd));
-      if (!IsLowSurrogate(AText[u + 1]))
-        throw Exception(Format(kMsgInvalidLowSurrogate, {static_cast<int64_t>(u + 1)}));
-      bytes += 4;
+  for (u = 0; u + 1 < ACount; ++u)
+    if (IsHighSurrogate(AText[u]) && IsLowSurrogate(AText[u + 1])) {
+      bytes -= 2;
+      APairs = true;
       ++u;
-    } else {
-      bytes += 3;
     }
-  }
   return bytes;
 }
 
 }  // namespace
 
-void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {
-  using TMark = TOffsetConverter::TMark;
-  constexpr int32_t kStep = TOffsetConverter::kStep;
+void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& AConverter) {
   const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
-  // The exact size first, so that a large target takes no more memory than it needs.
-  const size_t bytes = Utf8Size(AText, count);
-  Utf8String utf8(bytes + 1, '\0');  // one spare byte, cut off at the end
-  // [k]: the character holding unit (byte) k * kStep, or the end; one more mark for the end.
-  std::vector<TMark> unitMarks(count / kStep + 2), byteMarks(bytes / kStep + 2);
-  TMark* unitMark = unitMarks.data();
-  TMark* byteMark = byteMarks.data();
-  int32_t nextUnit = 0, nextByte = 0;  // the unit and the byte the next marks are for
+  // The exact length first, so that a large target takes no more memory than it needs; then
+  // room for the writer's stores of sixteen bytes, which holds the zero at the end.
+  bool pairs;
+  const size_t size = Utf8Size(AText, count, pairs);
+  auto* data = static_cast<char*>(std::malloc(size + 16));
+  if (data == nullptr) throw std::bad_alloc();
+  std::unique_ptr<char, TFree> buffer(data);
+  const size_t bytes = WriteUtf8(AText, count, reinterpret_cast<unsigned char*>(data));
+  data[bytes] = '\0';
+  FData = std::move(buffer);
+  FSize = static_cast<int32_t>(bytes);
+  AConverter.FUnitCount = static_cast<int32_t>(count);
+  AConverter.FByteCount = FSize;
+  AConverter.FPairs = pairs;
+}
 
-  auto* out = reinterpret_cast<unsigned char*>(utf8.data());
-  int32_t b = 0;
-  size_t u = 0;
-  while (u < count) {
-    const char16_t unit = AText[u];
-    if (unit < 0x80) {
-      // A run of ASCII: one byte per unit.
-      size_t end = u;
-#if defined(__SSE2__)
-      for (; end + 8 <= count; end += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + end));
-        const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + b + static_cast<int32_t>(end - u)), _mm_packus_epi16(v, v));
-      }
-#endif
-      for (; end < count && AText[end] < 0x80; ++end) out[b + static_cast<int32_t>(end - u)] = static_cast<unsigned char>(AText[end]);
-      const auto first = static_cast<int32_t>(u);
-      const auto n = static_cast<int32_t>(end - u);
-      for (; nextUnit < first + n; nextUnit += kStep) *unitMark++ = {b + (nextUnit - first), nextUnit};
-      for (; nextByte < b + n; nextByte += kStep) *byteMark++ = {nextByte, first + (nextByte - b)};
-      b += n;
-      u = end;
-      continue;
-    }
-    if (unit >= 0x800 && (unit & 0xF800) != 0xD800) {
-      // A run of characters of three bytes, most CJK text.
-      size_t end = u;
-      // Each character's three bytes in one store of four: the fourth is the next character's first,
-      // or the spare byte at the end of the buffer.
-      for (unsigned char* o = out + b; end < count; ++end, o += 3) {
-        const uint32_t c = AText[end];
-        if (c < 0x800 || (c & 0xF800) == 0xD800) break;
-        const uint32_t b0 = 0xE0 | (c >> 12), b1 = 0x80 | ((c >> 6) & 0x3F), b2 = 0x80 | (c & 0x3F);
-        if constexpr (std::endian::native == std::endian::little) {
-          const uint32_t bytes3 = b0 | (b1 << 8) | (b2 << 16);
-          std::memcpy(o, &bytes3, 4);
-        } else {
-          o[0] = static_cast<unsigned char>(b0);
-          o[1] = static_cast<unsigned char>(b1);
-          o[2] = static_cast<unsigned char>(b2);
-        }
-      }
-      const auto first = static_cast<int32_t>(u);
-      const auto n = static_cast<int32_t>(end - u);
-      for (; nextUnit < first + n; nextUnit += kStep) *unitMark++ = {b + 3 * (nextUnit - first), nextUnit};
-      for (; nextByte < b + 3 * n; nextByte += kStep) {
-        const int32_t i = (nextByte - b) / 3;
-        *byteMark++ = {b + 3 * i, first + i};
-      }
-      b += 3 * n;
-      u = end;
-      continue;
-    }
-    const int32_t start = b;
-    int32_t units = 1;
-    if (unit < 0x800) {
-      out[b++] = static_cast<unsigned char>(0xC0 | (unit >> 6));
-      out[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    } else if (IsHighSurrogate(unit)) {
-      const char16_t low = AText[u + 1];
-      const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit & 0x3FF) << 10) | (low & 0x3FF));
-      out[b++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-      out[b++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-      out[b++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-      out[b++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-      units = 2;
-    } else {
-      out[b++] = static_cast<unsigned char>(0xE0 | (unit >> 12));
-      out[b++] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-      out[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    }
-    // Marks every kStep-th unit and byte that the character holds.
-    const auto at = static_cast<int32_t>(u);
-    for (; nextUnit < at + units; nextUnit += kStep) *unitMark++ = {start, at};
-    for (; nextByte < b; nextByte += kStep) *byteMark++ = {start, at};
-    u += static_cast<size_t>(units);
-  }
-  // The end, and one more mark for it.
-  const auto end = static_cast<int32_t>(u);
-  if (nextUnit <= end) *unitMark++ = {b, end};
-  if (nextByte <= b) *byteMark++ = {b, end};
-  *unitMark++ = {b, end};
-  *byteMark++ = {b, end};
-  unitMarks.resize(static_cast<size_t>(unitMark - unitMarks.data()));
-  byteMarks.resize(static_cast<size_t>(byteMark - byteMarks.data()));
-
-  utf8.resize(static_cast<size_t>(b));
-  AUtf8 = std::move(utf8);
-  AConverter.FUnitMarks = std::move(unitMarks);
-  AConverter.FByteMarks = std::move(byteMarks);
-  AConverter.FUnitCount = end;
-  AConverter.FByteCount = b;
+void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {
+  TUtf8Form form;
+  form.Assign(AText, ACount, AConverter);
+  AUtf8.assign(form.Data(), static_cast<size_t>(form.Size()));
 }
 
 TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcreCompileError& AError,
@@ -271,24 +395,24 @@ TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText) {
   return extra;
 }
 
-int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
+int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget& ATarget, int ALength,
                   int AStart, int AOptions, int* AGroups, int AOVecSize) {
   int length, start;
   if (const int refused = TranslateRange(ATarget, ALength, AStart, length, start)) return refused;
   const int rc = ACode.Exec(AExtra, ATarget.PTarget, length, start, AOptions, AGroups, AOVecSize);
   if (AGroups == nullptr || AOVecSize < 2) return rc;
   if (rc >= 0) {
-    int64_t groups = 0;
-    ACode.Info(AExtra, TPcreInfo::CaptureCount, groups);
-    const int pairs = static_cast<int>(std::min<int64_t>(groups + 1, AOVecSize / 3));
-    if (pairs > 0) ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget));
+    // The engine sets the pairs from the result up to the last group to -1, which stay.
+    const int pairs = rc > 0 ? std::min(rc, AOVecSize / 3) : AOVecSize / 3;
+    if (pairs > 0)
+      ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   } else if (rc == kPcreErrorPartial) {
-    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget));
+    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   }
   return rc;
 }
 
-int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
+int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget& ATarget, int ALength,
                      int AStart, int AOptions, int* AGroups, int AOVecSize, int* AWorkspace, int AWorkspaceSize) {
   int length, start;
   if (const int refused = TranslateRange(ATarget, ALength, AStart, length, start)) return refused;
@@ -297,9 +421,9 @@ int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRe
   if (AGroups == nullptr || AOVecSize < 2) return rc;
   if (rc >= 0) {
     const int pairs = rc > 0 ? std::min(rc, AOVecSize / 2) : AOVecSize / 2;
-    ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget));
+    ConvertGroupOffsetsToCodeUnits(AGroups, pairs, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   } else if (rc == kPcreErrorPartial) {
-    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget));
+    ConvertGroupOffsetsToCodeUnits(AGroups, 1, AGroups[1], Shadow(ATarget), Maps(ATarget), &ATarget.ShadowNear);
   }
   return rc;
 }
@@ -309,13 +433,13 @@ int PcreGetStringNumberUtf16(const TPcreCode& ACode, std::u16string_view AName) 
 }
 
 void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset, std::string_view AUtf8,
-                                    const TOffsetConverter& AConverter) {
+                                    const TOffsetConverter& AConverter, TOffsetMark* ANear) {
   const auto fits = [&](int AOffset) { return AOffset >= 0 && AOffset <= AConverter.GetByteCount(); };
   if (ACheckOffset >= 0 && !fits(ACheckOffset)) throw Exception(String(kMsgByteToCodeUnitSize));
   for (int i = 0; i < 2 * APairCount; ++i) {
     if (AGroups[i] < 0) continue;
     if (!fits(AGroups[i])) throw Exception(String(kMsgByteToCodeUnitSize));
-    AGroups[i] = AConverter.ByteToCodeUnit(AUtf8, AGroups[i]);
+    AGroups[i] = AConverter.ByteToCodeUnit(AUtf8, AGroups[i], ANear);
   }
 }
 

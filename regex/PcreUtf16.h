@@ -6,48 +6,68 @@
 //
 // The failures here are plain exceptions (Exception) with the texts of RegExMessages.h.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/Strings.h"
 #include "regex/PcreEngine.h"
 
 namespace vrd {
 
-// Offsets between the code units of a UTF-16 text and the bytes of its UTF-8 form. It keeps the
-// character at every kStep-th code unit and byte and reads the UTF-8 form from the nearest one
-// (nothing to read between two marks that hold only ASCII), so that it takes a small part of
-// the text's size. Every lookup is given the UTF-8 form the converter was built with.
+// A place in a UTF-16 text and its UTF-8 form: the character that begins at code unit Unit
+// begins at byte Byte (or both are the end).
+struct TOffsetMark {
+  int32_t Byte = 0;
+  int32_t Unit = 0;
+};
+
+// Offsets between the code units of a UTF-16 text and the bytes of its UTF-8 form. Nothing is
+// kept per character: a lookup counts the characters of the UTF-8 form from the nearest known
+// place, the start, the end or the mark the caller passes (which it then moves to the place
+// found), so that lookups in ascending order read the text once in all. A text of ASCII only
+// needs no counting. Every lookup is given the UTF-8 form the converter was built with, and a
+// mark of that form.
 class TOffsetConverter {
  public:
-  static constexpr int32_t kStep = 32;
-
   int32_t GetCodeUnitCount() const { return FUnitCount; }
   int32_t GetByteCount() const { return FByteCount; }
   // 0 <= AByte <= GetByteCount(): the code unit at which the character holding the byte begins
   // (the number of code units for the end).
-  int32_t ByteToCodeUnit(std::string_view AUtf8, int32_t AByte) const;
+  int32_t ByteToCodeUnit(std::string_view AUtf8, int32_t AByte, TOffsetMark* ANear = nullptr) const;
   // 0 <= AUnit <= GetCodeUnitCount(): the byte at which the character beginning at the unit
   // begins (the number of bytes for the end); the second unit of a surrogate pair gives the
   // pair's second byte, which begins no character.
-  int32_t CodeUnitToByte(std::string_view AUtf8, int32_t AUnit) const;
+  int32_t CodeUnitToByte(std::string_view AUtf8, int32_t AUnit, TOffsetMark* ANear = nullptr) const;
 
  private:
-  friend void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8,
-                                     TOffsetConverter& AConverter);
-  struct TMark {
-    int32_t Byte;  // where a character begins
-    int32_t Unit;
-  };
-  // [k]: the character holding unit (byte) k * kStep, or the end; one more mark for the end.
-  std::vector<TMark> FUnitMarks{{0, 0}, {0, 0}};
-  std::vector<TMark> FByteMarks{{0, 0}, {0, 0}};
+  friend class TUtf8Form;
+  // The nearest of the start, the end and *ANear to a byte (AByUnit false) or a unit.
+  TOffsetMark Nearest(int32_t AOffset, bool AByUnit, const TOffsetMark* ANear) const;
   int32_t FUnitCount = 0;
   int32_t FByteCount = 0;
+  bool FPairs = false;  // whether the text holds a surrogate pair
 };
 
-// Raises on a high surrogate at the end or one not followed by a low surrogate; a lone low
-// surrogate converts like any other unit.
+// The UTF-8 form of a UTF-16 text in a buffer of its own, followed by a zero byte.
+class TUtf8Form {
+ public:
+  // Converts AText (ACount units; none when null): raises on a high surrogate at the end or one
+  // not followed by a low surrogate, before anything changes; a lone low surrogate converts like
+  // any other unit.
+  void Assign(const char16_t* AText, int ACount, TOffsetConverter& AConverter);
+  const char* Data() const { return FData ? FData.get() : ""; }
+  int32_t Size() const { return FSize; }
+
+ private:
+  struct TFree {
+    void operator()(char* AData) const { std::free(AData); }
+  };
+  std::unique_ptr<char, TFree> FData;
+  int32_t FSize = 0;
+};
+
+// The same into a byte string.
 void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter);
 
 struct TRegExTarget;
@@ -60,22 +80,23 @@ TPcreCode PcreCompileUtf16(std::u16string_view APattern, uint32_t AOptions, TPcr
 // Studies with options 0; an error text is read in code page 1252 (empty when there is none).
 TPcreExtra PcreStudyUtf16(const TPcreCode& ACode, String& AErrorText);
 
-// ATarget is a UTF-16 target: its UTF-8 form and the maps in use. Start and length are code
-// units of the target. A start or length that is not a character
-// boundary (inside a surrogate pair) gives kPcreErrorBadUtf8Offset or kPcreErrorBadUtf8 without
-// running the engine; one outside the target raises EArgumentOutOfRangeException. After a match
-// the set groups are in code units (unset ones stay -1); after a partial match, the first pair.
-int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
+// ATarget is a UTF-16 target: its UTF-8 form and the maps in use, whose marks the translation
+// of offsets moves. Start and length are code units of the target. A start or length that is
+// not a character boundary (inside a surrogate pair) gives kPcreErrorBadUtf8Offset or
+// kPcreErrorBadUtf8 without running the engine; one outside the target raises
+// EArgumentOutOfRangeException. After a match the set groups are in code units (unset ones stay
+// -1); after a partial match, the first pair.
+int PcreExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget& ATarget, int ALength,
                   int AStart, int AOptions, int* AGroups, int AOVecSize);
-int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, const TRegExTarget& ATarget, int ALength,
+int PcreDfaExecUtf16(const TPcreCode& ACode, const TPcreExtra* AExtra, TRegExTarget& ATarget, int ALength,
                      int AStart, int AOptions, int* AGroups, int AOVecSize, int* AWorkspace, int AWorkspaceSize);
 int PcreGetStringNumberUtf16(const TPcreCode& ACode, std::u16string_view AName);
 
 // Replaces the byte offsets of the first APairCount pairs by code units; negative (unset)
 // offsets stay. Raises when ACheckOffset or any offset lies beyond the converter's text, whose
-// UTF-8 form is AUtf8.
+// UTF-8 form is AUtf8. ANear as for TOffsetConverter::ByteToCodeUnit.
 void ConvertGroupOffsetsToCodeUnits(int* AGroups, int APairCount, int ACheckOffset, std::string_view AUtf8,
-                                    const TOffsetConverter& AConverter);
+                                    const TOffsetConverter& AConverter, TOffsetMark* ANear = nullptr);
 
 // Characters that begin within the first ABytes bytes; raises on a continuation byte where a
 // character should begin.

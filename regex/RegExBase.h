@@ -143,7 +143,7 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   // The engine call of EngineExec: matches the slot's pattern on the target's range up to AEnd
   // from AStart with the exec bits AOptions into AGroups (AOVecSize integers, room for one pair
   // at least) and gives the engine's result; APairs receives the pairs a success reports.
-  virtual int RunMatcher(const TRegExPattern& ASlot, const TRegExTarget& ATarget, int32_t AEnd, int32_t AStart,
+  virtual int RunMatcher(const TRegExPattern& ASlot, TRegExTarget& ATarget, int32_t AEnd, int32_t AStart,
                          int AOptions, int* AGroups, int32_t AOVecSize, int32_t& APairs);
 
   // Compiles into a slot (Text for UTF-8 and Ansi, TextW for UTF-16). On failure the slot is

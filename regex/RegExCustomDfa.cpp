@@ -20,7 +20,7 @@ void TvrlRegExCustomDfa::Clear() {
   TvrlRegExSingle::Clear();
 }
 
-int TvrlRegExCustomDfa::RunMatcher(const TRegExPattern& ASlot, const TRegExTarget& ATarget, int32_t AEnd,
+int TvrlRegExCustomDfa::RunMatcher(const TRegExPattern& ASlot, TRegExTarget& ATarget, int32_t AEnd,
                                    int32_t AStart, int AOptions, int* AGroups, int32_t AOVecSize, int32_t& APairs) {
   std::vector<int> own;
   std::vector<int>& workspace = GetThreadSafe() ? own : FWorkSpace;

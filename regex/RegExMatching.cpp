@@ -65,7 +65,7 @@ void TvrlRegExBase::PrepareForMatch(TMatchCollection& ACollection, int32_t APatt
   Prepare(ACollection, APatternID, AStartAt, ACount, AMatchOptions, AMethod, AInnerMethod);
 }
 
-int TvrlRegExBase::RunMatcher(const TRegExPattern& ASlot, const TRegExTarget& ATarget, int32_t AEnd,
+int TvrlRegExBase::RunMatcher(const TRegExPattern& ASlot, TRegExTarget& ATarget, int32_t AEnd,
                               int32_t AStart, int AOptions, int* AGroups, int32_t AOVecSize, int32_t& APairs) {
   APairs = std::min(ASlot.OVectorSize / 3, AOVecSize / 3);
   if (ATarget.IsUtf16())
@@ -150,7 +150,7 @@ bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACo
       auto result = std::make_unique<TMatchResult>(ACollection);
       result->FStartOffset = start;
       if (!GetMatch(AMethod, *result)) break;
-      ACollection.FTarget.Utf8CheckedLength = result->FTarget.Utf8CheckedLength;
+      ACollection.FTarget.TakeSearchState(result->FTarget);
       const int32_t next = NextStartAfter(*result);
       ACollection.FMatches.push_back(std::move(result));
       if (next < 0 || next >= ACollection.FTargetLengthForMatch) break;

@@ -14,15 +14,17 @@ bool IsLowSurrogate(char16_t U) { return U >= 0xDC00 && U <= 0xDFFF; }
 
 void TRegExTarget::SetUtf16(const char16_t* AText, int32_t ACount, TRegExTargetType AType) {
   auto shadow = std::make_unique<TRegExTargetShadow>();
-  Utf16ToUtf8WithOffsets(AText, ACount, shadow->Utf8, shadow->Converter);
+  shadow->Utf8.Assign(AText, ACount, shadow->Converter);
   TargetShadow = std::move(shadow);
   TargetShadowOffsetConverterPtr = &TargetShadow->Converter;
   TargetType = AType;
   TargetEncoding = TRegExEncoding::rceUTF16;
-  PTarget = TargetShadow->Utf8.c_str();
+  PTarget = TargetShadow->Utf8.Data();
   PTargetW = AText != nullptr ? AText : u"";
   TargetLength = ACount > 0 ? ACount : 0;
   Utf8CheckedLength = -1;
+  ShadowNear = {};
+  ShadowRangeEnd = {};
 }
 
 void TRegExTarget::SetBytes(const char* AText, int32_t ALength, TRegExEncoding AEncoding, TRegExTargetType AType) {
@@ -35,6 +37,8 @@ void TRegExTarget::SetBytes(const char* AText, int32_t ALength, TRegExEncoding A
   PTargetW = nullptr;
   TargetLength = ALength;
   Utf8CheckedLength = -1;
+  ShadowNear = {};
+  ShadowRangeEnd = {};
 }
 
 void TRegExTarget::SetString(std::u16string_view AText) {
@@ -72,7 +76,13 @@ void TRegExTarget::ShareFrom(const TRegExTarget& AShared) {
   PTargetW = AShared.PTargetW;
   TargetLength = AShared.TargetLength;
   TargetShadowOffsetConverterPtr = AShared.TargetShadowOffsetConverterPtr;
+  TakeSearchState(AShared);
+}
+
+void TRegExTarget::TakeSearchState(const TRegExTarget& AShared) {
   Utf8CheckedLength = AShared.Utf8CheckedLength;
+  ShadowNear = AShared.ShadowNear;
+  ShadowRangeEnd = AShared.ShadowRangeEnd;
 }
 
 bool TRegExTarget::BeginsCharacter(int32_t AOffset) const {

@@ -29,7 +29,7 @@ static_assert(sizeof(TGroupStartEnd) == 2 * sizeof(int), "a pair is two engine i
 
 // The UTF-8 form of a UTF-16 target and its offset maps.
 struct TRegExTargetShadow {
-  Utf8String Utf8;
+  TUtf8Form Utf8;
   TOffsetConverter Converter;
 };
 
@@ -38,15 +38,16 @@ struct TRegExTarget {
   TRegExTarget(const TRegExTarget&) = delete;
   TRegExTarget& operator=(const TRegExTarget&) = delete;
 
+  // (The fields are ordered to leave no gaps: every match result holds a record.)
   TRegExTargetType TargetType = TRegExTargetType::ttUnknown;
   TRegExEncoding TargetEncoding = TRegExEncoding::rceUseDefaultAnsi;
+  // In the target's own units.
+  int32_t TargetLength = 0;
   // The bytes the engine reads: the target itself, or the UTF-8 form of a UTF-16 target.
   // Never null once a target is set. Not owned.
   const char* PTarget = nullptr;
   // The UTF-16 target (UTF-16 targets only). Not owned.
   const char16_t* PTargetW = nullptr;
-  // In the target's own units.
-  int32_t TargetLength = 0;
   // The owned UTF-8 form of a UTF-16 target set on this record, with its maps; null otherwise.
   std::unique_ptr<TRegExTargetShadow> TargetShadow;
   // The maps in use: this record's own, or those of the collection the record shares. Not owned.
@@ -55,6 +56,11 @@ struct TRegExTarget {
   // UTF-8 in the current match preparation; -1 while it has not checked. Later matches that
   // search the same range skip the engine's check.
   int32_t Utf8CheckedLength = -1;
+  // Places of the UTF-8 form whose code units are known (UTF-16 targets only): near the last
+  // match, and the end of the range searched. The front end counts from them, so that the
+  // successive searches over a range read the text between them only.
+  TOffsetMark ShadowNear;
+  TOffsetMark ShadowRangeEnd;
 
   // Each raises before anything changes. AClassName names the owner of the record in errors.
   // The UTF-16 form raises the converter's plain exceptions for a broken surrogate pair.
@@ -68,6 +74,9 @@ struct TRegExTarget {
   void SetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding, std::u16string_view AClassName);
   // Reads the target of AShared (type, encoding, pointers, length and maps) without copying it.
   void ShareFrom(const TRegExTarget& AShared);
+  // Takes what a search over AShared's target (shared from this one) learnt about it: the range
+  // checked by the engine and the known places.
+  void TakeSearchState(const TRegExTarget& AShared);
 
   bool IsUtf16() const { return TargetEncoding == TRegExEncoding::rceUTF16; }
   // Whether AOffset (in the target's units, within the target) begins a character.

@@ -142,6 +142,155 @@ TEST(Matches, EmptyMatchesAdvanceByWholeCharacters) {
   }
 }
 
+// The UTF-8 form of a UTF-16 text written out plainly (a lone low surrogate as three bytes), and
+// for every byte the code unit its character begins at, with one more entry for the end.
+struct TPlainUtf8 {
+  Utf8String Bytes;
+  std::vector<int32_t> UnitOfByte;
+  std::vector<int32_t> ByteOfUnit;  // for the units that begin a character, and the end
+};
+
+TPlainUtf8 PlainUtf8(std::u16string_view AText) {
+  TPlainUtf8 r;
+  r.ByteOfUnit.assign(AText.size() + 1, -1);
+  for (size_t u = 0; u < AText.size();) {
+    char32_t c = AText[u];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF;
+    if (pair) c = 0x10000 + ((c & 0x3FF) << 10) + (AText[u + 1] & 0x3FF);
+    r.ByteOfUnit[u] = static_cast<int32_t>(r.Bytes.size());
+    if (c < 0x80) {
+      r.Bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      r.Bytes += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      r.Bytes += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      r.Bytes += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                  static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    r.UnitOfByte.resize(r.Bytes.size(), static_cast<int32_t>(u));
+    u += pair ? 2 : 1;
+  }
+  r.UnitOfByte.push_back(static_cast<int32_t>(AText.size()));
+  r.ByteOfUnit.back() = static_cast<int32_t>(r.Bytes.size());
+  return r;
+}
+
+// Every group of every match, in the target's units.
+using Groups = std::vector<std::vector<std::pair<int32_t, int32_t>>>;
+
+Groups GroupsOf(const TMatchCollection& ACollection) {
+  Groups groups;
+  for (int32_t i = 0; i < ACollection.GetMatchCount(); ++i) {
+    const TMatchResult& match = ACollection.GetItem(i);
+    groups.emplace_back();
+    for (int32_t g = 0; g < match.GetGroupCount(); ++g)
+      groups.back().emplace_back(match.GroupStartOffset(g), match.GroupStartOffset(g) + match.GroupLength(g));
+  }
+  return groups;
+}
+
+// Byte offsets of the UTF-8 front end turned into code units by the plain walk.
+Groups InUnits(Groups AGroups, const TPlainUtf8& AText) {
+  for (auto& match : AGroups)
+    for (auto& [start, end] : match)
+      if (start >= 0) {
+        start = AText.UnitOfByte[static_cast<size_t>(start)];
+        end = AText.UnitOfByte[static_cast<size_t>(end)];
+      }
+  return AGroups;
+}
+
+// Long texts of ASCII runs of every length around the engine's and the converter's block sizes,
+// two- and three-byte characters, surrogate pairs and (with the UTF-8 check off) lone low
+// surrogates: the UTF-16 front end reports the groups of the UTF-8 front end over the same text,
+// in code units, over the whole text and over ranges, and for single searches started in any order.
+TEST(Matches, Utf16OffsetsAgreeWithTheUtf8FrontEnd) {
+  const std::u16string_view pieces[] = {u"\u6771\u4EAC", u"a", u"\u00E9t\u00E9", u"\U0001F600", u"=\"",
+                                        u"\u5927\u962A\u5E02\u5317\u533A", u"\U00010348\U0001F601", u"\u0416",
+                                        u" context=\"", u"\uFFFD", u"\r\n"};
+  String mixed, cjk, lone;
+  for (int i = 0; i < 400; ++i) {
+    mixed += pieces[(i * 7 + i / 5) % 11];
+    mixed += String(static_cast<size_t>(i % 37), u'x');
+    cjk += pieces[(i * 3 + i / 4) % 11];
+    cjk += pieces[(i + 5) % 6 == 0 ? 1 : 5];
+    lone += pieces[(i * 5 + i / 3) % 11];
+    if (i % 13 == 0) lone += u"\xDC00" + String(static_cast<size_t>(i % 19), u'y');
+  }
+  const String ascii = String(1000, u'x') + u" context=\"\" " + String(50, u'y') + u"\u00E9";
+  struct TText {
+    std::u16string_view Name;
+    const String& Text;
+    TMatchOptions Options;
+  };
+  const TText texts[] = {{u"mixed", mixed, {}},
+                         {u"cjk", cjk, {}},
+                         {u"ascii", ascii, {}},
+                         {u"lone low surrogates", lone, {TMatchOption::moNoUtf8Check}}};
+  const std::u16string_view patterns[] = {u"context=\"(.*?)\"",
+                                          u"(\\x{1F600})|(x+)(\u00E9)?",
+                                          u"x*",
+                                          u"(?=\\x{1F601})|\u4EAC(.)",
+                                          u"(.)(.)(.)",
+                                          u"[^x]+"};
+  for (const TText& t : texts) {
+    const TPlainUtf8 plain = PlainUtf8(t.Text);
+    const auto units = static_cast<int32_t>(t.Text.size());
+    for (const std::u16string_view pattern : patterns) {
+      SCOPED_TRACE(Utf16ToUtf8(t.Name) + " " + Utf16ToUtf8(pattern));
+      TTestRegEx regex;
+      const int32_t wide = regex.Add(String(pattern));
+      const int32_t narrow = regex.Add8(Utf16ToUtf8(pattern));
+      TMatchCollection matches, matches8;
+      matches.SetTargetString(t.Text);
+      matches8.SetTargetString8(plain.Bytes);
+      // StartAt (1-based) and Count in code units; 0 counts to the end.
+      const std::pair<int32_t, int32_t> ranges[] = {{1, 0}, {units / 3 + 1, 0}, {1, units / 2}, {units / 4, units / 3}};
+      for (auto [startAt, count] : ranges) {
+        // Whole characters at both ends.
+        while (plain.ByteOfUnit[static_cast<size_t>(startAt - 1)] < 0) ++startAt;
+        while (count > 0 && plain.ByteOfUnit[static_cast<size_t>(startAt - 1 + count)] < 0) ++count;
+        const int32_t startAt8 = plain.ByteOfUnit[static_cast<size_t>(startAt - 1)] + 1;
+        const int32_t count8 =
+            count == 0 ? 0 : plain.ByteOfUnit[static_cast<size_t>(startAt - 1 + count)] - startAt8 + 1;
+        regex.GetMatches(wide, startAt, count, t.Options, matches);
+        regex.GetMatches(narrow, startAt8, count8, t.Options, matches8);
+        ASSERT_EQ(GroupsOf(matches), InUnits(GroupsOf(matches8), plain)) << startAt << " " << count;
+      }
+      // Single searches from starts that go back and forth over the text.
+      TMatchResult result, result8;
+      result.SetTargetString(t.Text);
+      result8.SetTargetString8(plain.Bytes);
+      for (int32_t k = 0; k < 40; ++k) {
+        int32_t start = static_cast<int32_t>((k * 7919L) % units);
+        while (plain.ByteOfUnit[static_cast<size_t>(start)] < 0) ++start;
+        const bool found = regex.GetMatchWithPrepare(wide, start + 1, 0, t.Options, M::mnameMatch, result);
+        ASSERT_EQ(found, regex.GetMatchWithPrepare(narrow, plain.ByteOfUnit[static_cast<size_t>(start)] + 1, 0,
+                                                   t.Options, M::mnameMatch8, result8));
+        for (int32_t g = 0; found && g < result8.GetGroupCount(); ++g) {
+          const int32_t start8 = result8.GroupStartOffset(g);
+          ASSERT_EQ(result.GroupStartOffset(g), start8 < 0 ? -1 : plain.UnitOfByte[static_cast<size_t>(start8)]);
+          ASSERT_EQ(result.GroupLength(g),
+                    start8 < 0 ? 0
+                               : plain.UnitOfByte[static_cast<size_t>(start8 + result8.GroupLength(g))] -
+                                     plain.UnitOfByte[static_cast<size_t>(start8)]);
+        }
+      }
+    }
+  }
+  // With the UTF-8 check, a lone low surrogate is refused by both front ends alike.
+  TTestRegEx regex;
+  TMatchCollection matches;
+  matches.SetTargetString(lone);
+  EXPECT_EQ(CatchRegExError([&] { regex.GetMatches(regex.Add(u"y"), 1, 0, kDefault, matches); }).ErrorType,
+            E::reeMatchTargetBadUTF8);
+  matches.SetTargetString8(PlainUtf8(lone).Bytes);
+  EXPECT_EQ(CatchRegExError([&] { regex.GetMatches(regex.Add8("y"), 1, 0, kDefault, matches); }).ErrorType,
+            E::reeMatchTargetBadUTF8);
+}
+
 TEST(Matches, AnEmptyPatternOverAstralTextEndsWithoutSplittingAPair) {
   TTestRegEx regex;
   const String text = u"\U0001F600\U0001F601";
