@@ -211,12 +211,15 @@ TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
                                                            "View OVGlobal.xml", "-", "Delete OVGlobal.xml (disabled)"}));
     ClickNode(PanelNode({"Posting"}));
     EXPECT_EQ(ActionItems(), std::vector<std::string>());
+    // The tree left shows no selection any more.
+    EXPECT_TRUE(Window->tviewOVBranch->selectedItems().isEmpty());
     ClickNode(PanelNode({}));
     EXPECT_EQ(OpenActionItems(), (std::vector<std::string>{"Refresh", "Edit the ledger file"}));
   }
   ChooseByMouse("Refresh");
   EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelTree()->topLevelItem(0));
   ClickNode(Central({"OVGlobal.xml"}));
+  EXPECT_TRUE(PanelTree()->selectedItems().isEmpty());
   ChooseByKeys("Edit Global Settings");
   EXPECT_EQ(Asked.size(), 1u);
 }
