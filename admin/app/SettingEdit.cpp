@@ -110,6 +110,8 @@ void TfmMain::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDeta
 
 void TfmMain::SetEditControlsEnabled(bool AEnabled) {
   for (QAction* item : menuBar()->actions()) item->setEnabled(AEnabled);
+  // An Action menu without items stays disabled.
+  if (AEnabled) EnableActionMenuTitle();
   paLHS->setEnabled(AEnabled);
   cboxContextValues->setEnabled(AEnabled);
   FContextDropDown->setEnabled(AEnabled);

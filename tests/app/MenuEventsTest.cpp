@@ -178,6 +178,24 @@ TEST_F(FinancePanelTest, AnEmptyActionMenuLeavesTheWindowAsItWas) {
   }
 }
 
+// Change and Cancel on a node without items: the menu bar comes back with the Action title
+// still disabled, so the empty menu does not open and swallow the next click.
+TEST_F(FinancePanelTest, AfterAnEditTheEmptyActionMenuStaysClosed) {
+  ClickNode(PanelNode({"Posting"}));
+  ASSERT_TRUE(Window->sbtChange->isVisible());
+  input::Click(Window->sbtChange);
+  ASSERT_TRUE(Window->sbtCancelChange->isVisible());
+  input::Click(Window->sbtCancelChange);
+  EXPECT_FALSE(Window->Action1->menuAction()->isEnabled());
+  QMenuBar* bar = Window->menuBar();
+  input::Click(bar, bar->actionGeometry(Window->Action1->menuAction()).center());
+  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  ClickNode(PanelNode({}));
+  EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelTree()->topLevelItem(0));
+  EXPECT_EQ(OpenActionItems(), (std::vector<std::string>{"Refresh", "Edit the ledger file"}));
+}
+
 // Both trees shown: each click moves to the other tree, whose node's items the menu then holds.
 struct FinanceAndBranchesTest : FinancePanelTest {
   FinanceAndBranchesTest() { Arguments = {u"OV Configuration", u"Finance"}; }
@@ -193,12 +211,15 @@ TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
                                                            "View OVGlobal.xml", "-", "Delete OVGlobal.xml (disabled)"}));
     ClickNode(PanelNode({"Posting"}));
     EXPECT_EQ(ActionItems(), std::vector<std::string>());
+    // The tree left shows no selection any more.
+    EXPECT_TRUE(Window->tviewOVBranch->selectedItems().isEmpty());
     ClickNode(PanelNode({}));
     EXPECT_EQ(OpenActionItems(), (std::vector<std::string>{"Refresh", "Edit the ledger file"}));
   }
   ChooseByMouse("Refresh");
   EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelTree()->topLevelItem(0));
   ClickNode(Central({"OVGlobal.xml"}));
+  EXPECT_TRUE(PanelTree()->selectedItems().isEmpty());
   ChooseByKeys("Edit Global Settings");
   EXPECT_EQ(Asked.size(), 1u);
 }
