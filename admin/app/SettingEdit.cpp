@@ -1,11 +1,11 @@
 // Edit and add mode of the setting page, Save and Cancel, the override commands and the two
 // context selectors.
 #include <QMenuBar>
-#include <algorithm>
 #include <QPainter>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "admin/app/AlignPanel.h"
 #include "admin/app/Guard.h"
@@ -69,10 +69,9 @@ void TfmMain::ArrangePropertyToolBar() {
   sbtChange->move(gap, gap);
   const int32_t buttonsHeight = std::max({sbtChange->height(), sbtSaveChange->height(), sbtCancelChange->height()});
   SetControlHeight(paExtra_Properties, std::max(ScaleForDpi(30), buttonsHeight + 2 * gap));
-  const int32_t needed = std::max(sbtChange->x() + sbtChange->width() + gap, paPropertiesSaveCancelButtons->width());
   // Short of room, the tool bar gives up its spare width first, then the selector.
   const int32_t spare = paExtra_Properties->width() - FContextDropDown->x() - ScaleForDpi(230) - gap;
-  SetControlWidth(paPropertyToolBarButtons, std::max(needed, std::min(ScaleForDpi(200), spare)));
+  SetControlWidth(paPropertyToolBarButtons, std::max(DetailSideMinWidth(), std::min(ScaleForDpi(200), spare)));
   paPropertyToolBarButtons->raise();
   const int32_t room = paPropertyToolBarButtons->x() - gap - FContextDropDown->x();
   FContextDropDown->SetStyleWidth(std::clamp(room, ScaleForDpi(80), ScaleForDpi(230)));

@@ -20,7 +20,6 @@ class TSpeedButton : public QToolButton {
   // The size the design gives; the button is never smaller, and grows to hold its caption in
   // its font whenever the font changes.
   void SetDesignSize(QSize ASize);
-  QSize GetDesignSize() const { return FDesignSize; }
 
   // Called after the button's size was refitted.
   std::function<void()> OnRefit;

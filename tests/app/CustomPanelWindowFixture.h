@@ -75,12 +75,8 @@ struct TWindowHarness {
   }
   // Chooses the Action menu item with that caption with the mouse, from the menu bar.
   void Click(const std::string& ACaption) {
-    QAction* item = input::ItemOf(Window->Action1, ACaption);
-    ASSERT_NE(item, nullptr) << "no item " << ACaption << " in\n" << Menu();
-    ASSERT_TRUE(item->isEnabled()) << ACaption;
-    input::OpenFromMenuBar(Window->menuBar(), Window->Action1);
-    ASSERT_TRUE(input::ClickItem(Window->Action1, ACaption)) << ACaption;
-    ASSERT_TRUE(input::WaitFor([this] { return !Window->Action1->isVisible(); }));
+    SCOPED_TRACE("Action menu:\n" + Menu());
+    input::ChooseFromMenuBar(Window->menuBar(), Window->Action1, ACaption);
   }
 };
 

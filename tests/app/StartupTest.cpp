@@ -229,10 +229,7 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   ASSERT_TRUE(input::ShowActive(&window));
   // View > Font > the size, with the mouse.
   const auto choose = [&window](const std::string& ACaption) {
-    input::OpenFromMenuBar(window.menuBar(), window.View1);
-    input::OpenSubmenu(window.View1, window.Font1);
-    ASSERT_TRUE(input::ClickItem(window.Font1, ACaption));
-    ASSERT_TRUE(input::WaitFor([&window] { return !window.View1->isVisible(); }));
+    input::ChooseFromSubmenu(window.menuBar(), window.View1, window.Font1, ACaption);
   };
   // The font-size pop-up of the tree, opened on its empty space.
   const auto fromPopup = [&window](const std::string& ACaption) {

@@ -97,14 +97,12 @@ struct TreesWindowTest : ::testing::Test {
   // clicked, which gives the tree the focus.
   void EnterLocalTree() {
     if (Window->tviewOVLocal->height() == 0) {
-      input::OpenFromMenuBar(Window->menuBar(), Window->View1);
-      input::OpenSubmenu(Window->View1, Window->ConfigurationFor1);
-      ASSERT_TRUE(input::ClickItem(Window->ConfigurationFor1, "OV Local Keybox"));
+      input::ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->ConfigurationFor1, "OV Local Keybox");
       ASSERT_TRUE(input::WaitFor([this] { return Window->tviewOVLocal->height() > 0; }));
     }
     QTreeWidget* local = Window->tviewOVLocal;
     input::ClickNode(local->currentItem() != nullptr ? local->currentItem() : local->topLevelItem(0));
-    ASSERT_EQ(QApplication::focusWidget(), local) << QApplication::focusWidget()->objectName().toStdString();
+    ASSERT_EQ(QApplication::focusWidget(), local);
   }
   // The example's local folder chosen for the local tree.
   void OpenLocalFolder() {
@@ -126,14 +124,7 @@ struct TreesWindowTest : ::testing::Test {
 
   // Chooses the Action menu item with that caption: the menu opened from the menu bar and
   // the item clicked, with the mouse.
-  void Click(const std::string& ACaption) {
-    QAction* item = input::ItemOf(Window->Action1, ACaption);
-    ASSERT_NE(item, nullptr) << "no item " << ACaption;
-    ASSERT_TRUE(item->isEnabled()) << ACaption;
-    input::OpenFromMenuBar(Window->menuBar(), Window->Action1);
-    ASSERT_TRUE(input::ClickItem(Window->Action1, ACaption)) << ACaption;
-    ASSERT_TRUE(input::WaitFor([this] { return !Window->Action1->isVisible(); }));
-  }
+  void Click(const std::string& ACaption) { input::ChooseFromMenuBar(Window->menuBar(), Window->Action1, ACaption); }
   void Answer(std::vector<std::pair<std::string, std::string>> AValues) {
     ParamAnswers.push_back({1, std::move(AValues)});
   }

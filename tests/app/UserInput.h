@@ -132,6 +132,26 @@ inline void OpenSubmenu(QMenu* AMenu, QMenu* ASub) {
   ASSERT_TRUE(WaitFor([ASub] { return ASub->isVisible(); })) << ASub->title().toStdString();
 }
 
+// Chooses the enabled item captioned ACaption of AMenu of the menu bar: the menu opened with a
+// click on its title, the item clicked.
+inline void ChooseFromMenuBar(QMenuBar* ABar, QMenu* AMenu, const std::string& ACaption) {
+  QAction* item = ItemOf(AMenu, ACaption);
+  ASSERT_NE(item, nullptr) << "no item " << ACaption;
+  ASSERT_TRUE(item->isEnabled()) << ACaption;
+  OpenFromMenuBar(ABar, AMenu);
+  ASSERT_TRUE(ClickItem(AMenu, ACaption)) << ACaption;
+  ASSERT_TRUE(WaitFor([AMenu] { return !AMenu->isVisible(); })) << ACaption;
+}
+
+// Chooses the item captioned ACaption of the submenu ASub of AMenu of the menu bar, each opened
+// with a click.
+inline void ChooseFromSubmenu(QMenuBar* ABar, QMenu* AMenu, QMenu* ASub, const std::string& ACaption) {
+  OpenFromMenuBar(ABar, AMenu);
+  OpenSubmenu(AMenu, ASub);
+  ASSERT_TRUE(ClickItem(ASub, ACaption)) << ACaption;
+  ASSERT_TRUE(WaitFor([AMenu] { return !AMenu->isVisible(); })) << ACaption;
+}
+
 // Walks the open menu with the Down key to the item captioned ACaption and chooses it with
 // Return; false when the walk does not reach it.
 inline bool KeyToItem(QMenu* AMenu, const std::string& ACaption) {

@@ -118,10 +118,7 @@ struct PanelLayoutTest : CustomPanelWindow {
   }
   // View > Font > "N point", chosen with the mouse.
   void ChooseFontSize(int ASize) {
-    OpenFromMenuBar(Window->menuBar(), Window->View1);
-    OpenSubmenu(Window->View1, Window->Font1);
-    ASSERT_TRUE(ClickItem(Window->Font1, std::to_string(ASize) + " point"));
-    ASSERT_TRUE(WaitFor([this] { return !Window->Font1->isVisible(); }));
+    ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->Font1, std::to_string(ASize) + " point");
   }
 };
 
