@@ -3,7 +3,8 @@
 // branches, each branch with a keybox, a context file and sub-branches of its own. Prints the
 // time for 1,000 branches beside the time for 10 and their ratio; and, for information, beside
 // the time for 40, whose branches also fill more than the tree's panel (so that its scroll bar
-// shows, as it does for 1,000).
+// shows, as it does for 1,000). Qt's offscreen platform unless QT_QPA_PLATFORM names another
+// (xcb under xvfb-run gives the figure with a window system).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

@@ -135,11 +135,11 @@ bool ReadFolderNode(QTreeWidgetItem* ANode, const String& ARootFolder, bool ALoc
   MarkUnread(ANode, false);
   // A link back to a folder above is shown but not read: the same folder would follow
   // again and again.
-  const std::filesystem::path real = RealFolder(NodeFolder(ARootFolder, ANode));
+  const String folder = NodeFolder(ARootFolder, ANode);
+  const std::filesystem::path real = RealFolder(folder);
   if (real.empty()) return true;
   for (const QTreeWidgetItem* above = ANode->parent(); above != nullptr; above = above->parent())
     if (RealFolder(NodeFolder(ARootFolder, above)) == real) return true;
-  const String folder = NodeFolder(ARootFolder, ANode);
   AddFolderNodes(ANode, folder.substr(0, folder.size() - 1), NodeDepth(ANode) + 1, ALocalTree, AImages);
   return true;
 }
