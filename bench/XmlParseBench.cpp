@@ -1,10 +1,11 @@
 // Parses configuration-like documents from memory into a node tree with our parser and with
-// three peer parsers, in one run, and prints each one's speed beside ours as a ratio, the time
+// three peer parsers, in one run, and prints our time beside each one's as a ratio, the time
 // each takes to free its tree, and the memory each tree holds.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <malloc.h>
 #include <pugixml.hpp>
+#include <sys/resource.h>
 #include <tinyxml2.h>
 
 #include <chrono>
@@ -26,6 +27,23 @@ size_t HeapInUse() {
   return m.uordblks + m.hblkhd;
 }
 
+// Page faults of the process so far: a parser whose iterations fault would be measured by how
+// fast the system maps memory, not by how fast it parses.
+int64_t PageFaults() {
+  struct rusage u {};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
+// The heap keeps the memory a tree gave back, and large blocks come from it too, for every
+// parser alike: by default a parser whose tree lies at the top of the heap, or in blocks mapped
+// on their own, gives its pages back to the system on every free and faults them in again on
+// the next parse, which on a virtual machine costs more than the parse itself.
+void KeepHeap() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
 constexpr int64_t kSmall = 0, kLarge = 1;
 
 const std::string& Document(int64_t Size) {
@@ -44,12 +62,16 @@ void MeasureParse(benchmark::State& State, Parse ParseDoc) {
     auto tree = ParseDoc(doc);
     State.counters["tree_bytes"] = static_cast<double>(HeapInUse() - before);
   }
+  const int64_t faults = PageFaults();
   for (auto _ : State) {
     auto tree = ParseDoc(doc);
     benchmark::DoNotOptimize(tree);
   }
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * doc.size()));
   State.counters["file_bytes"] = static_cast<double>(doc.size());
+  State.counters["faults"] = benchmark::Counter(static_cast<double>(PageFaults() - faults),
+                                                benchmark::Counter::kAvgIterations);
+  State.counters["iterations"] = static_cast<double>(State.iterations());
 }
 
 // Times only the freeing of a tree that each iteration builds first.
@@ -154,18 +176,20 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
     if (ours == nullptr) continue;
     const double mb = static_cast<double>(Document(size).size()) / 1e6;
     std::printf("\n%s document (%.2f MB), medians\n", size == kLarge ? "10 MB" : "100 KB", mb);
-    std::printf("  %-10s %8s %17s %10s %18s %9s %10s\n", "parser", "MB/s", "our speed÷its", "free ms",
-                "our free time÷its", "tree MB", "tree÷file");
+    std::printf("  %-10s %8s %10s %12s %14s %10s %18s %9s %10s\n", "parser", "MB/s", "iterations", "faults/iter",
+                "our time÷its", "free ms", "our free time÷its", "tree MB", "tree÷file");
     for (const char* name : kNames) {
       const auto* f = R.Find(std::string("BM_") + name + arg);
       const auto* freed = R.Find(std::string("BM_Free") + name + arg);
       if (f == nullptr) continue;
-      const double tree = f->Counters.count("tree_bytes") ? f->Counters.at("tree_bytes") : 0;
-      std::printf("  %-10s %8.1f %17.2f", name, mb / f->Seconds, f->Seconds / ours->Seconds);
+      const auto counter = [&](const char* AName) { return f->Counters.count(AName) ? f->Counters.at(AName) : 0.0; };
+      std::printf("  %-10s %8.1f %10.0f %12.0f %14.2f", name, mb / f->Seconds, counter("iterations"), counter("faults"),
+                  ours->Seconds / f->Seconds);
       if (freed != nullptr && oursFree != nullptr)
         std::printf(" %10.3f %18.2f", freed->Seconds * 1e3, oursFree->Seconds / freed->Seconds);
       else
         std::printf(" %10s %18s", "-", "-");
+      const double tree = counter("tree_bytes");
       std::printf(" %9.2f %10.2f\n", tree / 1e6, tree / 1e6 / mb);
     }
   }
@@ -182,11 +206,15 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
                   f->Seconds * 1e3, f->Seconds * 1e3 / size);
     }
   }
-  std::printf("\nour speed÷its above 1.0: ours parses faster; our free time÷its below 1.0: ours frees faster.\n"
-              "targets: our speed÷Pugixml's >= 0.9 at both sizes; our free time÷Pugixml's <= 5 at 10 MB;\n"
-              "our tree÷file <= 2.5 at 10 MB; a long value's ms/MB flat from 5 to 50 MB\n");
+  std::printf("\nour time÷its and our free time÷its are our time over the other parser's: below 1.0, ours is faster.\n"
+              "iterations: per repetition (median); faults/iter: page faults per parse, which should be near 0.\n"
+              "targets: our time÷Pugixml's <= 1.11 (0.9× its speed) at both sizes; our free time÷Pugixml's <= 5 at\n"
+              "10 MB; our tree÷file <= 2.5 at 10 MB; a long value's ms/MB flat from 5 to 50 MB\n");
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return vrd::bench::RunAndSummarise(argc, argv, PrintSummary); }
+int main(int argc, char** argv) {
+  KeepHeap();
+  return vrd::bench::RunAndSummarise(argc, argv, PrintSummary);
+}

@@ -21,13 +21,42 @@ namespace {
 
 constexpr int kRecursiveClearDepth = 64;
 
-using TItemLength = uint32_t;
-constexpr size_t kLengthSize = sizeof(TItemLength);
+// Each item stands after its length: one byte below kLongItem, else kLongItem and four bytes.
+constexpr unsigned kLongItem = 255;
+constexpr size_t kLongLengthSize = 1 + sizeof(uint32_t);
 
-TItemLength LengthAt(const char* P) {
-  TItemLength n;
-  std::memcpy(&n, P, kLengthSize);
-  return n;
+constexpr size_t LengthSize(size_t ALength) { return ALength < kLongItem ? 1 : kLongLengthSize; }
+
+// The item's length, and the bytes in front of it.
+struct TItemHead {
+  size_t Length;
+  size_t Skip;
+};
+
+TItemHead HeadAt(const char* P) {
+  const auto first = static_cast<unsigned char>(*P);
+  if (first != kLongItem) return {first, 1};
+  uint32_t n;
+  std::memcpy(&n, P + 1, sizeof n);
+  return {n, kLongLengthSize};
+}
+
+// Bytes the item at P takes, its length included.
+size_t EntrySizeAt(const char* P) {
+  const TItemHead head = HeadAt(P);
+  return head.Skip + head.Length;
+}
+
+// Writes the length of an item at P; the bytes it took.
+size_t PutLength(char* P, size_t ALength) {
+  if (ALength < kLongItem) {
+    *P = static_cast<char>(ALength);
+    return 1;
+  }
+  *P = static_cast<char>(kLongItem);
+  const auto n = static_cast<uint32_t>(ALength);
+  std::memcpy(P + 1, &n, sizeof n);
+  return kLongLengthSize;
 }
 
 // Up to this size a list grows to the exact size it needs: a tree holds one per element.
@@ -111,11 +140,12 @@ TUtf8XmlNode* FirstDescendant(const TUtf8XmlNode& ARoot, F&& Visit) {
 }  // namespace
 
 std::string_view TovUTF8StringList::const_iterator::operator*() const {
-  return std::string_view(FPos + kLengthSize, LengthAt(FPos));
+  const TItemHead head = HeadAt(FPos);
+  return std::string_view(FPos + head.Skip, head.Length);
 }
 
 TovUTF8StringList::const_iterator& TovUTF8StringList::const_iterator::operator++() {
-  FPos += kLengthSize + LengthAt(FPos);
+  FPos += EntrySizeAt(FPos);
   return *this;
 }
 
@@ -128,14 +158,15 @@ void TovUTF8StringList::Swap(TovUTF8StringList& AOther) noexcept {
 
 size_t TovUTF8StringList::OffsetOf(int Index) const {
   size_t offset = 0;
-  for (int i = 0; i < Index; ++i) offset += kLengthSize + LengthAt(FData + offset);
+  for (int i = 0; i < Index; ++i) offset += EntrySizeAt(FData + offset);
   return offset;
 }
 
 std::string_view TovUTF8StringList::Item(int Index) const {
   if (Index < 0 || Index >= FCount) return {};
-  const size_t offset = OffsetOf(Index);
-  return std::string_view(FData + offset + kLengthSize, LengthAt(FData + offset));
+  const char* entry = FData + OffsetOf(Index);
+  const TItemHead head = HeadAt(entry);
+  return std::string_view(entry + head.Skip, head.Length);
 }
 
 Utf8String TovUTF8StringList::GetText() const {
@@ -158,7 +189,7 @@ std::pair<char*, uint32_t> TovUTF8StringList::Regrow(size_t ACapacity, size_t AK
 }
 
 void TovUTF8StringList::Splice(size_t AOffset, size_t ALength, const std::string_view* AItem) {
-  const size_t added = AItem ? kLengthSize + AItem->size() : 0;
+  const size_t added = AItem ? LengthSize(AItem->size()) + AItem->size() : 0;
   const size_t tail = FSize - AOffset - ALength;
   const size_t size = FSize - ALength + added;
   if (size > FCapacity) {
@@ -170,16 +201,15 @@ void TovUTF8StringList::Splice(size_t AOffset, size_t ALength, const std::string
     std::memmove(FData + AOffset + added, FData + AOffset + ALength, tail);
   }
   if (AItem) {
-    const auto n = static_cast<TItemLength>(AItem->size());
-    std::memcpy(FData + AOffset, &n, kLengthSize);
-    if (n > 0) std::memcpy(FData + AOffset + kLengthSize, AItem->data(), n);
+    const size_t skip = PutLength(FData + AOffset, AItem->size());
+    if (!AItem->empty()) std::memcpy(FData + AOffset + skip, AItem->data(), AItem->size());
   }
   FSize = static_cast<uint32_t>(size);
 }
 
 void TovUTF8StringList::SetItems(int Index, std::string_view S) {
   if (Index < 0 || Index >= FCount) return;
-  if (S.size() > UINT32_MAX - kLengthSize) throw std::length_error("attribute list too long");
+  if (S.size() > UINT32_MAX - kLongLengthSize) throw std::length_error("attribute list too long");
   // S may point into the buffer, which the splice moves.
   Utf8String copy;
   if (FData && S.data() >= FData && S.data() < FData + FSize) {
@@ -187,7 +217,7 @@ void TovUTF8StringList::SetItems(int Index, std::string_view S) {
     S = copy;
   }
   const size_t offset = OffsetOf(Index);
-  Splice(offset, kLengthSize + LengthAt(FData + offset), &S);
+  Splice(offset, EntrySizeAt(FData + offset), &S);
 }
 
 Utf8String TovUTF8StringList::GetNames(int Index) const { return Utf8String(NamePart(Item(Index))); }
@@ -218,7 +248,7 @@ int TovUTF8StringList::Add(std::string_view S) {
 void TovUTF8StringList::Delete(int Index) {
   if (Index < 0 || Index >= FCount) return;
   const size_t offset = OffsetOf(Index);
-  Splice(offset, kLengthSize + LengthAt(FData + offset), nullptr);
+  Splice(offset, EntrySizeAt(FData + offset), nullptr);
   --FCount;
 }
 
@@ -228,12 +258,22 @@ void TovUTF8StringList::Clear() {
 }
 
 void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, TXmlArena* AArena) {
+  if (ACount == 0) return;
+  // Short items one byte apart, as a start tag holds them, are copied at once: their lengths
+  // take the place of the bytes between them.
+  bool adjacent = AItems[0].size() < kLongItem;
   size_t size = FSize;
-  for (size_t i = 0; i < ACount; ++i) size += kLengthSize + AItems[i].size();
+  for (size_t i = 0; i < ACount; ++i) {
+    size += LengthSize(AItems[i].size()) + AItems[i].size();
+    if (i > 0)
+      adjacent = adjacent && AItems[i].size() < kLongItem &&
+                 AItems[i].data() == AItems[i - 1].data() + AItems[i - 1].size() + 1;
+  }
+  if (size > UINT32_MAX) throw std::length_error("attribute list too long");
   // A new buffer is filled before the old one goes, as the items may point into it; the items
   // are appended behind what they could point to.
   std::pair<char*, uint32_t> old{nullptr, 0};
-  if (FCapacity == 0 && size > 0 && size <= UINT32_MAX) {
+  if (FCapacity == 0) {
     // The parser's case: the first items of a list without a buffer.
     FData = static_cast<char*>(TXmlArena::Allocate(AArena, size));
     FCapacity = static_cast<uint32_t>(size);
@@ -242,11 +282,17 @@ void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, 
     old = Regrow(room, FSize, AArena);
   }
   char* out = FData + FSize;
-  for (size_t i = 0; i < ACount; ++i) {
-    const auto n = static_cast<TItemLength>(AItems[i].size());
-    std::memcpy(out, &n, kLengthSize);
-    CopyBytes(out + kLengthSize, AItems[i].data(), n);
-    out += kLengthSize + n;
+  if (adjacent) {
+    const char* first = AItems[0].data();
+    if (const size_t span = size - FSize - 1; span > 0) std::memcpy(out + 1, first, span);
+    for (size_t i = 0; i < ACount; ++i) out[AItems[i].data() - first] = static_cast<char>(AItems[i].size());
+  } else {
+    for (size_t i = 0; i < ACount; ++i) {
+      const size_t n = AItems[i].size();
+      out += PutLength(out, n);
+      CopyBytes(out, AItems[i].data(), n);
+      out += n;
+    }
   }
   FSize = static_cast<uint32_t>(size);
   FCount += static_cast<int32_t>(ACount);
