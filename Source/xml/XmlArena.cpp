@@ -128,6 +128,7 @@ void* TXmlArena::AllocateElsewhere(TXmlArena* AArena, size_t ASize) {
     AArena->NewBlock(kHeader + RoundUp8(ASize));
     return AArena->Carve(ASize);
   }
+  if (AArena) return AArena->CarveOwnBlock(ASize);
   char* piece = static_cast<char*>(::operator new(kHeader + ASize));
   std::memset(piece, 0, kHeader);
   return piece + kHeader;
@@ -150,6 +151,20 @@ void TXmlArena::NewBlock(size_t ANeed) {
   FEnd = static_cast<char*>(memory) + FNextSize;
   FNextSize = std::min(2 * FNextSize, kLastBlock);
   ASAN_POISON_MEMORY_REGION(FNext, static_cast<size_t>(FEnd - FNext));
+}
+
+void* TXmlArena::CarveOwnBlock(size_t ASize) {
+  // The block being carved stays the newest; the new one goes behind it.
+  if (!FBlock) NewBlock(0);
+  const size_t start = RoundUp8(sizeof(TBlock));
+  const size_t size = start + kHeader + RoundUp8(ASize);
+  void* memory = ::operator new(size);
+  auto* block = new (memory) TBlock(size, this, FBlock->Older);
+  block->Carved = 1;
+  FBlock->Older = block;
+  char* piece = static_cast<char*>(memory) + start;
+  std::memcpy(piece, &block, kHeader);
+  return piece + kHeader;
 }
 
 void TXmlArena::LetGo() noexcept {

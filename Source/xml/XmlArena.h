@@ -4,8 +4,8 @@
 // Nodes, their attribute buffers and their lists of children are pieces: each is preceded by a
 // header that names the block it was carved from, or no block for a piece from the heap, so
 // whoever frees a piece need not know where it came from. While a document reads a tree its
-// pieces come from its arena, a bump allocator over large blocks; at any other time they come
-// from the heap, one allocation each.
+// pieces come from its arena, a bump allocator over large blocks (a piece too large for them gets
+// a block of its own); at any other time they come from the heap, one allocation each.
 //
 // A block belongs jointly to the pieces carved from it and to its arena: the last of them to let
 // go frees it. So a node may outlive its document, move to another document or be freed on its
@@ -91,7 +91,7 @@ class TXmlArena {
   static constexpr size_t kHeader = sizeof(void*);
   static constexpr size_t kFirstBlock = 4096;
   static constexpr size_t kLastBlock = 32 * 1024;
-  // Larger pieces come from the heap: they would waste too much of a block's end.
+  // Larger pieces get a block of their own: they would waste too much of a block's end.
   static constexpr size_t kLargestPiece = kLastBlock / 16 - kHeader;
 
   static constexpr size_t RoundUp8(size_t N) { return (N + 7) & ~size_t(7); }
@@ -113,6 +113,8 @@ class TXmlArena {
   static void ReleasePiece(void* APiece, size_t ASize) noexcept;
   // From a new block, or from the heap.
   static void* AllocateElsewhere(TXmlArena* AArena, size_t ASize);
+  // From a block that holds only this piece.
+  void* CarveOwnBlock(size_t ASize);
   // A block with room for ANeed bytes.
   void NewBlock(size_t ANeed);
   // Lets go of every block.

@@ -193,7 +193,7 @@ void TUtf8OvXml::ReadFromStream(TStream& S) {
   ReleaseTree();
   DoProgress(0);
   for (int64_t position = -1;;) {
-    TUtf8XmlNode* node = FRootNodes->NodeNew({});
+    TUtf8XmlNode* node = NewRootLevelNode();
     node->ReadFromStream(S);
     if (FAbortParsing) return;
     if (node->GetElementType() == TXmlElementType::xeDeclaration && FCodecStream) {
@@ -210,6 +210,17 @@ void TUtf8OvXml::ReadFromStream(TStream& S) {
   }
   DoProgress(S.GetSize());
   CheckRootLevel();
+}
+
+TUtf8XmlNode* TUtf8OvXml::NewRootLevelNode() {
+  // From the arena, as the nodes it reads will be: the tree then drops without a look at the
+  // children of the root element.
+  struct TReadingScope {
+    TUtf8OvXml* Was;
+    ~TReadingScope() { FReadingTree = Was; }
+  } scope{FReadingTree};
+  FReadingTree = this;
+  return FRootNodes->NodeNew({});
 }
 
 void TUtf8OvXml::CheckRootLevel() const {

@@ -207,6 +207,8 @@ class TUtf8OvXml {
  private:
   friend class TXmlParser;
   void CheckRootLevel() const;
+  // A new node at the end of the root level for the reading of ReadFromStream.
+  TUtf8XmlNode* NewRootLevelNode();
   // Frees the root level, what came from the arena at once when it can (see XmlArena.h).
   void ReleaseTree() noexcept;
   // LoadFromStream from a stream that is read from its start, a page or more at a time.

@@ -1,6 +1,7 @@
 #include "Source/xml/XmlArena.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,8 @@ TEST(XmlArena, PiecesOutliveTheArenaAndMayBeReleasedAnywhere) {
   {
     TXmlArena arena;
     for (int i = 0; i < 3000; ++i) pieces.push_back(static_cast<char*>(TXmlArena::Allocate(&arena, 40)));
-    // Too large for a block, and without an arena: from the heap, released the same way.
+    // Too large for a block (a block of its own), and without an arena (from the heap): released
+    // the same way.
     pieces.push_back(static_cast<char*>(TXmlArena::Allocate(&arena, 100000)));
     pieces.push_back(static_cast<char*>(TXmlArena::Allocate(nullptr, 40)));
   }
@@ -160,6 +162,27 @@ TEST(XmlArena, TreesGoAtOnceOrNodeByNode) {
   }
   EXPECT_EQ(DumpNode(*made), "E:made_while_reading_the_tree[a=\"1\"]=\"text\"");
   EXPECT_EQ(DumpNode(*read), "E:read_outside_the_tree[b=\"2\"](E:c, #:=\"text that is long enough\")");
+}
+
+// Parts too large for a block (a long list of children, a long attribute list, a long value) go
+// with the tree like the rest: reading the same text again and again holds no more memory.
+TEST(XmlArena, LargePartsGoWithTheTree) {
+  std::string children = "<config><many>";
+  for (int i = 0; i < 300; ++i) children += "<v/>";
+  children += "</many></config>";
+  const std::string texts[] = {children, "<config><long a='" + std::string(3000, 'x') + "'/></config>",
+                               "<config><value>" + std::string(3000, 'y') + "</value></config>"};
+  for (const std::string& text : texts) {
+    const auto load = [&] {
+      TUtf8OvXml doc;
+      doc.ReadFromString(text);
+      EXPECT_EQ(doc.WriteToString(), text + "\n");
+    };
+    load();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 5; ++i) load();
+    EXPECT_EQ(mallinfo2().uordblks, before) << text.substr(0, 20);
+  }
 }
 
 TEST(XmlArena, WideNodesOutliveTheirDocument) {
