@@ -214,7 +214,7 @@ struct TPacking {
   alignas(16) uint8_t Shuffle[16];
   uint8_t Length;
 };
-const std::array<TPacking, 256> kPackings = [] {
+constexpr std::array<TPacking, 256> kPackings = [] {
   std::array<TPacking, 256> packings{};
   for (unsigned index = 0; index < 256; ++index) {
     TPacking& p = packings[index];
@@ -295,13 +295,12 @@ __attribute__((target("ssse3"))) size_t WriteUtf8Blocks(const char16_t* AText, s
 // returns its length.
 size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
 #if defined(VRD_UTF8_BLOCKS)
-  static const bool blocks = __builtin_cpu_supports("ssse3");
+  static const bool blocks = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
   if (blocks) return WriteUtf8Blocks(AText, ACount, AOut);
 #endif
   size_t u = 0;
   return WriteUnits(AText, ACount, u, ACount, AOut, 0);
 }
-
 
 // The length of the UTF-8 form of AText (a broken pair counted as though its units stood alone;
 // the writer refuses it), and whether it holds a surrogate pair.

@@ -140,6 +140,13 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   // Runs the matcher for a prepared result from its start offset and fills its groups; returns
   // the engine's result.
   int EngineExec(TMatchResult& AResult);
+  // The engine call of a prepared result or collection over ATarget (its own or a copy that
+  // shares its text) from AStart into AGroups (room for PairsPerMatch pairs); APairs receives
+  // the pairs a success reports. Records on ATarget what the engine checked.
+  int ExecRequest(const TMatchRequest& ARequest, TRegExTarget& ATarget, int32_t AStart, int* AGroups,
+                  int32_t& APairs);
+  // The pairs of output vector a match of the prepared request is run with.
+  static size_t PairsPerMatch(const TMatchRequest& ARequest);
   // The engine call of EngineExec: matches the slot's pattern on the target's range up to AEnd
   // from AStart with the exec bits AOptions into AGroups (AOVecSize integers, room for one pair
   // at least) and gives the engine's result; APairs receives the pairs a success reports.
@@ -354,6 +361,8 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
                  TMatchOptions AMatchOptions, TRegExMethod AMethod);
   // Where the search after a successful match starts, or -1 when the range is done.
   static int32_t NextStartAfter(const TMatchResult& AResult);
+  static int32_t NextStartAfter(const TGroupStartEnd& AMatch, int32_t AFrom, int32_t ALimit,
+                                const TRegExTarget& ATarget);
   void LoadCustomTokens(std::u16string_view AText);
   [[noreturn]] void RaiseTokenizeError(TRegExError AKind, TRegExMethod AMethod, TRegExMethod AInnerMethod,
                                        const String& AText, const TBuildTokenError& AError,

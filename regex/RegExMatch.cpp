@@ -186,11 +186,44 @@ void TMatchCollection::SetTargetBuffer(const void* ABuffer, int32_t AByteSize, T
   Clear();
 }
 
+void TMatchCollection::Clear() {
+  FMatches.clear();
+  FFound.clear();
+  FMatchCount = 0;
+}
+
 TMatchResult& TMatchCollection::GetItem(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= GetMatchCount())
     RaiseRegExErrorOnClass(TRegExError::reeMatchCollectionIndexInvalid, TRegExMethod::mnameGetItem,
                            kClassNameMatchCollection, {AIndex});
-  return *FMatches[AIndex];
+  if (FMatches.empty()) FMatches.resize(static_cast<size_t>(FMatchCount));
+  if (const auto& made = FMatches[AIndex]) return *made;
+  return MakeItem(AIndex);
+}
+
+TMatchResult& TMatchCollection::MakeItem(int32_t AIndex) const {
+  const size_t stride = static_cast<size_t>(FoundStride());
+  const int32_t* found = FFound.data() + static_cast<size_t>(AIndex) * stride;
+  // Callers mostly read the results in order: the text of a match a few places on is fetched
+  // now, so that it is at hand when that result's values are read.
+  constexpr int32_t kAhead = 8;
+  if (AIndex + kAhead < FMatchCount) {
+    const int32_t start = found[kAhead * stride + kFoundHeader];
+    if (start >= 0 && start < FTarget.TargetLength) {
+      if (FTarget.IsUtf16())
+        __builtin_prefetch(FTarget.PTargetW + start);
+      else
+        __builtin_prefetch(FTarget.PTarget + start);
+    }
+  }
+  auto result = std::make_unique<TMatchResult>(const_cast<TMatchCollection&>(*this));
+  result->FStartOffset = found[0];
+  result->FGroupCount = found[1];
+  result->FSuccess = true;
+  result->FMatchError = TRegExError::reeNone;
+  const auto* pairs = reinterpret_cast<const TGroupStartEnd*>(found + kFoundHeader);
+  result->FGroupStartEnd.assign(pairs, pairs + FPairsPerMatch);
+  return *(FMatches[AIndex] = std::move(result));
 }
 
 }  // namespace vrd

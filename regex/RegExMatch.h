@@ -121,6 +121,7 @@ class TMatchResult : public TMatchRequest {
 
  private:
   friend class TvrlRegExBase;
+  friend class TMatchCollection;
   void CheckGroup(int32_t AGroup, TRegExMethod AMethod) const;
   int32_t GroupNumberFromName(const Utf8String& AName, std::u16string_view AShownName, TRegExMethod AMethod) const;
   [[noreturn]] void Raise(TRegExError AKind, TRegExMethod AMethod, std::initializer_list<FormatArg> AArgs = {}) const;
@@ -140,7 +141,7 @@ class TMatchCollection : public TMatchRequest {
   virtual ~TMatchCollection() = default;
 
   // Frees every result.
-  void Clear() { FMatches.clear(); }
+  void Clear();
 
   // The text is referenced; see RegExTarget.h. Setting a target frees the results, which read
   // the previous one.
@@ -149,13 +150,26 @@ class TMatchCollection : public TMatchRequest {
   void SetTargetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding);
   void SetTargetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding);
 
-  int32_t GetMatchCount() const { return static_cast<int32_t>(FMatches.size()); }
-  // Raises reeMatchCollectionIndexInvalid outside 0 .. MatchCount - 1.
+  int32_t GetMatchCount() const { return FMatchCount; }
+  // Raises reeMatchCollectionIndexInvalid outside 0 .. MatchCount - 1. The result object is
+  // made on the first request for it and lives as long as the collection's matches.
   TMatchResult& GetItem(int32_t AIndex) const;
 
  private:
   friend class TvrlRegExBase;
-  std::vector<std::unique_ptr<TMatchResult>> FMatches;
+  // One match as the search left it, in FFound: where its search started, the pairs the engine
+  // reported, then the engine's whole output vector (FPairsPerMatch pairs).
+  static constexpr int32_t kFoundHeader = 2;
+  int32_t FoundStride() const { return kFoundHeader + 2 * FPairsPerMatch; }
+  TMatchResult& MakeItem(int32_t AIndex) const;
+
+  // Every match of the last search, one record after the other: a search stores no objects of
+  // its own, so that it writes a few bytes a match and the results are made only when asked for.
+  std::vector<int32_t> FFound;
+  int32_t FPairsPerMatch = 0;
+  int32_t FMatchCount = 0;
+  // The results made so far, by index (null where none was asked for yet).
+  mutable std::vector<std::unique_ptr<TMatchResult>> FMatches;
 };
 
 }  // namespace vrd

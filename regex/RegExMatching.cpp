@@ -73,30 +73,37 @@ int TvrlRegExBase::RunMatcher(const TRegExPattern& ASlot, TRegExTarget& ATarget,
   return ASlot.Code.Exec(&ASlot.Extra, ATarget.PTarget, AEnd, AStart, AOptions, AGroups, AOVecSize);
 }
 
-int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
-  const TRegExPattern& slot = FPattern[AResult.FRegExPatternID];
-  TRegExTarget& target = AResult.FTarget;
-  // Pair 0 is read after every success, even one that reports no pairs.
-  const size_t pairs = std::max<size_t>(1, static_cast<size_t>(std::max(AResult.FOVectorSize + 1, 0) / 2));
-  if (AResult.FGroupStartEnd.size() < pairs) AResult.FGroupStartEnd.resize(pairs, TGroupStartEnd{-1, -1});
-  int* groups = reinterpret_cast<int*>(AResult.FGroupStartEnd.data());
-  const int32_t start = AResult.FStartOffset;
-  const int32_t end = AResult.FTargetLengthForMatch;
-
+int TvrlRegExBase::ExecRequest(const TMatchRequest& ARequest, TRegExTarget& ATarget, int32_t AStart, int* AGroups,
+                               int32_t& APairs) {
+  const TRegExPattern& slot = FPattern[ARequest.FRegExPatternID];
+  const int32_t end = ARequest.FTargetLengthForMatch;
   const bool utf = slot.Encoding == TRegExEncoding::rceUTF8 || slot.Encoding == TRegExEncoding::rceUTF16;
-  int options = static_cast<int>(AResult.FMatchOptionBits);
+  int options = static_cast<int>(ARequest.FMatchOptionBits);
   // The UTF-16 front end refuses a start inside a character itself, from the UTF-8 form that the
   // engine is reading anyway.
   const bool checkedBefore =
-      utf && target.Utf8CheckedLength == end && (target.IsUtf16() || target.BeginsCharacter(start));
+      utf && ATarget.Utf8CheckedLength == end && (ATarget.IsUtf16() || ATarget.BeginsCharacter(AStart));
   if (checkedBefore) options |= static_cast<int>(EngineBits::kNoUtf8Check);
 
-  int32_t pairsSet = 0;
-  const int rc = RunMatcher(slot, target, end, start, options, groups, AResult.FOVectorSize, pairsSet);
+  APairs = 0;
+  const int rc = RunMatcher(slot, ATarget, end, AStart, options, AGroups, ARequest.FOVectorSize, APairs);
   // The engine checked the whole range before it searched.
   if (utf && (options & static_cast<int>(EngineBits::kNoUtf8Check)) == 0 && (rc >= 0 || rc == kPcreErrorNoMatch))
-    target.Utf8CheckedLength = end;
+    ATarget.Utf8CheckedLength = end;
+  return rc;
+}
 
+size_t TvrlRegExBase::PairsPerMatch(const TMatchRequest& ARequest) {
+  // Pair 0 is read after every success, even one that reports no pairs.
+  return std::max<size_t>(1, static_cast<size_t>(std::max(ARequest.FOVectorSize + 1, 0) / 2));
+}
+
+int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
+  const size_t pairs = PairsPerMatch(AResult);
+  if (AResult.FGroupStartEnd.size() < pairs) AResult.FGroupStartEnd.resize(pairs, TGroupStartEnd{-1, -1});
+  int32_t pairsSet = 0;
+  const int rc = ExecRequest(AResult, AResult.FTarget, AResult.FStartOffset,
+                             reinterpret_cast<int*>(AResult.FGroupStartEnd.data()), pairsSet);
   if (rc < 0) {
     AResult.FSuccess = false;
     AResult.FGroupCount = 0;
@@ -127,16 +134,19 @@ bool TvrlRegExBase::GetMatchWithPrepare(int32_t APatternID, int32_t AStartAt, in
   return GetMatch(AMethod, AResult);
 }
 
-int32_t TvrlRegExBase::NextStartAfter(const TMatchResult& AResult) {
-  const TGroupStartEnd& match = AResult.FGroupStartEnd[0];
-  const int32_t from = AResult.FStartOffset;
-  const int32_t limit = AResult.FTargetLengthForMatch;
-  if (match.OffsetAfterEnd > match.OffsetToStart && match.OffsetAfterEnd > from) return match.OffsetAfterEnd;
+int32_t TvrlRegExBase::NextStartAfter(const TGroupStartEnd& AMatch, int32_t AFrom, int32_t ALimit,
+                                      const TRegExTarget& ATarget) {
+  if (AMatch.OffsetAfterEnd > AMatch.OffsetToStart && AMatch.OffsetAfterEnd > AFrom) return AMatch.OffsetAfterEnd;
   // An empty match (or one reported before the search start) would be found again: go on one
   // whole character later.
-  const int32_t at = std::max(match.OffsetAfterEnd, from);
-  if (at >= limit) return -1;
-  return AResult.FTarget.NextCharacter(at, limit);
+  const int32_t at = std::max(AMatch.OffsetAfterEnd, AFrom);
+  if (at >= ALimit) return -1;
+  return ATarget.NextCharacter(at, ALimit);
+}
+
+int32_t TvrlRegExBase::NextStartAfter(const TMatchResult& AResult) {
+  return NextStartAfter(AResult.FGroupStartEnd[0], AResult.FStartOffset, AResult.FTargetLengthForMatch,
+                        AResult.FTarget);
 }
 
 bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACount, TMatchOptions AMatchOptions,
@@ -144,16 +154,35 @@ bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACo
   ACollection.Clear();
   ACollection.FRegEx = this;
   PrepareForMatch(ACollection, APatternID, AStartAt, ACount, AMatchOptions, AMethod, TRegExMethod::mnameGetMatches);
+  // Each match is stored as the engine left its output vector, in place: the search writes
+  // into the tail of the collection's records and keeps the record on a success.
+  const size_t pairs = PairsPerMatch(ACollection);
+  ACollection.FPairsPerMatch = static_cast<int32_t>(pairs);
+  const size_t stride = static_cast<size_t>(ACollection.FoundStride());
+  std::vector<int32_t>& found = ACollection.FFound;
+  TRegExTarget& target = ACollection.FTarget;
+  const int32_t limit = ACollection.FTargetLengthForMatch;
   int32_t start = ACollection.FStartOffset;
   try {
     for (;;) {
-      auto result = std::make_unique<TMatchResult>(ACollection);
-      result->FStartOffset = start;
-      if (!GetMatch(AMethod, *result)) break;
-      ACollection.FTarget.TakeSearchState(result->FTarget);
-      const int32_t next = NextStartAfter(*result);
-      ACollection.FMatches.push_back(std::move(result));
-      if (next < 0 || next >= ACollection.FTargetLengthForMatch) break;
+      const size_t at = found.size();
+      found.resize(at + stride, -1);
+      int32_t pairsSet = 0;
+      const int rc = ExecRequest(ACollection, target, start, found.data() + at + TMatchCollection::kFoundHeader,
+                                 pairsSet);
+      if (rc < 0) {
+        found.resize(at);
+        const TRegExError error = MatchErrorFromEngineCode(rc);
+        if (error != TRegExError::reeNone && error != TRegExError::reeMatchNotFound)
+          RaiseRegExErrorOnClass(error, AMethod, TRegExMethod::mnameGetMatch, ClassName(), {rc});
+        break;
+      }
+      found[at] = start;
+      found[at + 1] = pairsSet;
+      ++ACollection.FMatchCount;
+      const auto& match = *reinterpret_cast<const TGroupStartEnd*>(found.data() + at + TMatchCollection::kFoundHeader);
+      const int32_t next = NextStartAfter(match, start, limit, target);
+      if (next < 0 || next >= limit) break;
       start = next;
     }
   } catch (...) {
