@@ -89,7 +89,10 @@ class TMatchResult : public TMatchRequest {
   // Pairs of the last match: 0 after a failure.
   int32_t GetGroupCount() const { return FGroupCount; }
   // Holds at least GroupCount pairs.
-  const TGroupStartEndArray& GetGroups() const { return FGroupStartEnd; }
+  const TGroupStartEndArray& GetGroups() const {
+    OwnGroups();
+    return FGroupStartEnd;
+  }
   TRegExError GetMatchError() const { return FMatchError; }
   String GetMatchErrorAsString() const { return String(RegExErrorText(FMatchError)); }
 
@@ -128,10 +131,20 @@ class TMatchResult : public TMatchRequest {
   std::string_view GroupBytes(int32_t AGroup) const;
   std::u16string_view GroupUnits(int32_t AGroup) const;
 
+  // The pairs of the last match: those of the collection's record while the result reads them
+  // there (it was made by its collection and has not searched since), else its own.
+  const TGroupStartEnd* Groups() const { return FFoundGroups != nullptr ? FFoundGroups : FGroupStartEnd.data(); }
+  // Copies the pairs of the collection's record into the result's own, before they are handed out
+  // or searched into.
+  void OwnGroups() const;
+
   TMatchCollection* FMatchCollection = nullptr;  // not owned
   bool FSuccess = false;
   int32_t FGroupCount = 0;
-  TGroupStartEndArray FGroupStartEnd;
+  mutable TGroupStartEndArray FGroupStartEnd;
+  // The pairs in the collection's record of this match (FFoundGroupCount of them), or null.
+  mutable const TGroupStartEnd* FFoundGroups = nullptr;
+  int32_t FFoundGroupCount = 0;
   TRegExError FMatchError = TRegExError::reeNone;
 };
 
@@ -161,15 +174,17 @@ class TMatchCollection : public TMatchRequest {
   // reported, then the engine's whole output vector (FPairsPerMatch pairs).
   static constexpr int32_t kFoundHeader = 2;
   int32_t FoundStride() const { return kFoundHeader + 2 * FPairsPerMatch; }
-  TMatchResult& MakeItem(int32_t AIndex) const;
+  void MakeItem(TMatchResult& AResult, int32_t AIndex) const;
 
   // Every match of the last search, one record after the other: a search stores no objects of
   // its own, so that it writes a few bytes a match and the results are made only when asked for.
   std::vector<int32_t> FFound;
   int32_t FPairsPerMatch = 0;
   int32_t FMatchCount = 0;
-  // The results made so far, by index (null where none was asked for yet).
-  mutable std::vector<std::unique_ptr<TMatchResult>> FMatches;
+  // The results by index, in one block taken on the first request for one (one block, so that
+  // the allocator sees one large request whatever the number of matches); a result not yet made
+  // has no collection.
+  mutable std::unique_ptr<TMatchResult[]> FMade;
 };
 
 }  // namespace vrd

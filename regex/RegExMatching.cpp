@@ -56,6 +56,7 @@ void TvrlRegExBase::Prepare(TMatchRequest& ARequest, int32_t APatternID, int32_t
 void TvrlRegExBase::PrepareForMatch(TMatchResult& AResult, int32_t APatternID, int32_t AStartAt, int32_t ACount,
                                     TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod) {
   Prepare(AResult, APatternID, AStartAt, ACount, AMatchOptions, AMethod, AInnerMethod);
+  AResult.FFoundGroups = nullptr;
   AResult.FGroupStartEnd.assign((AResult.FOVectorSize + 1) / 2, TGroupStartEnd{-1, -1});
 }
 
@@ -100,6 +101,7 @@ size_t TvrlRegExBase::PairsPerMatch(const TMatchRequest& ARequest) {
 
 int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
   const size_t pairs = PairsPerMatch(AResult);
+  AResult.OwnGroups();
   if (AResult.FGroupStartEnd.size() < pairs) AResult.FGroupStartEnd.resize(pairs, TGroupStartEnd{-1, -1});
   int32_t pairsSet = 0;
   const int rc = ExecRequest(AResult, AResult.FTarget, AResult.FStartOffset,
@@ -119,6 +121,7 @@ int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
 bool TvrlRegExBase::GetMatch(TRegExMethod AMethod, TMatchResult& AResult) {
   const int rc = EngineExec(AResult);
   if (rc < 0) {
+    AResult.FFoundGroups = nullptr;
     AResult.FGroupStartEnd.clear();
     if (AResult.FMatchError != TRegExError::reeNone && AResult.FMatchError != TRegExError::reeMatchNotFound)
       RaiseRegExErrorOnClass(AResult.FMatchError, AMethod, TRegExMethod::mnameGetMatch, ClassName(), {rc});
@@ -145,7 +148,7 @@ int32_t TvrlRegExBase::NextStartAfter(const TGroupStartEnd& AMatch, int32_t AFro
 }
 
 int32_t TvrlRegExBase::NextStartAfter(const TMatchResult& AResult) {
-  return NextStartAfter(AResult.FGroupStartEnd[0], AResult.FStartOffset, AResult.FTargetLengthForMatch,
+  return NextStartAfter(AResult.Groups()[0], AResult.FStartOffset, AResult.FTargetLengthForMatch,
                         AResult.FTarget);
 }
 
