@@ -1,5 +1,7 @@
 #include "regex/RegExMatch.h"
 
+#include <new>
+
 #include "regex/RegExBase.h"
 #include "regex/RegExError.h"
 
@@ -195,8 +197,17 @@ void TMatchCollection::SetTargetBuffer(const void* ABuffer, int32_t AByteSize, T
   Clear();
 }
 
+void TMatchCollection::TFreeRoom::operator()(TMatchResult* ARoom) const {
+  ::operator delete(static_cast<void*>(ARoom), std::align_val_t{alignof(TMatchResult)});
+}
+
 void TMatchCollection::Clear() {
-  FMade.reset();
+  if (FMade) {
+    const size_t stride = static_cast<size_t>(FoundStride());
+    for (size_t i = 0; i < static_cast<size_t>(FMatchCount); ++i)
+      if (FFound[i * stride + kFoundMade] != 0) FMade.get()[i].~TMatchResult();
+    FMade.reset();
+  }
   FFound.clear();
   FMatchCount = 0;
 }
@@ -205,15 +216,36 @@ TMatchResult& TMatchCollection::GetItem(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= GetMatchCount())
     RaiseRegExErrorOnClass(TRegExError::reeMatchCollectionIndexInvalid, TRegExMethod::mnameGetItem,
                            kClassNameMatchCollection, {AIndex});
-  if (!FMade) FMade = std::make_unique<TMatchResult[]>(static_cast<size_t>(FMatchCount));
-  TMatchResult& result = FMade[static_cast<size_t>(AIndex)];
-  if (result.FMatchCollection == nullptr) MakeItem(result, AIndex);
-  return result;
+  const auto index = static_cast<size_t>(AIndex);
+  if (!FMade)
+    FMade.reset(static_cast<TMatchResult*>(::operator new(static_cast<size_t>(FMatchCount) * sizeof(TMatchResult),
+                                                          std::align_val_t{alignof(TMatchResult)})));
+  TMatchResult* result = FMade.get() + index;
+  int32_t& made = FFound[index * static_cast<size_t>(FoundStride()) + kFoundMade];
+  if (made == 0) {
+    ::new (static_cast<void*>(result)) TMatchResult();
+    made = 1;
+    MakeItem(*result, AIndex);
+  }
+  return *result;
 }
 
 void TMatchCollection::MakeItem(TMatchResult& AResult, int32_t AIndex) const {
   const size_t stride = static_cast<size_t>(FoundStride());
   const int32_t* found = FFound.data() + static_cast<size_t>(AIndex) * stride;
+  // Callers mostly read the results in order, and the text of a large target has left the
+  // caches since the search: the text of a match some places on is fetched now, so that it is
+  // at hand when that result's values are read.
+  constexpr int32_t kAhead = 16;
+  if (AIndex + kAhead < FMatchCount) {
+    const int32_t start = found[kAhead * stride + kFoundHeader];
+    if (start >= 0 && start < FTarget.TargetLength) {
+      if (FTarget.IsUtf16())
+        __builtin_prefetch(FTarget.PTargetW + start);
+      else
+        __builtin_prefetch(FTarget.PTarget + start);
+    }
+  }
   AResult.FMatchCollection = const_cast<TMatchCollection*>(this);
   AResult.ShareRequest(*this);
   AResult.FStartOffset = found[0];

@@ -151,7 +151,7 @@ class TMatchResult : public TMatchRequest {
 class TMatchCollection : public TMatchRequest {
  public:
   TMatchCollection() = default;
-  virtual ~TMatchCollection() = default;
+  virtual ~TMatchCollection() { Clear(); }
 
   // Frees every result.
   void Clear();
@@ -171,20 +171,25 @@ class TMatchCollection : public TMatchRequest {
  private:
   friend class TvrlRegExBase;
   // One match as the search left it, in FFound: where its search started, the pairs the engine
-  // reported, then the engine's whole output vector (FPairsPerMatch pairs).
-  static constexpr int32_t kFoundHeader = 2;
+  // reported, whether its result is made (see FMade), then the engine's whole output vector
+  // (FPairsPerMatch pairs).
+  static constexpr int32_t kFoundHeader = 3;
+  static constexpr int32_t kFoundMade = 2;
   int32_t FoundStride() const { return kFoundHeader + 2 * FPairsPerMatch; }
   void MakeItem(TMatchResult& AResult, int32_t AIndex) const;
 
   // Every match of the last search, one record after the other: a search stores no objects of
   // its own, so that it writes a few bytes a match and the results are made only when asked for.
-  std::vector<int32_t> FFound;
+  mutable std::vector<int32_t> FFound;
   int32_t FPairsPerMatch = 0;
   int32_t FMatchCount = 0;
-  // The results by index, in one block taken on the first request for one (one block, so that
-  // the allocator sees one large request whatever the number of matches); a result not yet made
-  // has no collection.
-  mutable std::unique_ptr<TMatchResult[]> FMade;
+  // Room for the results by index, taken on the first request for one (one block, so that the
+  // allocator sees one large request whatever the number of matches); a result is constructed
+  // in its place when it is first asked for, which its record in FFound notes.
+  struct TFreeRoom {
+    void operator()(TMatchResult* ARoom) const;
+  };
+  mutable std::unique_ptr<TMatchResult, TFreeRoom> FMade;
 };
 
 }  // namespace vrd

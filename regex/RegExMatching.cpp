@@ -182,6 +182,7 @@ bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACo
       }
       found[at] = start;
       found[at + 1] = pairsSet;
+      found[at + TMatchCollection::kFoundMade] = 0;
       ++ACollection.FMatchCount;
       const auto& match = *reinterpret_cast<const TGroupStartEnd*>(found.data() + at + TMatchCollection::kFoundHeader);
       const int32_t next = NextStartAfter(match, start, limit, target);
