@@ -362,9 +362,10 @@ namespace {
 
 // The buffer of a UTF-8 form given back on this thread, kept for the next form that fits it. A
 // program that matches one text after another would otherwise free and take the buffer of each
-// from the allocator, which at some sizes hands the memory back to the system every time and
-// maps it afresh for the next text. Small buffers cost the allocator little, and those above
-// kSpareMax it maps on its own terms, so only the sizes between are kept.
+// from the allocator, which for buffers of a middle size hands the memory back to the system
+// every time and maps it afresh for the next text. Small buffers cost the allocator little, and
+// it maps those above kSpareMax on their own and, once one is given back, keeps memory of that
+// size at hand, so only the sizes between are kept here.
 struct TSpareBuffer {
   char* Data = nullptr;
   size_t Capacity = 0;
@@ -372,7 +373,7 @@ struct TSpareBuffer {
 };
 thread_local TSpareBuffer tSpare;
 constexpr size_t kSpareMin = 16 * 1024;
-constexpr size_t kSpareMax = 4 * 1024 * 1024;
+constexpr size_t kSpareMax = 128 * 1024;
 
 // A buffer of at least ANeed bytes, and its capacity: the spare one when it fits without
 // wasting more than half of it.
