@@ -163,6 +163,8 @@ bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACo
   ACollection.FPairsPerMatch = static_cast<int32_t>(pairs);
   const size_t stride = static_cast<size_t>(ACollection.FoundStride());
   std::vector<int32_t>& found = ACollection.FFound;
+  // Room for a few matches at once, so that a short target takes one block.
+  found.reserve(8 * stride);
   TRegExTarget& target = ACollection.FTarget;
   const int32_t limit = ACollection.FTargetLengthForMatch;
   int32_t start = ACollection.FStartOffset;
