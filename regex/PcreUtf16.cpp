@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -356,15 +358,56 @@ size_t Utf8Size(const char16_t* AText, size_t ACount, bool& APairs) {
 
 }  // namespace
 
+namespace {
+
+// The buffer of a UTF-8 form given back on this thread, kept for the next form that fits it. A
+// program that matches one text after another would otherwise free and take the buffer of each
+// from the allocator, which for buffers of a middle size hands the memory back to the system
+// every time and maps it afresh for the next text. Small buffers cost the allocator little, and
+// it maps those above kSpareMax on their own and, once one is given back, keeps memory of that
+// size at hand, so only the sizes between are kept here.
+struct TSpareBuffer {
+  char* Data = nullptr;
+  size_t Capacity = 0;
+  ~TSpareBuffer() { std::free(Data); }
+};
+thread_local TSpareBuffer tSpare;
+constexpr size_t kSpareMin = 16 * 1024;
+constexpr size_t kSpareMax = 128 * 1024;
+
+// A buffer of at least ANeed bytes, and its capacity: the spare one when it fits without
+// wasting more than half of it.
+char* TakeBuffer(size_t ANeed, size_t& ACapacity) {
+  if (tSpare.Data != nullptr && tSpare.Capacity >= ANeed && tSpare.Capacity / 2 <= ANeed) {
+    ACapacity = std::exchange(tSpare.Capacity, 0);
+    return std::exchange(tSpare.Data, nullptr);
+  }
+  auto* data = static_cast<char*>(std::malloc(ANeed));
+  if (data == nullptr) throw std::bad_alloc();
+  ACapacity = ANeed;
+  return data;
+}
+
+}  // namespace
+
+void TUtf8Form::TFree::operator()(char* AData) const {
+  if (Capacity >= kSpareMin && Capacity <= kSpareMax) {
+    std::free(std::exchange(tSpare.Data, AData));
+    tSpare.Capacity = Capacity;
+    return;
+  }
+  std::free(AData);
+}
+
 void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& AConverter) {
   const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
   // The exact length first, so that a large target takes no more memory than it needs; then
   // room for the writer's stores of sixteen bytes, which holds the zero at the end.
   bool pairs;
   const size_t size = Utf8Size(AText, count, pairs);
-  auto* data = static_cast<char*>(std::malloc(size + 16));
-  if (data == nullptr) throw std::bad_alloc();
-  std::unique_ptr<char, TFree> buffer(data);
+  size_t capacity = 0;
+  auto* data = TakeBuffer(size + 16, capacity);
+  std::unique_ptr<char, TFree> buffer(data, TFree{capacity});
   const size_t bytes = WriteUtf8(AText, count, reinterpret_cast<unsigned char*>(data));
   data[bytes] = '\0';
   FData = std::move(buffer);

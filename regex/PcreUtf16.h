@@ -60,8 +60,13 @@ class TUtf8Form {
   int32_t Size() const { return FSize; }
 
  private:
+  // Gives the buffer back: the thread keeps one buffer of a middle size for the next form
+  // (see Assign), any other is freed.
   struct TFree {
-    void operator()(char* AData) const { std::free(AData); }
+    TFree() noexcept : Capacity(0) {}
+    explicit TFree(size_t ACapacity) noexcept : Capacity(ACapacity) {}
+    void operator()(char* AData) const;
+    size_t Capacity;
   };
   std::unique_ptr<char, TFree> FData;
   int32_t FSize = 0;

@@ -1,5 +1,7 @@
 #include "regex/RegExMatch.h"
 
+#include <new>
+
 #include "regex/RegExBase.h"
 #include "regex/RegExError.h"
 
@@ -25,7 +27,14 @@ TMatchResult::TMatchResult(TMatchCollection& ACollection) : FMatchCollection(&AC
   FGroupStartEnd.assign((FOVectorSize + 1) / 2, TGroupStartEnd{-1, -1});
 }
 
+void TMatchResult::OwnGroups() const {
+  if (FFoundGroups == nullptr) return;
+  FGroupStartEnd.assign(FFoundGroups, FFoundGroups + FFoundGroupCount);
+  FFoundGroups = nullptr;
+}
+
 void TMatchResult::Clear() {
+  FFoundGroups = nullptr;
   FGroupStartEnd.clear();
   FSuccess = false;
   FMatchOptions = {};
@@ -60,42 +69,42 @@ void TMatchResult::CheckGroup(int32_t AGroup, TRegExMethod AMethod) const {
 
 int32_t TMatchResult::GroupLength(int32_t AGroup) const {
   CheckGroup(AGroup, TRegExMethod::mnameGroupLength);
-  return FGroupStartEnd[AGroup].OffsetAfterEnd - FGroupStartEnd[AGroup].OffsetToStart;
+  return Groups()[AGroup].OffsetAfterEnd - Groups()[AGroup].OffsetToStart;
 }
 
 int32_t TMatchResult::GroupStartOffset(int32_t AGroup) const {
   CheckGroup(AGroup, TRegExMethod::mnameGroupStartOffset);
-  return FGroupStartEnd[AGroup].OffsetToStart;
+  return Groups()[AGroup].OffsetToStart;
 }
 
 int32_t TMatchResult::GroupStartIndex(int32_t AGroup) const {
   CheckGroup(AGroup, TRegExMethod::mnameGroupStartIndex);
-  return FGroupStartEnd[AGroup].OffsetToStart + 1;
+  return Groups()[AGroup].OffsetToStart + 1;
 }
 
 int32_t TMatchResult::GetMatchedLength() const {
   CheckGroup(0, TRegExMethod::mnameGetMatchedLength);
-  return FGroupStartEnd[0].OffsetAfterEnd - FGroupStartEnd[0].OffsetToStart;
+  return Groups()[0].OffsetAfterEnd - Groups()[0].OffsetToStart;
 }
 
 int32_t TMatchResult::GetMatchedStartOffset() const {
   CheckGroup(0, TRegExMethod::mnameGetMatchedStartOffset);
-  return FGroupStartEnd[0].OffsetToStart;
+  return Groups()[0].OffsetToStart;
 }
 
 int32_t TMatchResult::GetMatchedStartIndex() const {
   CheckGroup(0, TRegExMethod::mnameGetMatchedStartIndex);
-  return FGroupStartEnd[0].OffsetToStart + 1;
+  return Groups()[0].OffsetToStart + 1;
 }
 
 std::string_view TMatchResult::GroupBytes(int32_t AGroup) const {
-  const TGroupStartEnd& group = FGroupStartEnd[AGroup];
+  const TGroupStartEnd& group = Groups()[AGroup];
   if (group.OffsetToStart < 0 || group.OffsetAfterEnd < group.OffsetToStart) return {};
   return {FTarget.PTarget + group.OffsetToStart, static_cast<size_t>(group.OffsetAfterEnd - group.OffsetToStart)};
 }
 
 std::u16string_view TMatchResult::GroupUnits(int32_t AGroup) const {
-  const TGroupStartEnd& group = FGroupStartEnd[AGroup];
+  const TGroupStartEnd& group = Groups()[AGroup];
   if (group.OffsetToStart < 0 || group.OffsetAfterEnd < group.OffsetToStart) return {};
   return {FTarget.PTargetW + group.OffsetToStart, static_cast<size_t>(group.OffsetAfterEnd - group.OffsetToStart)};
 }
@@ -109,6 +118,7 @@ String TMatchResult::GroupValue(int32_t AGroup) const {
 Utf8String TMatchResult::GroupValue8(int32_t AGroup) const {
   CheckGroup(AGroup, TRegExMethod::mnameGroupValue8);
   if (FTarget.IsUtf16()) return Utf16ToUtf8(GroupUnits(AGroup));
+  if (FTarget.TargetEncoding == TRegExEncoding::rceUTF8) return Utf8String(GroupBytes(AGroup));
   return EncodingToUtf8(GroupBytes(AGroup), FTarget.TargetEncoding);
 }
 
@@ -154,6 +164,7 @@ bool TMatchResult::MatchNext() {
   if (FRegEx->FPattern[FRegExPatternID].PatternTag != FRegExPatternTag) Raise(TRegExError::reePatternChanged, method);
   const int32_t next = TvrlRegExBase::NextStartAfter(*this);
   if (next < 0) {
+    FFoundGroups = nullptr;
     FGroupStartEnd.clear();
     FSuccess = false;
     FGroupCount = 0;
@@ -186,8 +197,17 @@ void TMatchCollection::SetTargetBuffer(const void* ABuffer, int32_t AByteSize, T
   Clear();
 }
 
+void TMatchCollection::TFreeRoom::operator()(TMatchResult* ARoom) const {
+  ::operator delete(static_cast<void*>(ARoom), std::align_val_t{alignof(TMatchResult)});
+}
+
 void TMatchCollection::Clear() {
-  FMatches.clear();
+  if (FMade) {
+    const size_t stride = static_cast<size_t>(FoundStride());
+    for (size_t i = 0; i < static_cast<size_t>(FMatchCount); ++i)
+      if (FFound[i * stride + kFoundMade] != 0) FMade.get()[i].~TMatchResult();
+    FMade.reset();
+  }
   FFound.clear();
   FMatchCount = 0;
 }
@@ -196,17 +216,27 @@ TMatchResult& TMatchCollection::GetItem(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= GetMatchCount())
     RaiseRegExErrorOnClass(TRegExError::reeMatchCollectionIndexInvalid, TRegExMethod::mnameGetItem,
                            kClassNameMatchCollection, {AIndex});
-  if (FMatches.empty()) FMatches.resize(static_cast<size_t>(FMatchCount));
-  if (const auto& made = FMatches[AIndex]) return *made;
-  return MakeItem(AIndex);
+  const auto index = static_cast<size_t>(AIndex);
+  if (!FMade)
+    FMade.reset(static_cast<TMatchResult*>(::operator new(static_cast<size_t>(FMatchCount) * sizeof(TMatchResult),
+                                                          std::align_val_t{alignof(TMatchResult)})));
+  TMatchResult* result = FMade.get() + index;
+  int32_t& made = FFound[index * static_cast<size_t>(FoundStride()) + kFoundMade];
+  if (made == 0) {
+    ::new (static_cast<void*>(result)) TMatchResult();
+    made = 1;
+    MakeItem(*result, AIndex);
+  }
+  return *result;
 }
 
-TMatchResult& TMatchCollection::MakeItem(int32_t AIndex) const {
+void TMatchCollection::MakeItem(TMatchResult& AResult, int32_t AIndex) const {
   const size_t stride = static_cast<size_t>(FoundStride());
   const int32_t* found = FFound.data() + static_cast<size_t>(AIndex) * stride;
-  // Callers mostly read the results in order: the text of a match a few places on is fetched
-  // now, so that it is at hand when that result's values are read.
-  constexpr int32_t kAhead = 8;
+  // Callers mostly read the results in order, and the text of a large target has left the
+  // caches since the search: the text of a match some places on is fetched now, so that it is
+  // at hand when that result's values are read.
+  constexpr int32_t kAhead = 16;
   if (AIndex + kAhead < FMatchCount) {
     const int32_t start = found[kAhead * stride + kFoundHeader];
     if (start >= 0 && start < FTarget.TargetLength) {
@@ -216,14 +246,14 @@ TMatchResult& TMatchCollection::MakeItem(int32_t AIndex) const {
         __builtin_prefetch(FTarget.PTarget + start);
     }
   }
-  auto result = std::make_unique<TMatchResult>(const_cast<TMatchCollection&>(*this));
-  result->FStartOffset = found[0];
-  result->FGroupCount = found[1];
-  result->FSuccess = true;
-  result->FMatchError = TRegExError::reeNone;
-  const auto* pairs = reinterpret_cast<const TGroupStartEnd*>(found + kFoundHeader);
-  result->FGroupStartEnd.assign(pairs, pairs + FPairsPerMatch);
-  return *(FMatches[AIndex] = std::move(result));
+  AResult.FMatchCollection = const_cast<TMatchCollection*>(this);
+  AResult.ShareRequest(*this);
+  AResult.FStartOffset = found[0];
+  AResult.FGroupCount = found[1];
+  AResult.FSuccess = true;
+  AResult.FMatchError = TRegExError::reeNone;
+  AResult.FFoundGroups = reinterpret_cast<const TGroupStartEnd*>(found + kFoundHeader);
+  AResult.FFoundGroupCount = FPairsPerMatch;
 }
 
 }  // namespace vrd

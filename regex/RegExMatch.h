@@ -89,7 +89,10 @@ class TMatchResult : public TMatchRequest {
   // Pairs of the last match: 0 after a failure.
   int32_t GetGroupCount() const { return FGroupCount; }
   // Holds at least GroupCount pairs.
-  const TGroupStartEndArray& GetGroups() const { return FGroupStartEnd; }
+  const TGroupStartEndArray& GetGroups() const {
+    OwnGroups();
+    return FGroupStartEnd;
+  }
   TRegExError GetMatchError() const { return FMatchError; }
   String GetMatchErrorAsString() const { return String(RegExErrorText(FMatchError)); }
 
@@ -128,17 +131,27 @@ class TMatchResult : public TMatchRequest {
   std::string_view GroupBytes(int32_t AGroup) const;
   std::u16string_view GroupUnits(int32_t AGroup) const;
 
+  // The pairs of the last match: those of the collection's record while the result reads them
+  // there (it was made by its collection and has not searched since), else its own.
+  const TGroupStartEnd* Groups() const { return FFoundGroups != nullptr ? FFoundGroups : FGroupStartEnd.data(); }
+  // Copies the pairs of the collection's record into the result's own, before they are handed out
+  // or searched into.
+  void OwnGroups() const;
+
   TMatchCollection* FMatchCollection = nullptr;  // not owned
   bool FSuccess = false;
   int32_t FGroupCount = 0;
-  TGroupStartEndArray FGroupStartEnd;
+  mutable TGroupStartEndArray FGroupStartEnd;
+  // The pairs in the collection's record of this match (FFoundGroupCount of them), or null.
+  mutable const TGroupStartEnd* FFoundGroups = nullptr;
+  int32_t FFoundGroupCount = 0;
   TRegExError FMatchError = TRegExError::reeNone;
 };
 
 class TMatchCollection : public TMatchRequest {
  public:
   TMatchCollection() = default;
-  virtual ~TMatchCollection() = default;
+  virtual ~TMatchCollection() { Clear(); }
 
   // Frees every result.
   void Clear();
@@ -158,18 +171,25 @@ class TMatchCollection : public TMatchRequest {
  private:
   friend class TvrlRegExBase;
   // One match as the search left it, in FFound: where its search started, the pairs the engine
-  // reported, then the engine's whole output vector (FPairsPerMatch pairs).
-  static constexpr int32_t kFoundHeader = 2;
+  // reported, whether its result is made (see FMade), then the engine's whole output vector
+  // (FPairsPerMatch pairs).
+  static constexpr int32_t kFoundHeader = 3;
+  static constexpr int32_t kFoundMade = 2;
   int32_t FoundStride() const { return kFoundHeader + 2 * FPairsPerMatch; }
-  TMatchResult& MakeItem(int32_t AIndex) const;
+  void MakeItem(TMatchResult& AResult, int32_t AIndex) const;
 
   // Every match of the last search, one record after the other: a search stores no objects of
   // its own, so that it writes a few bytes a match and the results are made only when asked for.
-  std::vector<int32_t> FFound;
+  mutable std::vector<int32_t> FFound;
   int32_t FPairsPerMatch = 0;
   int32_t FMatchCount = 0;
-  // The results made so far, by index (null where none was asked for yet).
-  mutable std::vector<std::unique_ptr<TMatchResult>> FMatches;
+  // Room for the results by index, taken on the first request for one (one block, so that the
+  // allocator sees one large request whatever the number of matches); a result is constructed
+  // in its place when it is first asked for, which its record in FFound notes.
+  struct TFreeRoom {
+    void operator()(TMatchResult* ARoom) const;
+  };
+  mutable std::unique_ptr<TMatchResult, TFreeRoom> FMade;
 };
 
 }  // namespace vrd

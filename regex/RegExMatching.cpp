@@ -56,6 +56,7 @@ void TvrlRegExBase::Prepare(TMatchRequest& ARequest, int32_t APatternID, int32_t
 void TvrlRegExBase::PrepareForMatch(TMatchResult& AResult, int32_t APatternID, int32_t AStartAt, int32_t ACount,
                                     TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod) {
   Prepare(AResult, APatternID, AStartAt, ACount, AMatchOptions, AMethod, AInnerMethod);
+  AResult.FFoundGroups = nullptr;
   AResult.FGroupStartEnd.assign((AResult.FOVectorSize + 1) / 2, TGroupStartEnd{-1, -1});
 }
 
@@ -100,6 +101,7 @@ size_t TvrlRegExBase::PairsPerMatch(const TMatchRequest& ARequest) {
 
 int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
   const size_t pairs = PairsPerMatch(AResult);
+  AResult.OwnGroups();
   if (AResult.FGroupStartEnd.size() < pairs) AResult.FGroupStartEnd.resize(pairs, TGroupStartEnd{-1, -1});
   int32_t pairsSet = 0;
   const int rc = ExecRequest(AResult, AResult.FTarget, AResult.FStartOffset,
@@ -119,6 +121,7 @@ int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
 bool TvrlRegExBase::GetMatch(TRegExMethod AMethod, TMatchResult& AResult) {
   const int rc = EngineExec(AResult);
   if (rc < 0) {
+    AResult.FFoundGroups = nullptr;
     AResult.FGroupStartEnd.clear();
     if (AResult.FMatchError != TRegExError::reeNone && AResult.FMatchError != TRegExError::reeMatchNotFound)
       RaiseRegExErrorOnClass(AResult.FMatchError, AMethod, TRegExMethod::mnameGetMatch, ClassName(), {rc});
@@ -145,7 +148,7 @@ int32_t TvrlRegExBase::NextStartAfter(const TGroupStartEnd& AMatch, int32_t AFro
 }
 
 int32_t TvrlRegExBase::NextStartAfter(const TMatchResult& AResult) {
-  return NextStartAfter(AResult.FGroupStartEnd[0], AResult.FStartOffset, AResult.FTargetLengthForMatch,
+  return NextStartAfter(AResult.Groups()[0], AResult.FStartOffset, AResult.FTargetLengthForMatch,
                         AResult.FTarget);
 }
 
@@ -160,6 +163,8 @@ bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACo
   ACollection.FPairsPerMatch = static_cast<int32_t>(pairs);
   const size_t stride = static_cast<size_t>(ACollection.FoundStride());
   std::vector<int32_t>& found = ACollection.FFound;
+  // Room for a few matches at once, so that a short target takes one block.
+  found.reserve(8 * stride);
   TRegExTarget& target = ACollection.FTarget;
   const int32_t limit = ACollection.FTargetLengthForMatch;
   int32_t start = ACollection.FStartOffset;
@@ -179,6 +184,7 @@ bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACo
       }
       found[at] = start;
       found[at + 1] = pairsSet;
+      found[at + TMatchCollection::kFoundMade] = 0;
       ++ACollection.FMatchCount;
       const auto& match = *reinterpret_cast<const TGroupStartEnd*>(found.data() + at + TMatchCollection::kFoundHeader);
       const int32_t next = NextStartAfter(match, start, limit, target);

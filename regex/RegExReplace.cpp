@@ -30,7 +30,7 @@ std::basic_string<Char> TvrlRegExBase::ReplaceLoop(TMatchResult& AResult, const 
   if (ALimit != 0) output.Presize(static_cast<size_t>(end));
   if (AEvaluator != nullptr && !*AEvaluator) AEvaluator = nullptr;
   ForEachMatch(AResult, ALimit, AMethod, TRegExMethod::mnameMatchAndReplace, [&] {
-    const TGroupStartEnd& match = AResult.FGroupStartEnd[0];
+    const TGroupStartEnd& match = AResult.Groups()[0];
     const int32_t matchStart = std::max(copied, match.OffsetToStart);
     output.Append(units + copied, static_cast<size_t>(matchStart - copied));
     if constexpr (kUtf16) {

@@ -157,7 +157,7 @@ void TvrlRegExBase::AppendReplacementR(TByteOutputBuffer& AOutput, const TMatchR
 void TvrlRegExBase::AppendReplacementEval(TUtf16OutputBuffer& AOutput, const TMatchResult& AMatchResult,
                                           const TMatchEvaluator& AEvaluator) {
   try {
-    AOutput.Append(AEvaluator(AMatchResult.FTarget.PTargetW, AMatchResult.FGroupStartEnd, AMatchResult.FGroupCount));
+    AOutput.Append(AEvaluator(AMatchResult.FTarget.PTargetW, AMatchResult.GetGroups(), AMatchResult.FGroupCount));
   } catch (const Exception& e) {
     RaiseRegExError(TRegExError::reeMatchEvaluatorError, TRegExMethod::mnameAppendReplacementEval, {e.Message()});
   }
@@ -166,7 +166,7 @@ void TvrlRegExBase::AppendReplacementEval(TUtf16OutputBuffer& AOutput, const TMa
 void TvrlRegExBase::AppendReplacementEvalR(TByteOutputBuffer& AOutput, const TMatchResult& AMatchResult,
                                            const TMatchEvaluatorR& AEvaluator) {
   try {
-    AOutput.Append(AEvaluator(AMatchResult.FTarget.PTarget, AMatchResult.FGroupStartEnd, AMatchResult.FGroupCount));
+    AOutput.Append(AEvaluator(AMatchResult.FTarget.PTarget, AMatchResult.GetGroups(), AMatchResult.FGroupCount));
   } catch (const Exception& e) {
     RaiseRegExError(TRegExError::reeMatchEvaluatorError, TRegExMethod::mnameAppendReplacementEvalR, {e.Message()});
   }

@@ -16,7 +16,7 @@ Array TvrlRegExBase::SplitToArray(TMatchResult& AResult, int32_t ALimit, TRegExM
   int32_t pieceStart = AResult.FStartOffset;
   const bool groups = AResult.FCapturingReqd && !IsDfa();
   ForEachMatch(AResult, ALimit, AMethod, AInnerMethod, [&] {
-    const TGroupStartEnd& match = AResult.FGroupStartEnd[0];
+    const TGroupStartEnd& match = AResult.Groups()[0];
     const int32_t pieceEnd = std::max(pieceStart, match.OffsetToStart);
     pieces.push_back(AValue(AResult, pieceStart, pieceEnd));
     if (groups)

@@ -640,5 +640,40 @@ TEST(Matches, ANewCollectionTargetFreesTheResults) {
   EXPECT_EQ(first.GetMatchedStartOffset(), 1);
 }
 
+// The results of a collection are the same objects whatever order they are asked for in, and
+// each reads its own offsets, also after another one searched on.
+TEST(Matches, ResultsAskedForInAnyOrderStayPut) {
+  TTestRegEx regex;
+  const int32_t id = regex.Add(u"(\\d)(x)?");
+  TMatchCollection matches;
+  matches.SetTargetString(u"a1 2x 3");
+  ASSERT_TRUE(regex.GetMatches(id, 1, 0, kDefault, matches));
+  ASSERT_EQ(matches.GetMatchCount(), 3);
+  TMatchResult& last = matches.GetItem(2);
+  TMatchResult& middle = matches.GetItem(1);
+  EXPECT_EQ(&matches.GetItem(2), &last);
+  EXPECT_EQ(last.GroupValue(1), u"3");
+  EXPECT_EQ(middle.GetValue(), u"2x");
+  EXPECT_EQ(middle.GroupStartIndex(2), 5);
+  EXPECT_EQ(last.GroupStartOffset(2), -1);
+  const TGroupStartEndArray& groups = middle.GetGroups();
+  ASSERT_GE(groups.size(), 3u);
+  EXPECT_EQ(groups[0].OffsetToStart, 3);
+  EXPECT_EQ(groups[0].OffsetAfterEnd, 5);
+  EXPECT_EQ(groups[2].OffsetToStart, 4);
+  // The first result searches on and finds the second match; the others keep theirs.
+  TMatchResult& first = matches.GetItem(0);
+  EXPECT_EQ(first.GetMatchedStartOffset(), 1);
+  ASSERT_TRUE(first.MatchNext());
+  EXPECT_EQ(first.GetValue(), u"2x");
+  EXPECT_EQ(first.GetGroups()[0].OffsetToStart, 3);
+  ASSERT_TRUE(first.MatchNext());
+  EXPECT_EQ(first.GetValue(), u"3");
+  EXPECT_EQ(middle.GetValue(), u"2x");
+  EXPECT_EQ(last.GetMatchedStartOffset(), 6);
+  EXPECT_FALSE(first.MatchNext());
+  EXPECT_EQ(matches.GetItem(1).GroupValue8(2), "x");
+}
+
 }  // namespace
 }  // namespace vrd
