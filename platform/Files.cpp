@@ -379,6 +379,10 @@ TFileAge FileAgeOf(const Utf8String& FileName) {
     return TFileAge();
   }
   Succeeded();
+  return FileAgeFrom(st);
+}
+
+TFileAge FileAgeFrom(const struct stat& st) {
   TFileAge age;
   age.Exists = true;
   age.ModTimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;

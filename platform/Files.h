@@ -5,6 +5,8 @@
 // Every routine here records the outcome of its system calls in the calling thread's last
 // OS error: the errno of the call that failed, captured where it failed, or 0 after success.
 // A file name holding a NUL character fails with EINVAL.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string_view>
 
@@ -38,6 +40,8 @@ struct TFileAge {
 
 // The age of FileName, links followed; the default age when the file cannot be queried.
 TFileAge FileAgeOf(const Utf8String& FileName);
+// The age a stat or fstat call returned.
+TFileAge FileAgeFrom(const struct stat& St);
 
 // What a failed rewrite left on disk.
 enum class TRewriteOutcome {

@@ -66,6 +66,8 @@ class TFileStream : public TStream {
   // Raises EFCreateError "Cannot create file \"%s\". %s" or EFOpenError
   // "Cannot open file \"%s\". %s" with the system's reason.
   TFileStream(const Utf8String& FileName, TFileMode Mode);
+  // Takes over a descriptor opened on FileName.
+  TFileStream(int AHandle, const Utf8String& FileName) : FFileName(FileName), FHandle(AHandle) {}
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
