@@ -87,6 +87,11 @@ class TFileUpdateHandle {
 
   const Utf8String& FileName() const { return FFileName; }
   int Handle() const { return FHandle; }
+  // The file's age as its name gave it once the lock was taken.
+  const TFileAge& AgeWhenOpened() const { return FAgeWhenOpened; }
+  // True when the name still leads to the held file; Age is then what it gives (the default
+  // age when the name leads nowhere).
+  bool NameLeadsToHeld(TFileAge& Age) const;
 
   // Replaces the held file's content as RewriteFile does; the new file is held in its
   // place. Raises ERewriteError as RewriteFile does.
@@ -98,6 +103,10 @@ class TFileUpdateHandle {
  private:
   Utf8String FFileName;
   int FHandle = -1;
+  TFileAge FAgeWhenOpened;
+  // With FAgeWhenOpened.Inode, the file held; not known once it is rewritten.
+  uint64_t FHeldDevice = 0;
+  bool FHeldKnown = false;
 };
 
 }  // namespace vrd

@@ -46,6 +46,9 @@ class TMemoryStream : public TStream {
   void SetSize(int64_t NewSize) override;
 
   void Clear();
+  // Room for about AExpected bytes and a little more, so that writing them grows the memory
+  // once at most.
+  void ReserveFor(int64_t AExpected);
   const char* Memory() const { return FData.data(); }
   const std::string& Bytes() const { return FData; }
   std::string TakeBytes();

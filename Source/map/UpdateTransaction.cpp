@@ -195,7 +195,8 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
     const Utf8String name = Utf16ToUtf8(FFilePathAndName);
     FFileStreamForUpdate = std::make_unique<TFileUpdateHandle>(name);
     // Compared only once the file is held, so that no change slips in between.
-    if (FileAgeDiffers(name, FFileAgeBeforeChanges)) {
+    const TFileAge& age = FFileStreamForUpdate->AgeWhenOpened();
+    if (!age.Exists || age != FFileAgeBeforeChanges) {
       if (!ReadFile()) {
         CloseUpdate();
         return false;
@@ -215,21 +216,10 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   }
 }
 
-namespace {
-
-// A memory stream with room for about the bytes expected, so that it grows once at most.
-class TReservedMemoryStream : public TMemoryStream {
- public:
-  explicit TReservedMemoryStream(int64_t AExpected) {
-    if (AExpected > 0) FData.reserve(static_cast<size_t>(AExpected + AExpected / 8 + 4096));
-  }
-};
-
-}  // namespace
-
 std::string TOrvaneXmlDoc::EncodedText() {
   // About as long as the file was when last read or written.
-  TReservedMemoryStream bytes(FFileAgeBeforeChanges.Size);
+  TMemoryStream bytes;
+  bytes.ReserveFor(FFileAgeBeforeChanges.Size);
   TovUtf8Stream codec(&bytes);
   codec.SetEncoding(GetExternalEncoding());
   codec.SetCodePage(GetExternalCodePage());
@@ -238,10 +228,8 @@ std::string TOrvaneXmlDoc::EncodedText() {
 }
 
 bool TOrvaneXmlDoc::HeldFileUnchanged() const {
-  const Utf8String name = Utf16ToUtf8(FFilePathAndName);
-  struct stat held{}, named{};
-  if (::fstat(FFileStreamForUpdate->Handle(), &held) != 0 || ::stat(name.c_str(), &named) != 0) return false;
-  return held.st_dev == named.st_dev && held.st_ino == named.st_ino && !FileAgeDiffers(name, FFileAgeBeforeChanges);
+  TFileAge age;
+  return FFileStreamForUpdate->NameLeadsToHeld(age) && age == FFileAgeBeforeChanges;
 }
 
 bool TOrvaneXmlDoc::EndUpdate() {

@@ -272,6 +272,7 @@ void TUtf8OvXml::LoadFromSource(TStream& ASource) {
   ReadFromStream(codec);
   FExternalEncoding = codec.GetEncoding();
   FExternalCodePage = codec.GetCodePage();
+  FBytesReadOrWritten = ASource.GetPosition();
 }
 
 void TUtf8OvXml::LoadFromFile(const Utf8String& AFileName) {
@@ -406,12 +407,16 @@ Utf8String TUtf8OvXml::DeclarationText(const TUtf8XmlNode& ADeclaration, std::st
 }
 
 void TUtf8OvXml::SaveToFile(const Utf8String& AFileName) {
-  TovUTF8StringStream text;
-  TovUtf8Stream codec(&text);
+  TMemoryStream bytes;
+  // About as long as what was last read or written.
+  bytes.ReserveFor(FBytesReadOrWritten);
+  bytes.WriteBuffer("\xEF\xBB\xBF", 3);
+  TovUtf8Stream codec(&bytes);
   codec.SetEncoding(TStringEncodingType::seUTF8);
   // A file holding a character that XML cannot hold would not load again.
   WriteCheckedToStream(codec);
-  RewriteFile(AFileName, "\xEF\xBB\xBF" + text.TakeBytes());
+  RewriteFile(AFileName, bytes.Bytes());
+  FBytesReadOrWritten = bytes.GetSize();
 }
 
 }  // namespace vrd

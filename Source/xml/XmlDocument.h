@@ -232,6 +232,8 @@ class TUtf8OvXml {
   // The document this thread's parser reads a tree into, not owned; see NodeArena.
   static inline thread_local TUtf8OvXml* FReadingTree = nullptr;
   uint64_t FChangeCount = 0;
+  // The bytes of the last load or SaveToFile, a guess at how many the next save writes.
+  int64_t FBytesReadOrWritten = 0;
   bool FAbortParsing = false;
   TBinaryEncodingType FBinaryEncoding = TBinaryEncodingType::xbeBase64;
   TovCodecStream* FCodecStream = nullptr;  // not owned; set while LoadFromStream reads
