@@ -127,6 +127,33 @@ BENCHMARK(BM_Ours)->Apply(Runs);
 BENCHMARK(BM_Libxml2)->Apply(Runs);
 BENCHMARK(BM_Tinyxml2)->Apply(Runs);
 BENCHMARK(BM_Pugixml)->Apply(Runs);
+
+// Ours and Pugixml in turns, iteration by iteration, the order swapped each time: load that comes
+// and goes on a shared machine then weighs on both alike, which separate runs cannot promise.
+// Each time includes freeing the tree, as in the runs above; the counter is our time over its.
+void BM_TurnsPugixml(benchmark::State& State) {
+  const std::string& doc = Document(State.range(0));
+  double ours = 0, its = 0;
+  const auto timed = [&](auto Parse) {
+    const auto start = std::chrono::steady_clock::now();
+    {
+      auto tree = Parse(doc);
+      benchmark::DoNotOptimize(tree);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  bool oursFirst = true;
+  for (auto _ : State) {
+    const double a = oursFirst ? timed(ParseOurs) : timed(ParsePugixml);
+    const double b = oursFirst ? timed(ParsePugixml) : timed(ParseOurs);
+    ours += oursFirst ? a : b;
+    its += oursFirst ? b : a;
+    oursFirst = !oursFirst;
+    State.SetIterationTime(a + b);
+  }
+  State.counters["time_ratio"] = its > 0 ? ours / its : 0;
+}
+BENCHMARK(BM_TurnsPugixml)->Apply(Runs)->UseManualTime();
 // Freeing takes a small part of an iteration, which builds the tree first: it is timed by hand,
 // over a fixed number of trees. (libxml2's freeing is left out: its parsing would take most of the
 // run.)
@@ -193,6 +220,12 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
       std::printf(" %9.2f %10.2f\n", tree / 1e6, tree / 1e6 / mb);
     }
   }
+  std::printf("\nours and Pugixml in turns, medians\n  %-8s %14s\n", "size", "our time÷its");
+  for (int64_t size : {kLarge, kSmall}) {
+    const auto* f = R.Find("BM_TurnsPugixml/" + std::to_string(size));
+    if (f != nullptr && f->Counters.count("time_ratio"))
+      std::printf("  %-8s %14.2f\n", size == kLarge ? "10 MB" : "100 KB", f->Counters.at("time_ratio"));
+  }
   const auto* ours = R.Find("BM_Ours/1");
   std::printf("\none long attribute value, medians (the 10 MB document above: %.2f ms/MB)\n",
               ours != nullptr ? ours->Seconds * 1e3 / (static_cast<double>(Document(kLarge).size()) / 1e6) : 0.0);
@@ -208,8 +241,8 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
   }
   std::printf("\nour time÷its and our free time÷its are our time over the other parser's: below 1.0, ours is faster.\n"
               "iterations: per repetition (median); faults/iter: page faults per parse, which should be near 0.\n"
-              "targets: our time÷Pugixml's <= 1.11 (0.9× its speed) at both sizes; our free time÷Pugixml's <= 5 at\n"
-              "10 MB; our tree÷file <= 2.5 at 10 MB; a long value's ms/MB flat from 5 to 50 MB\n");
+              "targets: our time÷Pugixml's <= 1.11 (0.9× its speed) at both sizes, in turns as well; our free\n"
+              "time÷Pugixml's <= 5 at 10 MB; our tree÷file <= 2.5 at 10 MB; a long value's ms/MB flat from 5 to 50 MB\n");
 }
 
 }  // namespace

@@ -553,7 +553,7 @@ class TXmlParser {
   static void ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   static TUtf8XmlNode& NewChild(TUtf8XmlNode& N, int ADepth);
   static constexpr size_t kReserveLimit = 64;
-  static void Finished(TUtf8XmlNode& N, TovParseSource& S);
+  static inline void Finished(TUtf8XmlNode& N, TovParseSource& S);
   static bool Aborted(const TUtf8XmlNode& N) { return N.FDocument && N.FDocument->GetAbortParsing(); }
   static void NodeNew(TUtf8XmlNode& N) {
     if (N.FDocument && !N.FDocument->GetAbortParsing() && N.FDocument->GetOnNodeNew()) {
@@ -685,15 +685,16 @@ void xmlparse::ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t ASt
 
 void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
   TUtf8OvXml* doc = N.FDocument;
-  if (!doc || doc->GetAbortParsing()) return;
-  if (doc->GetOnProgress() || doc->GetOnNodeLoaded()) Spoil(N);
+  if (!doc || doc->GetAbortParsing() || !(doc->GetOnProgress() || doc->GetOnNodeLoaded())) return;
+  Spoil(N);
   if (doc->GetOnProgress()) doc->DoProgress(S.GetPosition());
   if (doc->GetOnNodeLoaded()) doc->DoNodeLoaded(&N);
 }
 
 void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
   if (Aborted(N)) return;
-  if (!N.IsClear()) N.Clear();
+  // IsClear without a call: most nodes read are new.
+  if (!N.FName.empty() || N.FValueSize > 0 || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
   TovSurplusReader reader(S);
   const int outer = S.Depth();
   S.SetDepth(ADepth);
