@@ -83,8 +83,8 @@ constexpr int kLockedByOther = -3;
 // open and the lock would leave us holding a file that no longer has the name, so the lock
 // counts only when the name still leads to what was locked. -1 with errno set when the open
 // or the lock fails, kLockedByOther when another holds the lock, kReplacedWhileLocking when
-// the name kept changing.
-int OpenLocked(const char* Name) {
+// the name kept changing. Named: what the name led to once the lock was taken.
+int OpenLocked(const char* Name, struct stat* Named = nullptr) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int fd = OpenRetrying(Name, O_RDWR);
     if (fd < 0) return -1;
@@ -96,8 +96,10 @@ int OpenLocked(const char* Name) {
     }
     struct stat held{}, named{};
     if (::fstat(fd, &held) == 0 && ::stat(Name, &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino)
+        held.st_ino == named.st_ino) {
+      if (Named != nullptr) *Named = named;
       return fd;
+    }
     ::close(fd);
   }
   return kReplacedWhileLocking;
@@ -237,9 +239,13 @@ struct TReplaced {
 TReplaced Replace(const Utf8String& Name, std::string_view Bytes, int HeldFd) {
   if (!ValidName(Name)) RaiseWrite(Name, EINVAL);
   Utf8String target = Name;
-  if (char* real = ::realpath(Name.c_str(), nullptr)) {
-    target = real;
-    ::free(real);
+  // A link is resolved, so that the file it leads to is replaced and the link kept.
+  struct stat entry{};
+  if (::lstat(Name.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)) {
+    if (char* real = ::realpath(Name.c_str(), nullptr)) {
+      target = real;
+      ::free(real);
+    }
   }
   // The same refusal as an update's: a file the caller may not open for writing is kept.
   int own = HeldFd;
@@ -379,6 +385,10 @@ TFileAge FileAgeOf(const Utf8String& FileName) {
     return TFileAge();
   }
   Succeeded();
+  return FileAgeFrom(st);
+}
+
+TFileAge FileAgeFrom(const struct stat& st) {
   TFileAge age;
   age.Exists = true;
   age.ModTimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -394,7 +404,8 @@ void RewriteFile(const Utf8String& FileName, std::string_view Bytes) {
 TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(FileName) {
   auto raise = [&](const String& Reason) { throw EFOpenError(Format(SFOpenErrorEx, {FileName, Reason})); };
   if (!ValidName(FileName)) raise(SysErrorText(EINVAL));
-  const int fd = OpenLocked(FileName.c_str());
+  struct stat named{};
+  const int fd = OpenLocked(FileName.c_str(), &named);
   if (fd == kReplacedWhileLocking) raise(SFileReplacedWhileLocking);
   if (fd == kLockedByOther) {
     tLastOSError = EAGAIN;
@@ -405,7 +416,23 @@ TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(Fil
     raise(SysErrorText(tLastOSError));
   }
   FHandle = fd;
+  FAgeWhenOpened = FileAgeFrom(named);
+  FHeldDevice = named.st_dev;
+  FHeldKnown = true;
   Succeeded();
+}
+
+bool TFileUpdateHandle::NameLeadsToHeld(TFileAge& Age) const {
+  Age = TFileAge();
+  struct stat named{};
+  if (FHandle < 0 || !ValidName(FFileName) || ::stat(FFileName.c_str(), &named) != 0) return false;
+  Age = FileAgeFrom(named);
+  if (!FHeldKnown) {
+    // Rewritten: the held file is the new one.
+    struct stat held{};
+    return ::fstat(FHandle, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  }
+  return named.st_dev == FHeldDevice && named.st_ino == FAgeWhenOpened.Inode;
 }
 
 TFileUpdateHandle::~TFileUpdateHandle() {
@@ -417,6 +444,7 @@ void TFileUpdateHandle::Rewrite(std::string_view Bytes) {
   if (r.Fd >= 0) {
     ::close(FHandle);
     FHandle = r.Fd;
+    FHeldKnown = false;
   }
   r.RaiseLateFailure(FFileName);
 }

@@ -5,6 +5,8 @@
 // Every routine here records the outcome of its system calls in the calling thread's last
 // OS error: the errno of the call that failed, captured where it failed, or 0 after success.
 // A file name holding a NUL character fails with EINVAL.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string_view>
 
@@ -38,6 +40,8 @@ struct TFileAge {
 
 // The age of FileName, links followed; the default age when the file cannot be queried.
 TFileAge FileAgeOf(const Utf8String& FileName);
+// The age a stat or fstat call returned.
+TFileAge FileAgeFrom(const struct stat& St);
 
 // What a failed rewrite left on disk.
 enum class TRewriteOutcome {
@@ -83,6 +87,11 @@ class TFileUpdateHandle {
 
   const Utf8String& FileName() const { return FFileName; }
   int Handle() const { return FHandle; }
+  // The file's age as its name gave it once the lock was taken.
+  const TFileAge& AgeWhenOpened() const { return FAgeWhenOpened; }
+  // True when the name still leads to the held file; Age is then what it gives (the default
+  // age when the name leads nowhere).
+  bool NameLeadsToHeld(TFileAge& Age) const;
 
   // Replaces the held file's content as RewriteFile does; the new file is held in its
   // place. Raises ERewriteError as RewriteFile does.
@@ -94,6 +103,10 @@ class TFileUpdateHandle {
  private:
   Utf8String FFileName;
   int FHandle = -1;
+  TFileAge FAgeWhenOpened;
+  // With FAgeWhenOpened.Inode, the file held; not known once it is rewritten.
+  uint64_t FHeldDevice = 0;
+  bool FHeldKnown = false;
 };
 
 }  // namespace vrd

@@ -92,6 +92,10 @@ void TMemoryStream::Clear() {
   FPosition = 0;
 }
 
+void TMemoryStream::ReserveFor(int64_t AExpected) {
+  if (AExpected > 0) FData.reserve(static_cast<size_t>(AExpected + AExpected / 8 + 4096));
+}
+
 std::string TMemoryStream::TakeBytes() {
   std::string out = std::move(FData);
   Clear();

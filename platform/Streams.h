@@ -46,6 +46,9 @@ class TMemoryStream : public TStream {
   void SetSize(int64_t NewSize) override;
 
   void Clear();
+  // Room for about AExpected bytes and a little more, so that writing them grows the memory
+  // once at most.
+  void ReserveFor(int64_t AExpected);
   const char* Memory() const { return FData.data(); }
   const std::string& Bytes() const { return FData; }
   std::string TakeBytes();
@@ -66,6 +69,8 @@ class TFileStream : public TStream {
   // Raises EFCreateError "Cannot create file \"%s\". %s" or EFOpenError
   // "Cannot open file \"%s\". %s" with the system's reason.
   TFileStream(const Utf8String& FileName, TFileMode Mode);
+  // Takes over a descriptor opened on FileName.
+  TFileStream(int AHandle, const Utf8String& FileName) : FFileName(FileName), FHandle(AHandle) {}
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;

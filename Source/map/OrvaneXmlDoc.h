@@ -243,8 +243,9 @@ class TOrvaneXmlDoc : public TWideOvXml {
   void RecordContentAsText();
   void RecordContentInFile(const TFileAge& Age);
   bool ChangedSinceRecorded() const;
-  // The tree read from the file, replacing the one the document has.
-  void ReadContentFrom(const Utf8String& FileName);
+  // The tree read from the file, replacing the one the document has; false, with nothing read,
+  // when no file has that name. Age: the file's as it was opened.
+  bool ReadContentFrom(const Utf8String& FileName, TFileAge& Age);
   // After the document's text was written to the file: InFile, the file holds it exactly
   // (a Unicode encoding); else the text is kept.
   void RecordStateBeforeChanges(bool InFile);
@@ -338,6 +339,7 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // The update transaction's state.
   TFileAge FFileAgeBeforeChanges;
   bool FFileLoaded = false;
+  bool FFileFound = false;  // the last read found a file of that name
   std::unique_ptr<TFileUpdateHandle> FFileStreamForUpdate;  // held while an update is open
   bool FUpdateInProgress = false;
   bool FContextSupported = false;

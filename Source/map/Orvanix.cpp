@@ -36,10 +36,11 @@ bool FileExists16(const String& FileName) { return FileExists(Utf16ToUtf8(FileNa
 // The "value" of the first "DefaultContext" below the root of FileName when the root is
 // named RootName (ignoring case); empty when the file is missing or cannot be read (a folder
 // of that name cannot).
-String ReadDefaultContext(const String& FileName, const char16_t* RootName) {
+// Age: the file's as it was opened; the default age when there is none or it cannot be opened.
+String ReadDefaultContext(const Utf8String& FileName, const char16_t* RootName, TFileAge& Age) {
   try {
     TWideOvXml doc;
-    doc.LoadFromFile(FileName);
+    if (!doc.LoadFromFileIfPresent(FileName, Age)) return String();
     const TWideXmlNode* root = doc.GetRoot();
     if (root == nullptr || !SameText(root->GetName(), RootName)) return String();
     const TWideXmlNode* element = root->NodeByName(kSDefaultContextElement);
@@ -259,15 +260,18 @@ String TOrvanix::GetBranchRefusal() const {
 }
 
 String TOrvanix::DefaultContextOf(const String& FileName, const char16_t* RootName) {
-  // Taken before the file is read: a change while it is read shows next time.
-  const TFileAge age = FileAgeOf(Utf16ToUtf8(FileName));
-  if (!age.Exists) return String();
-  TContextValue& known = FContextValues[FileName];
-  if (!(known.Age == age)) {
-    known.Value = ReadDefaultContext(FileName, RootName);
-    known.Age = age;
+  const Utf8String name = Utf16ToUtf8(FileName);
+  const auto known = FContextValues.find(FileName);
+  if (known != FContextValues.end()) {
+    const TFileAge age = FileAgeOf(name);
+    if (!age.Exists) return String();
+    if (known->second.Age == age) return known->second.Value;
   }
-  return known.Value;
+  // The age is taken before the file is read: a change while it is read shows next time.
+  TFileAge age;
+  String value = ReadDefaultContext(name, RootName, age);
+  if (age.Exists) FContextValues[FileName] = TContextValue{age, value};
+  return value;
 }
 
 void TOrvanix::ResetLocalSide(bool BranchUsable) {
@@ -323,13 +327,9 @@ void TOrvanix::ResetBranchSide(const String& BranchRefusal) {
 std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
                                                     TFileAge& Age, String& Warning,
                                                     std::unique_ptr<TOrvaneXmlDoc> Previous) {
-  Exists = FileExists16(FileName);
-  if (!Exists) {
-    Warning = Format(WarningText, {kSFileNotFound});
-    return nullptr;
-  }
   // The age a document records is the file's just before it was read.
   if (Previous != nullptr && Previous->FOrvanix == this && Previous->TakeAgainAsLoaded(FileName, FDefaultMapContext)) {
+    Exists = true;
     Age = Previous->FFileAgeBeforeChanges;
     return Previous;
   }
@@ -339,12 +339,16 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, cons
     doc->FOrvanix = this;
     // Written back as every keyed file is, one element to a line.
     doc->SetXmlFormat(TXmlFormatType::xfReadable);
-    if (doc->LoadFile()) {
+    // The load tells whether the file is there: no look at it beforehand.
+    const bool loaded = doc->LoadFile();
+    Exists = doc->FFileFound;
+    if (loaded) {
       Age = doc->FFileAgeBeforeChanges;
       return doc;
     }
-    Warning = Format(WarningText, {doc->GetLastError()});
+    Warning = Format(WarningText, {Exists ? doc->GetLastError() : String(kSFileNotFound)});
   } catch (const std::exception& e) {
+    Exists = FileExists16(FileName);
     Warning = Format(WarningText, {ExceptionText(e)});
   }
   return nullptr;

@@ -1,12 +1,14 @@
 // Loading and saving a keyed document, and the update transaction that holds its file.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <exception>
 #include <string>
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "platform/Format.h"
+#include "platform/Messages.h"
 
 namespace vrd {
 
@@ -43,11 +45,16 @@ void TOrvaneXmlDoc::RecordContentInFile(const TFileAge& Age) {
 
 bool TOrvaneXmlDoc::ChangedSinceRecorded() const { return GetChangeCount() != FChangeCountBeforeChanges; }
 
-void TOrvaneXmlDoc::ReadContentFrom(const Utf8String& FileName) {
-  TFileStream file(FileName, TFileMode::fmOpenRead);
-  // The old tree is gone, and with it the nodes the last lookup found.
+bool TOrvaneXmlDoc::ReadContentFrom(const Utf8String& FileName, TFileAge& Age) {
+  // Once the file is opened the old tree is gone, and with it the nodes the last lookup found.
+  try {
+    if (!LoadFromFileIfPresent(FileName, Age, false)) return false;
+  } catch (...) {
+    SetLastNode(nullptr);
+    throw;
+  }
   SetLastNode(nullptr);
-  LoadFromStream(file);
+  return true;
 }
 
 String TOrvaneXmlDoc::GetContentBeforeChanges() {
@@ -83,14 +90,16 @@ bool TOrvaneXmlDoc::ReadFile() {
   FLastError.clear();
   FFileLoaded = false;
   const Utf8String name = Utf16ToUtf8(FFilePathAndName);
-  // Taken before the file is opened: a change while it is read then shows as a difference.
-  const TFileAge age = FileAgeOf(name);
+  // Taken from the opened file before it is read: a change while it is read then shows as a
+  // difference.
+  TFileAge age;
   bool parsed = false;
+  FFileFound = true;
   try {
-    if (!FileExists(name)) {
+    if (!ReadContentFrom(name, age)) {
+      FFileFound = false;
       FLastError = FileError(kSVerbLoad, kSFileNotFound);
     } else {
-      ReadContentFrom(name);
       parsed = true;
       String text;
       if (ValidatesOK(text)) {
@@ -102,6 +111,8 @@ bool TOrvaneXmlDoc::ReadFile() {
     }
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbLoad, ExceptionText(e));
+    // A file that is there but could not be opened keeps the age it has.
+    if (!age.Exists) age = FileAgeOf(name);
   }
   // A tree read whole from the file can be read from it again; any other is kept as text.
   if (parsed) {
@@ -184,7 +195,8 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
     const Utf8String name = Utf16ToUtf8(FFilePathAndName);
     FFileStreamForUpdate = std::make_unique<TFileUpdateHandle>(name);
     // Compared only once the file is held, so that no change slips in between.
-    if (FileAgeDiffers(name, FFileAgeBeforeChanges)) {
+    const TFileAge& age = FFileStreamForUpdate->AgeWhenOpened();
+    if (!age.Exists || age != FFileAgeBeforeChanges) {
       if (!ReadFile()) {
         CloseUpdate();
         return false;
@@ -204,21 +216,10 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   }
 }
 
-namespace {
-
-// A memory stream with room for about the bytes expected, so that it grows once at most.
-class TReservedMemoryStream : public TMemoryStream {
- public:
-  explicit TReservedMemoryStream(int64_t AExpected) {
-    if (AExpected > 0) FData.reserve(static_cast<size_t>(AExpected + AExpected / 8 + 4096));
-  }
-};
-
-}  // namespace
-
 std::string TOrvaneXmlDoc::EncodedText() {
   // About as long as the file was when last read or written.
-  TReservedMemoryStream bytes(FFileAgeBeforeChanges.Size);
+  TMemoryStream bytes;
+  bytes.ReserveFor(FFileAgeBeforeChanges.Size);
   TovUtf8Stream codec(&bytes);
   codec.SetEncoding(GetExternalEncoding());
   codec.SetCodePage(GetExternalCodePage());
@@ -227,10 +228,8 @@ std::string TOrvaneXmlDoc::EncodedText() {
 }
 
 bool TOrvaneXmlDoc::HeldFileUnchanged() const {
-  const Utf8String name = Utf16ToUtf8(FFilePathAndName);
-  struct stat held{}, named{};
-  if (::fstat(FFileStreamForUpdate->Handle(), &held) != 0 || ::stat(name.c_str(), &named) != 0) return false;
-  return held.st_dev == named.st_dev && held.st_ino == named.st_ino && !FileAgeDiffers(name, FFileAgeBeforeChanges);
+  TFileAge age;
+  return FFileStreamForUpdate->NameLeadsToHeld(age) && age == FFileAgeBeforeChanges;
 }
 
 bool TOrvaneXmlDoc::EndUpdate() {
@@ -291,12 +290,15 @@ void TOrvaneXmlDoc::CancelUpdate() {
     // Read through the held handle: the content as it was recorded, even when a writer that
     // ignores the lock has renamed another file over the path meanwhile.
     const TStringEncodingType encoding = GetExternalEncoding();
+    TFileAge age;
+    bool read = false;
     try {
-      ReadContentFrom("/proc/self/fd/" + std::to_string(FFileStreamForUpdate->Handle()));
+      read = ReadContentFrom("/proc/self/fd/" + std::to_string(FFileStreamForUpdate->Handle()), age);
     } catch (const EFOpenError&) {
-      // Without /proc the path still names the held file unless that writer replaced it.
-      ReadContentFrom(Utf16ToUtf8(FFilePathAndName));
     }
+    // Without /proc the path still names the held file unless that writer replaced it.
+    if (!read && !ReadContentFrom(Utf16ToUtf8(FFilePathAndName), age))
+      throw EFOpenError(Format(SFOpenErrorEx, {Utf16ToUtf8(FFilePathAndName), SysErrorText(ENOENT)}));
     SetExternalEncoding(encoding);
   }
   FChangeCountBeforeChanges = GetChangeCount();

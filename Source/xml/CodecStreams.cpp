@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 
@@ -500,6 +501,22 @@ void TovUtf8Stream::DecodeUtf8Run() {
   EndRunInPlace(used, true);
 }
 
+namespace {
+
+// Whether a code page's table maps every ASCII byte to itself; the last answer is kept.
+bool KeepsAscii(const char16_t* Table) {
+  thread_local const char16_t* known = nullptr;
+  thread_local bool keeps = false;
+  if (Table != known) {
+    keeps = true;
+    for (int c = 0; c < 0x80 && keeps; ++c) keeps = Table[c] == c;
+    known = Table;
+  }
+  return keeps;
+}
+
+}  // namespace
+
 void TovUtf8Stream::DecodeAnsiRun() {
   const TRawText raw = FetchRaw();
   const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
@@ -509,7 +526,17 @@ void TovUtf8Stream::DecodeAnsiRun() {
   const char16_t* table = CodePageTable(GetCodePage());
   if (table == nullptr) throw EStreamError(kSUnsupportedStringEncoding);
   size_t ascii = 0;
-  while (ascii < n && p[ascii] < 0x80 && table[p[ascii]] == p[ascii]) ++ascii;
+  if (KeepsAscii(table)) {
+    // Eight bytes at a time up to the first with its top bit set.
+    constexpr uint64_t kTopBits = 0x8080808080808080u;
+    for (uint64_t word; ascii + 8 <= n; ascii += 8) {
+      std::memcpy(&word, p + ascii, 8);
+      if ((word & kTopBits) != 0) break;
+    }
+    while (ascii < n && p[ascii] < 0x80) ++ascii;
+  } else {
+    while (ascii < n && p[ascii] < 0x80 && table[p[ascii]] == p[ascii]) ++ascii;
+  }
   if (ascii > 0) {
     EndRunInPlace(ascii, true);
     return;

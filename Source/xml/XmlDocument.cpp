@@ -272,22 +272,46 @@ void TUtf8OvXml::LoadFromSource(TStream& ASource) {
   ReadFromStream(codec);
   FExternalEncoding = codec.GetEncoding();
   FExternalCodePage = codec.GetCodePage();
+  FBytesReadOrWritten = ASource.GetPosition();
 }
 
 void TUtf8OvXml::LoadFromFile(const Utf8String& AFileName) {
-  TFileStream file(AFileName, TFileMode::fmOpenRead);
-  // Others are kept from writing while the file is read.
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  if (::fcntl(file.Handle(), F_OFD_SETLK, &lock) != 0)
-    throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
+  TFileAge age;
+  ReadFileWhole(AFileName, age, false, true);
+}
+
+bool TUtf8OvXml::LoadFromFileIfPresent(const Utf8String& AFileName, TFileAge& AAge, bool ALock) {
+  return ReadFileWhole(AFileName, AAge, true, ALock);
+}
+
+bool TUtf8OvXml::ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool AMissingAllowed, bool ALock) {
+  AAge = TFileAge();
+  // A name the system would cut short at its NUL names no file.
+  if (AMissingAllowed && AFileName.find('\0') != Utf8String::npos) return false;
+  const int handle = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) {
+    const int e = errno;
+    if (AMissingAllowed && (e == ENOENT || e == ENOTDIR)) return false;
+    throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(e)}));
+  }
+  TFileStream file(handle, AFileName);
   // A regular file of up to kWholeFileLimit bytes is read whole, in one call when its size
-  // holds: small files then cost an open, the lock, a size query, a read and a close.
+  // holds: it then costs an open, a size query, the lock, a read and a close.
   struct stat info {};
-  if (::fstat(file.Handle(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kWholeFileLimit) {
+  const bool known = ::fstat(handle, &info) == 0;
+  if (known) AAge = FileAgeFrom(info);
+  if (AMissingAllowed && known && S_ISDIR(info.st_mode)) return false;
+  if (ALock) {
+    // Others are kept from writing while the file is read.
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(handle, F_OFD_SETLK, &lock) != 0)
+      throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
+  }
+  if (!known || !S_ISREG(info.st_mode) || info.st_size > kWholeFileLimit) {
     LoadFromStream(file);
-    return;
+    return true;
   }
   std::string bytes;
   size_t used = 0;
@@ -295,7 +319,7 @@ void TUtf8OvXml::LoadFromFile(const Utf8String& AFileName) {
   // is read on).
   for (size_t want = static_cast<size_t>(info.st_size) + 1;; want = std::max<size_t>(want, 65536)) {
     bytes.resize(used + want);
-    const ssize_t n = ::read(file.Handle(), bytes.data() + used, want);
+    const ssize_t n = ::read(handle, bytes.data() + used, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EReadError(Format(SFReadErrorEx, {AFileName, SysErrorText(errno)}));
     used += static_cast<size_t>(n);
@@ -305,6 +329,7 @@ void TUtf8OvXml::LoadFromFile(const Utf8String& AFileName) {
   // In memory the bytes need no buffer between them and the codec.
   TMemoryStream memory(std::move(bytes));
   LoadFromSource(memory);
+  return true;
 }
 
 void TUtf8OvXml::ReadFromString(std::string_view AValue) {
@@ -382,12 +407,16 @@ Utf8String TUtf8OvXml::DeclarationText(const TUtf8XmlNode& ADeclaration, std::st
 }
 
 void TUtf8OvXml::SaveToFile(const Utf8String& AFileName) {
-  TovUTF8StringStream text;
-  TovUtf8Stream codec(&text);
+  TMemoryStream bytes;
+  // About as long as what was last read or written.
+  bytes.ReserveFor(FBytesReadOrWritten);
+  bytes.WriteBuffer("\xEF\xBB\xBF", 3);
+  TovUtf8Stream codec(&bytes);
   codec.SetEncoding(TStringEncodingType::seUTF8);
   // A file holding a character that XML cannot hold would not load again.
   WriteCheckedToStream(codec);
-  RewriteFile(AFileName, "\xEF\xBB\xBF" + text.TakeBytes());
+  RewriteFile(AFileName, bytes.Bytes());
+  FBytesReadOrWritten = bytes.GetSize();
 }
 
 }  // namespace vrd

@@ -12,6 +12,7 @@
 #include "Source/xml/CodecStreams.h"
 #include "Source/xml/XmlArena.h"
 #include "Source/xml/XmlNode.h"
+#include "platform/Files.h"
 #include "platform/Streams.h"
 #include "platform/Strings.h"
 
@@ -109,6 +110,11 @@ class TUtf8OvXml {
   // The file read with others denied writing it meanwhile; raises EFOpenError when it is
   // missing or locked.
   virtual void LoadFromFile(const Utf8String& AFileName);
+  // LoadFromFile of a file that may be missing: false, with nothing read, when there is no file
+  // of that name (nothing there, or a folder). AAge is the age of the file opened, taken before
+  // its bytes are read (the default age when it could not be opened), so that a change while it
+  // is read shows as a difference. Without ALock, for a caller that holds the file itself.
+  bool LoadFromFileIfPresent(const Utf8String& AFileName, TFileAge& AAge, bool ALock = true);
   // Files up to this size are read into memory at once, larger ones a page at a time.
   static constexpr int64_t kWholeFileLimit = int64_t(16) << 20;
   // UTF-8 text; an encoding declaration changes nothing.
@@ -213,6 +219,8 @@ class TUtf8OvXml {
   void ReleaseTree() noexcept;
   // LoadFromStream from a stream that is read from its start, a page or more at a time.
   void LoadFromSource(TStream& ASource);
+  // LoadFromFile, and LoadFromFileIfPresent with AMissingAllowed.
+  bool ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool AMissingAllowed, bool ALock);
   // For a declaration written to ACodec: the encoding name it must carry instead of its own
   // (DeclaredEncodingFor), nullopt when its own fits. Drops its empty attributes as writing does.
   static std::optional<Utf8String> WrittenEncodingName(TUtf8XmlNode& ADeclaration, const TovCodecStream& ACodec);
@@ -224,6 +232,8 @@ class TUtf8OvXml {
   // The document this thread's parser reads a tree into, not owned; see NodeArena.
   static inline thread_local TUtf8OvXml* FReadingTree = nullptr;
   uint64_t FChangeCount = 0;
+  // The bytes of the last load or SaveToFile, a guess at how many the next save writes.
+  int64_t FBytesReadOrWritten = 0;
   bool FAbortParsing = false;
   TBinaryEncodingType FBinaryEncoding = TBinaryEncodingType::xbeBase64;
   TovCodecStream* FCodecStream = nullptr;  // not owned; set while LoadFromStream reads

@@ -95,6 +95,25 @@ TEST_F(Scratch, BranchKeyboxStates) {
   }
 }
 
+// A folder under a file's name is no file: the keybox is not found and the context search
+// goes on to the next file.
+TEST_F(Scratch, FoldersNamedAsKeyboxOrContextFileAreNotFound) {
+  TScratchRoot files;
+  TEnvGuard env("Orvanix", files.Root());
+  files.Write("root/B/OVKeybox.xml/x", "");
+  files.Write("root/B/OVContext.xml/x", "");
+  files.Write("root/OVGlobal.xml", "<OVGlobalSettings><DefaultContext value=\"G\"/></OVGlobalSettings>");
+  auto map = TOrvanixAdmin::CreateForBranch(u"B");
+  EXPECT_FALSE(map->GetBranchKeyboxExists());
+  EXPECT_FALSE(map->GetBranchKeyboxXmlOK());
+  const String start = u"Error loading Orvane Branch Keybox: Reason: File not found \"";
+  EXPECT_EQ(map->GetBranchKeyboxWarnings().substr(0, start.size()), start);
+  EXPECT_EQ(map->GetDefaultMapContext(), u"G");
+  map->Reset();
+  EXPECT_FALSE(map->GetBranchKeyboxExists());
+  EXPECT_EQ(map->GetDefaultMapContext(), u"G");
+}
+
 TEST_F(Scratch, LocalKeyboxThatFailsToLoadExistsButIsNotLoaded) {
   Files.Write("local/OVKeybox.xml", "<OVKeybox>");
   auto map = MakeMap(u"");
