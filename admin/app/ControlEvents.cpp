@@ -22,6 +22,12 @@ bool FocusOnlyBorrowed(const QEvent* AEvent) {
   return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason || reason == Qt::ActiveWindowFocusReason;
 }
 
+// A disabled control takes no mouse input: Qt shows it to the event filter all the same.
+bool IsMouseInput(QEvent::Type AType) {
+  return AType == QEvent::Enter || AType == QEvent::MouseButtonPress || AType == QEvent::MouseMove ||
+         AType == QEvent::MouseButtonRelease || AType == QEvent::MouseButtonDblClick;
+}
+
 }  // namespace
 
 TControlEvents::TControlEvents(QWidget* AControl) : QObject(AControl), FControl(AControl) {
@@ -40,6 +46,10 @@ bool TControlEvents::eventFilter(QObject* AWatched, QEvent* AEvent) {
 }
 
 void TControlEvents::Dispatch(QEvent* AEvent) {
+  if (!FControl->isEnabled() && IsMouseInput(AEvent->type())) {
+    FPressed = false;
+    return;
+  }
   switch (AEvent->type()) {
     case QEvent::Enter:
       if (OnMouseEnter) OnMouseEnter(FControl);

@@ -153,9 +153,10 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
     SetFontColor(label, kSettingNameColor);
   ConnectSettingPageEvents();
 
-  // The active panel's selection shows its detail now; the panels opened and closed above
-  // have hidden what its selection showed while it was built.
-  if (QTreeWidgetItem* node = ActiveTreeViewSelectedNode()) OVPanelTreeViewChange(ActiveTreeView(), node);
+  // The active panel's selection shows its detail now, as the tree shows it when it takes the
+  // focus; the panels opened and closed above have hidden what its selection showed while it
+  // was built.
+  if (QTreeWidget* tree = ActiveTreeView(); tree != nullptr && tree->currentItem() != nullptr) OVPanelTreeViewEnter(tree);
 }
 
 void TfmMain::FormDestroy() {

@@ -196,6 +196,24 @@ TEST_F(FinancePanelTest, AfterAnEditTheEmptyActionMenuStaysClosed) {
   EXPECT_EQ(OpenActionItems(), (std::vector<std::string>{"Refresh", "Edit the ledger file"}));
 }
 
+// While the page is changed the side is disabled: a click on the panel's title bar neither
+// closes the panel nor takes the page out of its change.
+TEST_F(FinancePanelTest, TheTitleBarOfADisabledSideTakesNoClicks) {
+  ClickNode(PanelNode({"Posting"}));
+  input::Click(Window->sbtChange);
+  ASSERT_TRUE(Window->sbtCancelChange->isVisible());
+  const TOVPanel& panel = Window->Get_OVPanels().at(2);
+  for (QWidget* part : {panel.ovpPanelTitleText, panel.ovpPanelTitleArrowDown}) {
+    input::Click(part);
+    EXPECT_TRUE(panel.ovpOpen) << part->objectName().toStdString();
+    EXPECT_TRUE(Window->sbtCancelChange->isVisible()) << part->objectName().toStdString();
+    EXPECT_TRUE(Window->paSequence->isVisible()) << part->objectName().toStdString();
+  }
+  input::Click(Window->sbtCancelChange);
+  input::Click(panel.ovpPanelTitleText);
+  EXPECT_FALSE(panel.ovpOpen);
+}
+
 // Both trees shown: each click moves to the other tree, whose node's items the menu then holds.
 struct FinanceAndBranchesTest : FinancePanelTest {
   FinanceAndBranchesTest() { Arguments = {u"OV Configuration", u"Finance"}; }

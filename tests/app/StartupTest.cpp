@@ -12,6 +12,7 @@
 #include "UserInput.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/Program.h"
+#include "admin/app/SpeedButton.h"
 #include "admin/model/ScreenScaling.h"
 
 namespace vrd {
@@ -269,11 +270,20 @@ struct StartPageTest : ::testing::Test {
   TMessageRecorder Messages;
   std::unique_ptr<TfmMain> Window;
 
-  TfmMain& Start() {
-    Window = std::make_unique<TfmMain>(std::vector<String>{u"Finance"});
+  TfmMain& Start(std::vector<String> AArguments = {u"Finance"}) {
+    Window = std::make_unique<TfmMain>(std::move(AArguments));
     Window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     return *Window;
+  }
+  // What the right-hand side shows, one line per part that may be shown or not.
+  std::string DetailShown() const {
+    std::string shown;
+    for (QWidget* part : {static_cast<QWidget*>(Window->paDetailTitle), static_cast<QWidget*>(Window->sbtEdit),
+                          static_cast<QWidget*>(Window->paContext), static_cast<QWidget*>(Window->tviewDetail),
+                          static_cast<QWidget*>(Window->paSequence), static_cast<QWidget*>(Window->paLower)})
+      shown += part->objectName().toStdString() + (part->isVisible() ? " shown\n" : " hidden\n");
+    return shown + "title \"" + Window->laDetailTitle->text().toStdString() + "\"\npage \"" + PageCaption() + "\"\n";
   }
   std::string PageCaption() const { return Window->Label1->text().toStdString(); }
   QPlainTextEdit* ErrorMemo() const { return Window->Get_paPropertyValues()->widget()->findChild<QPlainTextEdit*>(); }
@@ -284,6 +294,23 @@ TEST_F(StartPageTest, TheSelectedNodeShowsItsPageAtStart) {
   EXPECT_FALSE(window.paSequence->isHidden());
   EXPECT_EQ(PageCaption(), "Keys of the Ledger group");
   EXPECT_FALSE(window.Get_paPropertyValues()->widget()->findChildren<QLabel*>().isEmpty());
+}
+
+TEST_F(StartPageTest, TheStartPageIsWhatAClickOnTheSelectedNodeShows) {
+  for (const std::vector<String>& arguments :
+       {std::vector<String>{}, std::vector<String>{u"OV Local Keybox"}, std::vector<String>{u"Finance"}}) {
+    const std::string named = arguments.empty() ? "no argument" : Utf16ToUtf8(arguments[0]);
+    Start(arguments);
+    QTreeWidgetItem* node = Window->ActiveTreeViewSelectedNode();
+    ASSERT_NE(node, nullptr) << named;
+    // The page as the window first shows it, before anything has the focus.
+    const std::string atStart = DetailShown();
+    ASSERT_TRUE(input::ShowActive(Window.get())) << named;
+    input::ClickNode(node);
+    ASSERT_TRUE(input::WaitFor([this] { return Window->ActiveTreeView()->hasFocus(); })) << named;
+    EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), node) << named;
+    EXPECT_EQ(DetailShown(), atStart) << named;
+  }
 }
 
 TEST_F(StartPageTest, ADisabledPanelShowsWhyAtStartOverTheWholePage) {
