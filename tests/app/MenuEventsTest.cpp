@@ -294,8 +294,11 @@ struct MenuTableTest : MenuEventsTest {
       EXPECT_EQ(Taken(), expected) << "pop-up, " << caption;
     }
     // Separators are plain lines.
-    for (QAction* item : Window->PopupMenu1->actions())
-      if (item->isSeparator()) EXPECT_TRUE(item->text().isEmpty());
+    for (QAction* item : Window->PopupMenu1->actions()) {
+      if (item->isSeparator()) {
+        EXPECT_TRUE(item->text().isEmpty());
+      }
+    }
   }
 };
 

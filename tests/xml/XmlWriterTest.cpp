@@ -241,7 +241,7 @@ TEST(XmlCharacters, FoundWhereverTheyStand) {
     }
     char32_t c = 0;
     ASSERT_EQ(FindNonXmlCharacter(text, c), std::string_view::npos) << text;
-    for (const std::string bad : {std::string("\x01"), std::string("\xEF\xBF\xBE"), std::string("\xED\xA0\x80")}) {
+    for (const std::string& bad : {std::string("\x01"), std::string("\xEF\xBF\xBE"), std::string("\xED\xA0\x80")}) {
       for (const size_t at : boundaries) {
         const std::string probe = text.substr(0, at) + bad + text.substr(at);
         SCOPED_TRACE(testing::Message() << "length " << text.size() << " at " << at);
