@@ -2,12 +2,15 @@
 // detail area.
 #include "admin/app/MainWindow.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "Source/map/Orvanix.h"
@@ -53,10 +56,38 @@ constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, kSDetailError
                                                   {kSDetailConfigSourceName, kSDetailConfigSourceTitle, 165},
                                                   {kSDetailOverridesName, kSDetailOverridesTitle, 158}};
 
+// Gives the window back the activation when one of its dialogs closes and nothing else took
+// it: without a window manager (a bare X server) no one does, and the window would take clicks
+// without ever getting the focus, so that its controls' enter handlers never ran.
+class TDialogReturn : public QObject {
+ public:
+  explicit TDialogReturn(QWidget* AWindow) : QObject(AWindow), FWindow(AWindow) { qApp->installEventFilter(this); }
+
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Hide) {
+      auto* dialog = qobject_cast<QDialog*>(AWatched);
+      if (dialog != nullptr && dialog->isWindow() && dialog->parentWidget() != nullptr &&
+          dialog->parentWidget()->window() == FWindow) {
+        QTimer::singleShot(0, FWindow, [window = FWindow] {
+          const QWidget* active = QApplication::activeWindow();
+          if (window->isVisible() && QApplication::activeModalWidget() == nullptr &&
+              (active == nullptr || !active->isVisible()))
+            window->activateWindow();
+        });
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget* FWindow;
+};
+
 }  // namespace
 
 TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent) : QMainWindow(AParent) {
   CreateControls();
+  new TDialogReturn(this);
   FormCreate(AArguments);
 }
 

@@ -1,7 +1,9 @@
 // The window under a person's input: the Action menu opened from the menu bar with the mouse or
 // with the keyboard, and the tree's pop-up menu opened with a right click, each choosing an item
 // while the tree holds the focus; the chosen item's own action runs, once.
+#include <QDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMenuBar>
 
 #include <fstream>
@@ -240,6 +242,30 @@ TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
   EXPECT_TRUE(PanelTree()->selectedItems().isEmpty());
   ChooseByKeys("Edit Global Settings");
   EXPECT_EQ(Asked.size(), 1u);
+}
+
+// A real dialog asked by an item and closed with Escape gives the window back: the next click
+// into the other tree moves there, as before the dialog.
+TEST_F(FinanceAndBranchesTest, AfterADialogTheWindowTakesClicksAsBefore) {
+  TTreePrompts prompts;
+  int shown = 0;
+  prompts.GetParams = [this, &shown](const String&, const String&, TStringList&) {
+    QDialog dialog(Window.get());
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      if (WaitFor([&dialog] { return dialog.isActiveWindow(); })) Key(Qt::Key_Escape);
+    });
+    ++shown;
+    return dialog.exec() == QDialog::Accepted ? 1 : 2;
+  };
+  Window->SetTreePrompts(prompts);
+  input::Click(Window->Get_OVPanels().at(0).ovpPanelTitleText);
+  ClickNode(Central({}));
+  ChooseByMouse("Create Orvane Branch");
+  ASSERT_EQ(shown, 1);
+  ASSERT_TRUE(WaitFor([this] { return Window->isActiveWindow(); }));
+  ClickNode(PanelNode({"Posting"}));
+  EXPECT_TRUE(Window->tviewOVBranch->selectedItems().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), PanelTree());
 }
 
 // What each item does first, with every question answered by Cancel or No: the title of the
