@@ -75,6 +75,8 @@ std::string Utf16ToEncoding(std::u16string_view AText, TRegExEncoding AEncoding)
 }
 
 Utf8String EncodingToUtf8(std::string_view ABytes, TRegExEncoding AEncoding) {
+  // UTF-8 is taken as it is, without looking up a conversion.
+  if (AEncoding == TRegExEncoding::rceUTF8) return Utf8String(ABytes);
   return CodePageToUtf8(ABytes, ConversionCodePage(AEncoding));
 }
 

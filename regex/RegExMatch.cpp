@@ -118,7 +118,6 @@ String TMatchResult::GroupValue(int32_t AGroup) const {
 Utf8String TMatchResult::GroupValue8(int32_t AGroup) const {
   CheckGroup(AGroup, TRegExMethod::mnameGroupValue8);
   if (FTarget.IsUtf16()) return Utf16ToUtf8(GroupUnits(AGroup));
-  if (FTarget.TargetEncoding == TRegExEncoding::rceUTF8) return Utf8String(GroupBytes(AGroup));
   return EncodingToUtf8(GroupBytes(AGroup), FTarget.TargetEncoding);
 }
 

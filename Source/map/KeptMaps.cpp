@@ -112,10 +112,7 @@ TKeptMaps& Kept() {
 
 // What DefaultUserNameOfProcess depends on, read without asking the account database.
 String UserNameKey() {
-  for (const char* name : {"USERNAME", "USER", "LOGNAME"}) {
-    String value = EnvironmentText(name);
-    if (!value.empty()) return value;
-  }
+  if (String fromEnvironment = UserNameFromEnvironment(); !fromEnvironment.empty()) return fromEnvironment;
   return u"#" + Utf8ToUtf16(std::to_string(::geteuid()));
 }
 

@@ -249,6 +249,8 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // After the document's text was written to the file: InFile, the file holds it exactly
   // (a Unicode encoding); else the text is kept.
   void RecordStateBeforeChanges(bool InFile);
+  // The same with the file's age already known.
+  void RecordStateBeforeChanges(bool InFile, const TFileAge& age);
   // After a write that failed: the recorded state follows what the failure left on disk.
   // OldFileWasRecorded: the file replaced was the one last loaded or saved.
   void RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool OldFileWasRecorded, bool InFile);

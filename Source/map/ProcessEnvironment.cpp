@@ -56,11 +56,16 @@ String LibraryFileName() {
   return name;
 }
 
-String DefaultUserNameOfProcess() {
+String UserNameFromEnvironment() {
   for (const char* name : {"USERNAME", "USER", "LOGNAME"}) {
     String value = EnvironmentText(name);
     if (!value.empty()) return value;
   }
+  return String();
+}
+
+String DefaultUserNameOfProcess() {
+  if (String fromEnvironment = UserNameFromEnvironment(); !fromEnvironment.empty()) return fromEnvironment;
   // The account database is asked once per effective user: every map asks, and each answer
   // reads the whole database.
   struct TAccount {

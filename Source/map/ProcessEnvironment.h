@@ -18,5 +18,7 @@ String LibraryFileName();
 
 // USERNAME, else USER, else LOGNAME, else the account name of the effective user.
 String DefaultUserNameOfProcess();
+// The user name the environment gives (USERNAME, USER, LOGNAME in turn); empty when none does.
+String UserNameFromEnvironment();
 
 }  // namespace vrd

@@ -69,7 +69,10 @@ String TOrvaneXmlDoc::GetContentBeforeChanges() {
 }
 
 void TOrvaneXmlDoc::RecordStateBeforeChanges(bool InFile) {
-  const TFileAge age = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
+  RecordStateBeforeChanges(InFile, FileAgeOf(Utf16ToUtf8(FFilePathAndName)));
+}
+
+void TOrvaneXmlDoc::RecordStateBeforeChanges(bool InFile, const TFileAge& age) {
   if (InFile) {
     RecordContentInFile(age);
   } else {
@@ -115,12 +118,7 @@ bool TOrvaneXmlDoc::ReadFile() {
     if (!age.Exists) age = FileAgeOf(name);
   }
   // A tree read whole from the file can be read from it again; any other is kept as text.
-  if (parsed) {
-    RecordContentInFile(age);
-  } else {
-    RecordContentAsText();
-    FFileAgeBeforeChanges = age;
-  }
+  RecordStateBeforeChanges(parsed, age);
   return FFileLoaded;
 }
 

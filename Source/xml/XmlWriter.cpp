@@ -73,13 +73,17 @@ void TXmlWriter::CheckNodeBeforeWriting(TUtf8XmlNode& ANode) {
   CheckOwnXmlCharacters(ANode);
 }
 
+void TXmlWriter::AppendInnerTag(Utf8String& AText, const TUtf8XmlNode& ANode, int ADepth) {
+  for (std::string_view item : ANode.Attributes()) {
+    AText += ' ';
+    AText += item;
+  }
+  if (UseSelfClosingTag(ANode, ADepth)) AText += '/';
+}
+
 Utf8String TXmlWriter::InnerTagText(const TUtf8XmlNode& ANode, int ADepth) {
   Utf8String text;
-  for (std::string_view item : ANode.Attributes()) {
-    text += ' ';
-    text += item;
-  }
-  if (UseSelfClosingTag(ANode, ADepth)) text += '/';
+  AppendInnerTag(text, ANode, ADepth);
   return text;
 }
 
@@ -189,11 +193,7 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   const size_t start = FBuffer.size();
   FBuffer += '<';
   FBuffer += ANode.GetName();
-  for (std::string_view item : ANode.Attributes()) {
-    FBuffer += ' ';
-    FBuffer += item;
-  }
-  if (UseSelfClosingTag(ANode, ADepth)) FBuffer += '/';
+  AppendInnerTag(FBuffer, ANode, ADepth);
   FBuffer += '>';
   FBuffer += ANode.GetValueDirect();
   // Markup adds no suspect byte: any found stands in the name, an attribute or the value.

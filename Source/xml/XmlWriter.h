@@ -48,6 +48,8 @@ class TXmlWriter {
   // The attribute part of ANode's start tag at ADepth: a blank and the stored item for
   // each attribute, then "/" for an empty-element tag.
   static Utf8String InnerTagText(const TUtf8XmlNode& ANode, int ADepth);
+  // The same appended to AText.
+  static void AppendInnerTag(Utf8String& AText, const TUtf8XmlNode& ANode, int ADepth);
 
  private:
   void WriteElement(TUtf8XmlNode& ANode, int ADepth);

@@ -21,6 +21,7 @@
 #include "admin/app/SettingPageRules.h"
 #include "admin/app/SettingSave.h"
 #include "admin/controls/ButtonedComboBox.h"
+#include "admin/model/TagListKeyValues.h"
 #include "admin/controls/ButtonedEdit.h"
 #include "admin/controls/ButtonedMemo.h"
 #include "admin/controls/ControlTag.h"
@@ -235,7 +236,7 @@ void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
       const int32_t result = AskParams(kSAdd, kSAddNewContextTitle, *FParamList, nullptr);
       if (result == TfmParams::mrOk) {
         const String value = Trim(FParamList->GetValues(kSNewContextParam));
-        if (value.find(u'=') != String::npos || value == kSNoContextKey) {
+        if (KeepsOutOfTheModel(value)) {
           ShowMessage(kSNewContextInvalid);
           continue;
         }

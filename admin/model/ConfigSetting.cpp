@@ -1,5 +1,6 @@
 #include "admin/model/ConfigSetting.h"
 
+#include "Source/map/KeyedDetail.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "Source/map/Orvanix.h"
 #include "Source/map/XPath.h"
@@ -417,16 +418,13 @@ String TConfigSetting::GetExpandedValue() {
 // ---- Writing -------------------------------------------------------------------------------
 
 String TConfigSetting::KeyEntryXpath(String& AAttribute) const {
-  const char16_t* tag = u"Key2Value[@name=\"";
-  AAttribute = u"value";
-  if (FParentItem->ItemType == TConfigItemType::citKey2Folder) {
-    tag = u"Key2Folder[@name=\"";
-    AAttribute = u"folder";
-  } else if (FParentItem->ItemType == TConfigItemType::citKey2File) {
-    tag = u"Key2File[@name=\"";
-    AAttribute = u"filename";
-  }
-  return u"KeyGroups/KeyGroup[@name=\"" + FParentItem->KeyGroup + u"\"]/Keys/" + tag + FParentItem->Key + u"\"]";
+  TOrvaneKeyType type = TOrvaneKeyType::ktValue;
+  if (FParentItem->ItemType == TConfigItemType::citKey2Folder) type = TOrvaneKeyType::ktFolder;
+  else if (FParentItem->ItemType == TConfigItemType::citKey2File) type = TOrvaneKeyType::ktFile;
+  String tag;
+  KeyTypeTagAndAttribute(type, tag, AAttribute);
+  return u"KeyGroups/KeyGroup[@name=\"" + FParentItem->KeyGroup + u"\"]/Keys/" + tag + u"[@name=\"" +
+         FParentItem->Key + u"\"]";
 }
 
 // The value is read through key resolution without context or user name; the entry written is

@@ -14,13 +14,6 @@ namespace {
 // context attribute is.
 constexpr char16_t kContextAttribute[] = u"context";
 
-// A context the detail lines cannot tell apart: one holding "=" (the line's separator) or
-// named like the context-free line. Tag elements in such a context are not read into the
-// model, and a save leaves them in the file as they are.
-bool KeepsOutOfTheModel(const String& AContext) {
-  return AContext.find(u'=') != String::npos || AContext == kSNoContextKey;
-}
-
 // The options text of a parameter set as its option list; none without options.
 std::optional<TStringList> OptionListOf(const String& AOptions) {
   if (AOptions.empty()) return std::nullopt;
@@ -29,6 +22,10 @@ std::optional<TStringList> OptionListOf(const String& AOptions) {
   return list;
 }
 }  // namespace
+
+bool KeepsOutOfTheModel(const String& AContext) {
+  return AContext.find(u'=') != String::npos || AContext == kSNoContextKey;
+}
 
 String ContextKeyFromContext(const String& AContext) { return AContext.empty() ? String(kSNoContextKey) : AContext; }
 

@@ -54,6 +54,10 @@ struct TKeyNameDetail {
 // ContextFromContextKey: "(no context)" as the empty text, any other text unchanged.
 String ContextKeyFromContext(const String& AContext);
 String ContextFromContextKey(const String& AContextKey);
+// A context the detail lines cannot tell apart: one holding "=" (the line's separator) or
+// named like the context-free line. Tag elements in such a context are not read into the
+// model, and a save leaves them in the file as they are.
+bool KeepsOutOfTheModel(const String& AContext);
 // The list's lines become the options of an options text: every "|" breaks a line.
 void SetPipeListText(TStringList& AList, const String& AOptions);
 
