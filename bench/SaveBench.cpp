@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,17 +49,9 @@ const vrd::TXPathParts kSetting = {vrd::TVariant(vrd::String(u"Section")), vrd::
                                    vrd::TVariant(vrd::String(u"section0")), vrd::TVariant(vrd::String(u"/Setting")),
                                    vrd::TVariant(vrd::String(u"@name")), vrd::TVariant(vrd::String(u"key0"))};
 
-void BM_OursSave(benchmark::State& State) {
-  vrd::TOrvaneXmlDoc doc(vrd::Utf8ToUtf16(Folder().File()), u"Configuration", u"", u"context");
-  if (!doc.LoadFile()) std::abort();
-  int n = 0;
-  for (auto _ : State) {
-    bool reloaded = false;
-    if (!doc.BeginUpdate(reloaded)) std::abort();
-    doc.ONodeAttrSave(nullptr, kSetting, vrd::TContextUsage::cxNone, vrd::TVariant(vrd::String(n++ % 2 ? u"a" : u"b")),
-                      u"value", false);
-    if (!doc.EndUpdate()) std::abort();
-  }
+double Median(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V.empty() ? 0.0 : V[V.size() / 2];
 }
 
 void DurableWrite(const std::string& Folder, const std::string& File, const std::string& Bytes) {
@@ -72,40 +66,77 @@ void DurableWrite(const std::string& Folder, const std::string& File, const std:
   ::close(dir);
 }
 
-void BM_BareWrite(benchmark::State& State) {
+// One round: each iteration changes one setting through the update transaction and writes
+// the same bytes the bare way, in turns of which goes first, so that both meet the same load of
+// the machine. The counters are the medians over the iterations of each one's time and of the
+// ratio of the two taken iteration by iteration.
+void BM_SaveBesideBareWrite(benchmark::State& State) {
+  vrd::TOrvaneXmlDoc doc(vrd::Utf8ToUtf16(Folder().File()), u"Configuration", u"", u"context");
+  if (!doc.LoadFile()) std::abort();
   std::string bytes;
   {
     std::ifstream in(Folder().File(), std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
-  const std::string file = Folder().Path() + "/Bare.xml";
-  for (auto _ : State) DurableWrite(Folder().Path(), file, bytes);
+  const std::string bare = Folder().Path() + "/Bare.xml";
+  using TClock = std::chrono::steady_clock;
+  const auto seconds = [](TClock::time_point From, TClock::time_point To) {
+    return std::chrono::duration<double>(To - From).count();
+  };
+  std::vector<double> ours, peer, ratio;
+  int n = 0;
+  for (auto _ : State) {
+    const bool oursFirst = n % 2 == 0;
+    double oursTime = 0, peerTime = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const auto start = TClock::now();
+      if ((turn == 0) == oursFirst) {
+        bool reloaded = false;
+        if (!doc.BeginUpdate(reloaded)) std::abort();
+        doc.ONodeAttrSave(nullptr, kSetting, vrd::TContextUsage::cxNone,
+                          vrd::TVariant(vrd::String(n % 2 ? u"a" : u"b")), u"value", false);
+        if (!doc.EndUpdate()) std::abort();
+        oursTime = seconds(start, TClock::now());
+      } else {
+        DurableWrite(Folder().Path(), bare, bytes);
+        peerTime = seconds(start, TClock::now());
+      }
+    }
+    ++n;
+    ours.push_back(oursTime);
+    peer.push_back(peerTime);
+    ratio.push_back(oursTime / peerTime);
+    State.SetIterationTime(oursTime + peerTime);
+  }
+  State.counters["ours"] = Median(ours);
+  State.counters["bare"] = Median(peer);
+  State.counters["ratio"] = Median(ratio);
 }
 
-// Alternating, so that both meet the same load of the machine.
+constexpr int kRounds = 3;
+
 const bool kRegistered = [] {
-  for (int round = 0; round < 3; ++round) {
-    benchmark::RegisterBenchmark(("BM_OursSave/" + std::to_string(round)).c_str(), BM_OursSave)
+  for (int round = 0; round < kRounds; ++round)
+    benchmark::RegisterBenchmark(("BM_SaveBesideBareWrite/" + std::to_string(round)).c_str(), BM_SaveBesideBareWrite)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("BM_BareWrite/" + std::to_string(round)).c_str(), BM_BareWrite)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-  }
+        ->UseManualTime();
   return true;
 }();
 
-// One line: the medians over the rounds of ours, of the bare write and of the ratios taken
-// round by round.
+// One line: the medians over the rounds of ours, of the bare write and of the ratios.
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  std::vector<std::pair<std::string, std::string>> rounds;
-  for (int round = 0; round < 3; ++round)
-    rounds.emplace_back("BM_OursSave/" + std::to_string(round), "BM_BareWrite/" + std::to_string(round));
-  vrd::bench::RoundMedians m;
-  if (!vrd::bench::MediansOfRounds(R, rounds, m)) return;
+  std::vector<double> ours, peer, ratio;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto* f = R.Find("BM_SaveBesideBareWrite/" + std::to_string(round));
+    if (f == nullptr || f->Counters.count("ratio") == 0) continue;
+    ours.push_back(f->Counters.at("ours"));
+    peer.push_back(f->Counters.at("bare"));
+    ratio.push_back(f->Counters.at("ratio"));
+  }
+  if (ratio.empty()) return;
   std::printf("\n%-44s %10s %14s %8s %8s\n", "medians of 3 rounds", "ours ms", "bare write ms", "ratio", "ceiling");
-  std::printf("%-44s %10.3f %14.3f %8.2f %8s\n", "one-setting save of 1 MB / bare durable write", m.Ours * 1e3,
-              m.Peer * 1e3, m.Ratio, "<= 1.30");
+  std::printf("%-44s %10.3f %14.3f %8.2f %8s\n", "one-setting save of 1 MB / bare durable write", Median(ours) * 1e3,
+              Median(peer) * 1e3, Median(ratio), "<= 1.30");
 }
 
 }  // namespace
