@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "Source/xml/XmlMessages.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
@@ -15,33 +11,14 @@ namespace vrd {
 
 namespace {
 
-// A byte that can start a character XML cannot hold: one below 0x20, or 0xED or 0xEF, the
-// lead bytes of surrogates and of U+FFFE and U+FFFF.
-bool IsSuspect(unsigned char B) { return B < 0x20 || B == 0xED || B == 0xEF; }
-
-// Whether none of the eight bytes at P is a suspect.
-bool NoneSuspect8(const char* P) {
-  uint64_t w;
-  std::memcpy(&w, P, sizeof w);
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  const auto hasZero = [&](uint64_t V) { return ((V - kOnes) & ~V & kHigh) != 0; };
-  const bool below20 = ((w - 0x20 * kOnes) & ~w & kHigh) != 0;
-  return !below20 && !hasZero(w ^ (0xED * kOnes)) && !hasZero(w ^ (0xEF * kOnes));
-}
-
 // The index of the first suspect byte of S at or after From; S.size() when there is none.
 size_t NextSuspect(std::string_view S, size_t From) {
   const char* p = S.data();
   const size_t n = S.size();
   size_t i = From;
 #ifdef __SSE2__
-  const __m128i below = _mm_set1_epi8(0x1F), ed = _mm_set1_epi8(static_cast<char>(0xED)),
-                ef = _mm_set1_epi8(static_cast<char>(0xEF));
   const auto suspects = [&](size_t At) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + At));
-    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, ed), _mm_cmpeq_epi8(v, ef)));
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    return SuspectBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + At)));
   };
   if (i + 16 <= n) {
     for (; i + 16 <= n; i += 16)
@@ -54,9 +31,14 @@ size_t NextSuspect(std::string_view S, size_t From) {
     return n;
   }
 #endif
-  while (i + 8 <= n && NoneSuspect8(p + i)) i += 8;
+  const auto word = [&](size_t At) {
+    uint64_t w;
+    std::memcpy(&w, p + At, sizeof w);
+    return w;
+  };
+  while (i + 8 <= n && !HasSuspectByte(word(i))) i += 8;
   for (; i < n; ++i)
-    if (IsSuspect(static_cast<unsigned char>(p[i]))) return i;
+    if (IsSuspectByte(static_cast<unsigned char>(p[i]))) return i;
   return n;
 }
 

@@ -1,5 +1,7 @@
 #include "Source/xml/XmlWriter.h"
 
+#include <algorithm>
+
 #include "Source/xml/XmlCharacters.h"
 #include "Source/xml/XmlDocument.h"
 #include "Source/xml/XmlMessages.h"
@@ -87,33 +89,46 @@ Utf8String TXmlWriter::InnerTagText(const TUtf8XmlNode& ANode, int ADepth) {
   return text;
 }
 
+void TXmlWriter::Grow(size_t ACount) {
+  const size_t used = Collected();
+  const size_t capacity = std::max({used + ACount, 2 * static_cast<size_t>(FLimit - FData.get()), size_t(4096)});
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (used > 0) std::memcpy(grown.get(), FData.get(), used);
+  FData = std::move(grown);
+  FCur = FData.get() + used;
+  FLimit = FData.get() + capacity;
+}
+
 void TXmlWriter::WriteText(std::string_view S) {
-  FBuffer += S;
+  Put(S);
   FlushWhenFull();
 }
 
 void TXmlWriter::Flush() {
-  if (FBuffer.empty()) return;
-  const auto size = static_cast<int64_t>(FBuffer.size());
-  if (FStream.Write(FBuffer.data(), size) != size) throw EWriteError(kSCannotWriteOutputStream);
-  FBuffer.clear();
+  if (Collected() == 0) return;
+  const auto size = static_cast<int64_t>(Collected());
+  if (FStream.Write(FData.get(), size) != size) throw EWriteError(kSCannotWriteOutputStream);
+  FCur = FData.get();
 }
 
 void TXmlWriter::WriteFormat(std::string_view Fmt, std::string_view A, std::string_view B) {
   const std::string_view args[] = {A, B};
   size_t next = 0;
   for (size_t pos = Fmt.find("%s"); pos != std::string_view::npos; pos = Fmt.find("%s")) {
-    FBuffer += Fmt.substr(0, pos);
-    FBuffer += args[next++];
+    Put(Fmt.substr(0, pos));
+    Put(args[next++]);
     Fmt.remove_prefix(pos + 2);
   }
   WriteText(Fmt);
 }
 
 void TXmlWriter::WriteIndent(const TUtf8XmlNode& ANode, int ADepth) {
-  if (!IsReadable(ANode)) return;
-  const Utf8String& indent = ANode.GetDocument()->GetIndentString();
-  for (int i = 0; i < ADepth; ++i) FBuffer += indent;
+  if (IsReadable(ANode)) WriteIndentOf(*ANode.GetDocument(), ADepth);
+}
+
+void TXmlWriter::WriteIndentOf(const TUtf8OvXml& ADocument, int ADepth) {
+  const Utf8String& indent = ADocument.GetIndentString();
+  for (int i = 0; i < ADepth; ++i) Put(indent);
 }
 
 void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
@@ -186,31 +201,45 @@ void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
 }
 
 void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
+  const TUtf8OvXml* document = ANode.GetDocument();
+  const bool readable = document && document->GetXmlFormat() == TXmlFormatType::xfReadable;
   const int count = ANode.GetNodeCount();
-  const bool readable = IsReadable(ANode);
-  WriteIndent(ANode, ADepth);
-  // The start tag and the value, "<%s%s>" with the name and InnerTagText, then the value.
-  const size_t start = FBuffer.size();
-  FBuffer += '<';
-  FBuffer += ANode.GetName();
-  AppendInnerTag(FBuffer, ANode, ADepth);
-  FBuffer += '>';
-  FBuffer += ANode.GetValueDirect();
-  // Markup adds no suspect byte: any found stands in the name, an attribute or the value.
-  if (FCheckDocument != nullptr && MayHoldNonXmlCharacter(std::string_view(FBuffer).substr(start)))
-    CheckOwnXmlCharacters(ANode);
-  if (count > 0 && readable) FBuffer += "\r\n";
-  FlushWhenFull();
-  for (int i = 0; i < count; ++i) {
-    TUtf8XmlNode* child = ANode.GetNodes(i);
-    WriteNode(*child, ADepth + 1);
-    if (!IsCharData(child) && !IsCharData(ANode.GetNodes(i + 1))) WriteText(LineFeed(ANode));
+  const bool selfClosing = UseSelfClosingTag(ANode, ADepth);
+  if (readable) WriteIndentOf(*document, ADepth);
+  // The start tag and the value, "<%s%s>" with the name and InnerTagText, then the value,
+  // each piece looked at for characters XML cannot hold as it is copied. Markup adds no
+  // suspect byte: any found stands in the name, an attribute or the value.
+  Put('<');
+  bool suspect = PutNoting(ANode.GetName());
+  for (std::string_view item : ANode.Attributes()) {
+    Put(' ');
+    suspect |= PutNoting(item);
   }
-  if (UseSelfClosingTag(ANode, ADepth)) return;
-  if (count > 0) WriteIndent(ANode, ADepth);
-  FBuffer += "</";
-  FBuffer += ANode.GetName();
-  FBuffer += '>';
+  if (selfClosing) Put('/');
+  Put('>');
+  suspect |= PutNoting(ANode.GetValueDirect());
+  if (suspect && FCheckDocument != nullptr) CheckOwnXmlCharacters(ANode);
+  if (count > 0 && readable) Put("\r\n");
+  FlushWhenFull();
+  TUtf8XmlNode* child = ANode.GetNodes(0);
+  for (int i = 0; i < count; ++i) {
+    WriteNode(*child, ADepth + 1);
+    TUtf8XmlNode* next = ANode.GetNodes(i + 1);
+    if (!IsCharData(child) && !IsCharData(next)) {
+      if (readable) Put("\r\n");
+      FlushWhenFull();
+    }
+    child = next;
+  }
+  if (selfClosing) return;
+  if (count > 0 && readable) WriteIndentOf(*document, ADepth);
+  const std::string_view name = ANode.GetName();
+  char* end = Room(name.size() + 3);
+  end[0] = '<';
+  end[1] = '/';
+  std::memcpy(end + 2, name.data(), name.size());
+  end[name.size() + 2] = '>';
+  FCur += name.size() + 3;
   FlushWhenFull();
 }
 

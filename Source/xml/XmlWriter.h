@@ -10,9 +10,12 @@
 // break or indentation on either side. An element with neither value nor children is
 // written as an empty-element tag, except at the root level and when the document's
 // UseFullNodes is set.
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "Source/xml/XmlCharacters.h"
 #include "Source/xml/XmlNode.h"
 #include "platform/Streams.h"
 #include "platform/Strings.h"
@@ -54,10 +57,11 @@ class TXmlWriter {
  private:
   void WriteElement(TUtf8XmlNode& ANode, int ADepth);
   void WriteIndent(const TUtf8XmlNode& ANode, int ADepth);
+  void WriteIndentOf(const TUtf8OvXml& ADocument, int ADepth);
   // Fmt with its "%s" placeholders filled by A and B, in that order.
   void WriteFormat(std::string_view Fmt, std::string_view A, std::string_view B = {});
   void FlushWhenFull() {
-    if (FBuffer.size() >= kFlushSize) Flush();
+    if (Collected() >= kFlushSize) Flush();
   }
   // Checks the nodes that are not written as they are visited: ANode when it is not an
   // element, and the children that ANode's kind does not write.
@@ -65,10 +69,35 @@ class TXmlWriter {
   // Checks the document whole, once; no node is checked afterwards.
   void CheckWholeDocument();
 
+  // The bytes collected are FData up to FCur; FLimit ends the buffer.
+  size_t Collected() const { return static_cast<size_t>(FCur - FData.get()); }
+  // Room for ACount more bytes at FCur, the buffer grown when it lacks it.
+  char* Room(size_t ACount) {
+    if (static_cast<size_t>(FLimit - FCur) < ACount) Grow(ACount);
+    return FCur;
+  }
+  void Grow(size_t ACount);
+  void Put(char C) {
+    *Room(1) = C;
+    ++FCur;
+  }
+  void Put(std::string_view S) {
+    std::memcpy(Room(S.size()), S.data(), S.size());
+    FCur += S.size();
+  }
+  // Put, telling whether S may hold a character XML cannot hold.
+  bool PutNoting(std::string_view S) {
+    const bool suspect = CopyNotingSuspects(Room(S.size()), S);
+    FCur += S.size();
+    return suspect;
+  }
+
   static constexpr size_t kFlushSize = size_t(1) << 16;
 
   TStream& FStream;
-  Utf8String FBuffer;
+  std::unique_ptr<char[]> FData;
+  char* FCur = nullptr;
+  char* FLimit = nullptr;
   const TUtf8OvXml* FCheckDocument = nullptr;  // the document whose nodes are still to be checked
 };
 

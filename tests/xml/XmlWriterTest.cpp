@@ -253,4 +253,27 @@ TEST(XmlCharacters, FoundWhereverTheyStand) {
   EXPECT_FALSE(MayHoldNonXmlCharacter("plain text, long enough for two looks at sixteen bytes"));
 }
 
+// The copy that notes suspect bytes on its way, for every length through the word and
+// sixteen-byte steps and every place of the byte: each byte copied, none beyond, and the
+// answer MayHoldNonXmlCharacter gives.
+TEST(XmlCharacters, CopiedAndNotedWhereverTheyStand) {
+  const std::string plain = "plain text, long enough for more than two looks at sixteen bytes";
+  const auto copied = [](const std::string& S) {
+    std::string to(S.size() + 1, '#');
+    const bool hit = CopyNotingSuspects(to.data(), S);
+    EXPECT_EQ(to, S + "#");
+    EXPECT_EQ(hit, MayHoldNonXmlCharacter(S)) << S;
+    return hit;
+  };
+  for (size_t length = 0; length <= 40; ++length) {
+    const std::string text = plain.substr(0, length);
+    EXPECT_FALSE(copied(text));
+    for (const char bad : {'\x01', '\x1F', '\xED', '\xEF'})
+      for (size_t at = 0; at <= length; ++at) {
+        SCOPED_TRACE(testing::Message() << "length " << length << " at " << at);
+        EXPECT_TRUE(copied(text.substr(0, at) + bad + text.substr(at)));
+      }
+  }
+}
+
 }  // namespace
