@@ -151,7 +151,8 @@ void RemoveLeftovers(const Utf8String& Folder, const Utf8String& Base) {
 int CreateNewFile(const Utf8String& Folder, const Utf8String& Base, mode_t Mode, Utf8String& Temp) {
   Temp.clear();
   // An unnamed file is given its name through /proc; without /proc it could get none.
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+  if (procFds) {
     const int fd = OpenRetrying(Folder.c_str(), O_TMPFILE | O_RDWR, Mode);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   }
@@ -234,19 +235,32 @@ struct TReplaced {
   }
 };
 
-// The replacing half of RewriteFile. HeldFd is the locked descriptor of an update holding
+// The file an update holds: its descriptor, locked, and where it lies when that is known.
+struct THeld {
+  int Fd = -1;
+  bool Known = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+
+// The replacing half of RewriteFile. Held.Fd is the locked descriptor of an update holding
 // the file, or -1: the file is then locked here for the time of the rewrite.
-TReplaced Replace(const Utf8String& Name, std::string_view Bytes, int HeldFd) {
+TReplaced Replace(const Utf8String& Name, std::string_view Bytes, const THeld& Held) {
+  const int HeldFd = Held.Fd;
   if (!ValidName(Name)) RaiseWrite(Name, EINVAL);
   Utf8String target = Name;
   // A link is resolved, so that the file it leads to is replaced and the link kept.
   struct stat entry{};
-  if (::lstat(Name.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)) {
+  const bool plain = ::lstat(Name.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
+  if (!plain) {
     if (char* real = ::realpath(Name.c_str(), nullptr)) {
       target = real;
       ::free(real);
     }
   }
+  // A name that is the held file itself: it was opened for reading and writing when the
+  // update began, and what the name gave is what the file is.
+  const bool isHeld = plain && HeldFd >= 0 && Held.Known && entry.st_dev == Held.Device && entry.st_ino == Held.Inode;
   // The same refusal as an update's: a file the caller may not open for writing is kept.
   int own = HeldFd;
   if (HeldFd < 0) {
@@ -257,7 +271,7 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, int HeldFd) {
       RaiseWrite(Name, SFileLockedByOther);
     }
     if (own < 0 && errno != ENOENT) RaiseWrite(Name, errno);
-  } else {
+  } else if (!isHeld) {
     const int probe = OpenRetrying(target.c_str(), O_RDWR);
     if (probe < 0) RaiseWrite(Name, errno);
     ::close(probe);
@@ -267,8 +281,8 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, int HeldFd) {
     if (own >= 0 && own != HeldFd) ::close(own);
     own = -1;
   };
-  struct stat old{};
-  if (exists && ::fstat(own, &old) != 0) {
+  struct stat old = entry;
+  if (exists && !isHeld && ::fstat(own, &old) != 0) {
     const int err = errno;
     releaseOwn();
     RaiseWrite(Name, err);
@@ -398,7 +412,7 @@ TFileAge FileAgeFrom(const struct stat& st) {
 }
 
 void RewriteFile(const Utf8String& FileName, std::string_view Bytes) {
-  Replace(FileName, Bytes, -1).RaiseLateFailure(FileName);
+  Replace(FileName, Bytes, THeld()).RaiseLateFailure(FileName);
 }
 
 TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(FileName) {
@@ -440,7 +454,8 @@ TFileUpdateHandle::~TFileUpdateHandle() {
 }
 
 void TFileUpdateHandle::Rewrite(std::string_view Bytes) {
-  const TReplaced r = Replace(FFileName, Bytes, FHandle);
+  const THeld held{FHandle, FHeldKnown, static_cast<dev_t>(FHeldDevice), static_cast<ino_t>(FAgeWhenOpened.Inode)};
+  const TReplaced r = Replace(FFileName, Bytes, held);
   if (r.Fd >= 0) {
     ::close(FHandle);
     FHandle = r.Fd;
