@@ -49,13 +49,14 @@ inline unsigned SuspectBits(__m128i V) {
 
 // Copies the bytes of S to ATo (S.size() of them, nothing beyond) and tells, as
 // MayHoldNonXmlCharacter(S) does, whether S may hold a character XML cannot hold: a writer
-// copies and checks in one sweep.
-inline bool CopyNotingSuspects(char* ATo, std::string_view S) {
+// copies and checks in one sweep. Pieces of a word or more go whole words at a time, the
+// last one ending where S ends (it may overlap the one before).
+[[gnu::always_inline]] inline bool CopyNotingSuspects(char* ATo, std::string_view S) {
   const char* p = S.data();
   const size_t n = S.size();
-  // Pieces of a word or more: whole words, the last one ending where S ends (it may overlap
-  // the one before).
 #ifdef __SSE2__
+  const auto load8 = [](const char* At) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(At)); };
+  const auto store8 = [](char* At, __m128i V) { _mm_storel_epi64(reinterpret_cast<__m128i*>(At), V); };
   if (n >= 16) {
     unsigned hit = 0;
     const auto copy = [&](size_t At) {
@@ -68,7 +69,21 @@ inline bool CopyNotingSuspects(char* ATo, std::string_view S) {
     if (i < n) copy(n - 16);
     return hit != 0;
   }
-#endif
+  if (n >= 8) {
+    const __m128i first = load8(p), last = load8(p + n - 8);
+    store8(ATo, first);
+    store8(ATo + n - 8, last);
+    return SuspectBits(_mm_unpacklo_epi64(first, last)) != 0;
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    std::memcpy(ATo, &first, 4);
+    std::memcpy(ATo + n - 4, &last, 4);
+    return SuspectBits(_mm_set1_epi64x(static_cast<int64_t>((uint64_t(last) << 32) | first))) != 0;
+  }
+#else
   const auto words = [&]<typename TWord>(TWord) {
     bool hit = false;
     const auto copy = [&](size_t At) {
@@ -84,6 +99,7 @@ inline bool CopyNotingSuspects(char* ATo, std::string_view S) {
   };
   if (n >= 8) return words(uint64_t());
   if (n >= 4) return words(uint32_t());
+#endif
   bool hit = false;
   for (size_t i = 0; i < n; ++i) {
     ATo[i] = p[i];

@@ -209,15 +209,32 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   // The start tag and the value, "<%s%s>" with the name and InnerTagText, then the value,
   // each piece looked at for characters XML cannot hold as it is copied. Markup adds no
   // suspect byte: any found stands in the name, an attribute or the value.
-  Put('<');
-  bool suspect = PutNoting(ANode.GetName());
+  // Written through a cursor of its own, which stays in a register while the attributes are
+  // walked.
+  char* at = FCur;
+  const auto room = [&](size_t ACount) {
+    if (static_cast<size_t>(FLimit - at) >= ACount) return;
+    FCur = at;
+    Grow(ACount);
+    at = FCur;
+  };
+  const std::string_view name = ANode.GetName();
+  room(name.size() + 1);
+  *at++ = '<';
+  bool suspect = CopyNotingSuspects(at, name);
+  at += name.size();
   for (std::string_view item : ANode.Attributes()) {
-    Put(' ');
-    suspect |= PutNoting(item);
+    room(item.size() + 1);
+    *at++ = ' ';
+    suspect |= CopyNotingSuspects(at, item);
+    at += item.size();
   }
-  if (selfClosing) Put('/');
-  Put('>');
-  suspect |= PutNoting(ANode.GetValueDirect());
+  const std::string_view value = ANode.GetValueDirect();
+  room(value.size() + 2);
+  if (selfClosing) *at++ = '/';
+  *at++ = '>';
+  suspect |= CopyNotingSuspects(at, value);
+  FCur = at + value.size();
   if (suspect && FCheckDocument != nullptr) CheckOwnXmlCharacters(ANode);
   if (count > 0 && readable) Put("\r\n");
   FlushWhenFull();
@@ -233,11 +250,11 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   }
   if (selfClosing) return;
   if (count > 0 && readable) WriteIndentOf(*document, ADepth);
-  const std::string_view name = ANode.GetName();
+  // The end tag; its name was checked with the start tag.
   char* end = Room(name.size() + 3);
   end[0] = '<';
   end[1] = '/';
-  std::memcpy(end + 2, name.data(), name.size());
+  CopyNotingSuspects(end + 2, name);
   end[name.size() + 2] = '>';
   FCur += name.size() + 3;
   FlushWhenFull();

@@ -85,12 +85,6 @@ class TXmlWriter {
     std::memcpy(Room(S.size()), S.data(), S.size());
     FCur += S.size();
   }
-  // Put, telling whether S may hold a character XML cannot hold.
-  bool PutNoting(std::string_view S) {
-    const bool suspect = CopyNotingSuspects(Room(S.size()), S);
-    FCur += S.size();
-    return suspect;
-  }
 
   static constexpr size_t kFlushSize = size_t(1) << 16;
 
