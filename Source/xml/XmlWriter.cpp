@@ -207,10 +207,9 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   const bool selfClosing = UseSelfClosingTag(ANode, ADepth);
   if (readable) WriteIndentOf(*document, ADepth);
   // The start tag and the value, "<%s%s>" with the name and InnerTagText, then the value,
-  // each piece looked at for characters XML cannot hold as it is copied. Markup adds no
-  // suspect byte: any found stands in the name, an attribute or the value.
-  // Written through a cursor of its own, which stays in a register while the attributes are
-  // walked.
+  // each piece looked at for characters XML cannot hold as it is copied (markup adds no
+  // suspect byte: any found stands in the name, an attribute or the value). Written through
+  // a cursor of its own, which stays in a register while the attributes are walked.
   char* at = FCur;
   const auto room = [&](size_t ACount) {
     if (static_cast<size_t>(FLimit - at) >= ACount) return;

@@ -77,11 +77,8 @@ class TXmlWriter {
     return FCur;
   }
   void Grow(size_t ACount);
-  void Put(char C) {
-    *Room(1) = C;
-    ++FCur;
-  }
   void Put(std::string_view S) {
+    if (S.empty()) return;
     std::memcpy(Room(S.size()), S.data(), S.size());
     FCur += S.size();
   }
