@@ -53,7 +53,11 @@ const TBenchRoot& Root() {
   return root;
 }
 
-vrd::String Branch16(int Keys) { return vrd::Utf8ToUtf16(BranchOf(Keys)); }
+// The branch, its folder made first.
+vrd::String Branch16(int Keys) {
+  Root();
+  return vrd::Utf8ToUtf16(BranchOf(Keys));
+}
 
 // Runs ours and the peer by turns, one call of each per iteration with the order swapped every
 // iteration, so that both meet the same load of the machine; the counters "ours" and "peer"
