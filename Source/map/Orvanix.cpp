@@ -36,13 +36,19 @@ String NameWithoutExtension(const String& FileName) {
 bool FileExists16(const String& FileName) { return FileExists(Utf16ToUtf8(FileName)); }
 
 // The "value" of the first "DefaultContext" below the root of FileName when the root is
-// named RootName (ignoring case); empty when the file is missing or cannot be read (a folder
-// of that name cannot).
+// named RootName (ignoring case); empty when the file is missing (Missing then true) or cannot
+// be read (a folder of that name cannot).
 // Age: the file's as it was opened; the default age when there is none or it cannot be opened.
-String ReadDefaultContext(const Utf8String& FileName, const char16_t* RootName, TFileAge& Age) {
+String ReadDefaultContext(const Utf8String& FileName, const char16_t* RootName, TFileAge& Age, bool& Missing) {
+  Missing = false;
   try {
+    std::unique_ptr<TFileStream> file = TWideOvXml::OpenIfPresent(FileName);
+    if (file == nullptr) {
+      Missing = true;
+      return String();
+    }
     TWideOvXml doc;
-    if (!doc.LoadFromFileIfPresent(FileName, Age)) return String();
+    if (!doc.LoadFromFileIfPresent(std::move(file), Age)) return String();
     const TWideXmlNode* root = doc.GetRoot();
     if (root == nullptr || !SameText(root->GetName(), RootName)) return String();
     const TWideXmlNode* element = root->NodeByName(kSDefaultContextElement);
@@ -305,6 +311,7 @@ void TOrvanix::Reset() {
   // A branch that does not name a folder below the root is kept, but no file is read through it.
   const String branchRefusal = GetBranchRefusal();
   FFilesRead.clear();
+  FLookups = TMissingFileRound();
   ResetLocalSide(branchRefusal.empty());
   ResetBranchSide(branchRefusal);
 }
@@ -318,9 +325,11 @@ String TOrvanix::DefaultContextOf(const String& FileName, const char16_t* RootNa
   const Utf8String name = Utf16ToUtf8(FileName);
   String value;
   TFileAge age;
-  if (!ContextValues().Find(name, RootName, value, age)) {
+  if (!ContextValues().Find(name, RootName, value, age) && !FLookups.KnownMissing(name)) {
     // The age is taken before the file is read: a change while it is read shows next time.
-    value = ReadDefaultContext(name, RootName, age);
+    bool missing = false;
+    value = ReadDefaultContext(name, RootName, age, missing);
+    if (missing) FLookups.Missing(name);
     if (age.Exists) ContextValues().Keep(name, RootName, age, value);
   }
   FFilesRead.push_back({name, age});
@@ -403,8 +412,10 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeyboxDocument(const Utf8String& Na
   // file that cannot be opened is left to the document's load, which says why.
   std::unique_ptr<TFileStream> file;
   try {
-    file = TUtf8OvXml::OpenIfPresent(Name);
+    const bool knownMissing = FLookups.KnownMissing(Name);
+    if (!knownMissing) file = TUtf8OvXml::OpenIfPresent(Name);
     if (file == nullptr) {
+      if (!knownMissing) FLookups.Missing(Name);
       Warning = NotFoundWarning(WarningText);
       return nullptr;
     }

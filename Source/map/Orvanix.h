@@ -20,6 +20,7 @@
 #include "Source/map/OrvaneXmlDoc.h"
 #include "platform/Component.h"
 #include "platform/Files.h"
+#include "platform/MissingFiles.h"
 #include "platform/StringList.h"
 #include "platform/Strings.h"
 
@@ -282,6 +283,8 @@ class TOrvanix : public TComponent {
   // The files the last Reset read or looked for, in the order it did, with the age each had
   // when it was read (the default age for one that was not there).
   TFilesRead FFilesRead;
+  // The lookups of the last Reset, which tell files that are still missing.
+  TMissingFileRound FLookups;
   bool FLocalKeyboxXmlOK = false;
   String FOrvaneBranch;
   // The key slots; a key is owned as a component of the map, a slot may be empty (null).

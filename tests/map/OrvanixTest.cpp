@@ -5,6 +5,9 @@
 
 #include <pwd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "MapFixture.h"
 #include "RaisedMessage.h"
 #include "Source/map/OrvaneKey.h"
@@ -146,6 +149,20 @@ TEST_F(Scratch, LocalKeyboxMadeOrRemovedBetweenResets) {
   EXPECT_FALSE(map->GetLocalKeyboxExists());
   EXPECT_FALSE(map->GetLocalKeyboxXmlOK());
   EXPECT_EQ(map->KeyedValue(u"G", u"K", TContextUsage::cxNone, TUserNameUsage::usrNone, u"none"), u"none");
+}
+
+// The same where the local folder has not changed for a while, so that Resets know the
+// files there are missing without looking: files made there count at the next Reset.
+TEST_F(Scratch, FilesMadeInALocalFolderKnownToLackThemAreFoundByTheNextReset) {
+  std::this_thread::sleep_for(std::chrono::nanoseconds(TMissingFileRound::kSettledNs + 100000000));
+  auto map = MakeMap(u"");
+  for (int round = 0; round < 3; ++round) map->Reset();
+  EXPECT_FALSE(map->GetLocalKeyboxExists());
+  Files.Write("local/OVKeybox.xml", kGoodKeybox);
+  Files.Write("local/OVContext.xml", ContextFile("OVContext", "local"));
+  map->Reset();
+  EXPECT_TRUE(map->GetLocalKeyboxXmlOK());
+  EXPECT_EQ(map->GetDefaultMapContext(), u"local");
 }
 
 TEST_F(Scratch, WarningsNameTheKeyboxAsTheDetailSetAllows) {
