@@ -81,6 +81,7 @@ struct TKeptMap {
     return false;
   }
 };
+
 // More branches than this, and the kept maps are let go.
 constexpr size_t kMostKeptMaps = 64;
 
@@ -158,4 +159,5 @@ TOrvanix& KeptMapFor(const String& AOrvaneBranch) {
   TakeFilesRead(entry, *kept.Watch);
   return *entry.Map;
 }
+
 }  // namespace vrd
