@@ -416,6 +416,7 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeyboxDocument(const Utf8String& Na
     if (!knownMissing) file = TUtf8OvXml::OpenIfPresent(Name);
     if (file == nullptr) {
       if (!knownMissing) FLookups.Missing(Name);
+      Exists = false;
       Warning = NotFoundWarning(WarningText);
       return nullptr;
     }
