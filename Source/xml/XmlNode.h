@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -435,6 +436,20 @@ class TUtf8XmlNode {
  private:
   friend class TXmlParser;
   friend class TUtf8OvXml;
+
+  // A child for the parser to fill: AParent's parent and document, from AArena when that is set.
+  TUtf8XmlNode(TUtf8XmlNode& AParent, TXmlArena* AArena)
+      : FParent(&AParent), FDocument(AParent.FDocument), FInArena(AArena != nullptr) {}
+  // The parser's new child of AParent, of AParent's class, with AParent as its parent; AArena is
+  // the arena of AParent's document. A node of this class is made here, as CreateNode would make it.
+  static std::unique_ptr<TUtf8XmlNode> NewChildOf(TUtf8XmlNode& AParent, TXmlArena* AArena) {
+    if (typeid(AParent) == typeid(TUtf8XmlNode))
+      return std::unique_ptr<TUtf8XmlNode>(::new (TXmlArena::Allocate(AArena, sizeof(TUtf8XmlNode)))
+                                               TUtf8XmlNode(AParent, AArena));
+    std::unique_ptr<TUtf8XmlNode> child = AParent.CreateNode(AParent.FDocument);
+    child->FParent = &AParent;
+    return child;
+  }
 
   // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount)
   // when the node stands in the document's tree; a node that left it may outlive the document.

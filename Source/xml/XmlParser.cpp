@@ -776,10 +776,9 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
 
 TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
   if (ADepth + 1 > XmlMaxNestingDepth) throw EFilerError(Format8(kSNestingTooDeep, {XmlMaxNestingDepth, N.FName}));
-  std::unique_ptr<TUtf8XmlNode> child = N.CreateNode(N.FDocument);
-  TUtf8XmlNode& result = *child;
-  result.FParent = &N;
   TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
+  std::unique_ptr<TUtf8XmlNode> child = TUtf8XmlNode::NewChildOf(N, arena);
+  TUtf8XmlNode& result = *child;
   if (N.FNodes.Empty()) {
     // Siblings tend to have as many children as each other: room for as many as the one before,
     // up to a limit, so that no text makes a node hold much more than it has.
