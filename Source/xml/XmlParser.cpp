@@ -694,7 +694,7 @@ void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
 void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
   if (Aborted(N)) return;
   // IsClear without a call: most nodes read are new.
-  if (!N.FName.empty() || N.FValueSize > 0 || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
+  if (!N.FName.empty() || N.FValueData || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
   TovSurplusReader reader(S);
   const int outer = S.Depth();
   S.SetDepth(ADepth);
