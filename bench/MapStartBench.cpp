@@ -1,11 +1,14 @@
 // Starts a new map for a branch (construction and Reset: the default context from the context
 // files, the local keybox probed, the branch keybox loaded) beside pugixml loading the same
 // keybox and context file, for a small and a large keybox; and resolves a key through
-// KeyedFileNameForBranch beside the same lookup through a map that is kept. Prints one line
-// per ratio: our time, the peer's beside it, the ratio and its ceiling.
+// KeyedFileNameForBranch beside the same lookup through a map that is kept. Ours and the peer
+// run by turns within each iteration. Prints one line per ratio: our time, the peer's beside
+// it, the ratio and its ceiling.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,80 +53,109 @@ const TBenchRoot& Root() {
   return root;
 }
 
-vrd::String Branch16(int Keys) { return vrd::Utf8ToUtf16(BranchOf(Keys)); }
+// The branch, its folder made first.
+vrd::String Branch16(int Keys) {
+  Root();
+  return vrd::Utf8ToUtf16(BranchOf(Keys));
+}
+
+// Runs ours and the peer by turns, one call of each per iteration with the order swapped every
+// iteration, so that both meet the same load of the machine; the counters "ours" and "peer"
+// hold the seconds per call of each.
+template <typename TOurs, typename TPeer>
+void ByTurns(benchmark::State& State, TOurs&& Ours, TPeer&& Peer) {
+  using TClock = std::chrono::steady_clock;
+  TClock::duration ours{}, peer{};
+  const auto timed = [](auto& Run, TClock::duration& Sum) {
+    const TClock::time_point start = TClock::now();
+    Run();
+    Sum += TClock::now() - start;
+  };
+  bool oursFirst = true;
+  for (auto _ : State) {
+    if (oursFirst) {
+      timed(Ours, ours);
+      timed(Peer, peer);
+    } else {
+      timed(Peer, peer);
+      timed(Ours, ours);
+    }
+    oursFirst = !oursFirst;
+  }
+  const auto perCall = [](TClock::duration D) {
+    return benchmark::Counter(std::chrono::duration<double>(D).count(), benchmark::Counter::kAvgIterations);
+  };
+  State.counters["ours"] = perCall(ours);
+  State.counters["peer"] = perCall(peer);
+}
+
+void PugixmlLoad(int Keys) {
+  pugi::xml_document keyboxDoc, contextDoc;
+  if (!keyboxDoc.load_file(Root().Keybox(Keys).c_str()) || !contextDoc.load_file(Root().Context(Keys).c_str()))
+    std::abort();
+  benchmark::DoNotOptimize(contextDoc.child("OVContext").child("DefaultContext").attribute("value").value());
+}
+
+bool Started(const vrd::TOrvanix& Map) { return Map.GetBranchKeyboxXmlOK() && Map.GetDefaultMapContext() == u"Test"; }
 
 // A new map each time, as a program that starts one for a branch has it.
-void BM_OursNewMap(benchmark::State& State, int keys) {
-  Root();
-  for (auto _ : State) {
-    auto map = vrd::TOrvanix::CreateForBranch(Branch16(keys));
-    benchmark::DoNotOptimize(map.get());
-  }
-  const auto map = vrd::TOrvanix::CreateForBranch(Branch16(keys));
-  if (!map->GetBranchKeyboxXmlOK() || map->GetDefaultMapContext() != u"Test") State.SkipWithError("start failed");
+void BM_NewMap(benchmark::State& State, int Keys) {
+  const vrd::String branch = Branch16(Keys);
+  if (!Started(*vrd::TOrvanix::CreateForBranch(branch))) return State.SkipWithError("start failed");
+  ByTurns(
+      State,
+      [&] {
+        auto map = vrd::TOrvanix::CreateForBranch(branch);
+        benchmark::DoNotOptimize(map.get());
+      },
+      [&] { PugixmlLoad(Keys); });
 }
 
 // Reset again of a map that is kept: what is unchanged on disk is taken again.
-void BM_OursKeptReset(benchmark::State& State, int keys) {
-  Root();
-  const auto map = vrd::TOrvanix::CreateForBranch(Branch16(keys));
-  for (auto _ : State) map->Reset();
-  if (!map->GetBranchKeyboxXmlOK() || map->GetDefaultMapContext() != u"Test") State.SkipWithError("reset failed");
-}
-
-void BM_PugixmlLoad(benchmark::State& State, int keys) {
-  const std::string keybox = Root().Keybox(keys), context = Root().Context(keys);
-  for (auto _ : State) {
-    pugi::xml_document keyboxDoc, contextDoc;
-    if (!keyboxDoc.load_file(keybox.c_str()) || !contextDoc.load_file(context.c_str())) std::abort();
-    benchmark::DoNotOptimize(contextDoc.child("OVContext").child("DefaultContext").attribute("value").value());
-  }
+void BM_KeptReset(benchmark::State& State, int Keys) {
+  const auto map = vrd::TOrvanix::CreateForBranch(Branch16(Keys));
+  ByTurns(State, [&] { map->Reset(); }, [&] { PugixmlLoad(Keys); });
+  if (!Started(*map)) State.SkipWithError("reset failed");
 }
 
 constexpr int kLookupKeys = 1000;
 const vrd::String kLastKey = u"Key" + vrd::Utf8ToUtf16(std::to_string(kLookupKeys - 1));
 
-void BM_OursForBranch(benchmark::State& State) {
-  Root();
+// KeyedFileNameForBranch beside the same lookup through a map that is kept.
+void BM_ForBranch(benchmark::State& State) {
+  const vrd::String branch = Branch16(kLookupKeys);
+  const auto map = vrd::TOrvanix::CreateForBranch(branch);
   vrd::TKeyedDetail detail;
-  for (auto _ : State) {
-    vrd::String file = vrd::KeyedFileNameForBranch(Branch16(kLookupKeys), u"Bench", kLastKey,
-                                                   vrd::TContextUsage::cxOptional, vrd::TUserNameUsage::usrNone, u"",
-                                                   detail);
-    benchmark::DoNotOptimize(file);
-  }
-  if (detail.ExceptionOccurred || !detail.ContextUsed) State.SkipWithError("lookup failed");
-}
-
-void BM_KeptMap(benchmark::State& State) {
-  Root();
-  const auto map = vrd::TOrvanix::CreateForBranch(Branch16(kLookupKeys));
-  for (auto _ : State) {
-    vrd::String file =
-        map->KeyedFileName(u"Bench", kLastKey, vrd::TContextUsage::cxOptional, vrd::TUserNameUsage::usrNone, u"");
-    benchmark::DoNotOptimize(file);
-  }
-  if (map->GetLastKeyedDetail().ExceptionOccurred) State.SkipWithError("lookup failed");
+  ByTurns(
+      State,
+      [&] {
+        vrd::String file = vrd::KeyedFileNameForBranch(branch, u"Bench", kLastKey, vrd::TContextUsage::cxOptional,
+                                                       vrd::TUserNameUsage::usrNone, u"", detail);
+        benchmark::DoNotOptimize(file);
+      },
+      [&] {
+        vrd::String file =
+            map->KeyedFileName(u"Bench", kLastKey, vrd::TContextUsage::cxOptional, vrd::TUserNameUsage::usrNone, u"");
+        benchmark::DoNotOptimize(file);
+      });
+  if (detail.ExceptionOccurred || !detail.ContextUsed || map->GetLastKeyedDetail().ExceptionOccurred)
+    State.SkipWithError("lookup failed");
 }
 
 constexpr int kRounds = 3;
 
 std::string Round(int R) { return "/round:" + std::to_string(R); }
 
-// Alternating, so that ours and the peer meet the same load of the machine.
 const bool kRegistered = [] {
   for (int round = 0; round < kRounds; ++round) {
     const std::string r = Round(round);
     for (const int keys : kSizes) {
       const std::string k = "/" + std::to_string(keys);
-      using TRun = void (*)(benchmark::State&, int);
-      const std::pair<const char*, TRun> runs[] = {
-          {"BM_OursNewMap", BM_OursNewMap}, {"BM_PugixmlLoad", BM_PugixmlLoad}, {"BM_OursKeptReset", BM_OursKeptReset}};
-      for (const auto& [name, run] : runs)
-        benchmark::RegisterBenchmark((name + k + r).c_str(), run, keys)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("BM_NewMap" + k + r).c_str(), BM_NewMap, keys)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("BM_KeptReset" + k + r).c_str(), BM_KeptReset, keys)
+          ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark(("BM_OursForBranch" + r).c_str(), BM_OursForBranch)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("BM_KeptMap" + r).c_str(), BM_KeptMap)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_ForBranch" + r).c_str(), BM_ForBranch)->Unit(benchmark::kMicrosecond);
   }
   return true;
 }();
@@ -131,23 +163,30 @@ const bool kRegistered = [] {
 // One line per ratio: the medians over the rounds of ours, of the peer and of the ratios
 // taken round by round.
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  const auto line = [&](const std::string& Label, const std::string& Ours, const std::string& Peer,
-                        const char* Ceiling) {
-    std::vector<std::pair<std::string, std::string>> rounds;
-    for (int round = 0; round < kRounds; ++round) rounds.emplace_back(Ours + Round(round), Peer + Round(round));
-    vrd::bench::RoundMedians m;
-    if (!vrd::bench::MediansOfRounds(R, rounds, m)) return;
-    std::printf("%-52s %10.2f %10.2f %8.2f %8s\n", Label.c_str(), m.Ours * 1e6, m.Peer * 1e6, m.Ratio, Ceiling);
+  const auto line = [&](const std::string& Label, const std::string& Name, const char* Ceiling) {
+    std::vector<double> ours, peer, ratio;
+    for (int round = 0; round < kRounds; ++round) {
+      const auto* f = R.Find(Name + Round(round));
+      if (f == nullptr || f->Counters.count("ours") == 0 || f->Counters.count("peer") == 0) continue;
+      ours.push_back(f->Counters.at("ours"));
+      peer.push_back(f->Counters.at("peer"));
+      ratio.push_back(ours.back() / peer.back());
+    }
+    if (ratio.empty()) return;
+    const auto median = [](std::vector<double>& V) {
+      std::sort(V.begin(), V.end());
+      return V[V.size() / 2];
+    };
+    std::printf("%-52s %10.2f %10.2f %8.2f %8s\n", Label.c_str(), median(ours) * 1e6, median(peer) * 1e6,
+                median(ratio), Ceiling);
   };
   std::printf("\nmedians of %d rounds %32s %10s %10s %8s %8s\n", kRounds, "", "ours us", "beside us", "ratio", "ceiling");
   for (const int keys : kSizes) {
     const std::string k = "/" + std::to_string(keys);
-    line("new map for a branch / pugixml load, " + std::to_string(keys) + " keys", "BM_OursNewMap" + k,
-         "BM_PugixmlLoad" + k, "<= 1.00");
-    line("kept map's Reset / pugixml load, " + std::to_string(keys) + " keys (info)", "BM_OursKeptReset" + k,
-         "BM_PugixmlLoad" + k, "-");
+    line("new map for a branch / pugixml load, " + std::to_string(keys) + " keys", "BM_NewMap" + k, "<= 1.00");
+    line("kept map's Reset / pugixml load, " + std::to_string(keys) + " keys (info)", "BM_KeptReset" + k, "-");
   }
-  line("KeyedFileNameForBranch / kept map", "BM_OursForBranch", "BM_KeptMap", "<= 5.00");
+  line("KeyedFileNameForBranch / kept map", "BM_ForBranch", "<= 5.00");
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
-#include "Source/map/MapMessages.h"
 #include "Source/map/ProcessEnvironment.h"
 
 namespace vrd {
@@ -69,23 +67,17 @@ class TFolderWatch {
   std::unordered_set<Utf8String> FFolders;
 };
 
-// A kept map with the environment it was made in and the ages of the files its Reset reads,
-// taken before that Reset read them.
+// A kept map with the environment it was made in and the files its last Reset read, with the
+// ages it read them at.
 struct TKeptMap {
   std::unique_ptr<TOrvanix> Map;
   String Root;
-  std::vector<Utf8String> Files;
-  std::vector<TFileAge> Ages;
+  TOrvanix::TFilesRead Files;
   bool CheckAges = false;
 
-  void TakeAges() {
-    Ages.clear();
-    for (const Utf8String& f : Files) Ages.push_back(FileAgeOf(f));
-    CheckAges = false;
-  }
   bool AgesDiffer() const {
-    for (size_t i = 0; i < Files.size(); ++i)
-      if (!(FileAgeOf(Files[i]) == Ages[i])) return true;
+    for (const auto& [file, age] : Files)
+      if (!(FileAgeOf(file) == age)) return true;
     return false;
   }
 };
@@ -116,6 +108,18 @@ String UserNameKey() {
   return u"#" + Utf8ToUtf16(std::to_string(::geteuid()));
 }
 
+// After a Reset of the entry's map: the files it read and their ages are taken and their
+// folders watched. A change after the read and before the watch shows in the ages only, so
+// they are compared at the next call.
+void TakeFilesRead(TKeptMap& Entry, TFolderWatch& Watch) {
+  Entry.Files = Entry.Map->GetFilesRead();
+  for (const auto& [file, age] : Entry.Files) {
+    const size_t slash = file.rfind('/');
+    Watch.Watch(slash == Utf8String::npos ? Utf8String(".") : file.substr(0, slash + 1));
+  }
+  Entry.CheckAges = true;
+}
+
 }  // namespace
 
 std::mutex& KeptMapsLock() {
@@ -143,30 +147,16 @@ TOrvanix& KeptMapFor(const String& AOrvaneBranch) {
   TKeptMap& entry = kept.Maps[AOrvaneBranch];
   if (entry.Map != nullptr && entry.Root == root) {
     if (entry.CheckAges && entry.AgesDiffer()) {
-      entry.TakeAges();
       entry.Map->Reset();
+      TakeFilesRead(entry, *kept.Watch);
+    } else {
+      entry.CheckAges = false;
     }
-    entry.CheckAges = false;
     return *entry.Map;
   }
   entry.Map = TOrvanix::CreateForBranch(AOrvaneBranch);
   entry.Root = root;
-  const TOrvanix& map = *entry.Map;
-  entry.Files = {Utf16ToUtf8(map.GetLocalKeyboxPath() + kSContextFileName), Utf16ToUtf8(map.GetLocalKeybox())};
-  if (!root.empty()) {
-    // A branch that names no folder below the root has no files to watch.
-    if (map.GetBranchRefusal().empty())
-      entry.Files.push_back(Utf16ToUtf8(root + map.GetOrvaneBranch() + kSContextFileName));
-    entry.Files.push_back(Utf16ToUtf8(root + kSGlobalFileName));
-    if (!map.GetBranchKeybox().empty()) entry.Files.push_back(Utf16ToUtf8(map.GetBranchKeybox()));
-  }
-  // Watched first, then the ages taken, then read: a change at any moment after shows.
-  for (const Utf8String& f : entry.Files) {
-    const size_t slash = f.rfind('/');
-    kept.Watch->Watch(slash == Utf8String::npos ? Utf8String(".") : f.substr(0, slash + 1));
-  }
-  entry.TakeAges();
-  entry.Map->Reset();
+  TakeFilesRead(entry, *kept.Watch);
   return *entry.Map;
 }
 

@@ -231,8 +231,11 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // FileErrorText for this document's file and key.
   String FileError(const String& Verb, const String& Reason) const;
 
-  // The steps of LoadFile after its refusal; true when the file loaded and validated.
-  bool ReadFile();
+  // LoadFile of the file opened on FileSpec (TUtf8OvXml::OpenIfPresent), for a map's Reset.
+  bool LoadFile(std::unique_ptr<TFileStream> Opened);
+  // The steps of LoadFile after its refusal, on Opened when given; true when the file loaded
+  // and validated.
+  bool ReadFile(std::unique_ptr<TFileStream> Opened = nullptr);
   // For a map's Reset: when this document loaded AFileName whole and valid, holds it as the
   // file is now, unchanged in memory, outside a transaction and without an XsdSummary, it
   // becomes what a new document with AContextDefault would be after LoadFile (the last-node
@@ -245,7 +248,7 @@ class TOrvaneXmlDoc : public TWideOvXml {
   bool ChangedSinceRecorded() const;
   // The tree read from the file, replacing the one the document has; false, with nothing read,
   // when no file has that name. Age: the file's as it was opened.
-  bool ReadContentFrom(const Utf8String& FileName, TFileAge& Age);
+  bool ReadContentFrom(const Utf8String& FileName, TFileAge& Age, std::unique_ptr<TFileStream> Opened = nullptr);
   // After the document's text was written to the file: InFile, the file holds it exactly
   // (a Unicode encoding); else the text is kept.
   void RecordStateBeforeChanges(bool InFile);

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <exception>
+#include <mutex>
+#include <unordered_map>
 
 #include "Source/map/EnvironmentVariable.h"
 #include "Source/map/MapMessages.h"
@@ -34,13 +36,19 @@ String NameWithoutExtension(const String& FileName) {
 bool FileExists16(const String& FileName) { return FileExists(Utf16ToUtf8(FileName)); }
 
 // The "value" of the first "DefaultContext" below the root of FileName when the root is
-// named RootName (ignoring case); empty when the file is missing or cannot be read (a folder
-// of that name cannot).
+// named RootName (ignoring case); empty when the file is missing (Missing then true) or cannot
+// be read (a folder of that name cannot).
 // Age: the file's as it was opened; the default age when there is none or it cannot be opened.
-String ReadDefaultContext(const Utf8String& FileName, const char16_t* RootName, TFileAge& Age) {
+String ReadDefaultContext(const Utf8String& FileName, const char16_t* RootName, TFileAge& Age, bool& Missing) {
+  Missing = false;
   try {
+    std::unique_ptr<TFileStream> file = TWideOvXml::OpenIfPresent(FileName);
+    if (file == nullptr) {
+      Missing = true;
+      return String();
+    }
     TWideOvXml doc;
-    if (!doc.LoadFromFileIfPresent(FileName, Age)) return String();
+    if (!doc.LoadFromFileIfPresent(std::move(file), Age)) return String();
     const TWideXmlNode* root = doc.GetRoot();
     if (root == nullptr || !SameText(root->GetName(), RootName)) return String();
     const TWideXmlNode* element = root->NodeByName(kSDefaultContextElement);
@@ -48,6 +56,58 @@ String ReadDefaultContext(const Utf8String& FileName, const char16_t* RootName, 
   } catch (const std::exception&) {
     return String();
   }
+}
+
+// The default-context values read in this process, by file, with the root name asked for and
+// the age of the file they came from: any map's Reset takes a value again while its file keeps
+// that age, as it would read it again.
+class TContextValues {
+ public:
+  // True with Value and Age when the file is known and still has the age it was read at, or
+  // is gone (Value empty, Age the default); false when it must be read.
+  bool Find(const Utf8String& FileName, const char16_t* RootName, String& Value, TFileAge& Age) {
+    {
+      const std::lock_guard<std::mutex> hold(FLock);
+      const auto known = FValues.find(FileName);
+      if (known == FValues.end() || known->second.RootName != RootName) return false;
+      Age = known->second.Age;
+      Value = known->second.Value;
+    }
+    const TFileAge now = FileAgeOf(FileName);
+    if (!now.Exists) {
+      Value.clear();
+      Age = now;
+      return true;
+    }
+    return now == Age;
+  }
+  void Keep(const Utf8String& FileName, const char16_t* RootName, const TFileAge& Age, const String& Value) {
+    const std::lock_guard<std::mutex> hold(FLock);
+    if (FValues.size() >= kMostFiles) FValues.clear();
+    FValues[FileName] = TValue{RootName, Age, Value};
+  }
+
+ private:
+  static constexpr size_t kMostFiles = 256;
+  struct TValue {
+    const char16_t* RootName;
+    TFileAge Age;
+    String Value;
+  };
+  std::mutex FLock;
+  std::unordered_map<Utf8String, TValue> FValues;
+};
+
+TContextValues& ContextValues() {
+  static TContextValues values;
+  return values;
+}
+
+// What a keybox that is not there leaves in its warnings.
+const String& NotFoundWarning(const char16_t* WarningText) {
+  static const String local = Format(kSErrorLoadingLocalKeybox, {kSFileNotFound});
+  static const String branch = Format(kSErrorLoadingBranchKeybox, {kSFileNotFound});
+  return WarningText == kSErrorLoadingLocalKeybox ? local : branch;
 }
 
 // ---- The property list -------------------------------------------------------------------
@@ -250,6 +310,8 @@ void TOrvanix::Reset() {
   FOrvanixEnvVarExists = !FOrvanixRoot.empty();
   // A branch that does not name a folder below the root is kept, but no file is read through it.
   const String branchRefusal = GetBranchRefusal();
+  FFilesRead.clear();
+  FLookups = TMissingFileRound();
   ResetLocalSide(branchRefusal.empty());
   ResetBranchSide(branchRefusal);
 }
@@ -261,16 +323,16 @@ String TOrvanix::GetBranchRefusal() const {
 
 String TOrvanix::DefaultContextOf(const String& FileName, const char16_t* RootName) {
   const Utf8String name = Utf16ToUtf8(FileName);
-  const auto known = FContextValues.find(FileName);
-  if (known != FContextValues.end()) {
-    const TFileAge age = FileAgeOf(name);
-    if (!age.Exists) return String();
-    if (known->second.Age == age) return known->second.Value;
-  }
-  // The age is taken before the file is read: a change while it is read shows next time.
+  String value;
   TFileAge age;
-  String value = ReadDefaultContext(name, RootName, age);
-  if (age.Exists) FContextValues[FileName] = TContextValue{age, value};
+  if (!ContextValues().Find(name, RootName, value, age) && !FLookups.KnownMissing(name)) {
+    // The age is taken before the file is read: a change while it is read shows next time.
+    bool missing = false;
+    value = ReadDefaultContext(name, RootName, age, missing);
+    if (missing) FLookups.Missing(name);
+    if (age.Exists) ContextValues().Keep(name, RootName, age, value);
+  }
+  FFilesRead.push_back({name, age});
   return value;
 }
 
@@ -327,28 +389,56 @@ void TOrvanix::ResetBranchSide(const String& BranchRefusal) {
 std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
                                                     TFileAge& Age, String& Warning,
                                                     std::unique_ptr<TOrvaneXmlDoc> Previous) {
+  const Utf8String name = Utf16ToUtf8(FileName);
+  TFileAge seen;
+  std::unique_ptr<TOrvaneXmlDoc> doc =
+      LoadKeyboxDocument(name, FileName, WarningText, Exists, Age, seen, Warning, std::move(Previous));
+  FFilesRead.push_back({name, seen});
+  return doc;
+}
+
+std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeyboxDocument(const Utf8String& Name, const String& FileName,
+                                                            const char16_t* WarningText, bool& Exists, TFileAge& Age,
+                                                            TFileAge& Seen, String& Warning,
+                                                            std::unique_ptr<TOrvaneXmlDoc> Previous) {
   // The age a document records is the file's just before it was read.
   if (Previous != nullptr && Previous->FOrvanix == this && Previous->TakeAgainAsLoaded(FileName, FDefaultMapContext)) {
     Exists = true;
-    Age = Previous->FFileAgeBeforeChanges;
+    Age = Seen = Previous->FFileAgeBeforeChanges;
     return Previous;
   }
   Previous.reset();
+  // The open tells whether the file is there: no document is made for a file that is not. A
+  // file that cannot be opened is left to the document's load, which says why.
+  std::unique_ptr<TFileStream> file;
+  try {
+    const bool knownMissing = FLookups.KnownMissing(Name);
+    if (!knownMissing) file = TUtf8OvXml::OpenIfPresent(Name);
+    if (file == nullptr) {
+      if (!knownMissing) FLookups.Missing(Name);
+      Exists = false;
+      Warning = NotFoundWarning(WarningText);
+      return nullptr;
+    }
+  } catch (const std::exception&) {
+    // Opened again by the load below, which reports the failure.
+  }
   try {
     auto doc = std::make_unique<TOrvaneXmlDoc>(FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
     doc->FOrvanix = this;
     // Written back as every keyed file is, one element to a line.
     doc->SetXmlFormat(TXmlFormatType::xfReadable);
-    // The load tells whether the file is there: no look at it beforehand.
-    const bool loaded = doc->LoadFile();
+    const bool loaded = file != nullptr ? doc->LoadFile(std::move(file)) : doc->LoadFile();
     Exists = doc->FFileFound;
+    Seen = doc->FFileAgeBeforeChanges;
     if (loaded) {
-      Age = doc->FFileAgeBeforeChanges;
+      Age = Seen;
       return doc;
     }
-    Warning = Format(WarningText, {Exists ? doc->GetLastError() : String(kSFileNotFound)});
+    Warning = Exists ? Format(WarningText, {doc->GetLastError()}) : NotFoundWarning(WarningText);
   } catch (const std::exception& e) {
     Exists = FileExists16(FileName);
+    Seen = FileAgeOf(Name);
     Warning = Format(WarningText, {ExceptionText(e)});
   }
   return nullptr;

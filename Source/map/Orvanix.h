@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Source/map/KeyedDetail.h"
@@ -20,6 +20,7 @@
 #include "Source/map/OrvaneXmlDoc.h"
 #include "platform/Component.h"
 #include "platform/Files.h"
+#include "platform/MissingFiles.h"
 #include "platform/StringList.h"
 #include "platform/Strings.h"
 
@@ -112,6 +113,11 @@ class TOrvanix : public TComponent {
   void SetOrvaneBranch(const String& AValue);
   // Why the stored branch names no folder below the root; empty for a usable or empty branch.
   String GetBranchRefusal() const;
+  // The files the last Reset read or looked for (the context files up to the one that gave
+  // the default context, and the keyboxes), each with its age as Reset found it: the default
+  // age for a file that was not there.
+  using TFilesRead = std::vector<std::pair<Utf8String, TFileAge>>;
+  const TFilesRead& GetFilesRead() const { return FFilesRead; }
   int GetOrvaneKeyCount() const;
   bool GetOrvanixEnvVarExists() const { return FOrvanixEnvVarExists; }
   const String& GetOrvanixRootFolder() const { return FOrvanixRoot; }
@@ -225,7 +231,12 @@ class TOrvanix : public TComponent {
   // file as it is, unchanged, as a new load would.
   std::unique_ptr<TOrvaneXmlDoc> LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
                                             TFileAge& Age, String& Warning, std::unique_ptr<TOrvaneXmlDoc> Previous);
-  // The default-context value of a context file; read again only when its age changed.
+  std::unique_ptr<TOrvaneXmlDoc> LoadKeyboxDocument(const Utf8String& Name, const String& FileName,
+                                                    const char16_t* WarningText, bool& Exists, TFileAge& Age,
+                                                    TFileAge& Seen, String& Warning,
+                                                    std::unique_ptr<TOrvaneXmlDoc> Previous);
+  // The default-context value of a context file; read again only when its age changed, the
+  // values read kept for every map of the process.
   String DefaultContextOf(const String& FileName, const char16_t* RootName);
   String KeyboxWarnings(const String& Stored, const String& FileName) const;
 
@@ -269,12 +280,11 @@ class TOrvanix : public TComponent {
   String FLocalKeyboxSuffix;
   String FLocalKeyboxWarnings;
   std::unique_ptr<TOrvaneXmlDoc> FLocalKeyboxXml;
-  // The default-context values read, by file name, with the age of the file they came from.
-  struct TContextValue {
-    TFileAge Age;
-    String Value;
-  };
-  std::unordered_map<String, TContextValue> FContextValues;
+  // The files the last Reset read or looked for, in the order it did, with the age each had
+  // when it was read (the default age for one that was not there).
+  TFilesRead FFilesRead;
+  // The lookups of the last Reset, which tell files that are still missing.
+  TMissingFileRound FLookups;
   bool FLocalKeyboxXmlOK = false;
   String FOrvaneBranch;
   // The key slots; a key is owned as a component of the map, a slot may be empty (null).

@@ -45,10 +45,12 @@ void TOrvaneXmlDoc::RecordContentInFile(const TFileAge& Age) {
 
 bool TOrvaneXmlDoc::ChangedSinceRecorded() const { return GetChangeCount() != FChangeCountBeforeChanges; }
 
-bool TOrvaneXmlDoc::ReadContentFrom(const Utf8String& FileName, TFileAge& Age) {
+bool TOrvaneXmlDoc::ReadContentFrom(const Utf8String& FileName, TFileAge& Age, std::unique_ptr<TFileStream> Opened) {
   // Once the file is opened the old tree is gone, and with it the nodes the last lookup found.
   try {
-    if (!LoadFromFileIfPresent(FileName, Age, false)) return false;
+    if (Opened != nullptr ? !LoadFromFileIfPresent(std::move(Opened), Age, false)
+                          : !LoadFromFileIfPresent(FileName, Age, false))
+      return false;
   } catch (...) {
     SetLastNode(nullptr);
     throw;
@@ -88,7 +90,7 @@ void TOrvaneXmlDoc::RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool Ol
     FFileAgeBeforeChanges = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
 }
 
-bool TOrvaneXmlDoc::ReadFile() {
+bool TOrvaneXmlDoc::ReadFile(std::unique_ptr<TFileStream> Opened) {
   FXmlOK = false;
   FLastError.clear();
   FFileLoaded = false;
@@ -99,7 +101,7 @@ bool TOrvaneXmlDoc::ReadFile() {
   bool parsed = false;
   FFileFound = true;
   try {
-    if (!ReadContentFrom(name, age)) {
+    if (!ReadContentFrom(name, age, std::move(Opened))) {
       FFileFound = false;
       FLastError = FileError(kSVerbLoad, kSFileNotFound);
     } else {
@@ -134,12 +136,14 @@ bool TOrvaneXmlDoc::TakeAgainAsLoaded(const String& AFileName, const String& ACo
   return true;
 }
 
-bool TOrvaneXmlDoc::LoadFile() {
+bool TOrvaneXmlDoc::LoadFile() { return LoadFile(nullptr); }
+
+bool TOrvaneXmlDoc::LoadFile(std::unique_ptr<TFileStream> Opened) {
   FXmlOK = false;
   FLastError.clear();
   FFileLoaded = false;
   if (FUpdateInProgress) RaiseInvalidDuringUpdate(kSMethodLoadFile);
-  return ReadFile();
+  return ReadFile(std::move(Opened));
 }
 
 void TOrvaneXmlDoc::DeleteEmptyNodesWhenAsked() {

@@ -284,17 +284,38 @@ bool TUtf8OvXml::LoadFromFileIfPresent(const Utf8String& AFileName, TFileAge& AA
   return ReadFileWhole(AFileName, AAge, true, ALock);
 }
 
-bool TUtf8OvXml::ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool AMissingAllowed, bool ALock) {
-  AAge = TFileAge();
+std::unique_ptr<TFileStream> TUtf8OvXml::OpenIfPresent(const Utf8String& AFileName) {
   // A name the system would cut short at its NUL names no file.
-  if (AMissingAllowed && AFileName.find('\0') != Utf8String::npos) return false;
+  if (AFileName.find('\0') != Utf8String::npos) return nullptr;
   const int handle = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0) {
     const int e = errno;
-    if (AMissingAllowed && (e == ENOENT || e == ENOTDIR)) return false;
+    if (e == ENOENT || e == ENOTDIR) return nullptr;
     throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(e)}));
   }
+  return std::make_unique<TFileStream>(handle, AFileName);
+}
+
+bool TUtf8OvXml::LoadFromFileIfPresent(std::unique_ptr<TFileStream> AFile, TFileAge& AAge, bool ALock) {
+  AAge = TFileAge();
+  return ReadOpenedFile(*AFile, AAge, true, ALock);
+}
+
+bool TUtf8OvXml::ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool AMissingAllowed, bool ALock) {
+  AAge = TFileAge();
+  if (AMissingAllowed) {
+    const std::unique_ptr<TFileStream> file = OpenIfPresent(AFileName);
+    return file != nullptr && ReadOpenedFile(*file, AAge, true, ALock);
+  }
+  const int handle = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
   TFileStream file(handle, AFileName);
+  return ReadOpenedFile(file, AAge, false, ALock);
+}
+
+bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissingAllowed, bool ALock) {
+  const int handle = AFile.Handle();
+  const Utf8String& name = AFile.FileName();
   // A regular file of up to kWholeFileLimit bytes is read whole, in one call when its size
   // holds: it then costs an open, a size query, the lock, a read and a close.
   struct stat info {};
@@ -307,10 +328,10 @@ bool TUtf8OvXml::ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     if (::fcntl(handle, F_OFD_SETLK, &lock) != 0)
-      throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
+      throw EFOpenError(Format(SFOpenErrorEx, {name, SysErrorText(errno)}));
   }
   if (!known || !S_ISREG(info.st_mode) || info.st_size > kWholeFileLimit) {
-    LoadFromStream(file);
+    LoadFromStream(AFile);
     return true;
   }
   std::string bytes;
@@ -321,7 +342,7 @@ bool TUtf8OvXml::ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool
     bytes.resize(used + want);
     const ssize_t n = ::read(handle, bytes.data() + used, want);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EReadError(Format(SFReadErrorEx, {AFileName, SysErrorText(errno)}));
+    if (n < 0) throw EReadError(Format(SFReadErrorEx, {name, SysErrorText(errno)}));
     used += static_cast<size_t>(n);
     if (static_cast<size_t>(n) < want) break;
   }

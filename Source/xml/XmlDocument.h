@@ -115,6 +115,12 @@ class TUtf8OvXml {
   // its bytes are read (the default age when it could not be opened), so that a change while it
   // is read shows as a difference. Without ALock, for a caller that holds the file itself.
   bool LoadFromFileIfPresent(const Utf8String& AFileName, TFileAge& AAge, bool ALock = true);
+  // Its two halves, for a caller that does more than the read once the file is there: the
+  // file opened for reading, null when there is no file of that name (nothing there, or a name
+  // holding a NUL), raising EFOpenError when it cannot be opened; and the read of the file so
+  // opened, false (nothing read) when it is a folder.
+  static std::unique_ptr<TFileStream> OpenIfPresent(const Utf8String& AFileName);
+  bool LoadFromFileIfPresent(std::unique_ptr<TFileStream> AFile, TFileAge& AAge, bool ALock = true);
   // Files up to this size are read into memory at once, larger ones a page at a time.
   static constexpr int64_t kWholeFileLimit = int64_t(16) << 20;
   // UTF-8 text; an encoding declaration changes nothing.
@@ -221,6 +227,7 @@ class TUtf8OvXml {
   void LoadFromSource(TStream& ASource);
   // LoadFromFile, and LoadFromFileIfPresent with AMissingAllowed.
   bool ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool AMissingAllowed, bool ALock);
+  bool ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissingAllowed, bool ALock);
   // For a declaration written to ACodec: the encoding name it must carry instead of its own
   // (DeclaredEncodingFor), nullopt when its own fits. Drops its empty attributes as writing does.
   static std::optional<Utf8String> WrittenEncodingName(TUtf8XmlNode& ADeclaration, const TovCodecStream& ACodec);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "Source/xml/XmlDocument.h"
@@ -321,7 +323,7 @@ void TovUTF8StringList::Assign(const TovUTF8StringList& Source) {
 
 // ---- TUtf8XmlNode: construction and copying ----------------------------------------------
 
-TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument) : FDocument(ADocument), FInArena(this == FNewFromArena) {
+TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument) : FInArena(this == FNewFromArena), FDocument(ADocument) {
   FNewFromArena = nullptr;
 }
 
@@ -342,12 +344,60 @@ TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType) : TUtf8
 TUtf8XmlNode::~TUtf8XmlNode() {
   if (!FNodes.Empty()) NodesClear();
   FreeValue();
+  if (FHasTag) ForgetTag();
   // A name its arena keeps to empty must not be emptied twice.
   if (FInArena && FName.capacity() > kInlineName) TXmlArena::Spoil(this);
 }
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) const {
   return std::unique_ptr<TUtf8XmlNode>(new (TUtf8OvXml::NodeArena(ADocument)) TUtf8XmlNode(ADocument));
+}
+
+namespace {
+
+// The tags of the nodes that have one. Never freed: a node may be freed after the program's
+// static objects are gone.
+struct TNodeTags {
+  std::mutex Lock;
+  std::unordered_map<const TUtf8XmlNode*, intptr_t> Of;
+};
+
+TNodeTags& NodeTags() {
+  static TNodeTags* const tags = new TNodeTags;
+  return *tags;
+}
+
+}  // namespace
+
+intptr_t TUtf8XmlNode::TagOf(const TUtf8XmlNode* ANode) {
+  TNodeTags& tags = NodeTags();
+  const std::lock_guard<std::mutex> lock(tags.Lock);
+  const auto it = tags.Of.find(ANode);
+  return it == tags.Of.end() ? 0 : it->second;
+}
+
+void TUtf8XmlNode::SetTag(intptr_t ATag) {
+  if (ATag == 0) {
+    if (FHasTag) ForgetTag();
+    return;
+  }
+  TNodeTags& tags = NodeTags();
+  {
+    const std::lock_guard<std::mutex> lock(tags.Lock);
+    tags.Of[this] = ATag;
+  }
+  if (!FHasTag) {
+    FHasTag = true;
+    // The tag is forgotten when the node is freed, so its arena must not drop it without a look.
+    if (TXmlArena* own = OwnArena()) own->Spoil();
+  }
+}
+
+void TUtf8XmlNode::ForgetTag() noexcept {
+  TNodeTags& tags = NodeTags();
+  const std::lock_guard<std::mutex> lock(tags.Lock);
+  tags.Of.erase(this);
+  FHasTag = false;
 }
 
 void TUtf8XmlNode::NoteChange() const {
@@ -357,7 +407,7 @@ void TUtf8XmlNode::NoteChange() const {
 }
 
 void TUtf8XmlNode::Clear() {
-  if (!FName.empty() || FValueSize > 0) NoteChange();
+  if (!FName.empty() || FValueData) NoteChange();
   FName.clear();
   FreeValue();
   AttributesClear();
@@ -367,7 +417,7 @@ void TUtf8XmlNode::Clear() {
 void TUtf8XmlNode::CopyOwnData(const TUtf8XmlNode& Source) {
   FElementType = Source.FElementType;
   FName = Source.FName;
-  FTag = Source.FTag;
+  SetTag(Source.GetTag());
   StoreValue(Source.GetValueDirect());
   FAttributes.Assign(Source.FAttributes);
   SpoilUnlessOwn(FAttributes.Piece());
@@ -443,24 +493,25 @@ void TUtf8XmlNode::StoreValue(std::string_view AValue) {
     return;
   }
   if (n > UINT32_MAX) throw std::length_error("value too long");
-  if (n <= FValueSize) {
+  const auto size = static_cast<uint32_t>(n);
+  if (FValueData && n <= ValueSize()) {
     // In place; AValue may lie in the old value.
-    if (AValue.data() != FValueData) std::memmove(FValueData, AValue.data(), n);
-    FValueSize = static_cast<uint32_t>(n);
+    if (AValue.data() != FValueData + kValueHead) std::memmove(FValueData + kValueHead, AValue.data(), n);
+    std::memcpy(FValueData, &size, sizeof size);
     return;
   }
-  char* data = static_cast<char*>(TXmlArena::Allocate(Arena(), n));
-  std::memcpy(data, AValue.data(), n);
+  char* data = static_cast<char*>(TXmlArena::Allocate(Arena(), kValueHead + n));
+  std::memcpy(data, &size, sizeof size);
+  std::memcpy(data + kValueHead, AValue.data(), n);
   FreeValue();
   FValueData = data;
-  FValueSize = static_cast<uint32_t>(n);
   SpoilUnlessOwn(data);
 }
 
 void TUtf8XmlNode::FreeValue() noexcept {
-  TXmlArena::Release(FValueData, FValueSize);
+  if (!FValueData) return;
+  TXmlArena::Release(FValueData, kValueHead + ValueSize());
   FValueData = nullptr;
-  FValueSize = 0;
 }
 
 void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
@@ -485,10 +536,7 @@ void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
     for (size_t i = 0; i < n->FNodes.Size(); ++i)
       if (nodeFromArena(n->FNodes[i].get())) static_cast<void>(n->FNodes[i].release());
     if (fromArena(n->FAttributes.Piece())) n->FAttributes.Forget();
-    if (fromArena(n->FValueData)) {
-      n->FValueData = nullptr;
-      n->FValueSize = 0;
-    }
+    if (fromArena(n->FValueData)) n->FValueData = nullptr;
   }
   // A list of children from AArena: the other nodes in it are freed (their own parts from AArena
   // are let go of already, deepest first), then the list is let go of.
@@ -684,7 +732,7 @@ void TUtf8XmlNode::DeleteEmptyNodes() {
   }
 }
 
-bool TUtf8XmlNode::IsEmpty() const { return FValueSize == 0 && GetNodeCount() == 0 && GetAttributeCount() == 0; }
+bool TUtf8XmlNode::IsEmpty() const { return !FValueData && GetNodeCount() == 0 && GetAttributeCount() == 0; }
 
 int TUtf8XmlNode::IndexInParent() const { return FParent ? FParent->NodeIndexOf(this) : -1; }
 

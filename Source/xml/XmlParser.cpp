@@ -694,7 +694,7 @@ void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
 void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
   if (Aborted(N)) return;
   // IsClear without a call: most nodes read are new.
-  if (!N.FName.empty() || N.FValueSize > 0 || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
+  if (!N.FName.empty() || N.FValueData || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
   TovSurplusReader reader(S);
   const int outer = S.Depth();
   S.SetDepth(ADepth);
@@ -776,10 +776,9 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
 
 TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
   if (ADepth + 1 > XmlMaxNestingDepth) throw EFilerError(Format8(kSNestingTooDeep, {XmlMaxNestingDepth, N.FName}));
-  std::unique_ptr<TUtf8XmlNode> child = N.CreateNode(N.FDocument);
-  TUtf8XmlNode& result = *child;
-  result.FParent = &N;
   TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
+  std::unique_ptr<TUtf8XmlNode> child = TUtf8XmlNode::NewChildOf(N, arena);
+  TUtf8XmlNode& result = *child;
   if (N.FNodes.Empty()) {
     // Siblings tend to have as many children as each other: room for as many as the one before,
     // up to a limit, so that no text makes a node hold much more than it has.

@@ -358,13 +358,19 @@ TEST_F(Keyboxes, KeyedFileNameForBranchFollowsTheFiles) {
   TKeyedDetail detail;
   const auto lookup = [&] { return KeyedFileNameForBranch(u"B", u"G", u"F", CX::cxOptional, USR::usrNone, u"", detail); };
   EXPECT_EQ(lookup(), u"/data/plain.xml");
+  WriteKeyboxLater(Files, "root/OVGlobal.xml",
+                   "<?xml version=\"1.0\"?><OVGlobalSettings><DefaultContext value=\"X\"/></OVGlobalSettings>", 1);
+  EXPECT_EQ(lookup(), u"/data/x.xml") << "default context from the new global settings";
   WriteKeyboxLater(Files, "root/B/OVContext.xml",
-                   "<?xml version=\"1.0\"?><OVContext><DefaultContext value=\"X\"/></OVContext>", 1);
-  EXPECT_EQ(lookup(), u"/data/x.xml") << "default context from the new context file";
+                   "<?xml version=\"1.0\"?><OVContext><DefaultContext value=\"Y\"/></OVContext>", 2);
+  EXPECT_EQ(lookup(), u"/data/plain.xml") << "the new context file comes first";
+  WriteKeyboxLater(Files, "root/B/OVContext.xml",
+                   "<?xml version=\"1.0\"?><OVContext><DefaultContext value=\"X\"/></OVContext>", 3);
+  EXPECT_EQ(lookup(), u"/data/x.xml") << "context file rewritten";
   WriteKeyboxLater(Files, "root/B/OVKeybox.xml",
                    Keybox(R"(<KeyGroups><KeyGroup name="G"><Keys><Key2File name="F" filename="/new.xml"/>)"
                           R"(</Keys></KeyGroup></KeyGroups>)"),
-                   2);
+                   4);
   EXPECT_EQ(lookup(), u"/new.xml") << "keybox rewritten";
   TScratchRoot other;
   other.Write("root/B/OVKeybox.xml",

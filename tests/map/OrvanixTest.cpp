@@ -5,6 +5,9 @@
 
 #include <pwd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "MapFixture.h"
 #include "RaisedMessage.h"
 #include "Source/map/OrvaneKey.h"
@@ -130,6 +133,38 @@ TEST_F(Scratch, LocalKeyboxThatFailsToLoadExistsButIsNotLoaded) {
   EXPECT_EQ(map->GetLocalKeyboxWarnings(), u"");
 }
 
+// Each Reset looks for the local keybox anew: one made or removed since the last Reset counts.
+TEST_F(Scratch, LocalKeyboxMadeOrRemovedBetweenResets) {
+  auto map = MakeMap(u"");
+  EXPECT_FALSE(map->GetLocalKeyboxExists());
+  EXPECT_EQ(map->GetLocalKeyboxWarnings(),
+            u"Error loading Orvane Local Keybox: Reason: File not found \"" + map->GetLocalKeybox() + u"\"");
+  Files.Write("local/OVKeybox.xml", kGoodKeybox);
+  map->Reset();
+  EXPECT_TRUE(map->GetLocalKeyboxExists());
+  ASSERT_TRUE(map->GetLocalKeyboxXmlOK());
+  EXPECT_EQ(map->KeyedValue(u"G", u"K", TContextUsage::cxNone, TUserNameUsage::usrNone, u""), u"v");
+  ASSERT_EQ(::unlink(Files.Dir().Path("local/OVKeybox.xml").c_str()), 0);
+  map->Reset();
+  EXPECT_FALSE(map->GetLocalKeyboxExists());
+  EXPECT_FALSE(map->GetLocalKeyboxXmlOK());
+  EXPECT_EQ(map->KeyedValue(u"G", u"K", TContextUsage::cxNone, TUserNameUsage::usrNone, u"none"), u"none");
+}
+
+// The same where the local folder has not changed for a while, so that Resets know the
+// files there are missing without looking: files made there count at the next Reset.
+TEST_F(Scratch, FilesMadeInALocalFolderKnownToLackThemAreFoundByTheNextReset) {
+  std::this_thread::sleep_for(std::chrono::nanoseconds(TMissingFileRound::kSettledNs + 100000000));
+  auto map = MakeMap(u"");
+  for (int round = 0; round < 3; ++round) map->Reset();
+  EXPECT_FALSE(map->GetLocalKeyboxExists());
+  Files.Write("local/OVKeybox.xml", kGoodKeybox);
+  Files.Write("local/OVContext.xml", ContextFile("OVContext", "local"));
+  map->Reset();
+  EXPECT_TRUE(map->GetLocalKeyboxXmlOK());
+  EXPECT_EQ(map->GetDefaultMapContext(), u"local");
+}
+
 TEST_F(Scratch, WarningsNameTheKeyboxAsTheDetailSetAllows) {
   const String local = u" \"" + Files.LocalW() + u"OVKeybox.xml\"";
   const String branch = u" \"" + Files.RootW() + u"B/OVKeybox.xml\"";
@@ -205,6 +240,25 @@ TEST(DefaultContext, AContextFileWithoutDefaultContextGivesNone) {
   auto map = TOrvanix::CreateForBranch(u"");
   map->SetLocalKeyboxLocation(TLocation::klCustom, files.LocalW());
   EXPECT_EQ(map->GetDefaultMapContext(), u"global");
+}
+
+// A new map reads the context files as they are when it starts, whatever a map before it read.
+TEST(DefaultContext, EveryNewMapSeesTheContextFilesAsTheyAreThen) {
+  TScratchRoot files;
+  TEnvGuard env("Orvanix", files.Root());
+  files.Write("root/OVGlobal.xml", ContextFile("OVGlobalSettings", "global"));
+  const auto contextOfNewMap = [] { return TOrvanix::CreateForBranch(u"B")->GetDefaultMapContext(); };
+  EXPECT_EQ(contextOfNewMap(), u"global");
+  files.Write("root/B/OVContext.xml", ContextFile("OVContext", "one"));
+  EXPECT_EQ(contextOfNewMap(), u"one") << "context file made";
+  files.Write("root/B/OVContext.xml", ContextFile("OVContext", "second"));
+  EXPECT_EQ(contextOfNewMap(), u"second") << "context file rewritten";
+  files.Write("root/B/OVContext.xml", ContextFile("Other", "second"));
+  EXPECT_EQ(contextOfNewMap(), u"global") << "root element renamed";
+  files.Write("root/OVGlobal.xml", ContextFile("OVGlobalSettings", "global2"));
+  EXPECT_EQ(contextOfNewMap(), u"global2") << "global settings rewritten";
+  ASSERT_EQ(::unlink(files.Dir().Path("root/OVGlobal.xml").c_str()), 0);
+  EXPECT_EQ(contextOfNewMap(), u"") << "global settings removed";
 }
 
 // ---- Setters ---------------------------------------------------------------------------
