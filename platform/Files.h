@@ -94,7 +94,9 @@ class TFileUpdateHandle {
   bool NameLeadsToHeld(TFileAge& Age) const;
 
   // Replaces the held file's content as RewriteFile does; the new file is held in its
-  // place. Raises ERewriteError as RewriteFile does.
+  // place. While the name still leads to the held file itself, that file is not opened or
+  // queried again: it was opened for writing when it was taken, and the name gives its mode
+  // and owner. Raises ERewriteError as RewriteFile does.
   void Rewrite(std::string_view Bytes);
   // Releases the file. Raises ERewriteError (the new content is in place) when closing a
   // rewritten file fails.

@@ -259,7 +259,7 @@ class TOrvaneXmlDoc : public TWideOvXml {
   void RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool OldFileWasRecorded, bool InFile);
   // The document's text in the encoding it was read in, as the file is to hold it; raises
   // EFilerError for a character that XML cannot hold.
-  std::string EncodedText();
+  TWrittenBytes EncodedText();
   void DeleteEmptyNodesWhenAsked();
   // Whether the held file is still the one the path names, unchanged since it was recorded.
   bool HeldFileUnchanged() const;

@@ -7,6 +7,7 @@
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneXmlDoc.h"
+#include "Source/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
@@ -218,15 +219,19 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   }
 }
 
-std::string TOrvaneXmlDoc::EncodedText() {
+TWrittenBytes TOrvaneXmlDoc::EncodedText() {
   // About as long as the file was when last read or written.
+  if (GetExternalEncoding() == TStringEncodingType::seUTF8) {
+    std::optional<TWrittenBytes> whole = WriteCheckedUtf8({}, FFileAgeBeforeChanges.Size);
+    if (whole) return std::move(*whole);
+  }
   TMemoryStream bytes;
   bytes.ReserveFor(FFileAgeBeforeChanges.Size);
   TovUtf8Stream codec(&bytes);
   codec.SetEncoding(GetExternalEncoding());
   codec.SetCodePage(GetExternalCodePage());
   WriteCheckedToStream(codec);
-  return bytes.TakeBytes();
+  return TWrittenBytes(bytes.TakeBytes());
 }
 
 bool TOrvaneXmlDoc::HeldFileUnchanged() const {
@@ -249,7 +254,7 @@ bool TOrvaneXmlDoc::EndUpdate() {
       return false;
     }
     // Checked and encoded whole before the file is touched: an error leaves it as it was.
-    const std::string bytes = EncodedText();
+    const TWrittenBytes bytes = EncodedText();
     if (!HeldFileUnchanged()) {
       // A writer that ignores the lock replaced or changed the file: its version wins.
       const bool reloaded = ReadFile();
@@ -264,7 +269,7 @@ bool TOrvaneXmlDoc::EndUpdate() {
     const bool inFile = encoding == TStringEncodingType::seUTF8 || encoding == TStringEncodingType::seUTF16LE ||
                         encoding == TStringEncodingType::seUTF16BE;
     try {
-      FFileStreamForUpdate->Rewrite(bytes);
+      FFileStreamForUpdate->Rewrite(bytes.View());
       FFileStreamForUpdate->Close();
     } catch (const ERewriteError& e) {
       FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));

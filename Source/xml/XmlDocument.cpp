@@ -10,6 +10,7 @@
 
 #include "Source/xml/XmlMessages.h"
 #include "Source/xml/XmlText.h"
+#include "Source/xml/XmlWriter.h"
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -404,12 +405,12 @@ std::optional<Utf8String> DeclaredEncodingFor(std::optional<std::string_view> AC
   }
 }
 
-std::optional<Utf8String> TUtf8OvXml::WrittenEncodingName(TUtf8XmlNode& ADeclaration, const TovCodecStream& ACodec) {
+std::optional<Utf8String> TUtf8OvXml::WrittenEncodingName(TUtf8XmlNode& ADeclaration, TStringEncodingType AEncoding,
+                                                          int ACodePage) {
   ADeclaration.DeleteEmptyAttributes();
   const int at = ADeclaration.AttributeIndexByname("encoding");
   const Utf8String current = at >= 0 ? ADeclaration.GetAttributeValue(at) : Utf8String();
-  return DeclaredEncodingFor(at >= 0 ? std::optional<std::string_view>(current) : std::nullopt, ACodec.GetEncoding(),
-                             ACodec.GetCodePage());
+  return DeclaredEncodingFor(at >= 0 ? std::optional<std::string_view>(current) : std::nullopt, AEncoding, ACodePage);
 }
 
 Utf8String TUtf8OvXml::DeclarationText(const TUtf8XmlNode& ADeclaration, std::string_view AEncoding) {
@@ -428,13 +429,19 @@ Utf8String TUtf8OvXml::DeclarationText(const TUtf8XmlNode& ADeclaration, std::st
 }
 
 void TUtf8OvXml::SaveToFile(const Utf8String& AFileName) {
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  // About as long as what was last read or written. A file holding a character that XML
+  // cannot hold would not load again.
+  if (const std::optional<TWrittenBytes> whole = WriteCheckedUtf8(kMark, FBytesReadOrWritten)) {
+    RewriteFile(AFileName, whole->View());
+    FBytesReadOrWritten = static_cast<int64_t>(whole->View().size());
+    return;
+  }
   TMemoryStream bytes;
-  // About as long as what was last read or written.
   bytes.ReserveFor(FBytesReadOrWritten);
-  bytes.WriteBuffer("\xEF\xBB\xBF", 3);
+  bytes.WriteBuffer(kMark.data(), kMark.size());
   TovUtf8Stream codec(&bytes);
   codec.SetEncoding(TStringEncodingType::seUTF8);
-  // A file holding a character that XML cannot hold would not load again.
   WriteCheckedToStream(codec);
   RewriteFile(AFileName, bytes.Bytes());
   FBytesReadOrWritten = bytes.GetSize();

@@ -23,6 +23,8 @@ namespace vrd {
 enum class TXmlFormatType : uint8_t { xfCompact, xfReadable };
 
 class TUtf8OvXml;
+class TWrittenBytes;
+class TXmlWriter;
 
 // The encoding attribute that a declaration must carry when its text is written in AEncoding
 // (in code page ACodePage for seAnsi), given the one it has (ACurrent, nullopt for none);
@@ -208,6 +210,12 @@ class TUtf8OvXml {
   // character that XML cannot hold; the document is then left as it was.
   void WriteCheckedToStream(TStream& S);
   Utf8String WriteToString();
+  // The bytes WriteCheckedToStream gives a UTF-8 codec stream, after APrefix, kept whole in
+  // the writer's own buffer, sized for about AExpected bytes, so that they are not copied on
+  // their way to a file. nullopt, with nothing checked or written, where only the stream can
+  // do it: when OnProgress is set (it is given the stream's positions) or the root level is
+  // empty.
+  std::optional<TWrittenBytes> WriteCheckedUtf8(std::string_view APrefix, int64_t AExpected);
 
  protected:
   void WriteToStream(TStream& S, bool ACheckCharacters);
@@ -228,9 +236,14 @@ class TUtf8OvXml {
   // LoadFromFile, and LoadFromFileIfPresent with AMissingAllowed.
   bool ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool AMissingAllowed, bool ALock);
   bool ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissingAllowed, bool ALock);
-  // For a declaration written to ACodec: the encoding name it must carry instead of its own
+  // Every root-level node, as WriteToStream writes it; AEncoding and ACodePage are those of
+  // the codec stream written to, nullopt for another stream.
+  void WriteRootLevel(TXmlWriter& AWriter, std::optional<TStringEncodingType> AEncoding, int ACodePage,
+                      bool ACheckCharacters);
+  // For a declaration written in AEncoding: the encoding name it must carry instead of its own
   // (DeclaredEncodingFor), nullopt when its own fits. Drops its empty attributes as writing does.
-  static std::optional<Utf8String> WrittenEncodingName(TUtf8XmlNode& ADeclaration, const TovCodecStream& ACodec);
+  static std::optional<Utf8String> WrittenEncodingName(TUtf8XmlNode& ADeclaration, TStringEncodingType AEncoding,
+                                                       int ACodePage);
   // The declaration's text with that encoding attribute, the others as they are stored.
   static Utf8String DeclarationText(const TUtf8XmlNode& ADeclaration, std::string_view AEncoding);
 

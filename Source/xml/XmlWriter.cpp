@@ -105,10 +105,16 @@ void TXmlWriter::WriteText(std::string_view S) {
 }
 
 void TXmlWriter::Flush() {
-  if (Collected() == 0) return;
+  if (FStream == nullptr || Collected() == 0) return;
   const auto size = static_cast<int64_t>(Collected());
-  if (FStream.Write(FData.get(), size) != size) throw EWriteError(kSCannotWriteOutputStream);
+  if (FStream->Write(FData.get(), size) != size) throw EWriteError(kSCannotWriteOutputStream);
   FCur = FData.get();
+}
+
+TWrittenBytes TXmlWriter::TakeWritten() {
+  const size_t size = Collected();
+  FCur = FLimit = nullptr;
+  return TWrittenBytes(std::move(FData), size);
 }
 
 void TXmlWriter::WriteFormat(std::string_view Fmt, std::string_view A, std::string_view B) {
@@ -196,7 +202,7 @@ void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
   TUtf8OvXml* document = ANode.GetDocument();
   if (document && document->GetOnProgress()) {
     Flush();
-    document->DoProgress(FStream.GetPosition());
+    document->DoProgress(Position());
   }
 }
 
@@ -287,36 +293,52 @@ void TUtf8OvXml::WriteCheckedToStream(TStream& S) { WriteToStream(S, true); }
 
 void TUtf8OvXml::WriteToStream(TStream& S, bool ACheckCharacters) {
   TXmlWriter writer(S);
+  const auto* codec = dynamic_cast<const TovCodecStream*>(&S);
+  WriteRootLevel(writer, codec ? std::optional(codec->GetEncoding()) : std::nullopt, codec ? codec->GetCodePage() : 0,
+                 ACheckCharacters);
+  writer.Flush();
+  DoProgress(S.GetSize());
+}
+
+std::optional<TWrittenBytes> TUtf8OvXml::WriteCheckedUtf8(std::string_view APrefix, int64_t AExpected) {
+  // A codec stream raises for a position asked before anything was written to it; kept
+  // whole, nothing would.
+  if (FOnProgress || FRootNodes->GetNodeCount() == 0) return std::nullopt;
+  TXmlWriter writer(static_cast<size_t>(std::max<int64_t>(AExpected + AExpected / 8, 0)) + 4096);
+  writer.WriteText(APrefix);
+  WriteRootLevel(writer, TStringEncodingType::seUTF8, 0, true);
+  return writer.TakeWritten();
+}
+
+void TUtf8OvXml::WriteRootLevel(TXmlWriter& AWriter, std::optional<TStringEncodingType> AEncoding, int ACodePage,
+                                bool ACheckCharacters) {
   if (ACheckCharacters) {
     // Checked first where something would be seen before the check is done.
     if (FOnProgress || (!GetRoot() && FParserWarnings))
       CheckXmlCharacters(*this);
     else
-      writer.CheckCharacters(*this);
+      AWriter.CheckCharacters(*this);
   }
   if (!GetRoot() && FParserWarnings) throw EFilerError(kSXmlRootElementNotDefined);
   DoProgress(0);
   const Utf8String lineBreak = RootLineBreak();
-  const auto* codec = dynamic_cast<const TovCodecStream*>(&S);
   for (int i = 0; i < FRootNodes->GetNodeCount(); ++i) {
     TUtf8XmlNode& node = *FRootNodes->GetNodes(i);
-    const bool declaration = codec && node.GetElementType() == TXmlElementType::xeDeclaration;
-    if (declaration) writer.CheckUnwritten(node);
+    const bool declaration = AEncoding && node.GetElementType() == TXmlElementType::xeDeclaration;
+    if (declaration) AWriter.CheckUnwritten(node);
     const std::optional<Utf8String> encoding =
-        declaration ? WrittenEncodingName(node, *codec) : std::nullopt;
+        declaration ? WrittenEncodingName(node, *AEncoding, ACodePage) : std::nullopt;
     if (encoding) {
-      writer.WriteText(DeclarationText(node, *encoding));
+      AWriter.WriteText(DeclarationText(node, *encoding));
       if (FOnProgress) {
-        writer.Flush();
-        DoProgress(S.GetPosition());
+        AWriter.Flush();
+        DoProgress(AWriter.Position());
       }
     } else {
-      writer.WriteNode(node, 0);
+      AWriter.WriteNode(node, 0);
     }
-    writer.WriteText(lineBreak);
+    AWriter.WriteText(lineBreak);
   }
-  writer.Flush();
-  DoProgress(S.GetSize());
 }
 
 Utf8String TUtf8OvXml::WriteToString() {

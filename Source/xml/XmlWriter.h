@@ -22,11 +22,27 @@
 
 namespace vrd {
 
+// Bytes written whole, in one piece: a writer's own buffer, or a text.
+class TWrittenBytes {
+ public:
+  TWrittenBytes() = default;
+  TWrittenBytes(std::unique_ptr<char[]> AData, size_t ASize) : FData(std::move(AData)), FSize(ASize) {}
+  explicit TWrittenBytes(std::string AText) : FText(std::move(AText)) {}
+  std::string_view View() const { return FData ? std::string_view(FData.get(), FSize) : std::string_view(FText); }
+
+ private:
+  std::unique_ptr<char[]> FData;
+  size_t FSize = 0;
+  std::string FText;
+};
+
 class TXmlWriter {
  public:
   // S is not owned. The bytes are collected and handed over in large pieces: call Flush
   // at the end.
-  explicit TXmlWriter(TStream& S) : FStream(S) {}
+  explicit TXmlWriter(TStream& S) : FStream(&S) {}
+  // A writer that keeps every byte, with room for about AExpected of them, until TakeWritten.
+  explicit TXmlWriter(size_t AExpected) { Grow(AExpected); }
   TXmlWriter(const TXmlWriter&) = delete;
   TXmlWriter& operator=(const TXmlWriter&) = delete;
 
@@ -36,8 +52,12 @@ class TXmlWriter {
   void WriteNode(TUtf8XmlNode& ANode, int ADepth);
   void WriteText(std::string_view S);
   // Raises EWriteError "Cannot write to output stream" when the stream takes fewer bytes
-  // than it is given.
+  // than it is given. Does nothing for a writer that keeps its bytes.
   void Flush();
+  // The bytes written so far: the stream's position, or the bytes kept.
+  int64_t Position() { return FStream ? FStream->GetPosition() : static_cast<int64_t>(Collected()); }
+  // What a writer that keeps its bytes has written; it starts empty again.
+  TWrittenBytes TakeWritten();
 
   // From now on every node written, and every node below it, is checked for characters that
   // XML cannot hold, raising EFilerError as CheckXmlCharacters(ADocument) would, in the same
@@ -61,7 +81,7 @@ class TXmlWriter {
   // Fmt with its "%s" placeholders filled by A and B, in that order.
   void WriteFormat(std::string_view Fmt, std::string_view A, std::string_view B = {});
   void FlushWhenFull() {
-    if (Collected() >= kFlushSize) Flush();
+    if (FStream && Collected() >= kFlushSize) Flush();
   }
   // Checks the nodes that are not written as they are visited: ANode when it is not an
   // element, and the children that ANode's kind does not write.
@@ -85,7 +105,7 @@ class TXmlWriter {
 
   static constexpr size_t kFlushSize = size_t(1) << 16;
 
-  TStream& FStream;
+  TStream* FStream = nullptr;  // null for a writer that keeps its bytes
   std::unique_ptr<char[]> FData;
   char* FCur = nullptr;
   char* FLimit = nullptr;

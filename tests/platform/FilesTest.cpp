@@ -284,6 +284,24 @@ TEST(RewriteFile, ReadOnlyFileIsNeverReplaced) {
   EXPECT_EQ(FolderEntries(OpenFolder(dir, "open")), std::vector<std::string>{"ro.xml"});
 }
 
+// The right to write a held file is taken with it: made read-only while it is held, it is
+// still rewritten through the handle, and keeps the mode it was given.
+TEST(TFileUpdateHandle, AFileMadeReadOnlyWhileHeldIsStillRewritten) {
+  TempDir dir;
+  const std::string path = OpenFolder(dir, "open") + "/held.xml";
+  AsUnprivileged([&] {
+    WriteText(path, "old");
+    TFileUpdateHandle h(path);
+    EXPECT_EQ(::chmod(path.c_str(), 0444), 0);
+    h.Rewrite("new");
+    h.Close();
+    struct stat st{};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    return ReadText(path) == "new";
+  });
+}
+
 // Saved by a user other than its owner, a file keeps its owner: it is written in place.
 TEST(RewriteFile, KeepsTheOwnerOfAnotherUsersFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to give the file away";
