@@ -3,12 +3,11 @@
 // found missing in two rounds of lookups, the state of its folder is remembered (its inode,
 // modification and change times, which every entry made, removed or renamed in it changes,
 // and the change time cannot be set back); while the folder keeps that state, the file is
-// still missing. A folder changed within the last second is not remembered, so that a file
-// system with coarse times cannot hide a change made in the same tick.
+// still missing. A folder changed within the last few seconds is not remembered, so that a
+// file system with coarse times cannot hide a change made within the same tick.
 #include <sys/types.h>
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
