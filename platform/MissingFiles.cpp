@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <unordered_map>
 
 namespace vrd {
 
@@ -14,6 +15,7 @@ namespace {
 struct TMissingFile {
   bool Remembered = false;  // else found missing once, in an earlier round
   TMissingFileRound::TFolderState Folder;
+  int64_t RememberedAtNs = 0;  // on the monotonic clock
 };
 
 struct TMissingFiles {
@@ -29,6 +31,12 @@ TMissingFiles& Shared() {
 constexpr size_t kMostFiles = 256;
 
 int64_t Ns(const timespec& T) { return int64_t(T.tv_sec) * 1000000000 + T.tv_nsec; }
+
+int64_t MonotonicNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return Ns(now);
+}
 
 Utf8String FolderOf(const Utf8String& FileName) {
   const size_t slash = FileName.rfind('/');
@@ -72,7 +80,7 @@ bool TMissingFileRound::KnownMissing(const Utf8String& FileName) {
   TFolderState now;
   const bool usable = FolderState(FileName, now);
   if (!file.Remembered) return false;
-  if (usable && now == file.Folder) return true;
+  if (usable && now == file.Folder && MonotonicNs() - file.RememberedAtNs < FLookAgainNs) return true;
   const std::lock_guard<std::mutex> hold(shared.Lock);
   if (const auto known = shared.Files.find(FileName); known != shared.Files.end()) known->second.Remembered = false;
   return false;
@@ -97,7 +105,7 @@ void TMissingFileRound::Missing(const Utf8String& FileName) {
   if (::lstat(FileName.c_str(), &info) == 0 || errno != ENOENT) return;
   const std::lock_guard<std::mutex> hold(shared.Lock);
   const auto known = shared.Files.find(FileName);
-  if (known != shared.Files.end()) known->second = TMissingFile{true, state->second.second};
+  if (known != shared.Files.end()) known->second = TMissingFile{true, state->second.second, MonotonicNs()};
 }
 
 }  // namespace vrd

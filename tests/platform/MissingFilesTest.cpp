@@ -12,12 +12,14 @@
 namespace vrd {
 namespace {
 
-constexpr int64_t kSettledNs = 50000000;  // 50 ms, for the tests
+// Shorter times than a map's, for the tests.
+constexpr int64_t kSettledNs = 50000000;     // 50 ms
+constexpr int64_t kLookAgainNs = 500000000;  // 500 ms
 
 // One round of a caller: KnownMissing, else the look for the file, told to Missing when it
 // is not there. True when the file was taken as missing without a look.
 bool KnownInRound(const std::string& FileName, int64_t SettledNs = kSettledNs) {
-  TMissingFileRound round(SettledNs);
+  TMissingFileRound round(SettledNs, kLookAgainNs);
   if (round.KnownMissing(FileName)) return true;
   if (::access(FileName.c_str(), F_OK) != 0) round.Missing(FileName);
   return false;
@@ -38,6 +40,10 @@ TEST(MissingFiles, KnownMissingAfterTwoRoundsUntilTheFolderChanges) {
   EXPECT_FALSE(KnownInRound(name)) << "another entry made in the folder";
   Settle();
   EXPECT_FALSE(KnownInRound(name));
+  EXPECT_TRUE(KnownInRound(name));
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_FALSE(KnownInRound(name)) << "looked for again after a while";
   EXPECT_TRUE(KnownInRound(name));
 
   std::ofstream(name) << "x";
@@ -62,13 +68,13 @@ TEST(MissingFiles, OneLookAtTheFolderServesTheRound) {
   const std::string a = dir.Path("a.xml"), b = dir.Path("b.xml");
   Settle();
   for (int round = 0; round < 2; ++round) {
-    TMissingFileRound r(kSettledNs);
+    TMissingFileRound r(kSettledNs, kLookAgainNs);
     for (const std::string* name : {&a, &b}) {
       EXPECT_FALSE(r.KnownMissing(*name));
       r.Missing(*name);
     }
   }
-  TMissingFileRound r(kSettledNs);
+  TMissingFileRound r(kSettledNs, kLookAgainNs);
   EXPECT_TRUE(r.KnownMissing(a));
   std::ofstream(b) << "x";  // after the round looked at the folder
   EXPECT_TRUE(r.KnownMissing(b)) << "missing when the round began";
