@@ -557,49 +557,50 @@ Utf8String TUtf8XmlNode::UnEscape(std::string_view S) const { return UnEscapeStr
 // ---- Children ----------------------------------------------------------------------------
 
 void TUtf8XmlNode::TOwnedNodes::Reserve(size_t ACount, TXmlArena* AArena) {
-  if (ACount <= FCapacity) return;
+  if (ACount <= Capacity()) return;
   if (ACount > UINT32_MAX) throw std::length_error("too many child nodes");
-  auto* items = static_cast<std::unique_ptr<TUtf8XmlNode>*>(
-      TXmlArena::Allocate(AArena, ACount * sizeof(std::unique_ptr<TUtf8XmlNode>)));
-  for (size_t i = 0; i < FCount; ++i) {
-    new (items + i) std::unique_ptr<TUtf8XmlNode>(std::move(FItems[i]));
-    FItems[i].~unique_ptr();
+  auto* piece = static_cast<THead*>(TXmlArena::Allocate(AArena, PieceSize(ACount)));
+  const size_t count = Size();
+  auto* items = reinterpret_cast<std::unique_ptr<TUtf8XmlNode>*>(piece + 1);
+  for (size_t i = 0; i < count; ++i) {
+    new (items + i) std::unique_ptr<TUtf8XmlNode>(std::move(Items()[i]));
+    Items()[i].~unique_ptr();
   }
-  TXmlArena::Release(FItems, FCapacity * sizeof(std::unique_ptr<TUtf8XmlNode>));
-  FItems = items;
-  FCapacity = static_cast<uint32_t>(ACount);
+  if (FPiece) TXmlArena::Release(FPiece, PieceSize(FPiece->Capacity));
+  piece->Count = static_cast<uint32_t>(count);
+  piece->Capacity = static_cast<uint32_t>(ACount);
+  FPiece = piece;
 }
 
-void TUtf8XmlNode::TOwnedNodes::Grow(TXmlArena* AArena) { Reserve(FCapacity < 4 ? 4 : 2 * size_t(FCapacity), AArena); }
+void TUtf8XmlNode::TOwnedNodes::Grow(TXmlArena* AArena) { Reserve(Capacity() < 4 ? 4 : 2 * Capacity(), AArena); }
 
 void TUtf8XmlNode::TOwnedNodes::Insert(size_t AIndex, std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena) {
-  if (FCount == FCapacity) Grow(AArena);
-  new (FItems + FCount) std::unique_ptr<TUtf8XmlNode>();
-  for (size_t i = FCount; i > AIndex; --i) FItems[i] = std::move(FItems[i - 1]);
-  FItems[AIndex] = std::move(ANode);
-  ++FCount;
+  if (Size() == Capacity()) Grow(AArena);
+  std::unique_ptr<TUtf8XmlNode>* items = Items();
+  const size_t count = FPiece->Count;
+  new (items + count) std::unique_ptr<TUtf8XmlNode>();
+  for (size_t i = count; i > AIndex; --i) items[i] = std::move(items[i - 1]);
+  items[AIndex] = std::move(ANode);
+  ++FPiece->Count;
 }
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::TOwnedNodes::Take(size_t AIndex) {
-  std::unique_ptr<TUtf8XmlNode> node = std::move(FItems[AIndex]);
-  for (size_t i = AIndex + 1; i < FCount; ++i) FItems[i - 1] = std::move(FItems[i]);
-  FItems[--FCount].~unique_ptr();
+  std::unique_ptr<TUtf8XmlNode>* items = Items();
+  const size_t count = FPiece->Count;
+  std::unique_ptr<TUtf8XmlNode> node = std::move(items[AIndex]);
+  for (size_t i = AIndex + 1; i < count; ++i) items[i - 1] = std::move(items[i]);
+  items[count - 1].~unique_ptr();
+  --FPiece->Count;
   return node;
 }
 
 void TUtf8XmlNode::TOwnedNodes::FreeAll() noexcept {
-  TOwnedNodes old;
-  Swap(old);
-  for (size_t i = 0; i < old.FCount; ++i) old.FItems[i].~unique_ptr();
-  TXmlArena::Release(old.FItems, old.FCapacity * sizeof(std::unique_ptr<TUtf8XmlNode>));
-  old.FItems = nullptr;
-  old.FCount = old.FCapacity = 0;
-}
-
-void TUtf8XmlNode::TOwnedNodes::Swap(TOwnedNodes& AOther) noexcept {
-  std::swap(FItems, AOther.FItems);
-  std::swap(FCount, AOther.FCount);
-  std::swap(FCapacity, AOther.FCapacity);
+  // The list is empty while its nodes are freed.
+  THead* piece = FPiece;
+  FPiece = nullptr;
+  auto* items = reinterpret_cast<std::unique_ptr<TUtf8XmlNode>*>(piece + 1);
+  for (size_t i = 0; i < piece->Count; ++i) items[i].~unique_ptr();
+  TXmlArena::Release(piece, PieceSize(piece->Capacity));
 }
 
 TXmlArena* TUtf8XmlNode::Arena() const { return TUtf8OvXml::NodeArena(FDocument); }

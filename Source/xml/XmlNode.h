@@ -460,7 +460,8 @@ class TUtf8XmlNode {
   // Replaces the attribute item at Index (which must exist), counting a change when it differs.
   void SetAttributeItem(int Index, std::string_view AItem);
 
-  // The children, in one piece of TXmlArena.
+  // The children, in one piece of TXmlArena that holds their count and room before them: a node
+  // without children holds no more than a null pointer.
   class TOwnedNodes {
    public:
     TOwnedNodes() = default;
@@ -469,16 +470,16 @@ class TUtf8XmlNode {
     TOwnedNodes(const TOwnedNodes&) = delete;
     TOwnedNodes& operator=(const TOwnedNodes&) = delete;
 
-    size_t Size() const { return FCount; }
-    bool Empty() const { return FCount == 0; }
-    std::unique_ptr<TUtf8XmlNode>& operator[](size_t AIndex) const { return FItems[AIndex]; }
+    size_t Size() const { return FPiece ? FPiece->Count : 0; }
+    bool Empty() const { return !FPiece || FPiece->Count == 0; }
+    std::unique_ptr<TUtf8XmlNode>& operator[](size_t AIndex) const { return Items()[AIndex]; }
     // Takes ANode at AIndex (0..Size); a larger piece, when one is needed, comes from AArena
     // (the heap when null). ANode stays with the caller when that raises.
     void Insert(size_t AIndex, std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena);
     void PushBack(std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena) {
-      if (FCount == FCapacity) Grow(AArena);
-      new (FItems + FCount) std::unique_ptr<TUtf8XmlNode>(std::move(ANode));
-      ++FCount;
+      if (!FPiece || FPiece->Count == FPiece->Capacity) Grow(AArena);
+      new (Items() + FPiece->Count) std::unique_ptr<TUtf8XmlNode>(std::move(ANode));
+      ++FPiece->Count;
     }
     // Removes the node at AIndex and hands it over.
     std::unique_ptr<TUtf8XmlNode> Take(size_t AIndex);
@@ -486,24 +487,28 @@ class TUtf8XmlNode {
     void Reserve(size_t ACount, TXmlArena* AArena);
     // Empties the list first, then frees its nodes and the piece.
     void Clear() noexcept {
-      if (FItems) FreeAll();
+      if (FPiece) FreeAll();
     }
-    void Swap(TOwnedNodes& AOther) noexcept;
+    void Swap(TOwnedNodes& AOther) noexcept { std::swap(FPiece, AOther.FPiece); }
     // The piece, and the list emptied without freeing the piece or the nodes it still holds.
-    const void* Piece() const { return FItems; }
-    void Forget() noexcept {
-      FItems = nullptr;
-      FCount = FCapacity = 0;
-    }
+    const void* Piece() const { return FPiece; }
+    void Forget() noexcept { FPiece = nullptr; }
 
    private:
+    struct THead {
+      uint32_t Count;
+      uint32_t Capacity;
+    };
+    std::unique_ptr<TUtf8XmlNode>* Items() const {
+      return reinterpret_cast<std::unique_ptr<TUtf8XmlNode>*>(FPiece + 1);
+    }
+    size_t Capacity() const { return FPiece ? FPiece->Capacity : 0; }
+    static size_t PieceSize(size_t ACapacity) { return sizeof(THead) + ACapacity * sizeof(std::unique_ptr<TUtf8XmlNode>); }
     // Room for one more.
     void Grow(TXmlArena* AArena);
     void FreeAll() noexcept;
 
-    std::unique_ptr<TUtf8XmlNode>* FItems = nullptr;  // owned: a piece of FCapacity items
-    uint32_t FCount = 0;
-    uint32_t FCapacity = 0;
+    THead* FPiece = nullptr;  // owned, null for no room: the head, then Capacity items of which Count are set
   };
 
   // The arena this node's children come from now, null for the heap.

@@ -780,12 +780,15 @@ TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
   std::unique_ptr<TUtf8XmlNode> child = TUtf8XmlNode::NewChildOf(N, arena);
   TUtf8XmlNode& result = *child;
   if (N.FNodes.Empty()) {
-    // Siblings tend to have as many children as each other: room for as many as the one before,
-    // up to a limit, so that no text makes a node hold much more than it has.
+    // Siblings tend to have as many children as each other: room for as many as the most of the
+    // two before, up to a limit, so that no text makes a node hold much more than it has.
     const TUtf8XmlNode* parent = N.FParent;
     const size_t count = parent ? parent->FNodes.Size() : 0;
-    if (count >= 2 && parent->FNodes[count - 1].get() == &N)
-      N.FNodes.Reserve(std::min<size_t>(parent->FNodes[count - 2]->FNodes.Size(), kReserveLimit), arena);
+    if (count >= 2 && parent->FNodes[count - 1].get() == &N) {
+      size_t room = parent->FNodes[count - 2]->FNodes.Size();
+      if (count >= 3) room = std::max(room, parent->FNodes[count - 3]->FNodes.Size());
+      N.FNodes.Reserve(std::min(room, kReserveLimit), arena);
+    }
   }
   N.FNodes.PushBack(std::move(child), arena);
   return result;
