@@ -613,6 +613,7 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   } held;
   std::string_view* const items = held.At;
   size_t count = 0;
+  bool spaced = true;  // each attribute after one blank
   for (;;) {
     if (q == e) return false;
     if (*q == '>') {
@@ -626,9 +627,11 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
       break;
     }
     if (!IsXmlWhiteSpace(*q)) return false;
+    const char* blank = q;
     do {
       if (++q == e) return false;
     } while (IsXmlWhiteSpace(*q));
+    spaced = spaced && q == blank + 1;
     if (*q == '>' || *q == '/') continue;
     // name="value"
     const char* eq = SkipTagName<'='>(q, e);
@@ -641,7 +644,16 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   S.Skip(static_cast<size_t>(q + 1 - p));
   N.FName = name;
   N.KeepName();
-  if (count > 0) N.FAttributes.AddItems(items, count, TUtf8OvXml::NodeArena(N.FDocument));
+  if (count == 0) return true;
+  TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
+  if (spaced) {
+    const std::string_view& last = items[count - 1];
+    N.FAttributes.AddSpannedItems(
+        std::string_view(items[0].data(), static_cast<size_t>(last.data() + last.size() - items[0].data())), items,
+        count, arena);
+  } else {
+    N.FAttributes.AddItems(items, count, arena);
+  }
   return true;
 }
 
