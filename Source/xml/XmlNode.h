@@ -91,6 +91,10 @@ class TovUTF8StringList {
   // Appends the items in order, growing the buffer once to exactly what they need; the new
   // buffer comes from AArena when that is set (see XmlArena.h).
   void AddItems(const std::string_view* AItems, size_t ACount, TXmlArena* AArena = nullptr);
+  // The same for items that lie in order in one text, one byte apart, as a start tag holds them:
+  // ASpan runs from the start of the first to the end of the last.
+  void AddSpannedItems(std::string_view ASpan, const std::string_view* AItems, size_t ACount,
+                       TXmlArena* AArena = nullptr);
   // The first item that begins with Name followed by "=" (ASCII letters of Name ignoring
   // case); -1 when none.
   int IndexOfName(std::string_view Name) const;
@@ -140,6 +144,9 @@ class TovUTF8StringList {
   // A new buffer of ACapacity bytes from AArena (the heap when null) holding the first AKeep
   // bytes of the old one, which stays until the caller releases it; its old pointer and capacity.
   std::pair<char*, uint32_t> Regrow(size_t ACapacity, size_t AKeep, TXmlArena* AArena);
+  // Room for ASize bytes in all when ACount items are appended; the old buffer as Regrow gives it
+  // (null when the buffer stayed).
+  std::pair<char*, uint32_t> Room(size_t ASize, size_t ACount, TXmlArena* AArena);
 
   char* FData = nullptr;  // owned: a piece from TXmlArena, FCapacity bytes of it
   uint32_t FSize = 0;

@@ -47,17 +47,6 @@ constexpr TByteClasses MakeClasses(char AEnd) {
 
 constexpr TByteClasses kTagClasses = MakeClasses('>');
 
-// The bytes that end a run of plain bytes in a start tag: blanks, quotes, ">" and NUL.
-struct TStopBytes {
-  bool Of[256];
-};
-constexpr TStopBytes MakeTagStops() {
-  TStopBytes s{};
-  for (char b : {'\t', '\n', '\r', ' ', '"', '\'', '>', '\0'}) s.Of[static_cast<uint8_t>(b)] = true;
-  return s;
-}
-constexpr TStopBytes kTagStops = MakeTagStops();
-
 inline uint8_t ClassOf(const TByteClasses& AClasses, char C) { return AClasses.Of[static_cast<uint8_t>(C)]; }
 
 constexpr bool IsLow(char C) { return static_cast<unsigned char>(C) <= 0x20; }
@@ -84,7 +73,9 @@ inline size_t FirstFlagged(uint64_t AMask) { return static_cast<size_t>(std::cou
 // The first C in [P, E), or null; short distances without a call.
 inline const char* FindByte(const char* P, const char* E, char C) {
 #if defined(__SSE2__)
-  const __m128i c = _mm_set1_epi8(C);
+  // Broadcast through a register: _mm_set1_epi8 of a variable may go through memory, where a
+  // byte stored and read back wider stalls.
+  const __m128i c = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(0x01010101u * static_cast<uint8_t>(C))), 0);
   for (int k = 0; k < 4 && E - P >= 16; ++k, P += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
     if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))))
@@ -103,19 +94,23 @@ inline const char* FindByte(const char* P, const char* E, char C) {
   return static_cast<const char*>(std::memchr(P, C, static_cast<size_t>(E - P)));
 }
 
-// The first byte in [P, E) that ends a run of plain bytes in a start tag, or E.
-inline const char* SkipTagPlain(const char* P, const char* E) {
-  const auto stops = [](char C) { return kTagStops.Of[static_cast<uint8_t>(C)]; };
-  if (E - P >= 4) {
-    for (const char* const last = E - 4; P <= last; P += 4) {
-      if (stops(P[0])) return P;
-      if (stops(P[1])) return P + 1;
-      if (stops(P[2])) return P + 2;
-      if (stops(P[3])) return P + 3;
-    }
+// The first byte in [P, E) that ends a name in a start tag, or E: a byte of code 0x20 and below,
+// a quote, ">" or AEnd ("/" after an element's name, "=" after an attribute's).
+template <char AEnd>
+inline const char* SkipTagName(const char* P, const char* E) {
+#if defined(__SSE2__)
+  for (; E - P >= 16; P += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+    const __m128i quote = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8(AEnd)));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, quote), ends))))
+      return P + std::countr_zero(m);
   }
-  while (P < E && !stops(*P)) ++P;
-  return P;
+#endif
+  for (; P < E; ++P)
+    if (IsLow(*P) || IsQuote(*P) || *P == '>' || *P == AEnd) return P;
+  return E;
 }
 
 // S without the bytes of code 0x20 and below at both ends: Utf8Trim for valid UTF-8, and bytes
@@ -596,70 +591,69 @@ void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t A
     N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, TUtf8OvXml::NodeArena(N.FDocument));
 }
 
-// The start tag of an element when the window holds all of it: the tag is read and split in one
-// pass, with the results of ReadStringUntil and ParseTag. False, nothing read, otherwise.
+// The start tag of an element in its common shape, held whole by the window: the name, then
+// attributes written name="value" or name='value', each after white space, then ">" or "/>". The
+// tag is read, with the results of ReadStringUntil and ParseTag. False, nothing read, for any
+// other shape: there the joining of tokens and the rest of the general rules come in.
 bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty) {
+  // A NUL that stands for the end is left to the general way.
+  if (S.WindowHasNul()) return false;
   const std::string_view w = S.Window();
   const char* const p = w.data();
   const char* const e = p + w.size();
-  const bool nul = S.WindowHasNul();
-  // Up to kMaxTokens tokens are kept here, left uninitialised; a tag with more takes the general
-  // way.
-  constexpr size_t kMaxTokens = 32;
+  const char* q = SkipTagName<'/'>(p, e);
+  if (q == p) return false;
+  const std::string_view name(p, static_cast<size_t>(q - p));
+  // Up to kMaxItems attributes are kept here, left uninitialised; a tag with more takes the
+  // general way.
+  constexpr size_t kMaxItems = 32;
   union TItems {
     TItems() {}
-    std::string_view At[kMaxTokens];
+    std::string_view At[kMaxItems];
   } held;
   std::string_view* const items = held.At;
   size_t count = 0;
-  bool mayJoin = false;
-  const char* q = p;
+  bool spaced = true;  // each attribute after one blank
   for (;;) {
-    while (q < e && ClassOf(kTagClasses, *q) == kBlank) ++q;
-    if (q == e || (*q == 0 && nul)) return false;
-    if (*q == '>') break;
-    if (count == kMaxTokens) return false;
-    const char* start = q;
-    for (;;) {
-      q = SkipTagPlain(q, e);
-      if (q == e) return false;
-      const char c = *q;
-      if (IsQuote(c)) {
-        const char* close = FindByte(q + 1, e, c);
-        if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(close - q)))) return false;
-        q = close + 1;
-      } else if (c == 0) {
-        if (nul) return false;
-        ++q;  // a NUL that does not end the text is a byte like any other
-      } else {
-        break;
-      }
+    if (q == e) return false;
+    if (*q == '>') {
+      AEmpty = false;
+      break;
     }
-    if (count > 0 && (*start == '=' || IsQuote(*start))) mayJoin = true;
-    items[count++] = std::string_view(start, static_cast<size_t>(q - start));
-    if (*q == '>') break;
-  }
-  AEmpty = q > p && q[-1] == '/';
-  if (AEmpty) {
-    std::string_view& last = items[count - 1];
-    if (last.data() + last.size() == q) last.remove_suffix(1);
-    if (last.empty()) --count;
+    if (*q == '/') {
+      if (e - q < 2 || q[1] != '>') return false;
+      AEmpty = true;
+      ++q;
+      break;
+    }
+    if (!IsXmlWhiteSpace(*q)) return false;
+    const char* blank = q;
+    do {
+      if (++q == e) return false;
+    } while (IsXmlWhiteSpace(*q));
+    spaced = spaced && q == blank + 1;
+    if (*q == '>' || *q == '/') continue;
+    // name="value"
+    const char* eq = SkipTagName<'='>(q, e);
+    if (eq == q || e - eq < 2 || *eq != '=' || !IsQuote(eq[1]) || count == kMaxItems) return false;
+    const char* close = FindByte(eq + 2, e, eq[1]);
+    if (!close) return false;
+    items[count++] = std::string_view(q, static_cast<size_t>(close + 1 - q));
+    q = close + 1;
   }
   S.Skip(static_cast<size_t>(q + 1 - p));
-  if (mayJoin) {
-    TTokens& tokens = SharedTokens();
-    tokens.Clear();
-    tokens.Items.assign(items, items + count);
-    JoinTokens(tokens);
-    N.FName = tokens.Items.front();
-    N.KeepName();
-    AddAttributes(N, tokens, 1);
-    return true;
-  }
-  if (count == 0) throw EFilerError(kSMissingElementName);
-  N.FName = items[0];
+  N.FName = name;
   N.KeepName();
-  if (count > 1) N.FAttributes.AddItems(items + 1, count - 1, TUtf8OvXml::NodeArena(N.FDocument));
+  if (count == 0) return true;
+  TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
+  if (spaced) {
+    const std::string_view& last = items[count - 1];
+    N.FAttributes.AddSpannedItems(
+        std::string_view(items[0].data(), static_cast<size_t>(last.data() + last.size() - items[0].data())), items,
+        count, arena);
+  } else {
+    N.FAttributes.AddItems(items, count, arena);
+  }
   return true;
 }
 
