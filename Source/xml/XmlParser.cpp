@@ -113,6 +113,31 @@ inline const char* SkipTagName(const char* P, const char* E) {
   return E;
 }
 
+// The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
+// whether it holds a CR, and whether all its bytes are of code 0x20 and below.
+struct TShortText {
+  size_t Length;
+  bool HasCR;
+  bool AllLow;
+};
+inline bool ShortText(std::string_view W, TShortText& T) {
+#if defined(__SSE2__)
+  if (W.size() < 16) return false;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(W.data()));
+  const auto lt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+  if (lt == 0) return false;
+  const unsigned before = (lt & (0u - lt)) - 1;  // the bits below the first "<"
+  const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v)));
+  const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+  T = {static_cast<size_t>(std::countr_zero(lt)), (cr & before) != 0, (low & before) == before};
+  return true;
+#else
+  (void)W;
+  (void)T;
+  return false;
+#endif
+}
+
 // S without the bytes of code 0x20 and below at both ends: Utf8Trim for valid UTF-8, and bytes
 // that are not UTF-8 stay as they are.
 std::string_view TrimLow(std::string_view S) {
@@ -545,6 +570,16 @@ class TXmlParser {
   static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
   static bool QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty);
   static void ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
+  // An element whose "<" has been read, with the name's first byte next: the rest of ReadNode.
+  static void ReadElement(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
+  // Reads through AReadBody(reader) with ADepth as the source's depth, then reports the node
+  // finished, also when the reading fails.
+  template <typename F>
+  static void Reading(TUtf8XmlNode& N, TovParseSource& S, int ADepth, F&& AReadBody);
+  // The start tag of an element, a declaration or a stylesheet (row AKind) and an element's
+  // content; AQuick: an element whose name comes next.
+  static void ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth, const TXmlTagRow& ARow,
+                      bool AQuick);
   static void ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   static TUtf8XmlNode& NewChild(TUtf8XmlNode& N, int ADepth);
   static constexpr size_t kReserveLimit = 64;
@@ -685,15 +720,13 @@ void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
   if (doc->GetOnNodeLoaded()) doc->DoNodeLoaded(&N);
 }
 
-void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
-  if (Aborted(N)) return;
-  // IsClear without a call: most nodes read are new.
-  if (!N.FName.empty() || N.FValueSize > 0 || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
+template <typename F>
+void TXmlParser::Reading(TUtf8XmlNode& N, TovParseSource& S, int ADepth, F&& AReadBody) {
   TovSurplusReader reader(S);
   const int outer = S.Depth();
   S.SetDepth(ADepth);
   try {
-    ReadHead(N, S, reader, ADepth);
+    AReadBody(reader);
   } catch (...) {
     S.SetDepth(outer);
     Finished(N, S);
@@ -701,6 +734,22 @@ void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
   }
   S.SetDepth(outer);
   Finished(N, S);
+}
+
+void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
+  if (Aborted(N)) return;
+  // IsClear without a call: most nodes read are new.
+  if (!N.FName.empty() || N.FValueSize > 0 || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
+  Reading(N, S, ADepth, [&](TovSurplusReader& R) { ReadHead(N, S, R, ADepth); });
+}
+
+void TXmlParser::ReadElement(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
+  if (Aborted(N)) return;
+  Reading(N, S, ADepth, [&](TovSurplusReader& R) {
+    const TXmlTagRow& row = XmlTagTable[kXmlTagNormal];
+    N.FElementType = row.Kind;
+    ReadTag(N, S, R, ADepth, row, true);
+  });
 }
 
 void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
@@ -753,10 +802,15 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
     }
     default: break;
   }
-  // An element, a declaration or a stylesheet.
-  bool empty = row.Kind != TXmlElementType::xeNormal;
-  if (!element || !QuickStartTag(N, S, empty)) {
-    if (xmlparse::ReadStringUntil(R, row.Close, text, true) && row.Kind == TXmlElementType::xeNormal &&
+  ReadTag(N, S, R, ADepth, row, element);
+}
+
+void TXmlParser::ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth, const TXmlTagRow& ARow,
+                         bool AQuick) {
+  bool empty = ARow.Kind != TXmlElementType::xeNormal;
+  if (!AQuick || !QuickStartTag(N, S, empty)) {
+    std::string_view text;
+    if (xmlparse::ReadStringUntil(R, ARow.Close, text, true) && ARow.Kind == TXmlElementType::xeNormal &&
         !text.empty() && text.back() == '/') {
       text.remove_suffix(1);
       empty = true;
@@ -829,10 +883,19 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     }
     text.clear();
   };
+  // After a child, white space alone up to the next tag is dropped by the next flush: it need
+  // not be kept.
+  const auto mayDrop = [&] { return hasSubtags && !seenText && !preserve && text.empty(); };
   while (!Aborted(N)) {
     for (;;) {
       const std::string_view w = S.Window();
       if (w.empty()) throw missing(kSMissingCloseTag);
+      if (TShortText t; !S.WindowHasNul() && ShortText(w, t)) {
+        hasCR = hasCR || t.HasCR;
+        if (!(mayDrop() && t.AllLow)) text.append(w.substr(0, t.Length));
+        S.Skip(t.Length + 1);
+        break;
+      }
       const char* lt = FindByte(w.data(), w.data() + w.size(), '<');
       size_t length = lt ? static_cast<size_t>(lt - w.data()) : w.size();
       const void* nul = S.WindowHasNul() ? std::memchr(w.data(), 0, length) : nullptr;
@@ -840,29 +903,36 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
       if (length > 0) {
         const std::string_view run = w.substr(0, length);
         hasCR = hasCR || FindByte(run.data(), run.data() + length, '\r') != nullptr;
-        // After a child, white space alone up to the next tag is dropped by the next flush.
-        if (!(lt && !nul && hasSubtags && !seenText && !preserve && text.empty() && AllLow(run)))
-          text.append(run);
+        if (!(lt && !nul && mayDrop() && AllLow(run))) text.append(run);
       }
       S.Skip(length + (lt || nul ? 1 : 0));
       if (nul) throw missing(kSMissingCloseTag);
       if (lt) break;
     }
-    char ch;
-    if (!R.ReadCharSkipBlanks(ch)) throw missing(kSMissingDataAfterLt);
-    if (ch == '/') {
-      std::string_view close;
-      if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
-        throw missing(kSMissingGtInCloseTag);
-      if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
-      break;
+    // An element's name right after the "<": the child reads on from there.
+    const std::string_view next = S.Window();
+    const bool element = R.GetSurplus().empty() && !next.empty() && static_cast<unsigned char>(next[0]) > ' ' &&
+                         next[0] != '/' && next[0] != '!' && next[0] != '?';
+    if (!element) {
+      char ch;
+      if (!R.ReadCharSkipBlanks(ch)) throw missing(kSMissingDataAfterLt);
+      if (ch == '/') {
+        std::string_view close;
+        if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
+          throw missing(kSMissingGtInCloseTag);
+        if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
+        break;
+      }
     }
     flush(false);
     hasCR = false;
     hasSubtags = true;
-    S.StepBack(2);
+    if (!element) S.StepBack(2);
     TUtf8XmlNode& child = NewChild(N, ADepth);
-    ReadNode(child, S, ADepth + 1);
+    if (element)
+      ReadElement(child, S, ADepth + 1);
+    else
+      ReadNode(child, S, ADepth + 1);
     if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
       N.NodeDelete(N.GetNodeCount() - 1);
   }
