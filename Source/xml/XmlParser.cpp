@@ -113,6 +113,40 @@ inline const char* SkipTagName(const char* P, const char* E) {
   return E;
 }
 
+// An attribute written name="value" or name='value' from P: the byte after the closing quote,
+// or null for another shape or when the window ends first. A short attribute is seen in one
+// 16-byte compare.
+inline const char* SkipAttribute(const char* P, const char* E) {
+#if defined(__SSE2__)
+  constexpr int kWidth = 16;
+  if (E - P > kWidth) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i dq = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+    const __m128i sq = _mm_cmpeq_epi8(v, _mm_set1_epi8('\''));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+    const __m128i gtEq = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, gtEq), _mm_or_si128(dq, sq))));
+    if (stops != 0) {
+      const int eq = std::countr_zero(stops);
+      if (eq == 0 || P[eq] != '=' || !IsQuote(P[eq + 1])) return nullptr;
+      const char quote = P[eq + 1];
+      const int from = eq + 2;
+      if (from < kWidth) {
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(quote == '"' ? dq : sq)) >> from;
+        if (same != 0) return P + from + std::countr_zero(same) + 1;
+      }
+      const char* close = FindByte(P + std::max(from, kWidth), E, quote);
+      return close ? close + 1 : nullptr;
+    }
+  }
+#endif
+  // A long name, or the window's last bytes.
+  const char* eq = SkipTagName<'='>(P, E);
+  if (eq == P || E - eq < 2 || *eq != '=' || !IsQuote(eq[1])) return nullptr;
+  const char* close = FindByte(eq + 2, E, eq[1]);
+  return close ? close + 1 : nullptr;
+}
+
 // The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
 // whether it holds a CR, and whether all its bytes are of code 0x20 and below.
 struct TShortText {
@@ -668,13 +702,10 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     } while (IsXmlWhiteSpace(*q));
     spaced = spaced && q == blank + 1;
     if (*q == '>' || *q == '/') continue;
-    // name="value"
-    const char* eq = SkipTagName<'='>(q, e);
-    if (eq == q || e - eq < 2 || *eq != '=' || !IsQuote(eq[1]) || count == kMaxItems) return false;
-    const char* close = FindByte(eq + 2, e, eq[1]);
-    if (!close) return false;
-    items[count++] = std::string_view(q, static_cast<size_t>(close + 1 - q));
-    q = close + 1;
+    const char* after = SkipAttribute(q, e);
+    if (!after || count == kMaxItems) return false;
+    items[count++] = std::string_view(q, static_cast<size_t>(after - q));
+    q = after;
   }
   S.Skip(static_cast<size_t>(q + 1 - p));
   N.FName = name;
