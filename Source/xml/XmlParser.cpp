@@ -685,27 +685,28 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   bool spaced = true;  // each attribute after one blank
   for (;;) {
     if (q == e) return false;
+    if (IsXmlWhiteSpace(*q)) {
+      const char* blank = q;
+      do {
+        if (++q == e) return false;
+      } while (IsXmlWhiteSpace(*q));
+      spaced = spaced && q == blank + 1;
+      if (*q != '>' && *q != '/') {
+        const char* after = SkipAttribute(q, e);
+        if (!after || count == kMaxItems) return false;
+        items[count++] = std::string_view(q, static_cast<size_t>(after - q));
+        q = after;
+        continue;
+      }
+    }
     if (*q == '>') {
       AEmpty = false;
       break;
     }
-    if (*q == '/') {
-      if (e - q < 2 || q[1] != '>') return false;
-      AEmpty = true;
-      ++q;
-      break;
-    }
-    if (!IsXmlWhiteSpace(*q)) return false;
-    const char* blank = q;
-    do {
-      if (++q == e) return false;
-    } while (IsXmlWhiteSpace(*q));
-    spaced = spaced && q == blank + 1;
-    if (*q == '>' || *q == '/') continue;
-    const char* after = SkipAttribute(q, e);
-    if (!after || count == kMaxItems) return false;
-    items[count++] = std::string_view(q, static_cast<size_t>(after - q));
-    q = after;
+    if (*q != '/' || e - q < 2 || q[1] != '>') return false;
+    AEmpty = true;
+    ++q;
+    break;
   }
   S.Skip(static_cast<size_t>(q + 1 - p));
   N.FName = name;
