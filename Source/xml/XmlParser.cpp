@@ -127,14 +127,30 @@ inline const char* SkipAttribute(const char* P, const char* E) {
     const __m128i gtEq = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
     const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, gtEq), _mm_or_si128(dq, sq))));
     if (stops != 0) {
-      const int eq = std::countr_zero(stops);
-      if (eq == 0 || P[eq] != '=' || !IsQuote(P[eq + 1])) return nullptr;
-      const char quote = P[eq + 1];
-      const int from = eq + 2;
-      if (from < kWidth) {
-        const auto same = static_cast<unsigned>(_mm_movemask_epi8(quote == '"' ? dq : sq)) >> from;
-        if (same != 0) return P + from + std::countr_zero(same) + 1;
+      // The first stop must be "=" and the byte after it a quote; the bits tell, without reading
+      // the bytes again.
+      const auto eqs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+      const auto doubles = static_cast<unsigned>(_mm_movemask_epi8(dq));
+      const auto singles = static_cast<unsigned>(_mm_movemask_epi8(sq));
+      const unsigned first = stops & (0u - stops);
+      if (first == 1 || (eqs & first) == 0) return nullptr;
+      const int eq = std::countr_zero(first);
+      char quote;
+      unsigned same;
+      if ((doubles & (first << 1)) != 0) {
+        quote = '"';
+        same = doubles;
+      } else if ((singles & (first << 1)) != 0) {
+        quote = '\'';
+        same = singles;
+      } else if (eq == kWidth - 1 && IsQuote(P[kWidth])) {
+        quote = P[kWidth];
+        same = 0;
+      } else {
+        return nullptr;
       }
+      const int from = eq + 2;
+      if (from < kWidth && (same >>= from) != 0) return P + from + std::countr_zero(same) + 1;
       const char* close = FindByte(P + std::max(from, kWidth), E, quote);
       return close ? close + 1 : nullptr;
     }
