@@ -64,6 +64,8 @@ const TParseCase kParseCases[] = {
     {"<a x=\"it's\" y='say \"hi\"'/>", "E:a[x=\"it's\" y='say \"hi\"']"},
     {"<a an-attribute-name-of-thirty-bytes=\"1\" b='0123456789abcdefghij'/>",
      "E:a[an-attribute-name-of-thirty-bytes=\"1\" b='0123456789abcdefghij']"},
+    {"<a abcdefghijklmno=\"1\" abcdefghijklmn='2' abcdefghijklm=\"3\"/>",
+     "E:a[abcdefghijklmno=\"1\" abcdefghijklmn='2' abcdefghijklm=\"3\"]"},
     {"<a b=\"1\"c=\"2\" d=e f=\"3\"/>", "E:a[b=\"1\"c=\"2\" d=e f=\"3\"]"},
     {"<r><a/b c=\"1\"/><a b=\"1\"/ ></a></r>", "E:r(E:a/b[c=\"1\"], E:a[b=\"1\"/])"},
     {"<r><!-- x --></r>", "E:r(C:Comment=\" x \")"},
