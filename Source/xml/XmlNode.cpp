@@ -24,7 +24,7 @@ namespace {
 constexpr int kRecursiveClearDepth = 64;
 
 // Each item stands after its length: one byte below kLongItem, else kLongItem and four bytes.
-constexpr unsigned kLongItem = 255;
+constexpr unsigned kLongItem = TovUTF8StringList::kLongItem;
 constexpr size_t kLongLengthSize = 1 + sizeof(uint32_t);
 
 constexpr size_t LengthSize(size_t ALength) { return ALength < kLongItem ? 1 : kLongLengthSize; }
@@ -261,8 +261,7 @@ void TovUTF8StringList::Clear() {
 
 void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, TXmlArena* AArena) {
   if (ACount == 0) return;
-  // Short items one byte apart, as a start tag holds them, are copied at once: their lengths
-  // take the place of the bytes between them.
+  // Short items one byte apart, as a start tag holds them, are copied at once.
   bool adjacent = AItems[0].size() < kLongItem;
   size_t size = FSize;
   for (size_t i = 0; i < ACount; ++i) {
@@ -271,34 +270,58 @@ void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, 
       adjacent = adjacent && AItems[i].size() < kLongItem &&
                  AItems[i].data() == AItems[i - 1].data() + AItems[i - 1].size() + 1;
   }
-  if (size > UINT32_MAX) throw std::length_error("attribute list too long");
-  // A new buffer is filled before the old one goes, as the items may point into it; the items
-  // are appended behind what they could point to.
-  std::pair<char*, uint32_t> old{nullptr, 0};
-  if (FCapacity == 0) {
-    // The parser's case: the first items of a list without a buffer.
-    FData = static_cast<char*>(TXmlArena::Allocate(AArena, size));
-    FCapacity = static_cast<uint32_t>(size);
-  } else if (size > FCapacity) {
-    const size_t room = AArena || ACount > 1 || size <= kTightListSize ? size : std::max(size, 2 * size_t(FCapacity));
-    old = Regrow(room, FSize, AArena);
-  }
-  char* out = FData + FSize;
   if (adjacent) {
-    const char* first = AItems[0].data();
-    if (const size_t span = size - FSize - 1; span > 0) std::memcpy(out + 1, first, span);
-    for (size_t i = 0; i < ACount; ++i) out[AItems[i].data() - first] = static_cast<char>(AItems[i].size());
-  } else {
-    for (size_t i = 0; i < ACount; ++i) {
-      const size_t n = AItems[i].size();
-      out += PutLength(out, n);
-      CopyBytes(out, AItems[i].data(), n);
-      out += n;
-    }
+    const std::string_view& last = AItems[ACount - 1];
+    AddSpannedItems(std::string_view(AItems[0].data(), static_cast<size_t>(last.data() + last.size() - AItems[0].data())),
+                    AItems, ACount, AArena);
+    return;
+  }
+  const auto old = Room(size, ACount, AArena);
+  char* out = FData + FSize;
+  for (size_t i = 0; i < ACount; ++i) {
+    const size_t n = AItems[i].size();
+    out += PutLength(out, n);
+    CopyBytes(out, AItems[i].data(), n);
+    out += n;
   }
   FSize = static_cast<uint32_t>(size);
   FCount += static_cast<int32_t>(ACount);
   TXmlArena::Release(old.first, old.second);
+}
+
+void TovUTF8StringList::AddSpannedItemsElsewhere(std::string_view ASpan, const std::string_view* AItems, size_t ACount,
+                                                 TXmlArena* AArena) {
+  if (ACount == 0) return;
+  if (ASpan.size() >= kLongItem) {
+    for (size_t i = 0; i < ACount; ++i)
+      if (AItems[i].size() >= kLongItem) {
+        // A long item needs a longer length than the byte in front of it.
+        AddItems(AItems, ACount, AArena);
+        return;
+      }
+  }
+  // The lengths take the place of the bytes between the items.
+  const size_t size = FSize + 1 + ASpan.size();
+  const auto old = Room(size, ACount, AArena);
+  PutSpan(FData + FSize, ASpan, AItems, ACount);
+  FSize = static_cast<uint32_t>(size);
+  FCount += static_cast<int32_t>(ACount);
+  TXmlArena::Release(old.first, old.second);
+}
+
+std::pair<char*, uint32_t> TovUTF8StringList::Room(size_t ASize, size_t ACount, TXmlArena* AArena) {
+  if (ASize > UINT32_MAX) throw std::length_error("attribute list too long");
+  // A new buffer is filled before the old one goes, as the items may point into it; the items
+  // are appended behind what they could point to.
+  if (FCapacity == 0) {
+    // The parser's case: the first items of a list without a buffer.
+    FData = static_cast<char*>(TXmlArena::Allocate(AArena, ASize));
+    FCapacity = static_cast<uint32_t>(ASize);
+  } else if (ASize > FCapacity) {
+    const size_t room = AArena || ACount > 1 || ASize <= kTightListSize ? ASize : std::max(ASize, 2 * size_t(FCapacity));
+    return Regrow(room, FSize, AArena);
+  }
+  return {nullptr, 0};
 }
 
 int TovUTF8StringList::IndexOfName(std::string_view Name) const {

@@ -47,17 +47,6 @@ constexpr TByteClasses MakeClasses(char AEnd) {
 
 constexpr TByteClasses kTagClasses = MakeClasses('>');
 
-// The bytes that end a run of plain bytes in a start tag: blanks, quotes, ">" and NUL.
-struct TStopBytes {
-  bool Of[256];
-};
-constexpr TStopBytes MakeTagStops() {
-  TStopBytes s{};
-  for (char b : {'\t', '\n', '\r', ' ', '"', '\'', '>', '\0'}) s.Of[static_cast<uint8_t>(b)] = true;
-  return s;
-}
-constexpr TStopBytes kTagStops = MakeTagStops();
-
 inline uint8_t ClassOf(const TByteClasses& AClasses, char C) { return AClasses.Of[static_cast<uint8_t>(C)]; }
 
 constexpr bool IsLow(char C) { return static_cast<unsigned char>(C) <= 0x20; }
@@ -84,7 +73,9 @@ inline size_t FirstFlagged(uint64_t AMask) { return static_cast<size_t>(std::cou
 // The first C in [P, E), or null; short distances without a call.
 inline const char* FindByte(const char* P, const char* E, char C) {
 #if defined(__SSE2__)
-  const __m128i c = _mm_set1_epi8(C);
+  // Broadcast through a register: _mm_set1_epi8 of a variable may go through memory, where a
+  // byte stored and read back wider stalls.
+  const __m128i c = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(0x01010101u * static_cast<uint8_t>(C))), 0);
   for (int k = 0; k < 4 && E - P >= 16; ++k, P += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
     if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))))
@@ -103,19 +94,82 @@ inline const char* FindByte(const char* P, const char* E, char C) {
   return static_cast<const char*>(std::memchr(P, C, static_cast<size_t>(E - P)));
 }
 
-// The first byte in [P, E) that ends a run of plain bytes in a start tag, or E.
-inline const char* SkipTagPlain(const char* P, const char* E) {
-  const auto stops = [](char C) { return kTagStops.Of[static_cast<uint8_t>(C)]; };
-  if (E - P >= 4) {
-    for (const char* const last = E - 4; P <= last; P += 4) {
-      if (stops(P[0])) return P;
-      if (stops(P[1])) return P + 1;
-      if (stops(P[2])) return P + 2;
-      if (stops(P[3])) return P + 3;
+// The first byte in [P, E) that ends a name in a start tag, or E: a byte of code 0x20 and below,
+// a quote, ">" or AEnd ("/" after an element's name, "=" after an attribute's).
+template <char AEnd>
+inline const char* SkipTagName(const char* P, const char* E) {
+#if defined(__SSE2__)
+  for (; E - P >= 16; P += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+    const __m128i quote = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8(AEnd)));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, quote), ends))))
+      return P + std::countr_zero(m);
+  }
+#endif
+  for (; P < E; ++P)
+    if (IsLow(*P) || IsQuote(*P) || *P == '>' || *P == AEnd) return P;
+  return E;
+}
+
+// An attribute written name="value" or name='value' from P: the byte after the closing quote,
+// or null for another shape or when the window ends first. A short attribute is seen in one
+// 16-byte compare.
+inline const char* SkipAttribute(const char* P, const char* E) {
+#if defined(__SSE2__)
+  constexpr int kWidth = 16;
+  if (E - P > kWidth) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i dq = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+    const __m128i sq = _mm_cmpeq_epi8(v, _mm_set1_epi8('\''));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+    const __m128i gtEq = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, gtEq), _mm_or_si128(dq, sq))));
+    if (stops != 0) {
+      const int eq = std::countr_zero(stops);
+      if (eq == 0 || P[eq] != '=' || !IsQuote(P[eq + 1])) return nullptr;
+      const char quote = P[eq + 1];
+      const int from = eq + 2;
+      if (from < kWidth) {
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(quote == '"' ? dq : sq)) >> from;
+        if (same != 0) return P + from + std::countr_zero(same) + 1;
+      }
+      const char* close = FindByte(P + std::max(from, kWidth), E, quote);
+      return close ? close + 1 : nullptr;
     }
   }
-  while (P < E && !stops(*P)) ++P;
-  return P;
+#endif
+  // A long name, or the window's last bytes.
+  const char* eq = SkipTagName<'='>(P, E);
+  if (eq == P || E - eq < 2 || *eq != '=' || !IsQuote(eq[1])) return nullptr;
+  const char* close = FindByte(eq + 2, E, eq[1]);
+  return close ? close + 1 : nullptr;
+}
+
+// The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
+// whether it holds a CR, and whether all its bytes are of code 0x20 and below.
+struct TShortText {
+  size_t Length;
+  bool HasCR;
+  bool AllLow;
+};
+inline bool ShortText(std::string_view W, TShortText& T) {
+#if defined(__SSE2__)
+  if (W.size() < 16) return false;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(W.data()));
+  const auto lt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+  if (lt == 0) return false;
+  const unsigned before = (lt & (0u - lt)) - 1;  // the bits below the first "<"
+  const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v)));
+  const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+  T = {static_cast<size_t>(std::countr_zero(lt)), (cr & before) != 0, (low & before) == before};
+  return true;
+#else
+  (void)W;
+  (void)T;
+  return false;
+#endif
 }
 
 // S without the bytes of code 0x20 and below at both ends: Utf8Trim for valid UTF-8, and bytes
@@ -550,6 +604,16 @@ class TXmlParser {
   static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
   static bool QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty);
   static void ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
+  // An element whose "<" has been read, with the name's first byte next: the rest of ReadNode.
+  static void ReadElement(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
+  // Reads through AReadBody(reader) with ADepth as the source's depth, then reports the node
+  // finished, also when the reading fails.
+  template <typename F>
+  static void Reading(TUtf8XmlNode& N, TovParseSource& S, int ADepth, F&& AReadBody);
+  // The start tag of an element, a declaration or a stylesheet (row AKind) and an element's
+  // content; AQuick: an element whose name comes next.
+  static void ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth, const TXmlTagRow& ARow,
+                      bool AQuick);
   static void ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   static TUtf8XmlNode& NewChild(TUtf8XmlNode& N, int ADepth);
   static constexpr size_t kReserveLimit = 64;
@@ -596,70 +660,67 @@ void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t A
     N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, TUtf8OvXml::NodeArena(N.FDocument));
 }
 
-// The start tag of an element when the window holds all of it: the tag is read and split in one
-// pass, with the results of ReadStringUntil and ParseTag. False, nothing read, otherwise.
+// The start tag of an element in its common shape, held whole by the window: the name, then
+// attributes written name="value" or name='value', each after white space, then ">" or "/>". The
+// tag is read, with the results of ReadStringUntil and ParseTag. False, nothing read, for any
+// other shape: there the joining of tokens and the rest of the general rules come in.
 bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty) {
+  // A NUL that stands for the end is left to the general way.
+  if (S.WindowHasNul()) return false;
   const std::string_view w = S.Window();
   const char* const p = w.data();
   const char* const e = p + w.size();
-  const bool nul = S.WindowHasNul();
-  // Up to kMaxTokens tokens are kept here, left uninitialised; a tag with more takes the general
-  // way.
-  constexpr size_t kMaxTokens = 32;
+  const char* q = SkipTagName<'/'>(p, e);
+  if (q == p) return false;
+  const std::string_view name(p, static_cast<size_t>(q - p));
+  // Up to kMaxItems attributes are kept here, left uninitialised; a tag with more takes the
+  // general way.
+  constexpr size_t kMaxItems = 32;
   union TItems {
     TItems() {}
-    std::string_view At[kMaxTokens];
+    std::string_view At[kMaxItems];
   } held;
   std::string_view* const items = held.At;
   size_t count = 0;
-  bool mayJoin = false;
-  const char* q = p;
+  bool spaced = true;  // each attribute after one blank
   for (;;) {
-    while (q < e && ClassOf(kTagClasses, *q) == kBlank) ++q;
-    if (q == e || (*q == 0 && nul)) return false;
-    if (*q == '>') break;
-    if (count == kMaxTokens) return false;
-    const char* start = q;
-    for (;;) {
-      q = SkipTagPlain(q, e);
-      if (q == e) return false;
-      const char c = *q;
-      if (IsQuote(c)) {
-        const char* close = FindByte(q + 1, e, c);
-        if (!close || (nul && std::memchr(q, 0, static_cast<size_t>(close - q)))) return false;
-        q = close + 1;
-      } else if (c == 0) {
-        if (nul) return false;
-        ++q;  // a NUL that does not end the text is a byte like any other
-      } else {
-        break;
+    if (q == e) return false;
+    if (IsXmlWhiteSpace(*q)) {
+      const char* blank = q;
+      do {
+        if (++q == e) return false;
+      } while (IsXmlWhiteSpace(*q));
+      spaced = spaced && q == blank + 1;
+      if (*q != '>' && *q != '/') {
+        const char* after = SkipAttribute(q, e);
+        if (!after || count == kMaxItems) return false;
+        items[count++] = std::string_view(q, static_cast<size_t>(after - q));
+        q = after;
+        continue;
       }
     }
-    if (count > 0 && (*start == '=' || IsQuote(*start))) mayJoin = true;
-    items[count++] = std::string_view(start, static_cast<size_t>(q - start));
-    if (*q == '>') break;
-  }
-  AEmpty = q > p && q[-1] == '/';
-  if (AEmpty) {
-    std::string_view& last = items[count - 1];
-    if (last.data() + last.size() == q) last.remove_suffix(1);
-    if (last.empty()) --count;
+    if (*q == '>') {
+      AEmpty = false;
+      break;
+    }
+    if (*q != '/' || e - q < 2 || q[1] != '>') return false;
+    AEmpty = true;
+    ++q;
+    break;
   }
   S.Skip(static_cast<size_t>(q + 1 - p));
-  if (mayJoin) {
-    TTokens& tokens = SharedTokens();
-    tokens.Clear();
-    tokens.Items.assign(items, items + count);
-    JoinTokens(tokens);
-    N.FName = tokens.Items.front();
-    N.KeepName();
-    AddAttributes(N, tokens, 1);
-    return true;
-  }
-  if (count == 0) throw EFilerError(kSMissingElementName);
-  N.FName = items[0];
+  N.FName = name;
   N.KeepName();
-  if (count > 1) N.FAttributes.AddItems(items + 1, count - 1, TUtf8OvXml::NodeArena(N.FDocument));
+  if (count == 0) return true;
+  TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
+  if (spaced) {
+    const std::string_view& last = items[count - 1];
+    N.FAttributes.AddSpannedItems(
+        std::string_view(items[0].data(), static_cast<size_t>(last.data() + last.size() - items[0].data())), items,
+        count, arena);
+  } else {
+    N.FAttributes.AddItems(items, count, arena);
+  }
   return true;
 }
 
@@ -691,15 +752,13 @@ void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
   if (doc->GetOnNodeLoaded()) doc->DoNodeLoaded(&N);
 }
 
-void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
-  if (Aborted(N)) return;
-  // IsClear without a call: most nodes read are new.
-  if (!N.FName.empty() || N.FValueData || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
+template <typename F>
+void TXmlParser::Reading(TUtf8XmlNode& N, TovParseSource& S, int ADepth, F&& AReadBody) {
   TovSurplusReader reader(S);
   const int outer = S.Depth();
   S.SetDepth(ADepth);
   try {
-    ReadHead(N, S, reader, ADepth);
+    AReadBody(reader);
   } catch (...) {
     S.SetDepth(outer);
     Finished(N, S);
@@ -707,6 +766,22 @@ void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
   }
   S.SetDepth(outer);
   Finished(N, S);
+}
+
+void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
+  if (Aborted(N)) return;
+  // IsClear without a call: most nodes read are new.
+  if (!N.FName.empty() || N.FValueData || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
+  Reading(N, S, ADepth, [&](TovSurplusReader& R) { ReadHead(N, S, R, ADepth); });
+}
+
+void TXmlParser::ReadElement(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
+  if (Aborted(N)) return;
+  Reading(N, S, ADepth, [&](TovSurplusReader& R) {
+    const TXmlTagRow& row = XmlTagTable[kXmlTagNormal];
+    N.FElementType = row.Kind;
+    ReadTag(N, S, R, ADepth, row, true);
+  });
 }
 
 void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
@@ -759,10 +834,15 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
     }
     default: break;
   }
-  // An element, a declaration or a stylesheet.
-  bool empty = row.Kind != TXmlElementType::xeNormal;
-  if (!element || !QuickStartTag(N, S, empty)) {
-    if (xmlparse::ReadStringUntil(R, row.Close, text, true) && row.Kind == TXmlElementType::xeNormal &&
+  ReadTag(N, S, R, ADepth, row, element);
+}
+
+void TXmlParser::ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth, const TXmlTagRow& ARow,
+                         bool AQuick) {
+  bool empty = ARow.Kind != TXmlElementType::xeNormal;
+  if (!AQuick || !QuickStartTag(N, S, empty)) {
+    std::string_view text;
+    if (xmlparse::ReadStringUntil(R, ARow.Close, text, true) && ARow.Kind == TXmlElementType::xeNormal &&
         !text.empty() && text.back() == '/') {
       text.remove_suffix(1);
       empty = true;
@@ -837,10 +917,19 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     }
     text.clear();
   };
+  // After a child, white space alone up to the next tag is dropped by the next flush: it need
+  // not be kept.
+  const auto mayDrop = [&] { return hasSubtags && !seenText && !preserve && text.empty(); };
   while (!Aborted(N)) {
     for (;;) {
       const std::string_view w = S.Window();
       if (w.empty()) throw missing(kSMissingCloseTag);
+      if (TShortText t; !S.WindowHasNul() && ShortText(w, t)) {
+        hasCR = hasCR || t.HasCR;
+        if (!(mayDrop() && t.AllLow)) text.append(w.substr(0, t.Length));
+        S.Skip(t.Length + 1);
+        break;
+      }
       const char* lt = FindByte(w.data(), w.data() + w.size(), '<');
       size_t length = lt ? static_cast<size_t>(lt - w.data()) : w.size();
       const void* nul = S.WindowHasNul() ? std::memchr(w.data(), 0, length) : nullptr;
@@ -848,29 +937,36 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
       if (length > 0) {
         const std::string_view run = w.substr(0, length);
         hasCR = hasCR || FindByte(run.data(), run.data() + length, '\r') != nullptr;
-        // After a child, white space alone up to the next tag is dropped by the next flush.
-        if (!(lt && !nul && hasSubtags && !seenText && !preserve && text.empty() && AllLow(run)))
-          text.append(run);
+        if (!(lt && !nul && mayDrop() && AllLow(run))) text.append(run);
       }
       S.Skip(length + (lt || nul ? 1 : 0));
       if (nul) throw missing(kSMissingCloseTag);
       if (lt) break;
     }
-    char ch;
-    if (!R.ReadCharSkipBlanks(ch)) throw missing(kSMissingDataAfterLt);
-    if (ch == '/') {
-      std::string_view close;
-      if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
-        throw missing(kSMissingGtInCloseTag);
-      if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
-      break;
+    // An element's name right after the "<": the child reads on from there.
+    const std::string_view next = S.Window();
+    const bool element = R.GetSurplus().empty() && !next.empty() && static_cast<unsigned char>(next[0]) > ' ' &&
+                         next[0] != '/' && next[0] != '!' && next[0] != '?';
+    if (!element) {
+      char ch;
+      if (!R.ReadCharSkipBlanks(ch)) throw missing(kSMissingDataAfterLt);
+      if (ch == '/') {
+        std::string_view close;
+        if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
+          throw missing(kSMissingGtInCloseTag);
+        if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
+        break;
+      }
     }
     flush(false);
     hasCR = false;
     hasSubtags = true;
-    S.StepBack(2);
+    if (!element) S.StepBack(2);
     TUtf8XmlNode& child = NewChild(N, ADepth);
-    ReadNode(child, S, ADepth + 1);
+    if (element)
+      ReadElement(child, S, ADepth + 1);
+    else
+      ReadNode(child, S, ADepth + 1);
     if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
       N.NodeDelete(N.GetNodeCount() - 1);
   }
