@@ -473,9 +473,10 @@ class TUtf8XmlNode {
   TUtf8XmlNode(TUtf8XmlNode& AParent, TXmlArena* AArena)
       : FInArena(AArena != nullptr), FParent(&AParent), FDocument(AParent.FDocument) {}
   // The parser's new child of AParent, of AParent's class, with AParent as its parent; AArena is
-  // the arena of AParent's document. A node of this class is made here, as CreateNode would make it.
+  // the arena of AParent's document. A node of this class is made here, as CreateNode would make it
+  // (the type_info objects are compared, not their names: any other class takes CreateNode).
   static std::unique_ptr<TUtf8XmlNode> NewChildOf(TUtf8XmlNode& AParent, TXmlArena* AArena) {
-    if (typeid(AParent) == typeid(TUtf8XmlNode))
+    if (&typeid(AParent) == &typeid(TUtf8XmlNode))
       return std::unique_ptr<TUtf8XmlNode>(::new (TXmlArena::Allocate(AArena, sizeof(TUtf8XmlNode)))
                                                TUtf8XmlNode(AParent, AArena));
     std::unique_ptr<TUtf8XmlNode> child = AParent.CreateNode(AParent.FDocument);
