@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "Source/xml/XmlDocument.h"
@@ -344,7 +346,7 @@ void TovUTF8StringList::Assign(const TovUTF8StringList& Source) {
 
 // ---- TUtf8XmlNode: construction and copying ----------------------------------------------
 
-TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument) : FDocument(ADocument), FInArena(this == FNewFromArena) {
+TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument) : FInArena(this == FNewFromArena), FDocument(ADocument) {
   FNewFromArena = nullptr;
 }
 
@@ -365,12 +367,60 @@ TUtf8XmlNode::TUtf8XmlNode(TUtf8OvXml* ADocument, TXmlElementType AType) : TUtf8
 TUtf8XmlNode::~TUtf8XmlNode() {
   if (!FNodes.Empty()) NodesClear();
   FreeValue();
+  if (FHasTag) ForgetTag();
   // A name its arena keeps to empty must not be emptied twice.
   if (FInArena && FName.capacity() > kInlineName) TXmlArena::Spoil(this);
 }
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) const {
   return std::unique_ptr<TUtf8XmlNode>(new (TUtf8OvXml::NodeArena(ADocument)) TUtf8XmlNode(ADocument));
+}
+
+namespace {
+
+// The tags of the nodes that have one. Never freed: a node may be freed after the program's
+// static objects are gone.
+struct TNodeTags {
+  std::mutex Lock;
+  std::unordered_map<const TUtf8XmlNode*, intptr_t> Of;
+};
+
+TNodeTags& NodeTags() {
+  static TNodeTags* const tags = new TNodeTags;
+  return *tags;
+}
+
+}  // namespace
+
+intptr_t TUtf8XmlNode::TagOf(const TUtf8XmlNode* ANode) {
+  TNodeTags& tags = NodeTags();
+  const std::lock_guard<std::mutex> lock(tags.Lock);
+  const auto it = tags.Of.find(ANode);
+  return it == tags.Of.end() ? 0 : it->second;
+}
+
+void TUtf8XmlNode::SetTag(intptr_t ATag) {
+  if (ATag == 0) {
+    if (FHasTag) ForgetTag();
+    return;
+  }
+  TNodeTags& tags = NodeTags();
+  {
+    const std::lock_guard<std::mutex> lock(tags.Lock);
+    tags.Of[this] = ATag;
+  }
+  if (!FHasTag) {
+    FHasTag = true;
+    // The tag is forgotten when the node is freed, so its arena must not drop it without a look.
+    if (TXmlArena* own = OwnArena()) own->Spoil();
+  }
+}
+
+void TUtf8XmlNode::ForgetTag() noexcept {
+  TNodeTags& tags = NodeTags();
+  const std::lock_guard<std::mutex> lock(tags.Lock);
+  tags.Of.erase(this);
+  FHasTag = false;
 }
 
 void TUtf8XmlNode::NoteChange() const {
@@ -380,7 +430,7 @@ void TUtf8XmlNode::NoteChange() const {
 }
 
 void TUtf8XmlNode::Clear() {
-  if (!FName.empty() || FValueSize > 0) NoteChange();
+  if (!FName.empty() || FValueData) NoteChange();
   FName.clear();
   FreeValue();
   AttributesClear();
@@ -390,7 +440,7 @@ void TUtf8XmlNode::Clear() {
 void TUtf8XmlNode::CopyOwnData(const TUtf8XmlNode& Source) {
   FElementType = Source.FElementType;
   FName = Source.FName;
-  FTag = Source.FTag;
+  SetTag(Source.GetTag());
   StoreValue(Source.GetValueDirect());
   FAttributes.Assign(Source.FAttributes);
   SpoilUnlessOwn(FAttributes.Piece());
@@ -466,24 +516,25 @@ void TUtf8XmlNode::StoreValue(std::string_view AValue) {
     return;
   }
   if (n > UINT32_MAX) throw std::length_error("value too long");
-  if (n <= FValueSize) {
+  const auto size = static_cast<uint32_t>(n);
+  if (FValueData && n <= ValueSize()) {
     // In place; AValue may lie in the old value.
-    if (AValue.data() != FValueData) std::memmove(FValueData, AValue.data(), n);
-    FValueSize = static_cast<uint32_t>(n);
+    if (AValue.data() != FValueData + kValueHead) std::memmove(FValueData + kValueHead, AValue.data(), n);
+    std::memcpy(FValueData, &size, sizeof size);
     return;
   }
-  char* data = static_cast<char*>(TXmlArena::Allocate(Arena(), n));
-  std::memcpy(data, AValue.data(), n);
+  char* data = static_cast<char*>(TXmlArena::Allocate(Arena(), kValueHead + n));
+  std::memcpy(data, &size, sizeof size);
+  std::memcpy(data + kValueHead, AValue.data(), n);
   FreeValue();
   FValueData = data;
-  FValueSize = static_cast<uint32_t>(n);
   SpoilUnlessOwn(data);
 }
 
 void TUtf8XmlNode::FreeValue() noexcept {
-  TXmlArena::Release(FValueData, FValueSize);
+  if (!FValueData) return;
+  TXmlArena::Release(FValueData, kValueHead + ValueSize());
   FValueData = nullptr;
-  FValueSize = 0;
 }
 
 void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
@@ -508,10 +559,7 @@ void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
     for (size_t i = 0; i < n->FNodes.Size(); ++i)
       if (nodeFromArena(n->FNodes[i].get())) static_cast<void>(n->FNodes[i].release());
     if (fromArena(n->FAttributes.Piece())) n->FAttributes.Forget();
-    if (fromArena(n->FValueData)) {
-      n->FValueData = nullptr;
-      n->FValueSize = 0;
-    }
+    if (fromArena(n->FValueData)) n->FValueData = nullptr;
   }
   // A list of children from AArena: the other nodes in it are freed (their own parts from AArena
   // are let go of already, deepest first), then the list is let go of.
@@ -532,49 +580,50 @@ Utf8String TUtf8XmlNode::UnEscape(std::string_view S) const { return UnEscapeStr
 // ---- Children ----------------------------------------------------------------------------
 
 void TUtf8XmlNode::TOwnedNodes::Reserve(size_t ACount, TXmlArena* AArena) {
-  if (ACount <= FCapacity) return;
+  if (ACount <= Capacity()) return;
   if (ACount > UINT32_MAX) throw std::length_error("too many child nodes");
-  auto* items = static_cast<std::unique_ptr<TUtf8XmlNode>*>(
-      TXmlArena::Allocate(AArena, ACount * sizeof(std::unique_ptr<TUtf8XmlNode>)));
-  for (size_t i = 0; i < FCount; ++i) {
-    new (items + i) std::unique_ptr<TUtf8XmlNode>(std::move(FItems[i]));
-    FItems[i].~unique_ptr();
+  auto* piece = static_cast<THead*>(TXmlArena::Allocate(AArena, PieceSize(ACount)));
+  const size_t count = Size();
+  auto* items = reinterpret_cast<std::unique_ptr<TUtf8XmlNode>*>(piece + 1);
+  for (size_t i = 0; i < count; ++i) {
+    new (items + i) std::unique_ptr<TUtf8XmlNode>(std::move(Items()[i]));
+    Items()[i].~unique_ptr();
   }
-  TXmlArena::Release(FItems, FCapacity * sizeof(std::unique_ptr<TUtf8XmlNode>));
-  FItems = items;
-  FCapacity = static_cast<uint32_t>(ACount);
+  if (FPiece) TXmlArena::Release(FPiece, PieceSize(FPiece->Capacity));
+  piece->Count = static_cast<uint32_t>(count);
+  piece->Capacity = static_cast<uint32_t>(ACount);
+  FPiece = piece;
 }
 
-void TUtf8XmlNode::TOwnedNodes::Grow(TXmlArena* AArena) { Reserve(FCapacity < 4 ? 4 : 2 * size_t(FCapacity), AArena); }
+void TUtf8XmlNode::TOwnedNodes::Grow(TXmlArena* AArena) { Reserve(Capacity() < 4 ? 4 : 2 * Capacity(), AArena); }
 
 void TUtf8XmlNode::TOwnedNodes::Insert(size_t AIndex, std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena) {
-  if (FCount == FCapacity) Grow(AArena);
-  new (FItems + FCount) std::unique_ptr<TUtf8XmlNode>();
-  for (size_t i = FCount; i > AIndex; --i) FItems[i] = std::move(FItems[i - 1]);
-  FItems[AIndex] = std::move(ANode);
-  ++FCount;
+  if (Size() == Capacity()) Grow(AArena);
+  std::unique_ptr<TUtf8XmlNode>* items = Items();
+  const size_t count = FPiece->Count;
+  new (items + count) std::unique_ptr<TUtf8XmlNode>();
+  for (size_t i = count; i > AIndex; --i) items[i] = std::move(items[i - 1]);
+  items[AIndex] = std::move(ANode);
+  ++FPiece->Count;
 }
 
 std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::TOwnedNodes::Take(size_t AIndex) {
-  std::unique_ptr<TUtf8XmlNode> node = std::move(FItems[AIndex]);
-  for (size_t i = AIndex + 1; i < FCount; ++i) FItems[i - 1] = std::move(FItems[i]);
-  FItems[--FCount].~unique_ptr();
+  std::unique_ptr<TUtf8XmlNode>* items = Items();
+  const size_t count = FPiece->Count;
+  std::unique_ptr<TUtf8XmlNode> node = std::move(items[AIndex]);
+  for (size_t i = AIndex + 1; i < count; ++i) items[i - 1] = std::move(items[i]);
+  items[count - 1].~unique_ptr();
+  --FPiece->Count;
   return node;
 }
 
 void TUtf8XmlNode::TOwnedNodes::FreeAll() noexcept {
-  TOwnedNodes old;
-  Swap(old);
-  for (size_t i = 0; i < old.FCount; ++i) old.FItems[i].~unique_ptr();
-  TXmlArena::Release(old.FItems, old.FCapacity * sizeof(std::unique_ptr<TUtf8XmlNode>));
-  old.FItems = nullptr;
-  old.FCount = old.FCapacity = 0;
-}
-
-void TUtf8XmlNode::TOwnedNodes::Swap(TOwnedNodes& AOther) noexcept {
-  std::swap(FItems, AOther.FItems);
-  std::swap(FCount, AOther.FCount);
-  std::swap(FCapacity, AOther.FCapacity);
+  // The list is empty while its nodes are freed.
+  THead* piece = FPiece;
+  FPiece = nullptr;
+  auto* items = reinterpret_cast<std::unique_ptr<TUtf8XmlNode>*>(piece + 1);
+  for (size_t i = 0; i < piece->Count; ++i) items[i].~unique_ptr();
+  TXmlArena::Release(piece, PieceSize(piece->Capacity));
 }
 
 TXmlArena* TUtf8XmlNode::Arena() const { return TUtf8OvXml::NodeArena(FDocument); }
@@ -707,7 +756,7 @@ void TUtf8XmlNode::DeleteEmptyNodes() {
   }
 }
 
-bool TUtf8XmlNode::IsEmpty() const { return FValueSize == 0 && GetNodeCount() == 0 && GetAttributeCount() == 0; }
+bool TUtf8XmlNode::IsEmpty() const { return !FValueData && GetNodeCount() == 0 && GetAttributeCount() == 0; }
 
 int TUtf8XmlNode::IndexInParent() const { return FParent ? FParent->NodeIndexOf(this) : -1; }
 

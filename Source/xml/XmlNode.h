@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -226,8 +227,8 @@ class TUtf8XmlNode {
     NoteChange();
   }
   // Free for the caller; copied by Assign, never interpreted.
-  intptr_t GetTag() const { return FTag; }
-  void SetTag(intptr_t ATag) { FTag = ATag; }
+  intptr_t GetTag() const { return FHasTag ? TagOf(this) : 0; }
+  void SetTag(intptr_t ATag);
   // Not owned; null for a detached node and for a document's root-node container.
   TUtf8XmlNode* GetParent() const { return FParent; }
   // Sets the reference only; no list of children changes.
@@ -244,7 +245,9 @@ class TUtf8XmlNode {
   // stored text, unchanged both ways.
   Utf8String GetValueAsString() const;
   void SetValueAsString(std::string_view AValue);
-  std::string_view GetValueDirect() const { return {FValueData, FValueSize}; }
+  std::string_view GetValueDirect() const {
+    return FValueData ? std::string_view(FValueData + kValueHead, ValueSize()) : std::string_view();
+  }
   void SetValueDirect(std::string_view AValue);
   String GetValueAsUnicodeString() const;
   void SetValueAsUnicodeString(std::u16string_view AValue);
@@ -466,13 +469,29 @@ class TUtf8XmlNode {
   friend class TXmlParser;
   friend class TUtf8OvXml;
 
+  // A child for the parser to fill: AParent's parent and document, from AArena when that is set.
+  TUtf8XmlNode(TUtf8XmlNode& AParent, TXmlArena* AArena)
+      : FInArena(AArena != nullptr), FParent(&AParent), FDocument(AParent.FDocument) {}
+  // The parser's new child of AParent, of AParent's class, with AParent as its parent; AArena is
+  // the arena of AParent's document. A node of this class is made here, as CreateNode would make it
+  // (the type_info objects are compared, not their names: any other class takes CreateNode).
+  static std::unique_ptr<TUtf8XmlNode> NewChildOf(TUtf8XmlNode& AParent, TXmlArena* AArena) {
+    if (&typeid(AParent) == &typeid(TUtf8XmlNode))
+      return std::unique_ptr<TUtf8XmlNode>(::new (TXmlArena::Allocate(AArena, sizeof(TUtf8XmlNode)))
+                                               TUtf8XmlNode(AParent, AArena));
+    std::unique_ptr<TUtf8XmlNode> child = AParent.CreateNode(AParent.FDocument);
+    child->FParent = &AParent;
+    return child;
+  }
+
   // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount)
   // when the node stands in the document's tree; a node that left it may outlive the document.
   void NoteChange() const;
   // Replaces the attribute item at Index (which must exist), counting a change when it differs.
   void SetAttributeItem(int Index, std::string_view AItem);
 
-  // The children, in one piece of TXmlArena.
+  // The children, in one piece of TXmlArena that holds their count and room before them: a node
+  // without children holds no more than a null pointer.
   class TOwnedNodes {
    public:
     TOwnedNodes() = default;
@@ -481,16 +500,16 @@ class TUtf8XmlNode {
     TOwnedNodes(const TOwnedNodes&) = delete;
     TOwnedNodes& operator=(const TOwnedNodes&) = delete;
 
-    size_t Size() const { return FCount; }
-    bool Empty() const { return FCount == 0; }
-    std::unique_ptr<TUtf8XmlNode>& operator[](size_t AIndex) const { return FItems[AIndex]; }
+    size_t Size() const { return FPiece ? FPiece->Count : 0; }
+    bool Empty() const { return !FPiece || FPiece->Count == 0; }
+    std::unique_ptr<TUtf8XmlNode>& operator[](size_t AIndex) const { return Items()[AIndex]; }
     // Takes ANode at AIndex (0..Size); a larger piece, when one is needed, comes from AArena
     // (the heap when null). ANode stays with the caller when that raises.
     void Insert(size_t AIndex, std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena);
     void PushBack(std::unique_ptr<TUtf8XmlNode>&& ANode, TXmlArena* AArena) {
-      if (FCount == FCapacity) Grow(AArena);
-      new (FItems + FCount) std::unique_ptr<TUtf8XmlNode>(std::move(ANode));
-      ++FCount;
+      if (!FPiece || FPiece->Count == FPiece->Capacity) Grow(AArena);
+      new (Items() + FPiece->Count) std::unique_ptr<TUtf8XmlNode>(std::move(ANode));
+      ++FPiece->Count;
     }
     // Removes the node at AIndex and hands it over.
     std::unique_ptr<TUtf8XmlNode> Take(size_t AIndex);
@@ -498,24 +517,28 @@ class TUtf8XmlNode {
     void Reserve(size_t ACount, TXmlArena* AArena);
     // Empties the list first, then frees its nodes and the piece.
     void Clear() noexcept {
-      if (FItems) FreeAll();
+      if (FPiece) FreeAll();
     }
-    void Swap(TOwnedNodes& AOther) noexcept;
+    void Swap(TOwnedNodes& AOther) noexcept { std::swap(FPiece, AOther.FPiece); }
     // The piece, and the list emptied without freeing the piece or the nodes it still holds.
-    const void* Piece() const { return FItems; }
-    void Forget() noexcept {
-      FItems = nullptr;
-      FCount = FCapacity = 0;
-    }
+    const void* Piece() const { return FPiece; }
+    void Forget() noexcept { FPiece = nullptr; }
 
    private:
+    struct THead {
+      uint32_t Count;
+      uint32_t Capacity;
+    };
+    std::unique_ptr<TUtf8XmlNode>* Items() const {
+      return reinterpret_cast<std::unique_ptr<TUtf8XmlNode>*>(FPiece + 1);
+    }
+    size_t Capacity() const { return FPiece ? FPiece->Capacity : 0; }
+    static size_t PieceSize(size_t ACapacity) { return sizeof(THead) + ACapacity * sizeof(std::unique_ptr<TUtf8XmlNode>); }
     // Room for one more.
     void Grow(TXmlArena* AArena);
     void FreeAll() noexcept;
 
-    std::unique_ptr<TUtf8XmlNode>* FItems = nullptr;  // owned: a piece of FCapacity items
-    uint32_t FCount = 0;
-    uint32_t FCapacity = 0;
+    THead* FPiece = nullptr;  // owned, null for no room: the head, then Capacity items of which Count are set
   };
 
   // The arena this node's children come from now, null for the heap.
@@ -534,7 +557,14 @@ class TUtf8XmlNode {
       if (TXmlArena* own = OwnArena()) own->KeepHeapText(&FName);
   }
   static inline const size_t kInlineName = Utf8String().capacity();
-  // The value: a piece of this node's arena while it is read, of the heap otherwise.
+  // The value: a piece of this node's arena while it is read, of the heap otherwise, that holds
+  // the value's length and then its bytes.
+  static constexpr size_t kValueHead = sizeof(uint32_t);
+  uint32_t ValueSize() const {
+    uint32_t n;
+    std::memcpy(&n, FValueData, sizeof n);
+    return n;
+  }
   void StoreValue(std::string_view AValue);
   void FreeValue() noexcept;
   // Lets go, without freeing, of every part of the tree below this node (which is not from
@@ -545,21 +575,25 @@ class TUtf8XmlNode {
   void CopyTree(const TUtf8XmlNode& Source);
   void CopyOwnData(const TUtf8XmlNode& Source);
 
+  // Tags are rare: they are kept apart from the nodes, for the nodes that have one.
+  static intptr_t TagOf(const TUtf8XmlNode* ANode);
+  void ForgetTag() noexcept;
+
   // What freeing a node reads comes first, so that it shares as few cache lines as it can; the
-  // value's length sits in the tail of the attribute list.
+  // kind and the flags sit in the tail of the attribute list.
   TOwnedNodes FNodes;
   [[no_unique_address]] TovUTF8StringList FAttributes;
-  uint32_t FValueSize = 0;
-  Utf8String FName;
-  char* FValueData = nullptr;           // owned: a piece of TXmlArena of FValueSize bytes or more
-  TUtf8XmlNode* FParent = nullptr;      // not owned
-  TUtf8OvXml* FDocument = nullptr;      // not owned
-  intptr_t FTag = 0;
   TXmlElementType FElementType = TXmlElementType::xeNormal;
   // Whether the node is a piece of an arena.
   bool FInArena;
   // Set on a document's root-node container only: a change below it changes the document.
   bool FIsDocumentRoot = false;
+  // Whether the node has a Tag other than 0.
+  bool FHasTag = false;
+  Utf8String FName;
+  char* FValueData = nullptr;       // owned, null for the empty value: a piece of TXmlArena (see StoreValue)
+  TUtf8XmlNode* FParent = nullptr;  // not owned
+  TUtf8OvXml* FDocument = nullptr;  // not owned
   // The last node piece taken from an arena, to tell the constructor.
   static inline thread_local void* FNewFromArena = nullptr;
 };

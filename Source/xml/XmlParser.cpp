@@ -787,7 +787,7 @@ void TXmlParser::Reading(TUtf8XmlNode& N, TovParseSource& S, int ADepth, F&& ARe
 void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
   if (Aborted(N)) return;
   // IsClear without a call: most nodes read are new.
-  if (!N.FName.empty() || N.FValueSize > 0 || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
+  if (!N.FName.empty() || N.FValueData || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
   Reading(N, S, ADepth, [&](TovSurplusReader& R) { ReadHead(N, S, R, ADepth); });
 }
 
@@ -872,17 +872,19 @@ void TXmlParser::ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R
 
 TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
   if (ADepth + 1 > XmlMaxNestingDepth) throw EFilerError(Format8(kSNestingTooDeep, {XmlMaxNestingDepth, N.FName}));
-  std::unique_ptr<TUtf8XmlNode> child = N.CreateNode(N.FDocument);
-  TUtf8XmlNode& result = *child;
-  result.FParent = &N;
   TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
+  std::unique_ptr<TUtf8XmlNode> child = TUtf8XmlNode::NewChildOf(N, arena);
+  TUtf8XmlNode& result = *child;
   if (N.FNodes.Empty()) {
-    // Siblings tend to have as many children as each other: room for as many as the one before,
-    // up to a limit, so that no text makes a node hold much more than it has.
+    // Siblings tend to have as many children as each other: room for as many as the most of the
+    // two before, up to a limit, so that no text makes a node hold much more than it has.
     const TUtf8XmlNode* parent = N.FParent;
     const size_t count = parent ? parent->FNodes.Size() : 0;
-    if (count >= 2 && parent->FNodes[count - 1].get() == &N)
-      N.FNodes.Reserve(std::min<size_t>(parent->FNodes[count - 2]->FNodes.Size(), kReserveLimit), arena);
+    if (count >= 2 && parent->FNodes[count - 1].get() == &N) {
+      size_t room = parent->FNodes[count - 2]->FNodes.Size();
+      if (count >= 3) room = std::max(room, parent->FNodes[count - 3]->FNodes.Size());
+      N.FNodes.Reserve(std::min(room, kReserveLimit), arena);
+    }
   }
   N.FNodes.PushBack(std::move(child), arena);
   return result;

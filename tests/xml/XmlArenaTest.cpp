@@ -185,6 +185,37 @@ TEST(XmlArena, LargePartsGoWithTheTree) {
   }
 }
 
+// A tag stays with its node, is copied with it and goes with it, also when the node's tree goes at
+// once: reading and tagging a tree again and again holds no more memory.
+TEST(XmlArena, TagsGoWithTheirNodes) {
+  const std::string text = BigDocument(20);
+  const auto tagged = [&](TUtf8OvXml& ADoc) {
+    ADoc.ReadFromString(text);
+    TUtf8XmlNode* root = ADoc.GetRoot();
+    for (int i = 0; i < root->GetNodeCount(); ++i) root->GetNodes(i)->SetTag(i + 1);
+    root->GetNodes(1)->SetTag(0);
+  };
+  {
+    TUtf8OvXml doc, copy;
+    tagged(doc);
+    copy.Assign(doc);
+    for (int i = 0; i < doc.GetRoot()->GetNodeCount(); ++i) {
+      ASSERT_EQ(doc.GetRoot()->GetNodes(i)->GetTag(), i == 1 ? 0 : i + 1);
+      ASSERT_EQ(copy.GetRoot()->GetNodes(i)->GetTag(), i == 1 ? 0 : i + 1);
+    }
+  }
+  const auto round = [&] {
+    TUtf8OvXml doc;
+    tagged(doc);
+    doc.ReadFromString(text);  // the tagged tree goes as the next one is read
+    for (int i = 0; i < doc.GetRoot()->GetNodeCount(); ++i) ASSERT_EQ(doc.GetRoot()->GetNodes(i)->GetTag(), 0);
+  };
+  round();
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 5; ++i) round();
+  EXPECT_EQ(mallinfo2().uordblks, before);
+}
+
 TEST(XmlArena, WideNodesOutliveTheirDocument) {
   std::unique_ptr<TWideXmlNode> kept;
   {
