@@ -234,12 +234,15 @@ TovCodecStream::TRawText TovCodecStream::FetchRaw() {
     const size_t n = std::min(FCarry, kRawPage);
     return {std::string_view(FRawBase, n), n == FCarry};
   }
-  if (FCarryAt > 0) {
-    std::memmove(FRawBuf.data(), FRawBuf.data() + FCarryAt, FCarry);
+  // Half a page or more still held (after a restart) is decoded where it stands before anything
+  // more is read; less is moved to the front, to be followed by the next page.
+  if (FCarry >= kRawPage / 2) {
+    FRawBase += FCarryAt;
     FCarryAt = 0;
+    return {std::string_view(FRawBase, FCarry), false};
   }
-  // A page or more still held is decoded before anything more is read.
-  if (FCarry >= kRawPage) return {std::string_view(FRawBuf.data(), FCarry), false};
+  if (FRawBase + FCarryAt != FRawBuf.data() && FCarry > 0) std::memmove(FRawBuf.data(), FRawBase + FCarryAt, FCarry);
+  FCarryAt = 0;
   FRawBuf.Reserve(FCarry + kRawPage, FCarry);
   FRawBase = FRawBuf.data();
   FFetched = std::max<int64_t>(0, FStream->Read(FRawBuf.data() + FCarry, static_cast<int64_t>(kRawPage)));
@@ -397,7 +400,7 @@ void TovCodecStream::NextRun() {
 }
 
 void TovCodecStream::Restart(int64_t ARaw) {
-  // FRawBuf holds the source from FRawNext - FCarryAt to FRawNext + FCarry, where the wrapped
+  // FRawBase holds the source from FRawNext - FCarryAt to FRawNext + FCarry, where the wrapped
   // stream stands: a restart inside that range decodes those bytes again without reading them.
   if (FMemory != nullptr) {
     const int64_t size = FMemory->GetSize();

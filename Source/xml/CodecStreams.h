@@ -217,7 +217,7 @@ class TovCodecStream : public TStream {
   TBuffer<char> FRawBuf;
   const char* FRawBase = nullptr;  // FRawBuf, or the held bytes of FMemory
   size_t FCarry = 0;      // bytes at FRawBase read but not yet decoded, from FCarryAt
-  size_t FCarryAt = 0;    // moved to the start by the next FetchRaw
+  size_t FCarryAt = 0;    // counted from FRawBase; moved to the start by the next FetchRaw
   int64_t FFetched = 0;   // bytes the last FetchRaw got from the wrapped stream
 };
 

@@ -16,8 +16,9 @@
 // its document read, as long as nothing has changed that. Drop then frees the blocks without a
 // look at the pieces. Whatever could make a piece outlive the tree, or a piece hold memory from
 // elsewhere (a node taken out of the tree, a child, attribute buffer or value from the heap, a
-// node freed on its own whose name the arena keeps), calls Spoil first: the arena lets go of its blocks, which are then freed
-// piece by piece as before, and starts anew. So a node class whose nodes come from an arena holds
+// node freed on its own whose name the arena keeps, a node given a tag, which its destructor
+// forgets), calls Spoil first: the arena lets go of its blocks, which are then freed piece by
+// piece as before, and starts anew. So a node class whose nodes come from an arena holds
 // nothing a destructor must free beyond what TUtf8XmlNode holds.
 #include <sanitizer/asan_interface.h>
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -24,7 +24,7 @@ namespace {
 constexpr int kRecursiveClearDepth = 64;
 
 // Each item stands after its length: one byte below kLongItem, else kLongItem and four bytes.
-constexpr unsigned kLongItem = 255;
+constexpr unsigned kLongItem = TovUTF8StringList::kLongItem;
 constexpr size_t kLongLengthSize = 1 + sizeof(uint32_t);
 
 constexpr size_t LengthSize(size_t ALength) { return ALength < kLongItem ? 1 : kLongLengthSize; }
@@ -289,8 +289,8 @@ void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, 
   TXmlArena::Release(old.first, old.second);
 }
 
-void TovUTF8StringList::AddSpannedItems(std::string_view ASpan, const std::string_view* AItems, size_t ACount,
-                                        TXmlArena* AArena) {
+void TovUTF8StringList::AddSpannedItemsElsewhere(std::string_view ASpan, const std::string_view* AItems, size_t ACount,
+                                                 TXmlArena* AArena) {
   if (ACount == 0) return;
   if (ASpan.size() >= kLongItem) {
     for (size_t i = 0; i < ACount; ++i)
@@ -303,9 +303,7 @@ void TovUTF8StringList::AddSpannedItems(std::string_view ASpan, const std::strin
   // The lengths take the place of the bytes between the items.
   const size_t size = FSize + 1 + ASpan.size();
   const auto old = Room(size, ACount, AArena);
-  char* out = FData + FSize;
-  std::memcpy(out + 1, ASpan.data(), ASpan.size());
-  for (size_t i = 0; i < ACount; ++i) out[AItems[i].data() - ASpan.data()] = static_cast<char>(AItems[i].size());
+  PutSpan(FData + FSize, ASpan, AItems, ACount);
   FSize = static_cast<uint32_t>(size);
   FCount += static_cast<int32_t>(ACount);
   TXmlArena::Release(old.first, old.second);

@@ -57,6 +57,9 @@ using TUtf8XmlNodeList = std::vector<TUtf8XmlNode*>;
 // The items are packed into one buffer, each after its length, to keep nodes small.
 class TovUTF8StringList {
  public:
+  // Each item stands after its length: one byte below kLongItem, else kLongItem and four bytes.
+  static constexpr unsigned kLongItem = 255;
+
   TovUTF8StringList() = default;
   TovUTF8StringList(const TovUTF8StringList& Source) { Assign(Source); }
   TovUTF8StringList(TovUTF8StringList&& Source) noexcept { Swap(Source); }
@@ -94,7 +97,19 @@ class TovUTF8StringList {
   // The same for items that lie in order in one text, one byte apart, as a start tag holds them:
   // ASpan runs from the start of the first to the end of the last.
   void AddSpannedItems(std::string_view ASpan, const std::string_view* AItems, size_t ACount,
-                       TXmlArena* AArena = nullptr);
+                       TXmlArena* AArena = nullptr) {
+    // The parser's case, without a call: the first items of a list without a buffer, short
+    // enough that each length takes one byte.
+    if (FCapacity == 0 && ACount > 0 && ASpan.size() < kLongItem) {
+      const size_t size = 1 + ASpan.size();
+      FData = static_cast<char*>(TXmlArena::Allocate(AArena, size));
+      FCapacity = FSize = static_cast<uint32_t>(size);
+      FCount = static_cast<int32_t>(ACount);
+      PutSpan(FData, ASpan, AItems, ACount);
+    } else {
+      AddSpannedItemsElsewhere(ASpan, AItems, ACount, AArena);
+    }
+  }
   // The first item that begins with Name followed by "=" (ASCII letters of Name ignoring
   // case); -1 when none.
   int IndexOfName(std::string_view Name) const;
@@ -144,6 +159,13 @@ class TovUTF8StringList {
   // A new buffer of ACapacity bytes from AArena (the heap when null) holding the first AKeep
   // bytes of the old one, which stays until the caller releases it; its old pointer and capacity.
   std::pair<char*, uint32_t> Regrow(size_t ACapacity, size_t AKeep, TXmlArena* AArena);
+  void AddSpannedItemsElsewhere(std::string_view ASpan, const std::string_view* AItems, size_t ACount,
+                                TXmlArena* AArena);
+  // Writes the items of AddSpannedItems at P, each after its length of one byte.
+  static void PutSpan(char* P, std::string_view ASpan, const std::string_view* AItems, size_t ACount) {
+    std::memcpy(P + 1, ASpan.data(), ASpan.size());
+    for (size_t i = 0; i < ACount; ++i) P[AItems[i].data() - ASpan.data()] = static_cast<char>(AItems[i].size());
+  }
   // Room for ASize bytes in all when ACount items are appended; the old buffer as Regrow gives it
   // (null when the buffer stayed).
   std::pair<char*, uint32_t> Room(size_t ASize, size_t ACount, TXmlArena* AArena);
@@ -451,9 +473,10 @@ class TUtf8XmlNode {
   TUtf8XmlNode(TUtf8XmlNode& AParent, TXmlArena* AArena)
       : FInArena(AArena != nullptr), FParent(&AParent), FDocument(AParent.FDocument) {}
   // The parser's new child of AParent, of AParent's class, with AParent as its parent; AArena is
-  // the arena of AParent's document. A node of this class is made here, as CreateNode would make it.
+  // the arena of AParent's document. A node of this class is made here, as CreateNode would make it
+  // (the type_info objects are compared, not their names: any other class takes CreateNode).
   static std::unique_ptr<TUtf8XmlNode> NewChildOf(TUtf8XmlNode& AParent, TXmlArena* AArena) {
-    if (typeid(AParent) == typeid(TUtf8XmlNode))
+    if (&typeid(AParent) == &typeid(TUtf8XmlNode))
       return std::unique_ptr<TUtf8XmlNode>(::new (TXmlArena::Allocate(AArena, sizeof(TUtf8XmlNode)))
                                                TUtf8XmlNode(AParent, AArena));
     std::unique_ptr<TUtf8XmlNode> child = AParent.CreateNode(AParent.FDocument);

@@ -113,6 +113,81 @@ inline const char* SkipTagName(const char* P, const char* E) {
   return E;
 }
 
+// An attribute written name="value" or name='value' from P: the byte after the closing quote,
+// or null for another shape or when the window ends first. A short attribute is seen in one
+// 16-byte compare.
+inline const char* SkipAttribute(const char* P, const char* E) {
+#if defined(__SSE2__)
+  constexpr int kWidth = 16;
+  if (E - P > kWidth) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i dq = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+    const __m128i sq = _mm_cmpeq_epi8(v, _mm_set1_epi8('\''));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+    const __m128i gtEq = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, gtEq), _mm_or_si128(dq, sq))));
+    if (stops != 0) {
+      // The first stop must be "=" and the byte after it a quote; the bits tell, without reading
+      // the bytes again.
+      const auto eqs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+      const auto doubles = static_cast<unsigned>(_mm_movemask_epi8(dq));
+      const auto singles = static_cast<unsigned>(_mm_movemask_epi8(sq));
+      const unsigned first = stops & (0u - stops);
+      if (first == 1 || (eqs & first) == 0) return nullptr;
+      const int eq = std::countr_zero(first);
+      char quote;
+      unsigned same;
+      if ((doubles & (first << 1)) != 0) {
+        quote = '"';
+        same = doubles;
+      } else if ((singles & (first << 1)) != 0) {
+        quote = '\'';
+        same = singles;
+      } else if (eq == kWidth - 1 && IsQuote(P[kWidth])) {
+        quote = P[kWidth];
+        same = 0;
+      } else {
+        return nullptr;
+      }
+      const int from = eq + 2;
+      if (from < kWidth && (same >>= from) != 0) return P + from + std::countr_zero(same) + 1;
+      const char* close = FindByte(P + std::max(from, kWidth), E, quote);
+      return close ? close + 1 : nullptr;
+    }
+  }
+#endif
+  // A long name, or the window's last bytes.
+  const char* eq = SkipTagName<'='>(P, E);
+  if (eq == P || E - eq < 2 || *eq != '=' || !IsQuote(eq[1])) return nullptr;
+  const char* close = FindByte(eq + 2, E, eq[1]);
+  return close ? close + 1 : nullptr;
+}
+
+// The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
+// whether it holds a CR, and whether all its bytes are of code 0x20 and below.
+struct TShortText {
+  size_t Length;
+  bool HasCR;
+  bool AllLow;
+};
+inline bool ShortText(std::string_view W, TShortText& T) {
+#if defined(__SSE2__)
+  if (W.size() < 16) return false;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(W.data()));
+  const auto lt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+  if (lt == 0) return false;
+  const unsigned before = (lt & (0u - lt)) - 1;  // the bits below the first "<"
+  const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v)));
+  const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+  T = {static_cast<size_t>(std::countr_zero(lt)), (cr & before) != 0, (low & before) == before};
+  return true;
+#else
+  (void)W;
+  (void)T;
+  return false;
+#endif
+}
+
 // S without the bytes of code 0x20 and below at both ends: Utf8Trim for valid UTF-8, and bytes
 // that are not UTF-8 stay as they are.
 std::string_view TrimLow(std::string_view S) {
@@ -545,6 +620,16 @@ class TXmlParser {
   static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
   static bool QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty);
   static void ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
+  // An element whose "<" has been read, with the name's first byte next: the rest of ReadNode.
+  static void ReadElement(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
+  // Reads through AReadBody(reader) with ADepth as the source's depth, then reports the node
+  // finished, also when the reading fails.
+  template <typename F>
+  static void Reading(TUtf8XmlNode& N, TovParseSource& S, int ADepth, F&& AReadBody);
+  // The start tag of an element, a declaration or a stylesheet (row AKind) and an element's
+  // content; AQuick: an element whose name comes next.
+  static void ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth, const TXmlTagRow& ARow,
+                      bool AQuick);
   static void ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   static TUtf8XmlNode& NewChild(TUtf8XmlNode& N, int ADepth);
   static constexpr size_t kReserveLimit = 64;
@@ -616,30 +701,28 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   bool spaced = true;  // each attribute after one blank
   for (;;) {
     if (q == e) return false;
+    if (IsXmlWhiteSpace(*q)) {
+      const char* blank = q;
+      do {
+        if (++q == e) return false;
+      } while (IsXmlWhiteSpace(*q));
+      spaced = spaced && q == blank + 1;
+      if (*q != '>' && *q != '/') {
+        const char* after = SkipAttribute(q, e);
+        if (!after || count == kMaxItems) return false;
+        items[count++] = std::string_view(q, static_cast<size_t>(after - q));
+        q = after;
+        continue;
+      }
+    }
     if (*q == '>') {
       AEmpty = false;
       break;
     }
-    if (*q == '/') {
-      if (e - q < 2 || q[1] != '>') return false;
-      AEmpty = true;
-      ++q;
-      break;
-    }
-    if (!IsXmlWhiteSpace(*q)) return false;
-    const char* blank = q;
-    do {
-      if (++q == e) return false;
-    } while (IsXmlWhiteSpace(*q));
-    spaced = spaced && q == blank + 1;
-    if (*q == '>' || *q == '/') continue;
-    // name="value"
-    const char* eq = SkipTagName<'='>(q, e);
-    if (eq == q || e - eq < 2 || *eq != '=' || !IsQuote(eq[1]) || count == kMaxItems) return false;
-    const char* close = FindByte(eq + 2, e, eq[1]);
-    if (!close) return false;
-    items[count++] = std::string_view(q, static_cast<size_t>(close + 1 - q));
-    q = close + 1;
+    if (*q != '/' || e - q < 2 || q[1] != '>') return false;
+    AEmpty = true;
+    ++q;
+    break;
   }
   S.Skip(static_cast<size_t>(q + 1 - p));
   N.FName = name;
@@ -685,15 +768,13 @@ void TXmlParser::Finished(TUtf8XmlNode& N, TovParseSource& S) {
   if (doc->GetOnNodeLoaded()) doc->DoNodeLoaded(&N);
 }
 
-void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
-  if (Aborted(N)) return;
-  // IsClear without a call: most nodes read are new.
-  if (!N.FName.empty() || N.FValueData || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
+template <typename F>
+void TXmlParser::Reading(TUtf8XmlNode& N, TovParseSource& S, int ADepth, F&& AReadBody) {
   TovSurplusReader reader(S);
   const int outer = S.Depth();
   S.SetDepth(ADepth);
   try {
-    ReadHead(N, S, reader, ADepth);
+    AReadBody(reader);
   } catch (...) {
     S.SetDepth(outer);
     Finished(N, S);
@@ -701,6 +782,22 @@ void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
   }
   S.SetDepth(outer);
   Finished(N, S);
+}
+
+void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
+  if (Aborted(N)) return;
+  // IsClear without a call: most nodes read are new.
+  if (!N.FName.empty() || N.FValueData || N.FAttributes.GetCount() > 0 || !N.FNodes.Empty()) N.Clear();
+  Reading(N, S, ADepth, [&](TovSurplusReader& R) { ReadHead(N, S, R, ADepth); });
+}
+
+void TXmlParser::ReadElement(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
+  if (Aborted(N)) return;
+  Reading(N, S, ADepth, [&](TovSurplusReader& R) {
+    const TXmlTagRow& row = XmlTagTable[kXmlTagNormal];
+    N.FElementType = row.Kind;
+    ReadTag(N, S, R, ADepth, row, true);
+  });
 }
 
 void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
@@ -753,10 +850,15 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
     }
     default: break;
   }
-  // An element, a declaration or a stylesheet.
-  bool empty = row.Kind != TXmlElementType::xeNormal;
-  if (!element || !QuickStartTag(N, S, empty)) {
-    if (xmlparse::ReadStringUntil(R, row.Close, text, true) && row.Kind == TXmlElementType::xeNormal &&
+  ReadTag(N, S, R, ADepth, row, element);
+}
+
+void TXmlParser::ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth, const TXmlTagRow& ARow,
+                         bool AQuick) {
+  bool empty = ARow.Kind != TXmlElementType::xeNormal;
+  if (!AQuick || !QuickStartTag(N, S, empty)) {
+    std::string_view text;
+    if (xmlparse::ReadStringUntil(R, ARow.Close, text, true) && ARow.Kind == TXmlElementType::xeNormal &&
         !text.empty() && text.back() == '/') {
       text.remove_suffix(1);
       empty = true;
@@ -831,10 +933,19 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     }
     text.clear();
   };
+  // After a child, white space alone up to the next tag is dropped by the next flush: it need
+  // not be kept.
+  const auto mayDrop = [&] { return hasSubtags && !seenText && !preserve && text.empty(); };
   while (!Aborted(N)) {
     for (;;) {
       const std::string_view w = S.Window();
       if (w.empty()) throw missing(kSMissingCloseTag);
+      if (TShortText t; !S.WindowHasNul() && ShortText(w, t)) {
+        hasCR = hasCR || t.HasCR;
+        if (!(mayDrop() && t.AllLow)) text.append(w.substr(0, t.Length));
+        S.Skip(t.Length + 1);
+        break;
+      }
       const char* lt = FindByte(w.data(), w.data() + w.size(), '<');
       size_t length = lt ? static_cast<size_t>(lt - w.data()) : w.size();
       const void* nul = S.WindowHasNul() ? std::memchr(w.data(), 0, length) : nullptr;
@@ -842,29 +953,36 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
       if (length > 0) {
         const std::string_view run = w.substr(0, length);
         hasCR = hasCR || FindByte(run.data(), run.data() + length, '\r') != nullptr;
-        // After a child, white space alone up to the next tag is dropped by the next flush.
-        if (!(lt && !nul && hasSubtags && !seenText && !preserve && text.empty() && AllLow(run)))
-          text.append(run);
+        if (!(lt && !nul && mayDrop() && AllLow(run))) text.append(run);
       }
       S.Skip(length + (lt || nul ? 1 : 0));
       if (nul) throw missing(kSMissingCloseTag);
       if (lt) break;
     }
-    char ch;
-    if (!R.ReadCharSkipBlanks(ch)) throw missing(kSMissingDataAfterLt);
-    if (ch == '/') {
-      std::string_view close;
-      if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
-        throw missing(kSMissingGtInCloseTag);
-      if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
-      break;
+    // An element's name right after the "<": the child reads on from there.
+    const std::string_view next = S.Window();
+    const bool element = R.GetSurplus().empty() && !next.empty() && static_cast<unsigned char>(next[0]) > ' ' &&
+                         next[0] != '/' && next[0] != '!' && next[0] != '?';
+    if (!element) {
+      char ch;
+      if (!R.ReadCharSkipBlanks(ch)) throw missing(kSMissingDataAfterLt);
+      if (ch == '/') {
+        std::string_view close;
+        if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
+          throw missing(kSMissingGtInCloseTag);
+        if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
+        break;
+      }
     }
     flush(false);
     hasCR = false;
     hasSubtags = true;
-    S.StepBack(2);
+    if (!element) S.StepBack(2);
     TUtf8XmlNode& child = NewChild(N, ADepth);
-    ReadNode(child, S, ADepth + 1);
+    if (element)
+      ReadElement(child, S, ADepth + 1);
+    else
+      ReadNode(child, S, ADepth + 1);
     if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
       N.NodeDelete(N.GetNodeCount() - 1);
   }

@@ -168,6 +168,30 @@ TEST(CodecStreamRead, DeclarationSwitchesOnlyTextWithoutMark) {
   }
 }
 
+// After the switch most of the first page is decoded again, where it stands, before the next
+// page is read behind it.
+TEST(CodecStreamRead, DeclarationSwitchInALongText) {
+  const std::string decl = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+  std::string rest;
+  while (rest.size() < 150000) rest += "<a>\xC3\xA9\xE2\x82\xAC</a>\r\n";
+  SystemCodePageOverride codePage(1252);
+  for (const bool inRuns : {true, false}) {
+    TMemoryStream source(decl + rest);
+    TovBufferedReadStream buffered(source);
+    TovUtf8Stream codec(&buffered);
+    for (char expected : decl) ASSERT_EQ(codec.ReadByte(), expected);
+    codec.ApplyDeclaredEncoding("UTF-8");
+    std::string got;
+    if (inRuns) {
+      for (std::string_view run; !(run = codec.PeekRun()).empty(); codec.SkipRun(run.size())) got += run;
+    } else {
+      got = ReadAll(codec);
+    }
+    EXPECT_EQ(got, rest) << inRuns;
+    EXPECT_EQ(codec.GetPosition(), static_cast<int64_t>(decl.size() + rest.size())) << inRuns;
+  }
+}
+
 // Reads Raw character by character, stepping back one and then two characters after the first
 // byte of each, and checks Position against the source offsets throughout.
 void ExpectStepBacks(const std::string& Raw, size_t Mark, std::string_view Text, E Encoding) {
