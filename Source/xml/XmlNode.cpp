@@ -272,8 +272,8 @@ void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, 
   }
   if (adjacent) {
     const std::string_view& last = AItems[ACount - 1];
-    AddSpannedItems(std::string_view(AItems[0].data(), static_cast<size_t>(last.data() + last.size() - AItems[0].data())),
-                    AItems, ACount, AArena);
+    const auto span = static_cast<size_t>(last.data() + last.size() - AItems[0].data());
+    AddSpannedItems(std::string_view(AItems[0].data(), span), AItems, ACount, AArena);
     return;
   }
   const auto old = Room(size, ACount, AArena);
@@ -318,7 +318,8 @@ std::pair<char*, uint32_t> TovUTF8StringList::Room(size_t ASize, size_t ACount, 
     FData = static_cast<char*>(TXmlArena::Allocate(AArena, ASize));
     FCapacity = static_cast<uint32_t>(ASize);
   } else if (ASize > FCapacity) {
-    const size_t room = AArena || ACount > 1 || ASize <= kTightListSize ? ASize : std::max(ASize, 2 * size_t(FCapacity));
+    const size_t room =
+        AArena || ACount > 1 || ASize <= kTightListSize ? ASize : std::max(ASize, 2 * size_t(FCapacity));
     return Regrow(room, FSize, AArena);
   }
   return {nullptr, 0};

@@ -125,7 +125,8 @@ inline const char* SkipAttribute(const char* P, const char* E) {
     const __m128i sq = _mm_cmpeq_epi8(v, _mm_set1_epi8('\''));
     const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
     const __m128i gtEq = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
-    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, gtEq), _mm_or_si128(dq, sq))));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(low, gtEq), _mm_or_si128(dq, sq));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
     if (stops != 0) {
       // The first stop must be "=" and the byte after it a quote; the bits tell, without reading
       // the bytes again.
@@ -626,8 +627,8 @@ class TXmlParser {
   // finished, also when the reading fails.
   template <typename F>
   static void Reading(TUtf8XmlNode& N, TovParseSource& S, int ADepth, F&& AReadBody);
-  // The start tag of an element, a declaration or a stylesheet (row AKind) and an element's
-  // content; AQuick: an element whose name comes next.
+  // The start tag of an element, a declaration or a stylesheet (the tag table's ARow) and an
+  // element's content; AQuick: an element whose name comes next.
   static void ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth, const TXmlTagRow& ARow,
                       bool AQuick);
   static void ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
