@@ -351,7 +351,7 @@ void TovCodecStream::Detect() {
   const size_t mark = FWriteBom ? std::min(got, found->Length) : 0;
   FCarry = got - mark;
   FCarryAt = mark;
-  FRunRaw = FRawNext = FBackRaw1 = FBackRaw2 = start + static_cast<int64_t>(mark);
+  FTextStart = FRunRaw = FRawNext = FBackRaw1 = FBackRaw2 = start + static_cast<int64_t>(mark);
 }
 
 bool TovCodecStream::RestIsUtf8(size_t AGot) {
@@ -523,7 +523,10 @@ bool KeepsAscii(const char16_t* Table) {
 void TovUtf8Stream::DecodeAnsiRun() {
   const TRawText raw = FetchRaw();
   const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
-  const size_t n = raw.Bytes.size();
+  // The first run ends soon after a declaration would: one that turns to UTF-8 has the rest
+  // decoded again.
+  constexpr size_t kFirstRun = 1024;
+  const size_t n = DecodingFirstRun() ? std::min(raw.Bytes.size(), kFirstRun) : raw.Bytes.size();
   // Code pages that keep ASCII as it is hand out a leading ASCII stretch in place: a text
   // whose declaration turns to UTF-8 is then decoded no further than that.
   const char16_t* table = CodePageTable(GetCodePage());

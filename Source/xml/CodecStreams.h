@@ -145,6 +145,9 @@ class TovCodecStream : public TStream {
     return FEncoding == TStringEncodingType::se16BitBE || FEncoding == TStringEncodingType::seUTF16BE;
   }
   void NoteUnicodeLoss();
+  // Whether the run being decoded is the text's first, read before its declaration could
+  // change the encoding.
+  bool DecodingFirstRun() const { return FEightBitStart && FRunRaw == FTextStart; }
 
   // Writing: the start of a UTF-8 sequence whose last bytes are still to come.
   std::string FPartial;
@@ -211,6 +214,7 @@ class TovCodecStream : public TStream {
   const char* FEnd = nullptr;
   bool FIdentity = true;
   int64_t FRunRaw = 0;    // source offset of the run's first character
+  int64_t FTextStart = 0;  // source offset of the text's first character, after any mark
   int64_t FRawNext = 0;   // source offset of the first byte not in a run
   int64_t FBackRaw1 = 0;  // source offsets of the last and second-last characters before the run
   int64_t FBackRaw2 = 0;

@@ -77,6 +77,12 @@ std::unique_ptr<TUtf8XmlNode> TWideXmlNode::Make(TUtf8OvXml* ADocument) {
 
 std::unique_ptr<TUtf8XmlNode> TWideXmlNode::CreateNode(TUtf8OvXml* ADocument) const { return Make(ADocument); }
 
+std::unique_ptr<TUtf8XmlNode> TWideXmlNode::NewParsedChild(TXmlArena* AArena) {
+  // A class derived from this one makes its nodes with its own CreateNode.
+  if (&typeid(*this) != &typeid(TWideXmlNode)) return TUtf8XmlNode::NewParsedChild(AArena);
+  return NewInArena<TWideXmlNode>(*this, AArena);
+}
+
 TWideXmlNode* TWideXmlNode::Cast(TUtf8XmlNode* ANode) {
   if (!ANode) return nullptr;
   auto* node = dynamic_cast<TWideXmlNode*>(ANode);

@@ -154,6 +154,9 @@ class TWideXmlNode : public TUtf8XmlNode {
   static std::unique_ptr<TUtf8XmlNode> Make(TUtf8OvXml* ADocument);
   using TUtf8XmlNode::SetDocument;
   using TUtf8XmlNode::SetParent;
+  friend class TUtf8XmlNode;
+  TWideXmlNode(TUtf8XmlNode& AParent, TXmlArena* AArena) : TUtf8XmlNode(AParent, AArena) {}
+  std::unique_ptr<TUtf8XmlNode> NewParsedChild(TXmlArena* AArena) override;
 };
 
 class TWideOvXml : public TUtf8OvXml {

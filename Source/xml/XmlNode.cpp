@@ -377,6 +377,12 @@ std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::CreateNode(TUtf8OvXml* ADocument) co
   return std::unique_ptr<TUtf8XmlNode>(new (TUtf8OvXml::NodeArena(ADocument)) TUtf8XmlNode(ADocument));
 }
 
+std::unique_ptr<TUtf8XmlNode> TUtf8XmlNode::NewParsedChild(TXmlArena*) {
+  std::unique_ptr<TUtf8XmlNode> child = CreateNode(FDocument);
+  child->FParent = this;
+  return child;
+}
+
 namespace {
 
 // The tags of the nodes that have one. Never freed: a node may be freed after the program's

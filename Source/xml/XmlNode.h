@@ -465,23 +465,31 @@ class TUtf8XmlNode {
   Utf8String WriteToString();
   String ToString();
 
+ protected:
+  // A child for the parser to fill: AParent's parent and document, from AArena when that is set.
+  TUtf8XmlNode(TUtf8XmlNode& AParent, TXmlArena* AArena)
+      : FInArena(AArena != nullptr), FParent(&AParent), FDocument(AParent.FDocument) {}
+  // A node of class TNode made with that constructor, as the parser's child of AParent: for a
+  // class that adds no data of its own and makes its nodes as CreateNode does.
+  template <typename TNode>
+  static std::unique_ptr<TUtf8XmlNode> NewInArena(TUtf8XmlNode& AParent, TXmlArena* AArena) {
+    return std::unique_ptr<TUtf8XmlNode>(::new (TXmlArena::Allocate(AArena, sizeof(TNode))) TNode(AParent, AArena));
+  }
+  // The parser's new child of this node, of this node's class, from AArena (see NewChildOf):
+  // CreateNode's node, linked to this node. A class whose CreateNode makes a plain node of its
+  // own class may make it with NewInArena instead, which costs less.
+  virtual std::unique_ptr<TUtf8XmlNode> NewParsedChild(TXmlArena* AArena);
+
  private:
   friend class TXmlParser;
   friend class TUtf8OvXml;
 
-  // A child for the parser to fill: AParent's parent and document, from AArena when that is set.
-  TUtf8XmlNode(TUtf8XmlNode& AParent, TXmlArena* AArena)
-      : FInArena(AArena != nullptr), FParent(&AParent), FDocument(AParent.FDocument) {}
   // The parser's new child of AParent, of AParent's class, with AParent as its parent; AArena is
   // the arena of AParent's document. A node of this class is made here, as CreateNode would make it
-  // (the type_info objects are compared, not their names: any other class takes CreateNode).
+  // (the type_info objects are compared, not their names); any other class takes NewParsedChild.
   static std::unique_ptr<TUtf8XmlNode> NewChildOf(TUtf8XmlNode& AParent, TXmlArena* AArena) {
-    if (&typeid(AParent) == &typeid(TUtf8XmlNode))
-      return std::unique_ptr<TUtf8XmlNode>(::new (TXmlArena::Allocate(AArena, sizeof(TUtf8XmlNode)))
-                                               TUtf8XmlNode(AParent, AArena));
-    std::unique_ptr<TUtf8XmlNode> child = AParent.CreateNode(AParent.FDocument);
-    child->FParent = &AParent;
-    return child;
+    if (&typeid(AParent) == &typeid(TUtf8XmlNode)) return NewInArena<TUtf8XmlNode>(AParent, AArena);
+    return AParent.NewParsedChild(AArena);
   }
 
   // Counts a change of this node's content on its document (see TUtf8OvXml::GetChangeCount)
