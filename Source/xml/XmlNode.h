@@ -541,7 +541,9 @@ class TUtf8XmlNode {
       return reinterpret_cast<std::unique_ptr<TUtf8XmlNode>*>(FPiece + 1);
     }
     size_t Capacity() const { return FPiece ? FPiece->Capacity : 0; }
-    static size_t PieceSize(size_t ACapacity) { return sizeof(THead) + ACapacity * sizeof(std::unique_ptr<TUtf8XmlNode>); }
+    static size_t PieceSize(size_t ACapacity) {
+      return sizeof(THead) + ACapacity * sizeof(std::unique_ptr<TUtf8XmlNode>);
+    }
     // Room for one more.
     void Grow(TXmlArena* AArena);
     void FreeAll() noexcept;
