@@ -235,6 +235,7 @@ class TUtf8OvXml {
   void LoadFromSource(TStream& ASource);
   // LoadFromFile, and LoadFromFileIfPresent with AMissingAllowed.
   bool ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool AMissingAllowed, bool ALock);
+  // The load of a file already opened; false, with nothing read, for a folder when AMissingAllowed.
   bool ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissingAllowed, bool ALock);
   // Every root-level node, as WriteToStream writes it; AEncoding and ACodePage are those of
   // the codec stream written to, nullopt for another stream.
