@@ -636,6 +636,11 @@ class TXmlParser {
   static constexpr size_t kReserveLimit = 64;
   static inline void Finished(TUtf8XmlNode& N, TovParseSource& S);
   static bool Aborted(const TUtf8XmlNode& N) { return N.FDocument && N.FDocument->GetAbortParsing(); }
+  // Whether a handler of N's document sees nodes as they are read.
+  static bool Watched(const TUtf8XmlNode& N) {
+    const TUtf8OvXml* doc = N.FDocument;
+    return doc && (doc->GetOnNodeNew() || doc->GetOnNodeLoaded() || doc->GetOnProgress());
+  }
   static void NodeNew(TUtf8XmlNode& N) {
     if (N.FDocument && !N.FDocument->GetAbortParsing() && N.FDocument->GetOnNodeNew()) {
       Spoil(N);
@@ -892,6 +897,7 @@ TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
 }
 
 void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
+  const bool watched = Watched(N);
   std::string& text = S.CharData();
   text.clear();
   bool hasSubtags = false, hasCR = false, firstInValue = false, madeCharData = false;
@@ -980,10 +986,18 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     hasSubtags = true;
     if (!element) S.StepBack(2);
     TUtf8XmlNode& child = NewChild(N, ADepth);
-    if (element)
-      ReadElement(child, S, ADepth + 1);
-    else
-      ReadNode(child, S, ADepth + 1);
+    if (element) {
+      // With no handler to see it, a child whose start tag has the common shape is read here as
+      // ReadElement reads it, without the steps that are there for the handlers.
+      bool empty = false;
+      child.FElementType = TXmlElementType::xeNormal;
+      if (watched || Aborted(child) || !QuickStartTag(child, S, empty))
+        ReadElement(child, S, ADepth + 1);
+      else if (!empty && !Aborted(child))
+        Reading(child, S, ADepth + 1, [&](TovSurplusReader& AReader) { ReadContent(child, S, AReader, ADepth + 1); });
+      continue;
+    }
+    ReadNode(child, S, ADepth + 1);
     if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
       N.NodeDelete(N.GetNodeCount() - 1);
   }
