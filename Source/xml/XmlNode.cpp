@@ -64,19 +64,6 @@ size_t PutLength(char* P, size_t ALength) {
 // Up to this size a list grows to the exact size it needs: a tree holds one per element.
 constexpr size_t kTightListSize = 256;
 
-// memcpy without a call for the short texts of attributes.
-void CopyBytes(char* ATo, const char* AFrom, size_t N) {
-  if (N >= 16 && N <= 32) {
-    std::memcpy(ATo, AFrom, 16);
-    std::memcpy(ATo + N - 16, AFrom + N - 16, 16);
-  } else if (N >= 8 && N < 16) {
-    std::memcpy(ATo, AFrom, 8);
-    std::memcpy(ATo + N - 8, AFrom + N - 8, 8);
-  } else if (N > 0) {
-    std::memcpy(ATo, AFrom, N);
-  }
-}
-
 // The text before the first "=", or empty when there is none.
 std::string_view NamePart(std::string_view Item) {
   const size_t eq = Item.find('=');
@@ -281,7 +268,7 @@ void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, 
   for (size_t i = 0; i < ACount; ++i) {
     const size_t n = AItems[i].size();
     out += PutLength(out, n);
-    CopyBytes(out, AItems[i].data(), n);
+    CopyBytesInline(out, AItems[i].data(), n);
     out += n;
   }
   FSize = static_cast<uint32_t>(size);

@@ -55,6 +55,26 @@ using TUtf8XmlNodeList = std::vector<TUtf8XmlNode*>;
 
 // A list of UTF-8 texts; the node's attribute list of "name=value" items.
 // The items are packed into one buffer, each after its length, to keep nodes small.
+// memcpy without a call for the short texts of attributes: 16 bytes at a time, the last 16
+// ending where the text ends; shorter texts in two pieces that may overlap. Long texts take
+// memcpy.
+inline void CopyBytesInline(char* ATo, const char* AFrom, size_t N) {
+  if (N > 128) {
+    std::memcpy(ATo, AFrom, N);
+  } else if (N >= 16) {
+    for (size_t i = 0; i + 16 < N; i += 16) std::memcpy(ATo + i, AFrom + i, 16);
+    std::memcpy(ATo + N - 16, AFrom + N - 16, 16);
+  } else if (N >= 8) {
+    std::memcpy(ATo, AFrom, 8);
+    std::memcpy(ATo + N - 8, AFrom + N - 8, 8);
+  } else if (N >= 4) {
+    std::memcpy(ATo, AFrom, 4);
+    std::memcpy(ATo + N - 4, AFrom + N - 4, 4);
+  } else {
+    for (size_t i = 0; i < N; ++i) ATo[i] = AFrom[i];
+  }
+}
+
 class TovUTF8StringList {
  public:
   // Each item stands after its length: one byte below kLongItem, else kLongItem and four bytes.
@@ -163,7 +183,7 @@ class TovUTF8StringList {
                                 TXmlArena* AArena);
   // Writes the items of AddSpannedItems at P, each after its length of one byte.
   static void PutSpan(char* P, std::string_view ASpan, const std::string_view* AItems, size_t ACount) {
-    std::memcpy(P + 1, ASpan.data(), ASpan.size());
+    CopyBytesInline(P + 1, ASpan.data(), ASpan.size());
     for (size_t i = 0; i < ACount; ++i) P[AItems[i].data() - ASpan.data()] = static_cast<char>(AItems[i].size());
   }
   // Room for ASize bytes in all when ACount items are appended; the old buffer as Regrow gives it

@@ -91,6 +91,31 @@ TEST(XmlStringList, ItemsNamesAndValues) {
   EXPECT_EQ(copy.GetItems(3), "new=y");
 }
 
+TEST(XmlStringList, ItemsOfEveryLengthAreCopiedWhole) {
+  // Items are copied 16 bytes at a time with a last piece that overlaps: every length up to past
+  // the one where the copy is left to memcpy, with bytes that differ so that a misplaced piece
+  // shows.
+  for (size_t n = 0; n <= 300; ++n) {
+    std::string value;
+    for (size_t i = 0; i < n; ++i) value += static_cast<char>('a' + i % 26);
+    const std::string item = "k=\"" + value + "\"";
+    TovUTF8StringList list;
+    const std::string_view items[] = {item, "b=\"1\""};
+    list.AddItems(items, 2);
+    ASSERT_EQ(list.GetCount(), 2) << n;
+    EXPECT_EQ(list.Item(0), item) << n;
+    EXPECT_EQ(list.Item(1), "b=\"1\"") << n;
+    // As the parser hands them over: one span, the items one blank apart.
+    const std::string span = "x=\"1\" " + item;
+    const std::string_view parts[] = {std::string_view(span).substr(0, 5), std::string_view(span).substr(6)};
+    TovUTF8StringList spanned;
+    spanned.AddSpannedItems(span, parts, 2);
+    ASSERT_EQ(spanned.GetCount(), 2) << n;
+    EXPECT_EQ(spanned.Item(0), "x=\"1\"") << n;
+    EXPECT_EQ(spanned.Item(1), item) << n;
+  }
+}
+
 TEST(XmlNodeName, WhiteSpaceIsRefusedEverywhere) {
   for (const char* bad : {"a b", "a\tb", "a\nb", "a\rb", " "}) {
     TUtf8XmlNode node(nullptr, "ok");
