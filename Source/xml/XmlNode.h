@@ -53,8 +53,6 @@ enum class TBinaryEncodingType : uint8_t { xbeBinHex, xbeBase64 };
 // Non-owning references to nodes, filled by the lookups that return several.
 using TUtf8XmlNodeList = std::vector<TUtf8XmlNode*>;
 
-// A list of UTF-8 texts; the node's attribute list of "name=value" items.
-// The items are packed into one buffer, each after its length, to keep nodes small.
 // memcpy without a call for the short texts of attributes: 16 bytes at a time, the last 16
 // ending where the text ends; shorter texts in two pieces that may overlap. Long texts take
 // memcpy.
@@ -75,6 +73,8 @@ inline void CopyBytesInline(char* ATo, const char* AFrom, size_t N) {
   }
 }
 
+// A list of UTF-8 texts; the node's attribute list of "name=value" items.
+// The items are packed into one buffer, each after its length, to keep nodes small.
 class TovUTF8StringList {
  public:
   // Each item stands after its length: one byte below kLongItem, else kLongItem and four bytes.

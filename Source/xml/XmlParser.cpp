@@ -622,7 +622,11 @@ class TXmlParser {
   static bool QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty);
   static void ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   // An element whose "<" has been read, with the name's first byte next: the rest of ReadNode.
-  static void ReadElement(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
+  [[gnu::always_inline]] static inline void ReadElement(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
+  // The two ways on of ReadElement, kept out of the loop it is inlined into: from the start tag
+  // on, AQuick as ReadTag takes it, and from the content on, the start tag read.
+  static void ReadElementTag(TUtf8XmlNode& N, TovParseSource& S, int ADepth, bool AQuick);
+  static void ReadElementContent(TUtf8XmlNode& N, TovParseSource& S, int ADepth);
   // Reads through AReadBody(reader) with ADepth as the source's depth, then reports the node
   // finished, also when the reading fails.
   template <typename F>
@@ -799,11 +803,28 @@ void TXmlParser::ReadNode(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
 
 void TXmlParser::ReadElement(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
   if (Aborted(N)) return;
-  Reading(N, S, ADepth, [&](TovSurplusReader& R) {
-    const TXmlTagRow& row = XmlTagTable[kXmlTagNormal];
-    N.FElementType = row.Kind;
-    ReadTag(N, S, R, ADepth, row, true);
-  });
+  N.FElementType = XmlTagTable[kXmlTagNormal].Kind;
+  bool quick = true;
+  if (!Watched(N)) {
+    // With no handler to see the node, a start tag of the common shape is read before the steps
+    // that are there for the handlers: an element without content needs none of them. Any other
+    // shape takes the general way at once.
+    bool empty = false;
+    if (QuickStartTag(N, S, empty)) {
+      if (!empty && !Aborted(N)) ReadElementContent(N, S, ADepth);
+      return;
+    }
+    quick = false;
+  }
+  ReadElementTag(N, S, ADepth, quick);
+}
+
+void TXmlParser::ReadElementTag(TUtf8XmlNode& N, TovParseSource& S, int ADepth, bool AQuick) {
+  Reading(N, S, ADepth, [&](TovSurplusReader& R) { ReadTag(N, S, R, ADepth, XmlTagTable[kXmlTagNormal], AQuick); });
+}
+
+void TXmlParser::ReadElementContent(TUtf8XmlNode& N, TovParseSource& S, int ADepth) {
+  Reading(N, S, ADepth, [&](TovSurplusReader& R) { ReadContent(N, S, R, ADepth); });
 }
 
 void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
@@ -897,7 +918,6 @@ TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
 }
 
 void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
-  const bool watched = Watched(N);
   std::string& text = S.CharData();
   text.clear();
   bool hasSubtags = false, hasCR = false, firstInValue = false, madeCharData = false;
@@ -986,18 +1006,10 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     hasSubtags = true;
     if (!element) S.StepBack(2);
     TUtf8XmlNode& child = NewChild(N, ADepth);
-    if (element) {
-      // With no handler to see it, a child whose start tag has the common shape is read here as
-      // ReadElement reads it, without the steps that are there for the handlers.
-      bool empty = false;
-      child.FElementType = TXmlElementType::xeNormal;
-      if (watched || Aborted(child) || !QuickStartTag(child, S, empty))
-        ReadElement(child, S, ADepth + 1);
-      else if (!empty && !Aborted(child))
-        Reading(child, S, ADepth + 1, [&](TovSurplusReader& AReader) { ReadContent(child, S, AReader, ADepth + 1); });
-      continue;
-    }
-    ReadNode(child, S, ADepth + 1);
+    if (element)
+      ReadElement(child, S, ADepth + 1);
+    else
+      ReadNode(child, S, ADepth + 1);
     if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
       N.NodeDelete(N.GetNodeCount() - 1);
   }
