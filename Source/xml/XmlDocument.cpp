@@ -340,14 +340,17 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
   // One byte more than the size, so that a short read tells the end (a file that grew meanwhile
   // is read on).
   for (size_t want = static_cast<size_t>(info.st_size) + 1;; want = std::max<size_t>(want, 65536)) {
-    bytes.resize(used + want);
-    const ssize_t n = ::read(handle, bytes.data() + used, want);
+    ssize_t n = 0;
+    // The room is read into as it is, without being cleared first.
+    bytes.resize_and_overwrite(used + want, [&](char* AData, size_t) {
+      n = ::read(handle, AData + used, want);
+      return used + static_cast<size_t>(std::max<ssize_t>(n, 0));
+    });
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EReadError(Format(SFReadErrorEx, {name, SysErrorText(errno)}));
     used += static_cast<size_t>(n);
     if (static_cast<size_t>(n) < want) break;
   }
-  bytes.resize(used);
   // In memory the bytes need no buffer between them and the codec.
   TMemoryStream memory(std::move(bytes));
   LoadFromSource(memory);

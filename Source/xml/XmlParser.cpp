@@ -735,7 +735,11 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     break;
   }
   S.Skip(static_cast<size_t>(q + 1 - p));
-  N.FName = name;
+  // The size handed to the callback may exceed the one asked for: the name's own is used.
+  N.FName.resize_and_overwrite(name.size(), [&](char* ATo, size_t) {
+    CopyBytesInline(ATo, name.data(), name.size());
+    return name.size();
+  });
   N.KeepName();
   if (count == 0) return true;
   TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);

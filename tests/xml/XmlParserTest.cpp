@@ -368,6 +368,19 @@ TEST(XmlParser, PageBoundary) {
   }
 }
 
+TEST(XmlParser, ElementNamesOfEveryLengthAreReadWhole) {
+  // Short names live in the string itself, longer ones on the heap: every length across that
+  // border and well past it, with bytes that differ so that a name cut or run long shows.
+  for (size_t n = 1; n <= 80; ++n) {
+    std::string name;
+    for (size_t i = 0; i < n; ++i) name += static_cast<char>('a' + i % 26);
+    TUtf8OvXml doc;
+    doc.LoadFromStream(
+        *std::make_unique<TovUTF8StringStream>("<r><" + name + " v=\"1\"/><" + name + ">x</" + name + "></r>"));
+    ASSERT_EQ(DumpDocument(doc), "E:r(E:" + name + "[v=\"1\"], E:" + name + "=\"x\")") << n;
+  }
+}
+
 TEST(XmlParser, NonAsciiChildNameThroughTheCodec) {
   const std::string text = "<a><ñame>1</ñame></a>";
   for (TStringEncodingType encoding : {TStringEncodingType::seUTF8, TStringEncodingType::seUTF16LE}) {
