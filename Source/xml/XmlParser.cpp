@@ -116,23 +116,35 @@ inline const char* SkipTagName(const char* P, const char* E) {
 // An attribute written name="value" or name='value' from P: the byte after the closing quote,
 // or null for another shape or when the window ends first. A short attribute is seen in one
 // 16-byte compare.
+#if defined(__SSE2__)
+// The bytes of V that end an attribute's name (code 0x20 and below, quotes, ">" and "="), and
+// its double and single quotes.
+struct TNameStops {
+  __m128i Stops, Doubles, Singles;
+};
+inline TNameStops NameStopsOf(__m128i V) {
+  const __m128i dq = _mm_cmpeq_epi8(V, _mm_set1_epi8('"'));
+  const __m128i sq = _mm_cmpeq_epi8(V, _mm_set1_epi8('\''));
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(V, _mm_set1_epi8(' ')), V);
+  const __m128i gtEq = _mm_or_si128(_mm_cmpeq_epi8(V, _mm_set1_epi8('>')), _mm_cmpeq_epi8(V, _mm_set1_epi8('=')));
+  return {_mm_or_si128(_mm_or_si128(low, gtEq), _mm_or_si128(dq, sq)), dq, sq};
+}
+inline unsigned BitsOf(__m128i AMatches) { return static_cast<unsigned>(_mm_movemask_epi8(AMatches)); }
+#endif
+
 inline const char* SkipAttribute(const char* P, const char* E) {
 #if defined(__SSE2__)
   constexpr int kWidth = 16;
   if (E - P > kWidth) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-    const __m128i dq = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
-    const __m128i sq = _mm_cmpeq_epi8(v, _mm_set1_epi8('\''));
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
-    const __m128i gtEq = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
-    const __m128i ends = _mm_or_si128(_mm_or_si128(low, gtEq), _mm_or_si128(dq, sq));
-    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    const TNameStops found = NameStopsOf(v);
+    const unsigned stops = BitsOf(found.Stops);
     if (stops != 0) {
       // The first stop must be "=" and the byte after it a quote; the bits tell, without reading
       // the bytes again.
-      const auto eqs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
-      const auto doubles = static_cast<unsigned>(_mm_movemask_epi8(dq));
-      const auto singles = static_cast<unsigned>(_mm_movemask_epi8(sq));
+      const unsigned eqs = BitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
+      const unsigned doubles = BitsOf(found.Doubles);
+      const unsigned singles = BitsOf(found.Singles);
       const unsigned first = stops & (0u - stops);
       if (first == 1 || (eqs & first) == 0) return nullptr;
       const int eq = std::countr_zero(first);
@@ -163,6 +175,33 @@ inline const char* SkipAttribute(const char* P, const char* E) {
   const char* close = FindByte(eq + 2, E, eq[1]);
   return close ? close + 1 : nullptr;
 }
+
+#if defined(__SSE2__)
+// Bits of the bytes of a start tag, the tag's first byte the lowest: those that end an
+// attribute's name as SkipAttribute has it (code 0x20 and below, quotes, ">" and "="), and the
+// double quotes; taken 32 bytes at a time.
+struct TTagBits {
+  uint64_t NameStops = 0;
+  uint64_t Doubles = 0;
+  // Adds the 32 bytes from P + AFrom (0 or 32).
+  void Add32(const char* P, int AFrom) {
+    for (int k = AFrom; k < AFrom + 32; k += 16) {
+      const TNameStops found = NameStopsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + k)));
+      NameStops |= static_cast<uint64_t>(BitsOf(found.Stops)) << k;
+      Doubles |= static_cast<uint64_t>(BitsOf(found.Doubles)) << k;
+    }
+  }
+};
+// The single quotes among the AKnown bytes from P, as TTagBits has the double ones.
+inline uint64_t Singles(const char* P, int AKnown) {
+  uint64_t bits = 0;
+  for (int k = 0; k < AKnown; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + k));
+    bits |= static_cast<uint64_t>(BitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')))) << k;
+  }
+  return bits;
+}
+#endif
 
 // The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
 // whether it holds a CR, and whether all its bytes are of code 0x20 and below.
@@ -709,6 +748,51 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   std::string_view* const items = held.At;
   size_t count = 0;
   bool spaced = true;  // each attribute after one blank
+#if defined(__SSE2__)
+  // Attributes one blank apart among the tag's first 64 bytes are found on bit masks of those
+  // bytes, taken 32 at a time: where one attribute ends then gives where the next begins
+  // without a load of the text that would have to wait for it. The loop below takes over, from
+  // the last attribute taken, at anything else, and reads that as before.
+  if (e - p > 64 && q[0] == ' ') {
+    TTagBits bits;
+    bits.Add32(p, 0);
+    size_t known = 32;  // bytes with their bits
+    // Whether byte AAt has its bits, taking the next 32 bytes when it lies there.
+    const auto has = [&](size_t AAt) {
+      if (AAt < known) return true;
+      if (known == 64 || AAt >= 64) return false;
+      bits.Add32(p, 32);
+      known = 64;
+      return true;
+    };
+    size_t at = static_cast<size_t>(q - p);  // a blank
+    while (has(at + 2) && IsXmlWhiteSpace(p[at]) && count < kMaxItems) {
+      const size_t start = at + 1;
+      const char first = p[start];
+      if (IsXmlWhiteSpace(first) || first == '>' || first == '/') break;
+      uint64_t nameStops = bits.NameStops >> start;
+      if (nameStops == 0 && has(32)) nameStops = bits.NameStops >> start;
+      if (nameStops == 0) break;
+      const size_t eq = start + static_cast<size_t>(std::countr_zero(nameStops));
+      if (eq == start || !has(eq + 2) || p[eq] != '=') break;
+      const char quote = p[eq + 1];
+      if (quote != '"' && quote != '\'') break;
+      const uint64_t same = quote == '"' ? bits.Doubles : Singles(p, static_cast<int>(known));
+      size_t after;
+      if (const uint64_t closing = same >> (eq + 2); closing != 0) {
+        after = eq + 2 + static_cast<size_t>(std::countr_zero(closing)) + 1;
+      } else {
+        // A value that runs past the bytes with bits: its end as SkipAttribute finds it.
+        const char* close = FindByte(p + known, e, quote);
+        if (!close) break;
+        after = static_cast<size_t>(close - p) + 1;
+      }
+      items[count++] = std::string_view(p + start, after - start);
+      at = after;
+    }
+    q = p + at;
+  }
+#endif
   for (;;) {
     if (q == e) return false;
     if (IsXmlWhiteSpace(*q)) {

@@ -381,6 +381,41 @@ TEST(XmlParser, ElementNamesOfEveryLengthAreReadWhole) {
   }
 }
 
+TEST(XmlParser, StartTagsOfEveryLayoutAsTheGeneralRulesHaveThem) {
+  // Long start tags are read on bit masks of their first bytes: attributes placed across those
+  // bytes' borders, by names of every length up to past them, must come out as the general
+  // rules of the tag text have them.
+  std::string many, thirty(30, 'x');
+  for (int i = 0; i < 33; ++i) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  const std::string layouts[] = {
+      " a=\"1\" b=\"22\" c=\"333\" d=\"4444\" e=\"55555\"",
+      " name=\"Key12\" context=\"Test\" filename=\"/srv/app/test/config12.xml\"",
+      " v='single' w=\"double\" x='it\"s' y=\"it's\"",
+      " long=\"" + std::string(70, 'v') + "\" after=\"1\"",
+      " a=\"" + thirty + "\" b='" + thirty + "' c=\"" + thirty + "\"",
+      " a=\"1\"  b=\"2\" c=\"3\"",
+      " a=\"1\"\tb=\"2\"\nc=\"3\"\rd=\"4\"",
+      " a=\"x>y\" b=\"p q\" c=\"=\" d='\"'",
+      " a/b=\"1\" c=\"2\"",
+      " a=\"1\"b=\"2\" c=\"3\"",
+      " a=1 b=\"2\"",
+      " a = \"1\" b=\"2\"",
+      " a=\"1\" 'b' c=\"2\"",
+      many,
+  };
+  for (const std::string& layout : layouts) {
+    for (size_t n = 1; n <= 70; ++n) {
+      const std::string name(n, 'n');
+      const std::string tag = name + layout;
+      TUtf8OvXml doc;
+      doc.LoadFromStream(*std::make_unique<TovUTF8StringStream>("<r><" + tag + "/>" + std::string(100, ' ') + "</r>"));
+      TUtf8XmlNode expected(nullptr);
+      xmlparse::ParseTag(expected, tag, 1, static_cast<int64_t>(tag.size()) + 1);
+      ASSERT_EQ(DumpNode(*doc.GetRoot()->GetNodes(0)), DumpNode(expected)) << n << layout;
+    }
+  }
+}
+
 TEST(XmlParser, NonAsciiChildNameThroughTheCodec) {
   const std::string text = "<a><ñame>1</ñame></a>";
   for (TStringEncodingType encoding : {TStringEncodingType::seUTF8, TStringEncodingType::seUTF16LE}) {
