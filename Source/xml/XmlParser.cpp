@@ -113,9 +113,6 @@ inline const char* SkipTagName(const char* P, const char* E) {
   return E;
 }
 
-// An attribute written name="value" or name='value' from P: the byte after the closing quote,
-// or null for another shape or when the window ends first. A short attribute is seen in one
-// 16-byte compare.
 #if defined(__SSE2__)
 // The bytes of V that end an attribute's name (code 0x20 and below, quotes, ">" and "="), and
 // its double and single quotes.
@@ -132,6 +129,9 @@ inline TNameStops NameStopsOf(__m128i V) {
 inline unsigned BitsOf(__m128i AMatches) { return static_cast<unsigned>(_mm_movemask_epi8(AMatches)); }
 #endif
 
+// An attribute written name="value" or name='value' from P: the byte after the closing quote,
+// or null for another shape or when the window ends first. A short attribute is seen in one
+// 16-byte compare.
 inline const char* SkipAttribute(const char* P, const char* E) {
 #if defined(__SSE2__)
   constexpr int kWidth = 16;
