@@ -768,8 +768,8 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     size_t at = static_cast<size_t>(q - p);  // a blank
     while (has(at + 2) && IsXmlWhiteSpace(p[at]) && count < kMaxItems) {
       const size_t start = at + 1;
-      const char first = p[start];
-      if (IsXmlWhiteSpace(first) || first == '>' || first == '/') break;
+      // Another blank or ">" stops the name at once (below); "/" does not, but ends the tag.
+      if (p[start] == '/') break;
       uint64_t nameStops = bits.NameStops >> start;
       if (nameStops == 0 && has(32)) nameStops = bits.NameStops >> start;
       if (nameStops == 0) break;
@@ -1117,9 +1117,8 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     };
     // Without event handlers only the reading above adds children, so the search is needed only
     // when it made character data.
-    const TUtf8OvXml* doc = N.FDocument;
     TUtf8XmlNode* last = nullptr;
-    if (madeCharData || (doc && (doc->GetOnNodeNew() || doc->GetOnNodeLoaded() || doc->GetOnProgress())))
+    if (madeCharData || Watched(N))
       for (int i = N.GetNodeCount() - 1; i >= 0 && !last; --i)
         if (N.GetNodes(i)->FElementType == TXmlElementType::xeCharData) last = N.GetNodes(i);
     if (last) trimEnd(*last);
