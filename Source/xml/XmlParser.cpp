@@ -192,15 +192,6 @@ struct TTagBits {
     }
   }
 };
-// The single quotes among the AKnown bytes from P, as TTagBits has the double ones.
-inline uint64_t Singles(const char* P, int AKnown) {
-  uint64_t bits = 0;
-  for (int k = 0; k < AKnown; k += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + k));
-    bits |= static_cast<uint64_t>(BitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')))) << k;
-  }
-  return bits;
-}
 #endif
 
 // The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
@@ -749,44 +740,45 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   size_t count = 0;
   bool spaced = true;  // each attribute after one blank
 #if defined(__SSE2__)
-  // Attributes one blank apart among the tag's first 64 bytes are found on bit masks of those
-  // bytes, taken 32 at a time: where one attribute ends then gives where the next begins
-  // without a load of the text that would have to wait for it. The loop below takes over, from
-  // the last attribute taken, at anything else, and reads that as before.
+  // Attributes one blank apart among the tag's first 64 bytes, their values in double quotes, are
+  // found on bit masks of those bytes, taken 32 at a time: each value lies between the next two
+  // double quotes, so one attribute's place is found without waiting for the one before it,
+  // and the bytes are read only to confirm the shape. The loop below takes over, from the last
+  // attribute taken, at anything else, and reads that as before.
   if (e - p > 64 && q[0] == ' ') {
     TTagBits bits;
     bits.Add32(p, 0);
-    size_t known = 32;  // bytes with their bits
-    // Whether byte AAt has its bits, taking the next 32 bytes when it lies there.
-    const auto has = [&](size_t AAt) {
-      if (AAt < known) return true;
-      if (known == 64 || AAt >= 64) return false;
-      bits.Add32(p, 32);
-      known = 64;
-      return true;
-    };
+    bool all = false;                // whether the bits cover the 64 bytes
+    uint64_t quotes = bits.Doubles;  // the double quotes after the attributes taken
     size_t at = static_cast<size_t>(q - p);  // a blank
-    while (has(at + 2) && IsXmlWhiteSpace(p[at]) && count < kMaxItems) {
+    // From a blank past byte 59 not even the shortest attribute, a="", ends within the 64 bytes.
+    while (at <= 59 && IsXmlWhiteSpace(p[at]) && count < kMaxItems) {
       const size_t start = at + 1;
       // Another blank or ">" stops the name at once (below); "/" does not, but ends the tag.
       if (p[start] == '/') break;
-      uint64_t nameStops = bits.NameStops >> start;
-      if (nameStops == 0 && has(32)) nameStops = bits.NameStops >> start;
-      if (nameStops == 0) break;
-      const size_t eq = start + static_cast<size_t>(std::countr_zero(nameStops));
-      if (eq == start || !has(eq + 2) || p[eq] != '=') break;
-      const char quote = p[eq + 1];
-      if (quote != '"' && quote != '\'') break;
-      const uint64_t same = quote == '"' ? bits.Doubles : Singles(p, static_cast<int>(known));
-      size_t after;
-      if (const uint64_t closing = same >> (eq + 2); closing != 0) {
-        after = eq + 2 + static_cast<size_t>(std::countr_zero(closing)) + 1;
-      } else {
-        // A value that runs past the bytes with bits: its end as SkipAttribute finds it.
-        const char* close = FindByte(p + known, e, quote);
-        if (!close) break;
-        after = static_cast<size_t>(close - p) + 1;
+      // Fewer than two quotes left: the next 32 bytes are taken, when they are not yet.
+      if ((quotes & (quotes - 1)) == 0 && !all) {
+        bits.Add32(p, 32);
+        all = true;
+        quotes = bits.Doubles & (~uint64_t{0} << start);
       }
+      if (quotes == 0) break;
+      const size_t open = static_cast<unsigned>(std::countr_zero(quotes));
+      quotes &= quotes - 1;
+      // The name: from start to the "=" before the quote, with no byte that ends a name.
+      const size_t eq = open - 1;
+      if (eq <= start || p[eq] != '=' || (bits.NameStops & (~uint64_t{0} << start) & ((uint64_t{1} << eq) - 1)) != 0)
+        break;
+      if (quotes == 0) {
+        // A value that runs past the 64 bytes: its end as SkipAttribute finds it.
+        const char* close = FindByte(p + 64, e, '"');
+        if (!close) break;
+        items[count++] = std::string_view(p + start, static_cast<size_t>(close + 1 - (p + start)));
+        at = static_cast<size_t>(close + 1 - p);
+        break;
+      }
+      const size_t after = static_cast<unsigned>(std::countr_zero(quotes)) + 1;
+      quotes &= quotes - 1;
       items[count++] = std::string_view(p + start, after - start);
       at = after;
     }

@@ -401,6 +401,8 @@ TEST(XmlParser, StartTagsOfEveryLayoutAsTheGeneralRulesHaveThem) {
       " a=1 b=\"2\"",
       " a = \"1\" b=\"2\"",
       " a=\"1\" 'b' c=\"2\"",
+      " a=\"\" b=\"\" c=\"\"",
+      " a=\"1\" /=\"2\"",
       many,
   };
   for (const std::string& layout : layouts) {
