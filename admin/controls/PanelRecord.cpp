@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string_view>
+#include <vector>
 
 #include "Source/xml/WideXml.h"
 
@@ -17,11 +18,13 @@ namespace {
 
 constexpr int kXmlNodeRole = Qt::UserRole;
 
-// One pass over the folder: the entries that are folders (links to folders included), or
-// those that are not. The entry's type comes with its name where the file system gives it.
-void AppendEntries(const Utf8String& AFolder, bool AFolders, TStringList& AList) {
+// One pass over the folder: the files (anything that is not a folder) in the order read, then
+// the folders (links to folders included). The entry's type comes with its name where the file
+// system gives it.
+void AppendEntries(const Utf8String& AFolder, TStringList& AList) {
   DIR* dir = ::opendir(AFolder.c_str());
   if (dir == nullptr) return;
+  std::vector<String> folders;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
@@ -30,9 +33,13 @@ void AppendEntries(const Utf8String& AFolder, bool AFolders, TStringList& AList)
       struct stat status{};
       folder = ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
     }
-    if (folder == AFolders) AList.AddObject(Utf8ToUtf16(name), AFolders ? 1 : 0);
+    if (folder)
+      folders.push_back(Utf8ToUtf16(name));
+    else
+      AList.AddObject(Utf8ToUtf16(name), 0);
   }
   ::closedir(dir);
+  for (const String& name : folders) AList.AddObject(name, 1);
 }
 
 }  // namespace
@@ -56,8 +63,7 @@ void ListFolderEntries(const String& AFolder, TStringList& AList) {
   // The system would see only the part before a NUL: a different folder.
   if (folder.find('\0') != Utf8String::npos) return;
   if (folder.empty() || folder.back() != '/') folder += '/';
-  AppendEntries(folder, false, AList);
-  AppendEntries(folder, true, AList);
+  AppendEntries(folder, AList);
 }
 
 }  // namespace vrd
