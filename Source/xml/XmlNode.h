@@ -53,9 +53,9 @@ enum class TBinaryEncodingType : uint8_t { xbeBinHex, xbeBase64 };
 // Non-owning references to nodes, filled by the lookups that return several.
 using TUtf8XmlNodeList = std::vector<TUtf8XmlNode*>;
 
-// memcpy without a call for the short texts of attributes: 16 bytes at a time, the last 16
-// ending where the text ends; shorter texts in two pieces that may overlap. Long texts take
-// memcpy.
+// memcpy without a call for the short texts of a tag (names, attributes): 16 bytes at a time,
+// the last 16 ending where the text ends; shorter texts in two pieces that may overlap. Long
+// texts take memcpy.
 inline void CopyBytesInline(char* ATo, const char* AFrom, size_t N) {
   if (N > 128) {
     std::memcpy(ATo, AFrom, N);
