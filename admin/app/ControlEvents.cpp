@@ -1,5 +1,6 @@
 #include "admin/app/ControlEvents.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -22,6 +23,15 @@ bool FocusOnlyBorrowed(const QEvent* AEvent) {
   return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason || reason == Qt::ActiveWindowFocusReason;
 }
 
+// An item view repaints itself when it takes the focus. A handler that processes pending
+// messages (the window title's does) would have the view painted before that and once more
+// after, so the view takes the focus first. Not without a current item: taking the focus may
+// then make one, and its selection handler must run after the handler of the focus.
+bool TakesFocusFirst(QWidget* AControl) {
+  const auto* view = qobject_cast<QAbstractItemView*>(AControl);
+  return view != nullptr && view->currentIndex().isValid();
+}
+
 // A disabled control takes no mouse input: Qt shows it to the event filter all the same.
 bool IsMouseInput(QEvent::Type AType) {
   return AType == QEvent::Enter || AType == QEvent::MouseButtonPress || AType == QEvent::MouseMove ||
@@ -41,6 +51,12 @@ TControlEvents& TControlEvents::Of(QWidget* AControl) {
 
 bool TControlEvents::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched != FControl) return false;
+  if (AEvent->type() == QEvent::FocusIn && TakesFocusFirst(FControl)) {
+    // QObject's event() is public: the control's own handling, as its delivery would call it.
+    static_cast<QObject*>(FControl)->event(AEvent);
+    Guarded([&] { Dispatch(AEvent); });
+    return true;
+  }
   Guarded([&] { Dispatch(AEvent); });
   return false;
 }
