@@ -3,7 +3,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "admin/app/TreeTexts.h"
 #include "admin/controls/PanelRecord.h"
@@ -90,6 +94,44 @@ std::filesystem::path RealFolder(const String& AFolder) {
   return error ? std::filesystem::path() : real;
 }
 
+// The nodes of one folder differ mostly in their captions. Each is copied from a node made once
+// for its kind, picture and unread mark: the copy shares the pattern's roles, where setting them
+// one by one on every node costs an allocation each.
+class TFolderNodeMaker {
+ public:
+  explicit TFolderNodeMaker(const TImageList& AImages) : FImages(AImages) {}
+
+  // AUnread: -1 for a file's node, which carries no unread mark.
+  QTreeWidgetItem* Make(const String& ACaption, int AKind, int AImage, int AUnread) {
+    auto pattern = std::find_if(FPatterns.begin(), FPatterns.end(), [&](const TPattern& P) {
+      return P.Kind == AKind && P.Image == AImage && P.Unread == AUnread;
+    });
+    if (pattern == FPatterns.end()) {
+      auto node = std::make_unique<QTreeWidgetItem>();
+      SetTreeNodeKind(node.get(), AKind);
+      SetNodeImage(node.get(), AImage, FImages);
+      if (AUnread >= 0) MarkUnread(node.get(), AUnread != 0);
+      FPatterns.push_back({AKind, AImage, AUnread, std::move(node)});
+      pattern = std::prev(FPatterns.end());
+    }
+    auto* node = new QTreeWidgetItem(*pattern->Node);
+    // A copied node keeps its pattern's roles and flags, not its indicator policy.
+    node->setChildIndicatorPolicy(pattern->Node->childIndicatorPolicy());
+    node->setText(0, QString::fromStdU16String(ACaption));
+    return node;
+  }
+
+ private:
+  struct TPattern {
+    int Kind;
+    int Image;
+    int Unread;
+    std::unique_ptr<QTreeWidgetItem> Node;
+  };
+  const TImageList& FImages;
+  std::vector<TPattern> FPatterns;
+};
+
 }  // namespace
 
 void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth, bool ALocalTree,
@@ -98,30 +140,22 @@ void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth,
   ListFolderEntries(AFolder, entries);
   // Made apart from the tree and added at once: one insertion for the whole folder.
   QList<QTreeWidgetItem*> nodes;
+  TFolderNodeMaker maker(AImages);
   for (int i = 0; i < entries.GetCount(); ++i) {
     const String& name = entries.GetStrings(i);
-    const bool file = entries.GetObjects(i).AsInt() == 0;
-    const int kind = file ? RecognisedFileKind(name, ALocalTree) : -1;
-    if (file && kind < 0) continue;
-    auto* node = new QTreeWidgetItem();
-    node->setText(0, QString::fromStdU16String(name));
-    if (file) {
-      SetTreeNodeKind(node, kind);
-      SetNodeImage(node, FileImage(kind), AImages);
-    } else {
-      if (ALocalTree) {
-        SetTreeNodeKind(node, nkLocalFolder);
-        SetNodeImage(node, ADepth == 1 ? 0 : kNoImage, AImages);
-      } else {
-        SetTreeNodeKind(node, ADepth == 1 ? nkBranch : nkSubBranch);
-        SetNodeImage(node, ADepth == 1 ? 7 : 11, AImages);
-      }
-      // Below the first level a look inside tells whether the folder has anything to show,
-      // so that only those offer the arrow; the first level is shown without one look per
-      // branch, and each of its folders offers the arrow until it is read.
-      MarkUnread(node, ADepth == 1 || HoldsShownEntry(AFolder + u"/" + name, ALocalTree));
+    if (entries.GetObjects(i).AsInt() == 0) {
+      const int kind = RecognisedFileKind(name, ALocalTree);
+      if (kind >= 0) nodes.append(maker.Make(name, kind, FileImage(kind), -1));
+      continue;
     }
-    nodes.append(node);
+    // Below the first level a look inside tells whether the folder has anything to show, so
+    // that only those offer the arrow; the first level is shown without one look per branch,
+    // and each of its folders offers the arrow until it is read.
+    const int unread = ADepth == 1 || HoldsShownEntry(AFolder + u"/" + name, ALocalTree) ? 1 : 0;
+    if (ALocalTree)
+      nodes.append(maker.Make(name, nkLocalFolder, ADepth == 1 ? 0 : kNoImage, unread));
+    else
+      nodes.append(maker.Make(name, ADepth == 1 ? nkBranch : nkSubBranch, ADepth == 1 ? 7 : 11, unread));
   }
   AParent->addChildren(nodes);
 }
