@@ -23,6 +23,7 @@
 #include "admin/app/SpeedButton.h"
 #include "admin/app/Splitter.h"
 #include "admin/controls/ControlTag.h"
+#include "admin/controls/ScrollBarStyle.h"
 #include "admin/controls/Shape.h"
 #include "admin/controls/ValueListEditor.h"
 #include "admin/model/ScreenScaling.h"
@@ -89,6 +90,8 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent) : QMai
   CreateControls();
   new TDialogReturn(this);
   FormCreate(AArguments);
+  // Every scroll area of the window exists by now, those of the custom panels too.
+  UseBandedScrollBars(this, new TBandedScrollBarStyle(this));
 }
 
 TfmMain::~TfmMain() { FormDestroy(); }
