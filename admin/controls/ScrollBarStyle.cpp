@@ -39,7 +39,10 @@ bool TBandedScrollBarStyle::DrawInBands(const QStyleOptionComplex* AOption, QPai
   if (device == nullptr || device->devType() != QInternal::Image) return false;
   auto* target = static_cast<QImage*>(device);
   const QTransform toDevice = APainter->deviceTransform();
-  if (toDevice.type() > QTransform::TxTranslate || target->depth() != 32 || target->devicePixelRatio() != 1)
+  // A shared image would be copied on the first write to its rows, away from the rows that the
+  // painter's engine writes.
+  if (toDevice.type() > QTransform::TxTranslate || target->depth() != 32 || target->devicePixelRatio() != 1 ||
+      !target->isDetached())
     return false;
   const QRect bar = toDevice.mapRect(AOption->rect);
   if (bar.height() <= kBandRows + kBandRows / 2 || !target->rect().contains(bar)) return false;
@@ -57,6 +60,7 @@ bool TBandedScrollBarStyle::DrawInBands(const QStyleOptionComplex* AOption, QPai
     painter.setFont(APainter->font());
     painter.setPen(APainter->pen());
     painter.setBrush(APainter->brush());
+    painter.setBrushOrigin(APainter->brushOrigin());
     painter.setBackground(APainter->background());
     painter.setBackgroundMode(APainter->backgroundMode());
     painter.setRenderHints(APainter->renderHints());
