@@ -1,7 +1,6 @@
 #include "admin/app/Program.h"
 
 #include <QApplication>
-#include <QThreadPool>
 
 #include "admin/app/AboutBox.h"
 #include "admin/app/AppMessages.h"
@@ -14,20 +13,8 @@
 
 namespace vrd {
 
-namespace {
-
-// The tool paints on its one GUI thread. Qt's raster painting hands each tall translucent or
-// gradient fill to the global thread pool in slices, and the pool has a worker per processor:
-// for the tool's narrow widgets, waking them costs far more than the fill (a tree's scroll bar,
-// 16 by 560 pixels, took 0.7 ms to paint with eight workers and 0.4 ms with one). The tool has
-// no other use for that pool.
-void LimitPaintWorkers() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
-
-}  // namespace
-
 TVERedavProgram::TVERedavProgram(const std::vector<String>& AArguments)
     : FMainWindow(std::make_unique<TfmMain>(AArguments)) {
-  LimitPaintWorkers();
   FMainWindow->SetParamsDialog(new TfmParams(FMainWindow.get()));
   FMainWindow->SetAboutBox(new TfmVERedavAbout(FMainWindow.get()));
 }
