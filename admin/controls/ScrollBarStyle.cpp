@@ -15,7 +15,8 @@ namespace vrd {
 
 namespace {
 
-// Below this many rows Qt's raster painting fills on the painting thread.
+// Qt's raster painting keeps a fill of up to this many rows on the painting thread.
+constexpr int kMostSerialRows = 95;
 constexpr int kBandRows = 64;
 
 }  // namespace
@@ -45,7 +46,7 @@ bool TBandedScrollBarStyle::DrawInBands(const QStyleOptionComplex* AOption, QPai
       !target->isDetached())
     return false;
   const QRect bar = toDevice.mapRect(AOption->rect);
-  if (bar.height() <= kBandRows + kBandRows / 2 || !target->rect().contains(bar)) return false;
+  if (bar.height() <= kMostSerialRows || !target->rect().contains(bar)) return false;
   // A partial repaint leaves the rest of the bar as it is on the device: only a whole one is
   // drawn afresh.
   const QRegion repainted = engine->systemClip();

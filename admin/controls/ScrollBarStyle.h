@@ -1,15 +1,13 @@
 #pragma once
 // The application's style for scroll bars, drawn in bands of rows. Qt's raster painting hands
-// every fill of more than about a hundred rows to worker threads in slices and waits for them;
-// a scroll bar as tall as a tree is a dozen such fills of a few pixels' width, where waking
-// the workers costs many times the fill (0.5 ms against 0.1 ms for one bar here). Drawn one
-// band of rows after another into the same pixels, each fill stays on the painting thread.
-// Every pixel comes out as the application's style draws it; where the bands cannot be used
-// (a transformed or clipped painter, a partial repaint, a scaled screen) it draws the bar as
-// it is.
+// every translucent or gradient fill of 96 rows or more to worker threads in slices and waits
+// for them; a scroll bar as tall as a tree is several such fills a few pixels wide, where waking
+// the workers costs many times the fill (the branch tree's bar took 0.85 ms to paint at start,
+// 0.15 ms in bands). Drawn one band of rows after another into the same pixels, each fill stays
+// on the painting thread. Every pixel comes out as the application's style draws it; where the
+// bands cannot be used (a transformed or clipped painter, a partial repaint, a scaled screen,
+// a bar too short to be split) it draws the bar as it is.
 #include <QProxyStyle>
-
-class QAbstractScrollArea;
 
 namespace vrd {
 
