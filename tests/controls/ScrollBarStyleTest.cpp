@@ -63,10 +63,10 @@ TEST(ScrollBarStyleTest, DrawsEachBarAsTheApplicationsStyleDoes) {
 
 // Two equal bars side by side in a shown window, the right one banded.
 struct ScrollBarWindowTest : testing::Test {
+  TBandedScrollBarStyle Style{nullptr};  // outlives the bar that it draws
   std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
   QScrollBar* Plain = new QScrollBar(Qt::Vertical, Window.get());
   QScrollBar* Banded = new QScrollBar(Qt::Vertical, Window.get());
-  TBandedScrollBarStyle Style{nullptr};
 
   void SetUp() override {
     Window->resize(120, 560);
