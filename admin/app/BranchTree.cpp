@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "admin/app/TreeTexts.h"
@@ -101,8 +102,8 @@ class TFolderNodeMaker {
  public:
   explicit TFolderNodeMaker(const TImageList& AImages) : FImages(AImages) {}
 
-  // AUnread: -1 for a file's node, which carries no unread mark.
-  QTreeWidgetItem* Make(const String& ACaption, int AKind, int AImage, int AUnread) {
+  // AUnread: a folder's mark; a file's node carries none.
+  QTreeWidgetItem* Make(const String& ACaption, int AKind, int AImage, std::optional<bool> AUnread) {
     auto pattern = std::find_if(FPatterns.begin(), FPatterns.end(), [&](const TPattern& P) {
       return P.Kind == AKind && P.Image == AImage && P.Unread == AUnread;
     });
@@ -110,7 +111,7 @@ class TFolderNodeMaker {
       auto node = std::make_unique<QTreeWidgetItem>();
       SetTreeNodeKind(node.get(), AKind);
       SetNodeImage(node.get(), AImage, FImages);
-      if (AUnread >= 0) MarkUnread(node.get(), AUnread != 0);
+      if (AUnread) MarkUnread(node.get(), *AUnread);
       FPatterns.push_back({AKind, AImage, AUnread, std::move(node)});
       pattern = std::prev(FPatterns.end());
     }
@@ -125,7 +126,7 @@ class TFolderNodeMaker {
   struct TPattern {
     int Kind;
     int Image;
-    int Unread;
+    std::optional<bool> Unread;
     std::unique_ptr<QTreeWidgetItem> Node;
   };
   const TImageList& FImages;
@@ -145,17 +146,16 @@ void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth,
     const String& name = entries.GetStrings(i);
     if (entries.GetObjects(i).AsInt() == 0) {
       const int kind = RecognisedFileKind(name, ALocalTree);
-      if (kind >= 0) nodes.append(maker.Make(name, kind, FileImage(kind), -1));
+      if (kind >= 0) nodes.append(maker.Make(name, kind, FileImage(kind), std::nullopt));
       continue;
     }
+    const bool top = ADepth == 1;
+    const int kind = ALocalTree ? nkLocalFolder : top ? nkBranch : nkSubBranch;
+    const int image = ALocalTree ? (top ? 0 : kNoImage) : (top ? 7 : 11);
     // Below the first level a look inside tells whether the folder has anything to show, so
     // that only those offer the arrow; the first level is shown without one look per branch,
     // and each of its folders offers the arrow until it is read.
-    const int unread = ADepth == 1 || HoldsShownEntry(AFolder + u"/" + name, ALocalTree) ? 1 : 0;
-    if (ALocalTree)
-      nodes.append(maker.Make(name, nkLocalFolder, ADepth == 1 ? 0 : kNoImage, unread));
-    else
-      nodes.append(maker.Make(name, ADepth == 1 ? nkBranch : nkSubBranch, ADepth == 1 ? 7 : 11, unread));
+    nodes.append(maker.Make(name, kind, image, top || HoldsShownEntry(AFolder + u"/" + name, ALocalTree)));
   }
   AParent->addChildren(nodes);
 }
