@@ -1,0 +1,1 @@
+target_link_libraries(keyed_document_fuzzer PRIVATE ovmap)

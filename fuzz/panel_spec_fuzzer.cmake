@@ -1,0 +1,1 @@
+target_link_libraries(panel_spec_fuzzer PRIVATE panelmodel)

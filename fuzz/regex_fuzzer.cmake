@@ -1,0 +1,1 @@
+target_link_libraries(regex_fuzzer PRIVATE vrlregex)

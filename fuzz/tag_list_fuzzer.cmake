@@ -1,0 +1,1 @@
+target_link_libraries(tag_list_fuzzer PRIVATE panelmodel)
