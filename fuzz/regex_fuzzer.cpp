@@ -134,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const uint8_t flavour = Data[0] & 3;
   const uint32_t patternBits = (uint32_t(Data[0]) >> 2) | (uint32_t(Data[1]) << 6) | (uint32_t(Data[3] & 0xe0) << 9);
   const std::string_view rest(reinterpret_cast<const char*>(Data + 4), Size - 4);
-  // The range searched: the whole target, from its second or third character, or from a
-  // position before it.
-  static constexpr int32_t kRanges[4][2] = {{0, -1}, {1, -1}, {2, 3}, {-1, 1000}};
+  // The range searched (1-based start, count 0 to the end): the whole target, from its second
+  // or third character, or from before it.
+  static constexpr int32_t kRanges[4][2] = {{1, 0}, {2, 0}, {3, 3}, {0, 1000}};
   const int32_t* range = kRanges[(Data[3] >> 3) & 3];
   const TChoice choice{Chosen(kPatternOptions, patternBits), Chosen(kMatchOptions, Data[2]),
                        kCodePages[Data[3] & 7], range[0], range[1]};
