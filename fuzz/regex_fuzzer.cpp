@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <sanitizer/lsan_interface.h>
 
 #include "platform/Exceptions.h"
 #include "regex/RegExCustomDfa.h"
@@ -73,6 +76,46 @@ void ReadOut(const TMatchCollection& Matches) {
   for (int32_t i = 0; i < Matches.GetMatchCount() && i < 64; ++i) ReadOut(Matches.GetItem(i));
 }
 
+// PCRE 8.39 keeps the names of a pattern's groups in a list that it grows past 20 names, and does
+// not free the grown list when the compile then fails (for example on a duplicate name): its
+// own leak, reported with the engine's frames only. The leak check looks away while such a
+// pattern compiles; a false alarm only means that one compile is not checked.
+template <typename Char>
+class TEngineNameListLeak {
+ public:
+  explicit TEngineNameListLeak(std::basic_string_view<Char> APattern) {
+    int names = 0;
+    for (size_t i = 0; i + 2 < APattern.size(); ++i)
+      if (APattern[i] == Char('(') && APattern[i + 1] == Char('?') &&
+          (APattern[i + 2] == Char('<') || APattern[i + 2] == Char('\'') || APattern[i + 2] == Char('P')))
+        ++names;
+    FIgnored = names > 20;
+    if (FIgnored) __lsan_disable();
+  }
+  ~TEngineNameListLeak() {
+    if (FIgnored) __lsan_enable();
+  }
+  TEngineNameListLeak(const TEngineNameListLeak&) = delete;
+  TEngineNameListLeak& operator=(const TEngineNameListLeak&) = delete;
+
+ private:
+  bool FIgnored = false;
+};
+
+bool Activate(TvrlRegExSingle& RegEx, const std::u16string& APattern, TPatternOptions AOptions) {
+  const TEngineNameListLeak<char16_t> engine{std::u16string_view(APattern)};
+  TPatternStatus status;
+  return RegEx.ActivatePattern(APattern, status, AOptions);
+}
+
+bool Activate(TvrlRegExSingle& RegEx, const std::string& APattern, TPatternOptions AOptions,
+              std::optional<TRegExEncoding> ACodePage) {
+  const TEngineNameListLeak<char> engine{std::string_view(APattern)};
+  TPatternStatus status;
+  return ACodePage ? RegEx.ActivatePatternA(APattern, status, AOptions, *ACodePage)
+                   : RegEx.ActivatePattern8(APattern, status, AOptions);
+}
+
 struct TChoice {
   TPatternOptions PatternOptions;
   TMatchOptions MatchOptions;
@@ -81,51 +124,36 @@ struct TChoice {
   int32_t Count;
 };
 
+// The operations on the active pattern of one front end: SUFFIX is empty (UTF-16), 8 or A.
+#define VEREDAV_RUN_ON_ACTIVE_PATTERN(SUFFIX)                                                         \
+  RegEx.GetPatternNamedGroupNames##SUFFIX();                                                         \
+  RegEx.PatternGroupNumberFromName##SUFFIX(Parts[2]);                                                \
+  TMatchResult result;                                                                               \
+  TMatchCollection matches;                                                                          \
+  RegEx.IsMatch##SUFFIX(Parts[1], C.StartAt, C.Count, C.MatchOptions);                               \
+  if (RegEx.Match##SUFFIX(result, Parts[1], C.StartAt, C.Count, C.MatchOptions)) ReadOut(result);    \
+  if (RegEx.Matches##SUFFIX(matches, Parts[1], C.StartAt, C.Count, C.MatchOptions)) ReadOut(matches); \
+  RegEx.Replace##SUFFIX(Parts[1], Parts[2], -1, C.StartAt, C.Count, C.MatchOptions);                 \
+  RegEx.Split##SUFFIX(Parts[1], 16, C.StartAt, C.Count, C.MatchOptions)
+
 void RunWide(TvrlRegExSingle& RegEx, const std::u16string (&Parts)[3], const TChoice& C) {
-  TPatternStatus status;
-  if (!RegEx.ActivatePattern(Parts[0], status, C.PatternOptions)) return;
-  RegEx.GetPatternNamedGroupNames();
-  RegEx.PatternGroupNumberFromName(Parts[2]);
-  TMatchResult result;
-  TMatchCollection matches;
-  RegEx.IsMatch(Parts[1], C.StartAt, C.Count, C.MatchOptions);
-  if (RegEx.Match(result, Parts[1], C.StartAt, C.Count, C.MatchOptions)) ReadOut(result);
-  if (RegEx.Matches(matches, Parts[1], C.StartAt, C.Count, C.MatchOptions)) ReadOut(matches);
-  RegEx.Replace(Parts[1], Parts[2], -1, C.StartAt, C.Count, C.MatchOptions);
-  RegEx.Split(Parts[1], 16, C.StartAt, C.Count, C.MatchOptions);
+  if (!Activate(RegEx, Parts[0], C.PatternOptions)) return;
+  VEREDAV_RUN_ON_ACTIVE_PATTERN();
   RegEx.ReplaceBuf(Parts[1].data(), int32_t(Parts[1].size() * 2), Parts[2], 4, C.StartAt, C.Count, C.MatchOptions);
 }
 
 void Run8(TvrlRegExSingle& RegEx, const std::string (&Parts)[3], const TChoice& C) {
-  TPatternStatus status;
-  if (!RegEx.ActivatePattern8(Parts[0], status, C.PatternOptions)) return;
-  RegEx.GetPatternNamedGroupNames8();
-  RegEx.PatternGroupNumberFromName8(Parts[2]);
-  TMatchResult result;
-  TMatchCollection matches;
-  RegEx.IsMatch8(Parts[1], C.StartAt, C.Count, C.MatchOptions);
-  if (RegEx.Match8(result, Parts[1], C.StartAt, C.Count, C.MatchOptions)) ReadOut(result);
-  if (RegEx.Matches8(matches, Parts[1], C.StartAt, C.Count, C.MatchOptions)) ReadOut(matches);
-  RegEx.Replace8(Parts[1], Parts[2], -1, C.StartAt, C.Count, C.MatchOptions);
-  RegEx.Split8(Parts[1], 16, C.StartAt, C.Count, C.MatchOptions);
+  if (!Activate(RegEx, Parts[0], C.PatternOptions, std::nullopt)) return;
+  VEREDAV_RUN_ON_ACTIVE_PATTERN(8);
 }
 
 void RunA(TvrlRegExSingle& RegEx, const std::string (&Parts)[3], const TChoice& C) {
-  TPatternStatus status;
-  if (!RegEx.ActivatePatternA(Parts[0], status, C.PatternOptions, C.CodePage)) return;
-  RegEx.GetPatternNamedGroupNamesA();
-  RegEx.PatternGroupNumberFromNameA(Parts[2]);
-  TMatchResult result;
-  TMatchCollection matches;
-  RegEx.IsMatchA(Parts[1], C.StartAt, C.Count, C.MatchOptions);
-  if (RegEx.MatchA(result, Parts[1], C.StartAt, C.Count, C.MatchOptions)) {
-    ReadOut(result);
-    for (int32_t g = 0; g < result.GetGroupCount(); ++g) result.GroupValueA(g);
-  }
-  if (RegEx.MatchesA(matches, Parts[1], C.StartAt, C.Count, C.MatchOptions)) ReadOut(matches);
-  RegEx.ReplaceA(Parts[1], Parts[2], -1, C.StartAt, C.Count, C.MatchOptions);
-  RegEx.SplitA(Parts[1], 16, C.StartAt, C.Count, C.MatchOptions);
+  if (!Activate(RegEx, Parts[0], C.PatternOptions, C.CodePage)) return;
+  VEREDAV_RUN_ON_ACTIVE_PATTERN(A);
+  for (int32_t g = 0; g < result.GetGroupCount(); ++g) result.GroupValueA(g);
 }
+
+#undef VEREDAV_RUN_ON_ACTIVE_PATTERN
 
 }  // namespace
 
