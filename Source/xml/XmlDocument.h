@@ -25,6 +25,7 @@ enum class TXmlFormatType : uint8_t { xfCompact, xfReadable };
 class TUtf8OvXml;
 class TWrittenBytes;
 class TXmlWriter;
+class TovParseSource;
 
 // The encoding attribute that a declaration must carry when its text is written in AEncoding
 // (in code page ACodePage for seAnsi), given the one it has (ACurrent, nullopt for none);
@@ -227,6 +228,9 @@ class TUtf8OvXml {
  private:
   friend class TXmlParser;
   void CheckRootLevel() const;
+  // Raises EFilerError when the next bytes of the root level are text, not markup; skips white
+  // space.
+  static void CheckNoRootLevelText(TovParseSource& ASource, bool AAtStart);
   // A new node at the end of the root level for the reading of ReadFromStream.
   TUtf8XmlNode* NewRootLevelNode();
   // Frees the root level, what came from the arena at once when it can (see XmlArena.h).

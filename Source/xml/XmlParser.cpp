@@ -255,8 +255,10 @@ void JoinTokens(TTokens& T) {
     if (IsQuote(T.Items[k].front()) && T.Items[k - 1].find('=') != std::string_view::npos) T.JoinToPrevious(k);
 }
 
-// Splits S at white space outside quotes, then joins "=" and quoted values to their tokens.
-void Tokenize(std::string_view S, TTokens& T) {
+// Splits S at white space outside quotes, then, with AJoin, joins "=" and quoted values to their
+// tokens. The declarations of a DOCTYPE hold no "=" outside their literals: there the literals
+// stay tokens of their own.
+void Tokenize(std::string_view S, TTokens& T, bool AJoin = true) {
   T.Clear();
   bool mayJoin = false;
   size_t i = 0;
@@ -279,7 +281,7 @@ void Tokenize(std::string_view S, TTokens& T) {
     if (!T.Items.empty() && (S[start] == '=' || IsQuote(S[start]))) mayJoin = true;
     T.Items.push_back(S.substr(start, i - start));
   }
-  if (mayJoin) JoinTokens(T);
+  if (mayJoin && AJoin) JoinTokens(T);
 }
 
 // The bytes AStart..AEnd-1 (1-based) of AText after TrimPositions; empty when that fails.
@@ -468,6 +470,13 @@ void TovParseSource::Sync() {
     case TMode::Memory:
     case TMode::Pieces: FStream.Seek(FBase + (FCur - FBegin), TSeekOrigin::soBeginning); break;
   }
+}
+
+void TovParseSource::Forget() {
+  Sync();
+  if (FMode != TMode::Codec) return;
+  FBegin = FCur = FEnd = nullptr;
+  FWindowHasNul = false;
 }
 
 int64_t TovParseSource::Read(void* Buffer, int64_t Count) {
@@ -745,7 +754,7 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   // double quotes, so one attribute's place is found without waiting for the one before it,
   // and the bytes are read only to confirm the shape. The loop below takes over, from the last
   // attribute taken, at anything else, and reads that as before.
-  if (e - p > 64 && q[0] == ' ') {
+  if (e - p > 64 && q < e && q[0] == ' ') {
     TTagBits bits;
     bits.Add32(p, 0);
     bool all = false;                // whether the bits cover the 64 bytes
@@ -927,8 +936,27 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
                                                        : kSSpecialNodeName;
       NodeNew(N);
       if (Aborted(N)) return;
-      if (xmlparse::ReadStringUntil(R, row.Close, text, false)) N.StoreValue(text);
+      // Inside a DOCTYPE's subset a declaration's literals may hold ">".
+      if (xmlparse::ReadStringUntil(R, row.Close, text, row.Kind == TXmlElementType::xeExclam && S.InSubset()))
+        N.StoreValue(text);
       return;
+    case TXmlElementType::xeDeclaration:
+    case TXmlElementType::xeStylesheet: {
+      // Only the target "xml" itself (and "xml-stylesheet") ends at white space or "?>": a
+      // target that merely begins so ("xml-model") is a processing instruction like any other.
+      const Utf8String& ahead = R.GetSurplus();
+      if (ahead.empty() || IsXmlWhiteSpace(ahead.front()) || ahead.front() == '?') break;
+      N.FElementType = TXmlElementType::xeQuestion;
+      N.FName = kSSpecialNodeName;
+      NodeNew(N);
+      if (Aborted(N)) return;
+      if (xmlparse::ReadStringUntil(R, "?>", text, false)) {
+        Utf8String value(row.Open.substr(2));
+        value += text;
+        N.StoreValue(value);
+      }
+      return;
+    }
     case TXmlElementType::xeDoctype:
       N.FName = "DTD";
       NodeNew(N);
@@ -940,7 +968,7 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
     case TXmlElementType::xeNotation: {
       if (xmlparse::ReadQuotedUntil(S, '>', text)) {
         TTokens& tokens = SharedTokens();
-        Tokenize(text, tokens);
+        Tokenize(text, tokens, false);
         if (!tokens.Items.empty()) {
           N.FName = tokens.Items.front();
           N.KeepName();
@@ -1086,10 +1114,15 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     hasSubtags = true;
     if (!element) S.StepBack(2);
     TUtf8XmlNode& child = NewChild(N, ADepth);
-    if (element)
+    if (element) {
       ReadElement(child, S, ADepth + 1);
-    else
+    } else {
       ReadNode(child, S, ADepth + 1);
+      // "<" and white space before anything but markup: a start tag without a name, which no
+      // writing could give back.
+      if (child.IsClear() && child.FElementType == TXmlElementType::xeNormal && !Aborted(N))
+        throw EFilerError(kSMissingElementName);
+    }
     if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
       N.NodeDelete(N.GetNodeCount() - 1);
   }
@@ -1123,9 +1156,17 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   head.Clear();
   char ch = 0;
   bool more;
-  while ((more = S.ReadChar(ch)) && ch != '>' && ch != '[') head.AddChar(ch);
+  // The literals of the external identifier may hold ">" and "[".
+  char quote = 0;
+  while ((more = S.ReadChar(ch)) && (quote != 0 || (ch != '>' && ch != '['))) {
+    if (quote == 0 && IsQuote(ch))
+      quote = ch;
+    else if (ch == quote)
+      quote = 0;
+    head.AddChar(ch);
+  }
   TTokens& tokens = SharedTokens();
-  Tokenize(head.View(), tokens);
+  Tokenize(head.View(), tokens, false);
   if (!tokens.Items.empty()) {
     N.FName = tokens.Items.front();
     N.KeepName();
@@ -1138,16 +1179,34 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   N.StoreValue(TrimWhiteSpace(ReplaceString(rest, "\r\n", " ")));
   if (!more || ch != '[') return;
   const int depth = S.Depth();
+  struct TSubsetScope {
+    TovParseSource& Source;
+    bool Was;
+    ~TSubsetScope() { Source.SetInSubset(Was); }
+  } subsetScope{S, S.InSubset()};
+  S.SetInSubset(true);
   // Children up to the "]"; an empty subset ("[]", "[ ]") has none.
   do {
     if (!S.ReadChar(ch)) return;
   } while (IsXmlWhiteSpace(ch));
   while (ch != ']') {
-    S.StepBack(1);
     TUtf8XmlNode& child = NewChild(N, depth);
-    ReadNode(child, S, depth + 1);
-    // An aborted child reads nothing: going on would make empty children without end.
-    if (Aborted(N)) return;
+    if (ch == '<') {
+      S.StepBack(1);
+      ReadNode(child, S, depth + 1);
+      // An aborted child reads nothing: going on would make empty children without end.
+      if (Aborted(N)) return;
+    } else {
+      // Parameter-entity references ("%name;"), and whatever else stands between the
+      // declarations, are kept as character data, up to the next markup or the "]".
+      Utf8String run(1, ch);
+      while (S.ReadChar(ch) && ch != '<' && ch != ']') run += ch;
+      const bool ended = ch != '<' && ch != ']';
+      if (!ended) S.StepBack(1);
+      child.FElementType = TXmlElementType::xeCharData;
+      child.StoreValue(TrimLow(run));
+      if (ended) return;
+    }
     do {
       if (!S.ReadChar(ch)) return;
     } while (IsXmlWhiteSpace(ch));

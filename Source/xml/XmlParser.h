@@ -128,6 +128,9 @@ class TovParseSource : public TStream {
   }
   // Brings the wrapped stream's position up to the bytes read.
   void Sync();
+  // Sync, and the window is read anew from the wrapped stream: a codec stream that changed its
+  // encoding hands out other bytes from there on.
+  void Forget();
 
   int64_t Read(void* Buffer, int64_t Count) override;
   // Raises EStreamError: a source reads only.
@@ -142,6 +145,9 @@ class TovParseSource : public TStream {
   // on the nearest element above it that has xml:space).
   bool PreserveSpace() const { return FPreserveSpace; }
   void SetPreserveSpace(bool AValue) { FPreserveSpace = AValue; }
+  // Whether the nodes being read stand in a DOCTYPE's internal subset.
+  bool InSubset() const { return FInSubset; }
+  void SetInSubset(bool AValue) { FInSubset = AValue; }
 
   // Buffers the parser reuses from node to node.
   TovStringBuilder& Builder() { return FBuilder; }
@@ -165,6 +171,7 @@ class TovParseSource : public TStream {
   std::vector<char> FPiece;      // Pieces: the bytes read ahead
   int FDepth = 0;
   bool FPreserveSpace = false;
+  bool FInSubset = false;
   TovStringBuilder FBuilder;
   std::string FCharData;
 };
