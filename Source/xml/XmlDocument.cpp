@@ -236,9 +236,8 @@ void TUtf8OvXml::CheckNoRootLevelText(TovParseSource& ASource, bool AAtStart) {
   // read as text are no text.
   for (bool start = AAtStart;; start = false) {
     const std::string_view w = ASource.Window();
-    size_t i = 0;
+    size_t i = start && w.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (i < w.size() && IsXmlWhiteSpace(w[i])) ++i;
-    if (start && w.substr(i, 3) == "\xEF\xBB\xBF") i += 3;
     ASource.Skip(i);
     if (i < w.size()) {
       if (w[i] != '<' && !(w[i] == 0 && ASource.WindowHasNul())) throw EFilerError(kSTextOutsideElements);

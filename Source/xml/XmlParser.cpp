@@ -697,6 +697,14 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
   TTokens& tokens = SharedTokens();
   tokens.Clear();
   if (!range.empty()) Tokenize(range, tokens);
+  // A quoted token after one that holds "=" would join it when read again ('a="1" "2"' is
+  // written so and read back as 'a="1""2"'): such a tag is refused.
+  for (size_t k = 1; k < tokens.Items.size(); ++k)
+    if (IsQuote(tokens.Items[k].front()) && tokens.Items[k - 1].find('=') != std::string_view::npos)
+      throw EFilerError(Format8(kSValueWithoutName, {N.FElementType == TXmlElementType::xeDeclaration ? "xml"
+                                                     : N.FElementType == TXmlElementType::xeStylesheet
+                                                         ? "xml-stylesheet"
+                                                         : tokens.Items.front()}));
   size_t first = 0;
   switch (N.FElementType) {
     case TXmlElementType::xeDeclaration: N.FName = "xml"; break;
