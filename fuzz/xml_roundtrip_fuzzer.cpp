@@ -28,6 +28,22 @@ std::optional<std::string> Saved(vrd::TUtf8OvXml& ADoc) {
   }
 }
 
+// The tree as the save should give it back: a declaration names the encoding written, UTF-8.
+std::string Expected(vrd::TUtf8OvXml& AFirst) {
+  vrd::TUtf8OvXml copy;
+  copy.Assign(AFirst);
+  vrd::TUtf8XmlNode* first = copy.GetRootNodeList()->GetNodes(0);
+  if (first && first->GetElementType() == vrd::TXmlElementType::xeDeclaration) {
+    first->DeleteEmptyAttributes();
+    const int at = first->AttributeIndexByname("encoding");
+    const std::string current = at >= 0 ? first->GetAttributeValue(at) : std::string();
+    const std::optional<std::string> written = vrd::DeclaredEncodingFor(
+        at >= 0 ? std::optional<std::string_view>(current) : std::nullopt, vrd::TStringEncodingType::seUTF8, 0);
+    if (written) first->SetAttributeByName("encoding", *written);
+  }
+  return vrd::DumpDocument(copy);
+}
+
 void Check(vrd::TUtf8OvXml& AFirst) {
   const std::optional<std::string> saved = Saved(AFirst);
   if (!saved) return;
@@ -39,7 +55,7 @@ void Check(vrd::TUtf8OvXml& AFirst) {
     std::fprintf(stderr, "the saved text does not load: %s\n%s\n", e.what(), saved->c_str());
     std::abort();
   }
-  const std::string before = vrd::DumpDocument(AFirst), after = vrd::DumpDocument(second);
+  const std::string before = Expected(AFirst), after = vrd::DumpDocument(second);
   if (before != after) {
     std::fprintf(stderr, "read:  %s\nagain: %s\nsaved: %s\n", before.c_str(), after.c_str(), saved->c_str());
     std::abort();

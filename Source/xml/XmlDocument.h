@@ -106,7 +106,9 @@ class TUtf8OvXml {
   // Reads the content of a DOCTYPE into ANode from S, positioned after "<!DOCTYPE" and the
   // byte after it.
   virtual void ParseDocType(TUtf8XmlNode* ANode, TStream& S);
-  // The whole document from S: the root level is replaced, the settings stay.
+  // The whole document from S: the root level is replaced, the settings stay. Text outside the
+  // markup at the root level raises EFilerError "Text found outside the root element in xml"
+  // (white space, and a byte-order mark at the start, are none).
   virtual void ReadFromStream(TStream& S);
   // From any encoding the codec streams detect; ExternalEncoding then tells which.
   virtual void LoadFromStream(TStream& Stream);

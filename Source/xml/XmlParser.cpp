@@ -631,6 +631,24 @@ void ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64
 
 // ---- The reader of nodes -----------------------------------------------------------------
 
+namespace {
+
+// Sets a flag of the source for the reading of one node and gives it back afterwards.
+template <bool (TovParseSource::*Get)() const, void (TovParseSource::*Set)(bool)>
+class TFlagScope {
+ public:
+  TFlagScope(TovParseSource& ASource, bool AValue) : FSource(ASource), FWas((ASource.*Get)()) { (ASource.*Set)(AValue); }
+  ~TFlagScope() { (FSource.*Set)(FWas); }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  TovParseSource& FSource;
+  bool FWas;
+};
+
+}  // namespace
+
 // Reads nodes for TUtf8XmlNode::ReadFromStream and TUtf8OvXml::ParseDocType.
 class TXmlParser {
  public:
@@ -1045,12 +1063,7 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
   bool preserve = S.PreserveSpace();
   if (N.GetAttributeCount() > 0 && N.HasAttribute("xml:space"))
     preserve = N.GetAttributeByName("xml:space") == "preserve";
-  struct TSpaceScope {
-    TovParseSource& Source;
-    bool Was;
-    ~TSpaceScope() { Source.SetPreserveSpace(Was); }
-  } spaceScope{S, S.PreserveSpace()};
-  S.SetPreserveSpace(preserve);
+  const TFlagScope<&TovParseSource::PreserveSpace, &TovParseSource::SetPreserveSpace> spaceScope(S, preserve);
   const auto missing = [&](const char* AMessage) { return EFilerError(Format8(AMessage, {N.FName})); };
   // The buffered text becomes the value (the first run, while there is no child yet) or a
   // character-data child. White space alone is kept under preserve, at the end only when there
@@ -1187,12 +1200,7 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   N.StoreValue(TrimWhiteSpace(ReplaceString(rest, "\r\n", " ")));
   if (!more || ch != '[') return;
   const int depth = S.Depth();
-  struct TSubsetScope {
-    TovParseSource& Source;
-    bool Was;
-    ~TSubsetScope() { Source.SetInSubset(Was); }
-  } subsetScope{S, S.InSubset()};
-  S.SetInSubset(true);
+  const TFlagScope<&TovParseSource::InSubset, &TovParseSource::SetInSubset> subsetScope(S, true);
   // Children up to the "]"; an empty subset ("[]", "[ ]") has none.
   do {
     if (!S.ReadChar(ch)) return;
@@ -1212,7 +1220,8 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
       const bool ended = ch != '<' && ch != ']';
       if (!ended) S.StepBack(1);
       child.FElementType = TXmlElementType::xeCharData;
-      child.StoreValue(TrimLow(run));
+      while (IsXmlWhiteSpace(run.back())) run.pop_back();
+      child.StoreValue(run);
       if (ended) return;
     }
     do {

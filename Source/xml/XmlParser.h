@@ -8,6 +8,13 @@
 // attribute items are stored as they stand in the text (escaped, attribute values with their
 // quotes).
 //
+// What is read is written back so that it reads the same: a processing instruction keeps its
+// target (only "xml" and "xml-stylesheet" followed by white space or "?>" are the declaration
+// and the stylesheet), a DOCTYPE's literals stay apart, and its internal subset keeps
+// parameter-entity references as character data. Markup that no writing could give back (a
+// start tag without a name after "<" and white space, a quoted value that would join another)
+// raises EFilerError.
+//
 // The reading order is byte by byte as far as results can tell: the look-ahead after "<" (the
 // tag table's match), the two-character step back before a child reads itself, and the look-
 // ahead byte lost where a markup's rest is read straight from the stream. Underneath, the text

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../platform/TempDir.h"
+#include "FileBytes.h"
 #include "Source/xml/CodecStreams.h"
 #include "Source/xml/XmlDocument.h"
 #include "Source/xml/XmlText.h"
@@ -21,15 +22,6 @@ using namespace vrd;
 namespace {
 
 using E = TStringEncodingType;
-
-std::string ReadBytes(const std::string& APath) {
-  std::ifstream in(APath, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& APath, const std::string& ABytes) {
-  std::ofstream(APath, std::ios::binary) << ABytes;
-}
 
 // What another reader makes of the bytes: the root's text and its attribute t, as UTF-8.
 struct TOtherReading {

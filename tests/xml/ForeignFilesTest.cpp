@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../platform/TempDir.h"
+#include "FileBytes.h"
 #include "Source/xml/XmlDocument.h"
 #include "Source/xml/XmlText.h"
 #include "XmlTreeDump.h"
@@ -23,15 +24,6 @@
 using namespace vrd;
 
 namespace {
-
-std::string ReadBytes(const std::string& APath) {
-  std::ifstream in(APath, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& APath, const std::string& ABytes) {
-  std::ofstream(APath, std::ios::binary) << ABytes;
-}
 
 void Quiet(void*, const char*, ...) {}
 
