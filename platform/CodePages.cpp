@@ -89,10 +89,18 @@ int CodePageOfEncodingName(std::string_view AName) {
   return 0;
 }
 
-std::string EncodingNameOfCodePage(int CodePage) { return "windows-" + std::to_string(ResolveCodePage(CodePage)); }
+std::string EncodingNameOfCodePage(int CodePage) {
+  if (IsConverterCodePage(CodePage)) return ConverterEncodingName(CodePage);
+  return "windows-" + std::to_string(ResolveCodePage(CodePage));
+}
+
+// The converter's conversions (ConverterCodePages.cpp).
+Utf8String ConverterToUtf8(std::string_view Bytes, int CodePage);
+std::string Utf8ToConverter(std::string_view S, int CodePage, bool* Lossy);
 
 String CodePageToUtf16(std::string_view Bytes, int CodePage) {
   if (ResolveCodePage(CodePage) == CP_UTF8) return Utf8ToUtf16(Bytes);
+  if (IsConverterCodePage(CodePage)) return Utf8ToUtf16(ConverterToUtf8(Bytes, CodePage));
   const FullTable& t = TableOrRaise(CodePage);
   String out;
   out.reserve(Bytes.size());
@@ -103,6 +111,7 @@ String CodePageToUtf16(std::string_view Bytes, int CodePage) {
 std::string Utf16ToCodePage(std::u16string_view S, int CodePage, bool* Lossy) {
   if (Lossy != nullptr) *Lossy = false;
   if (ResolveCodePage(CodePage) == CP_UTF8) return Utf16ToUtf8(S);
+  if (IsConverterCodePage(CodePage)) return Utf8ToConverter(Utf16ToUtf8(S), CodePage, Lossy);
   const FullTable& t = TableOrRaise(CodePage);
   std::string out;
   out.reserve(S.size());
@@ -124,6 +133,7 @@ std::string Utf16ToCodePage(std::u16string_view S, int CodePage, bool* Lossy) {
 
 Utf8String CodePageToUtf8(std::string_view Bytes, int CodePage) {
   if (ResolveCodePage(CodePage) == CP_UTF8) return Utf8String(Bytes);
+  if (IsConverterCodePage(CodePage)) return ConverterToUtf8(Bytes, CodePage);
   return Utf16ToUtf8(CodePageToUtf16(Bytes, CodePage));
 }
 
@@ -132,6 +142,7 @@ std::string Utf8ToCodePage(std::string_view S, int CodePage, bool* Lossy) {
     if (Lossy != nullptr) *Lossy = false;
     return std::string(S);
   }
+  if (IsConverterCodePage(CodePage)) return Utf8ToConverter(S, CodePage, Lossy);
   return Utf16ToCodePage(Utf8ToUtf16(S), CodePage, Lossy);
 }
 

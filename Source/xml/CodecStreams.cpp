@@ -9,6 +9,7 @@
 #include "Source/xml/XmlMessages.h"
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
+#include "platform/Format.h"
 #include "platform/Strings.h"
 
 namespace vrd {
@@ -220,7 +221,7 @@ void TovCodecStream::ApplyDeclaredEncoding(std::optional<std::string_view> AEnco
     Switch(E::seUTF8, FCodePage);
     return;
   }
-  if (const int codePage = CodePageOfEncodingName(*AEncoding); codePage != 0)
+  if (const int codePage = EncodingCodePageOfName(*AEncoding); codePage != 0)
     Switch(E::seAnsi, codePage);
   else if (FGuessedUtf8)
     Switch(E::seAnsi, CP_ACP);
@@ -520,7 +521,13 @@ bool KeepsAscii(const char16_t* Table) {
 
 }  // namespace
 
+TovUtf8Stream::~TovUtf8Stream() = default;
+
 void TovUtf8Stream::DecodeAnsiRun() {
+  if (IsConverterCodePage(GetCodePage())) {
+    DecodeConverterRun();
+    return;
+  }
   const TRawText raw = FetchRaw();
   const auto* p = reinterpret_cast<const unsigned char*>(raw.Bytes.data());
   // The first run ends soon after a declaration would: one that turns to UTF-8 has the rest
@@ -559,6 +566,41 @@ void TovUtf8Stream::DecodeAnsiRun() {
     }
   }
   EndRun(n, size, false);
+}
+
+void TovUtf8Stream::DecodeConverterRun() {
+  if (!FDecoder || FDecoderCodePage != GetCodePage()) {
+    FDecoder = std::make_unique<TCodePageDecoder>(GetCodePage());
+    FDecoderCodePage = GetCodePage();
+  }
+  const TCodePageDecoder& decoder = *FDecoder;
+  const TRawText raw = FetchRaw();
+  const char* p = raw.Bytes.data();
+  const size_t n = raw.Bytes.size();
+  size_t ascii = 0;
+  if (decoder.KeepsAscii()) {
+    while (ascii < n && static_cast<unsigned char>(p[ascii]) < 0x80) ++ascii;
+    if (ascii > 0) {
+      EndRunInPlace(ascii, true);
+      return;
+    }
+  }
+  char* out = RunBuffer(4 * n);
+  uint32_t* ends = RawEndBuffer(4 * n);
+  size_t used = 0, size = 0;
+  while (used < n) {
+    char32_t c = 0;
+    const size_t length = decoder.Next(p + used, n - used, c);
+    if (length == 0 && !raw.AtEnd) break;  // its last bytes are in the next piece
+    if (length == 0 || length == static_cast<size_t>(-1) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+      throw EStreamError(
+          Format8(kSInvalidEncodedBytes, {RunSourceOffset() + static_cast<int64_t>(used), EncodingNameOfCodePage(GetCodePage())}));
+    used += length;
+    const size_t k = PutUtf8(out + size, c);
+    for (size_t i = 0; i < k; ++i) ends[size + i] = static_cast<uint32_t>(used);
+    size += k;
+  }
+  EndRun(used, size, false);
 }
 
 void TovUtf8Stream::DecodeUtf16Run() {

@@ -39,6 +39,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CodePages.h"
 #include "platform/Streams.h"
 
 namespace vrd {
@@ -99,8 +100,9 @@ class TovCodecStream : public TStream {
   void SetCodePage(int Value);
   // Given the declaration's encoding attribute (nullopt when it has none), a text read as 8-bit
   // without a byte-order mark goes on as UTF-8 when the declaration names UTF-8 (ignoring case)
-  // or no encoding, and in a built-in code page when it names one exactly (see
-  // CodePageOfEncodingName). A text taken as UTF-8 only because it had no declaration at its
+  // or no encoding, in a built-in code page when it names one exactly (see
+  // CodePageOfEncodingName), and in a code page of the system's converter when that knows the
+  // name (see ConverterCodePageOfName). A text taken as UTF-8 only because it had no declaration at its
   // start and its bytes are valid UTF-8 goes back to the system's code page for any other name.
   // A byte-order mark, and a 16-bit reading, outrank the declaration.
   void ApplyDeclaredEncoding(std::optional<std::string_view> AEncoding);
@@ -148,6 +150,8 @@ class TovCodecStream : public TStream {
   // Whether the run being decoded is the text's first, read before its declaration could
   // change the encoding.
   bool DecodingFirstRun() const { return FEightBitStart && FRunRaw == FTextStart; }
+  // The offset in the wrapped stream of the run being decoded.
+  int64_t RunSourceOffset() const { return FRunRaw; }
 
   // Writing: the start of a UTF-8 sequence whose last bytes are still to come.
   std::string FPartial;
@@ -228,6 +232,7 @@ class TovCodecStream : public TStream {
 class TovUtf8Stream : public TovCodecStream {
  public:
   using TovCodecStream::TovCodecStream;
+  ~TovUtf8Stream() override;
 
  protected:
   void DecodeRun() override;
@@ -236,8 +241,13 @@ class TovUtf8Stream : public TovCodecStream {
  private:
   void DecodeUtf8Run();
   void DecodeAnsiRun();
+  // seAnsi in a code page of the system's converter; bytes that are no character of it raise.
+  void DecodeConverterRun();
   void DecodeUtf16Run();
   void EncodeUtf16(std::string_view S, bool& ALossy);
+
+  std::unique_ptr<TCodePageDecoder> FDecoder;  // for the converter's code page FDecoderCodePage
+  int FDecoderCodePage = 0;
 };
 
 // Reads a wrapped stream through a 64 KiB page buffer; a read of a page or more takes what the

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "Source/xml/XmlMessages.h"
+#include "Source/xml/XmlParser.h"
 #include "Source/xml/XmlText.h"
 #include "Source/xml/XmlWriter.h"
 #include "platform/CodePages.h"
@@ -193,24 +194,57 @@ void TUtf8OvXml::ReadFromStream(TStream& S) {
   FAbortParsing = false;
   ReleaseTree();
   DoProgress(0);
+  // One source for the whole root level: a source of its own per node would read ahead anew
+  // for every one of them.
+  TovParseSource own(S);
+  auto* shared = dynamic_cast<TovParseSource*>(&S);
+  TovParseSource& source = shared ? *shared : own;
+  const int outer = source.Depth();
+  struct TDepthScope {
+    TovParseSource& Source;
+    int Was;
+    ~TDepthScope() { Source.SetDepth(Was); }
+  } depthScope{source, outer};
+  // The nodes read from it are at the root level, depth 0.
+  source.SetDepth(-1);
   for (int64_t position = -1;;) {
+    CheckNoRootLevelText(source, position < 0);
     TUtf8XmlNode* node = NewRootLevelNode();
-    node->ReadFromStream(S);
+    node->ReadFromStream(source);
     if (FAbortParsing) return;
     if (node->GetElementType() == TXmlElementType::xeDeclaration && FCodecStream) {
+      // The codec decodes anew from where the reading stands.
+      source.Sync();
       if (node->HasAttribute("encoding"))
         FCodecStream->ApplyDeclaredEncoding(node->GetAttributeByName("encoding"));
       else
         FCodecStream->ApplyDeclaredEncoding(std::nullopt);
+      source.Forget();
     }
     if (node->IsClear()) node->Delete();
-    const int64_t next = S.GetPosition();
+    const int64_t next = source.GetPosition();
     // The second test ends the reading of a stream that stops short of its size.
-    if (next >= S.GetSize() || next <= position) break;
+    if (next >= source.GetSize() || next <= position) break;
     position = next;
   }
-  DoProgress(S.GetSize());
+  DoProgress(source.GetSize());
   CheckRootLevel();
+}
+
+void TUtf8OvXml::CheckNoRootLevelText(TovParseSource& ASource, bool AAtStart) {
+  // White space, a NUL (the end, in a codec's text) and, at the start, a byte-order mark
+  // read as text are no text.
+  for (bool start = AAtStart;; start = false) {
+    const std::string_view w = ASource.Window();
+    size_t i = start && w.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < w.size() && IsXmlWhiteSpace(w[i])) ++i;
+    ASource.Skip(i);
+    if (i < w.size()) {
+      if (w[i] != '<' && !(w[i] == 0 && ASource.WindowHasNul())) throw EFilerError(kSTextOutsideElements);
+      return;
+    }
+    if (w.empty()) return;
+  }
 }
 
 TUtf8XmlNode* TUtf8OvXml::NewRootLevelNode() {
@@ -399,7 +433,7 @@ std::optional<Utf8String> DeclaredEncodingFor(std::optional<std::string_view> AC
     case TStringEncodingType::seAnsi: {
       const int written = ResolveCodePage(ACodePage);
       if (ACurrent && !names("UTF-8") && !(ACurrent->size() >= 3 && SameText8(ACurrent->substr(0, 3), "UTF"))) {
-        const int named = CodePageOfEncodingName(*ACurrent);
+        const int named = EncodingCodePageOfName(*ACurrent);
         if (named == 0 || named == written) return std::nullopt;
       }
       return EncodingNameOfCodePage(written);

@@ -25,6 +25,7 @@ enum class TXmlFormatType : uint8_t { xfCompact, xfReadable };
 class TUtf8OvXml;
 class TWrittenBytes;
 class TXmlWriter;
+class TovParseSource;
 
 // The encoding attribute that a declaration must carry when its text is written in AEncoding
 // (in code page ACodePage for seAnsi), given the one it has (ACurrent, nullopt for none);
@@ -105,7 +106,9 @@ class TUtf8OvXml {
   // Reads the content of a DOCTYPE into ANode from S, positioned after "<!DOCTYPE" and the
   // byte after it.
   virtual void ParseDocType(TUtf8XmlNode* ANode, TStream& S);
-  // The whole document from S: the root level is replaced, the settings stay.
+  // The whole document from S: the root level is replaced, the settings stay. Text outside the
+  // markup at the root level raises EFilerError "Text found outside the root element in xml"
+  // (white space, and a byte-order mark at the start, are none).
   virtual void ReadFromStream(TStream& S);
   // From any encoding the codec streams detect; ExternalEncoding then tells which.
   virtual void LoadFromStream(TStream& Stream);
@@ -227,6 +230,9 @@ class TUtf8OvXml {
  private:
   friend class TXmlParser;
   void CheckRootLevel() const;
+  // Raises EFilerError when the next bytes of the root level are text, not markup; skips white
+  // space.
+  static void CheckNoRootLevelText(TovParseSource& ASource, bool AAtStart);
   // A new node at the end of the root level for the reading of ReadFromStream.
   TUtf8XmlNode* NewRootLevelNode();
   // Frees the root level, what came from the arena at once when it can (see XmlArena.h).

@@ -31,11 +31,13 @@ inline constexpr const char* kSCannotReadFromWriteStream = "Cannot read from a c
 inline constexpr const char* kSCannotWriteToReadStream = "Cannot write to an UTF stream opened for reading";
 inline constexpr const char* kSCannotReadMultipleChars = "Cannot read multiple chars from conversion stream at once";
 inline constexpr const char* kSCannotSeekCodecStream = "Cannot perform seek on codec stream";
+inline constexpr const char* kSInvalidEncodedBytes = "The bytes at offset %d are not text in the encoding %s";
 inline constexpr const char* kSCannotSeekBeforeReadWrite = "Cannot seek before reading or writing in conversion stream";
 
 // Parser
 inline constexpr const char* kSSpecialNodeName = "Special";
 inline constexpr const char* kSMissingElementName = "Missing element name";
+inline constexpr const char* kSValueWithoutName = "Attribute value without a name in element %s";
 inline constexpr const char* kSMissingCloseTag = "Missing close tag in element %s";
 inline constexpr const char* kSMissingDataAfterLt = "Missing data after \"<\" in element %s";
 inline constexpr const char* kSMissingGtInCloseTag = "Missing \">\" in close tag of element %s";
@@ -45,6 +47,7 @@ inline constexpr const char* kSParseSourceReadOnly = "Cannot write to a parse so
 
 // Document
 inline constexpr const char* kSNoRootElement = "No root element found in xml";
+inline constexpr const char* kSTextOutsideElements = "Text found outside the root element in xml";
 inline constexpr const char* kSMoreThanOneRoot = "More than one root element found in xml";
 inline constexpr const char* kSMoreThanOneDeclaration = "More than one xml declaration found in xml";
 inline constexpr const char* kSDeclarationMustBeFirst = "Xml declaration must be first element";

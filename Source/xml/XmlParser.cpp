@@ -255,8 +255,10 @@ void JoinTokens(TTokens& T) {
     if (IsQuote(T.Items[k].front()) && T.Items[k - 1].find('=') != std::string_view::npos) T.JoinToPrevious(k);
 }
 
-// Splits S at white space outside quotes, then joins "=" and quoted values to their tokens.
-void Tokenize(std::string_view S, TTokens& T) {
+// Splits S at white space outside quotes, then, with AJoin, joins "=" and quoted values to their
+// tokens. The declarations of a DOCTYPE hold no "=" outside their literals: there the literals
+// stay tokens of their own.
+void Tokenize(std::string_view S, TTokens& T, bool AJoin = true) {
   T.Clear();
   bool mayJoin = false;
   size_t i = 0;
@@ -279,7 +281,7 @@ void Tokenize(std::string_view S, TTokens& T) {
     if (!T.Items.empty() && (S[start] == '=' || IsQuote(S[start]))) mayJoin = true;
     T.Items.push_back(S.substr(start, i - start));
   }
-  if (mayJoin) JoinTokens(T);
+  if (mayJoin && AJoin) JoinTokens(T);
 }
 
 // The bytes AStart..AEnd-1 (1-based) of AText after TrimPositions; empty when that fails.
@@ -470,6 +472,13 @@ void TovParseSource::Sync() {
   }
 }
 
+void TovParseSource::Forget() {
+  Sync();
+  if (FMode != TMode::Codec) return;
+  FBegin = FCur = FEnd = nullptr;
+  FWindowHasNul = false;
+}
+
 int64_t TovParseSource::Read(void* Buffer, int64_t Count) {
   auto* out = static_cast<char*>(Buffer);
   int64_t done = 0;
@@ -622,6 +631,24 @@ void ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64
 
 // ---- The reader of nodes -----------------------------------------------------------------
 
+namespace {
+
+// Sets a flag of the source for the reading of one node and gives it back afterwards.
+template <bool (TovParseSource::*Get)() const, void (TovParseSource::*Set)(bool)>
+class TFlagScope {
+ public:
+  TFlagScope(TovParseSource& ASource, bool AValue) : FSource(ASource), FWas((ASource.*Get)()) { (ASource.*Set)(AValue); }
+  ~TFlagScope() { (FSource.*Set)(FWas); }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  TovParseSource& FSource;
+  bool FWas;
+};
+
+}  // namespace
+
 // Reads nodes for TUtf8XmlNode::ReadFromStream and TUtf8OvXml::ParseDocType.
 class TXmlParser {
  public:
@@ -688,6 +715,14 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
   TTokens& tokens = SharedTokens();
   tokens.Clear();
   if (!range.empty()) Tokenize(range, tokens);
+  // A quoted token after one that holds "=" would join it when read again ('a="1" "2"' is
+  // written so and read back as 'a="1""2"'): such a tag is refused.
+  for (size_t k = 1; k < tokens.Items.size(); ++k)
+    if (IsQuote(tokens.Items[k].front()) && tokens.Items[k - 1].find('=') != std::string_view::npos)
+      throw EFilerError(Format8(kSValueWithoutName, {N.FElementType == TXmlElementType::xeDeclaration ? "xml"
+                                                     : N.FElementType == TXmlElementType::xeStylesheet
+                                                         ? "xml-stylesheet"
+                                                         : tokens.Items.front()}));
   size_t first = 0;
   switch (N.FElementType) {
     case TXmlElementType::xeDeclaration: N.FName = "xml"; break;
@@ -745,7 +780,7 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   // double quotes, so one attribute's place is found without waiting for the one before it,
   // and the bytes are read only to confirm the shape. The loop below takes over, from the last
   // attribute taken, at anything else, and reads that as before.
-  if (e - p > 64 && q[0] == ' ') {
+  if (e - p > 64 && q < e && q[0] == ' ') {
     TTagBits bits;
     bits.Add32(p, 0);
     bool all = false;                // whether the bits cover the 64 bytes
@@ -927,8 +962,27 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
                                                        : kSSpecialNodeName;
       NodeNew(N);
       if (Aborted(N)) return;
-      if (xmlparse::ReadStringUntil(R, row.Close, text, false)) N.StoreValue(text);
+      // Inside a DOCTYPE's subset a declaration's literals may hold ">".
+      if (xmlparse::ReadStringUntil(R, row.Close, text, row.Kind == TXmlElementType::xeExclam && S.InSubset()))
+        N.StoreValue(text);
       return;
+    case TXmlElementType::xeDeclaration:
+    case TXmlElementType::xeStylesheet: {
+      // Only the target "xml" itself (and "xml-stylesheet") ends at white space or "?>": a
+      // target that merely begins so ("xml-model") is a processing instruction like any other.
+      const Utf8String& ahead = R.GetSurplus();
+      if (ahead.empty() || IsXmlWhiteSpace(ahead.front()) || ahead.front() == '?') break;
+      N.FElementType = TXmlElementType::xeQuestion;
+      N.FName = kSSpecialNodeName;
+      NodeNew(N);
+      if (Aborted(N)) return;
+      if (xmlparse::ReadStringUntil(R, "?>", text, false)) {
+        Utf8String value(row.Open.substr(2));
+        value += text;
+        N.StoreValue(value);
+      }
+      return;
+    }
     case TXmlElementType::xeDoctype:
       N.FName = "DTD";
       NodeNew(N);
@@ -940,7 +994,7 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
     case TXmlElementType::xeNotation: {
       if (xmlparse::ReadQuotedUntil(S, '>', text)) {
         TTokens& tokens = SharedTokens();
-        Tokenize(text, tokens);
+        Tokenize(text, tokens, false);
         if (!tokens.Items.empty()) {
           N.FName = tokens.Items.front();
           N.KeepName();
@@ -1009,12 +1063,7 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
   bool preserve = S.PreserveSpace();
   if (N.GetAttributeCount() > 0 && N.HasAttribute("xml:space"))
     preserve = N.GetAttributeByName("xml:space") == "preserve";
-  struct TSpaceScope {
-    TovParseSource& Source;
-    bool Was;
-    ~TSpaceScope() { Source.SetPreserveSpace(Was); }
-  } spaceScope{S, S.PreserveSpace()};
-  S.SetPreserveSpace(preserve);
+  const TFlagScope<&TovParseSource::PreserveSpace, &TovParseSource::SetPreserveSpace> spaceScope(S, preserve);
   const auto missing = [&](const char* AMessage) { return EFilerError(Format8(AMessage, {N.FName})); };
   // The buffered text becomes the value (the first run, while there is no child yet) or a
   // character-data child. White space alone is kept under preserve, at the end only when there
@@ -1086,10 +1135,15 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
     hasSubtags = true;
     if (!element) S.StepBack(2);
     TUtf8XmlNode& child = NewChild(N, ADepth);
-    if (element)
+    if (element) {
       ReadElement(child, S, ADepth + 1);
-    else
+    } else {
       ReadNode(child, S, ADepth + 1);
+      // "<" and white space before anything but markup: a start tag without a name, which no
+      // writing could give back.
+      if (child.IsClear() && child.FElementType == TXmlElementType::xeNormal && !Aborted(N))
+        throw EFilerError(kSMissingElementName);
+    }
     if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
       N.NodeDelete(N.GetNodeCount() - 1);
   }
@@ -1123,9 +1177,17 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   head.Clear();
   char ch = 0;
   bool more;
-  while ((more = S.ReadChar(ch)) && ch != '>' && ch != '[') head.AddChar(ch);
+  // The literals of the external identifier may hold ">" and "[".
+  char quote = 0;
+  while ((more = S.ReadChar(ch)) && (quote != 0 || (ch != '>' && ch != '['))) {
+    if (quote == 0 && IsQuote(ch))
+      quote = ch;
+    else if (ch == quote)
+      quote = 0;
+    head.AddChar(ch);
+  }
   TTokens& tokens = SharedTokens();
-  Tokenize(head.View(), tokens);
+  Tokenize(head.View(), tokens, false);
   if (!tokens.Items.empty()) {
     N.FName = tokens.Items.front();
     N.KeepName();
@@ -1138,16 +1200,30 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   N.StoreValue(TrimWhiteSpace(ReplaceString(rest, "\r\n", " ")));
   if (!more || ch != '[') return;
   const int depth = S.Depth();
+  const TFlagScope<&TovParseSource::InSubset, &TovParseSource::SetInSubset> subsetScope(S, true);
   // Children up to the "]"; an empty subset ("[]", "[ ]") has none.
   do {
     if (!S.ReadChar(ch)) return;
   } while (IsXmlWhiteSpace(ch));
   while (ch != ']') {
-    S.StepBack(1);
     TUtf8XmlNode& child = NewChild(N, depth);
-    ReadNode(child, S, depth + 1);
-    // An aborted child reads nothing: going on would make empty children without end.
-    if (Aborted(N)) return;
+    if (ch == '<') {
+      S.StepBack(1);
+      ReadNode(child, S, depth + 1);
+      // An aborted child reads nothing: going on would make empty children without end.
+      if (Aborted(N)) return;
+    } else {
+      // Parameter-entity references ("%name;"), and whatever else stands between the
+      // declarations, are kept as character data, up to the next markup or the "]".
+      Utf8String run(1, ch);
+      while (S.ReadChar(ch) && ch != '<' && ch != ']') run += ch;
+      const bool ended = ch != '<' && ch != ']';
+      if (!ended) S.StepBack(1);
+      child.FElementType = TXmlElementType::xeCharData;
+      while (IsXmlWhiteSpace(run.back())) run.pop_back();
+      child.StoreValue(run);
+      if (ended) return;
+    }
     do {
       if (!S.ReadChar(ch)) return;
     } while (IsXmlWhiteSpace(ch));

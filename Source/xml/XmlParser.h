@@ -8,6 +8,13 @@
 // attribute items are stored as they stand in the text (escaped, attribute values with their
 // quotes).
 //
+// What is read is written back so that it reads the same: a processing instruction keeps its
+// target (only "xml" and "xml-stylesheet" followed by white space or "?>" are the declaration
+// and the stylesheet), a DOCTYPE's literals stay apart, and its internal subset keeps
+// parameter-entity references as character data. Markup that no writing could give back (a
+// start tag without a name after "<" and white space, a quoted value that would join another)
+// raises EFilerError.
+//
 // The reading order is byte by byte as far as results can tell: the look-ahead after "<" (the
 // tag table's match), the two-character step back before a child reads itself, and the look-
 // ahead byte lost where a markup's rest is read straight from the stream. Underneath, the text
@@ -128,6 +135,9 @@ class TovParseSource : public TStream {
   }
   // Brings the wrapped stream's position up to the bytes read.
   void Sync();
+  // Sync, and the window is read anew from the wrapped stream: a codec stream that changed its
+  // encoding hands out other bytes from there on.
+  void Forget();
 
   int64_t Read(void* Buffer, int64_t Count) override;
   // Raises EStreamError: a source reads only.
@@ -142,6 +152,9 @@ class TovParseSource : public TStream {
   // on the nearest element above it that has xml:space).
   bool PreserveSpace() const { return FPreserveSpace; }
   void SetPreserveSpace(bool AValue) { FPreserveSpace = AValue; }
+  // Whether the nodes being read stand in a DOCTYPE's internal subset.
+  bool InSubset() const { return FInSubset; }
+  void SetInSubset(bool AValue) { FInSubset = AValue; }
 
   // Buffers the parser reuses from node to node.
   TovStringBuilder& Builder() { return FBuilder; }
@@ -165,6 +178,7 @@ class TovParseSource : public TStream {
   std::vector<char> FPiece;      // Pieces: the bytes read ahead
   int FDepth = 0;
   bool FPreserveSpace = false;
+  bool FInSubset = false;
   TovStringBuilder FBuilder;
   std::string FCharData;
 };

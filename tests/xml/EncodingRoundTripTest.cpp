@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../platform/TempDir.h"
+#include "FileBytes.h"
 #include "Source/xml/CodecStreams.h"
 #include "Source/xml/XmlDocument.h"
 #include "Source/xml/XmlText.h"
@@ -21,15 +22,6 @@ using namespace vrd;
 namespace {
 
 using E = TStringEncodingType;
-
-std::string ReadBytes(const std::string& APath) {
-  std::ifstream in(APath, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& APath, const std::string& ABytes) {
-  std::ofstream(APath, std::ios::binary) << ABytes;
-}
 
 // What another reader makes of the bytes: the root's text and its attribute t, as UTF-8.
 struct TOtherReading {
@@ -75,7 +67,7 @@ struct TEncodingCase {
   std::string Bytes;
   const char* Chars;  // what the root's text and attribute t read as, UTF-8
   TStringEncodingType Encoding;
-  int CodePage;
+  int CodePage;  // kConverter: a code page of the system's converter
   // Whether other readers read the file itself to the same characters; a name that no built-in
   // code page stands for is read in the system's, as it always was.
   bool OthersAgree;
@@ -83,6 +75,8 @@ struct TEncodingCase {
   // "": they refuse them, as they refuse the file itself).
   const char* OthersBack = nullptr;
 };
+
+constexpr int kConverter = -1;
 
 std::string Doc(const char* ADeclaration, const char* AChars) {
   return std::string(ADeclaration) + "<a t=\"" + AChars + "\">" + AChars + "<!--" + AChars + "--></a>";
@@ -99,9 +93,10 @@ std::vector<TEncodingCase> Cases() {
       {"mark and UTF-8", kBom8 + Doc(decl8, "\xE2\x82\xAC"), "\xE2\x82\xAC", E::seUTF8, 0, true},
       {"mark over a declared ISO-8859-1", kBom8 + Doc("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\xC3\xA9"),
        "\xC3\xA9", E::seUTF8, 0, false},
-      {"ISO-8859-1", Doc("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\xE9"), "\xC3\xA9", E::seAnsi, 0, true},
-      {"TIS-620", Doc("<?xml version=\"1.0\" encoding=\"TIS-620\"?>", "\xA1"), "\xC2\xA1", E::seAnsi, 0, false,
-       "\xE0\xB8\x81"},
+      {"ISO-8859-1", Doc("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\xE9"), "\xC3\xA9", E::seAnsi, kConverter,
+       true},
+      {"TIS-620", Doc("<?xml version=\"1.0\" encoding=\"TIS-620\"?>", "\xA1"), "\xE0\xB8\x81", E::seAnsi, kConverter,
+       true},
       {"windows-1252", Doc("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "\x80\xE9"), "\xE2\x82\xAC\xC3\xA9",
        E::seAnsi, 1252, true},
       {"windows-1250", Doc("<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "\xB9\x8A"), "\xC4\x85\xC5\xA0",
@@ -126,7 +121,7 @@ std::vector<TEncodingCase> Cases() {
       {"no declaration, ASCII", Doc("", "e"), "e", E::seUTF8, 0, true},
       {"no declaration, not UTF-8", Doc("", "\xE9"), "\xC3\xA9", E::seAnsi, 0, false, ""},
       {"declaration after a blank, not exact", "\n" + Doc("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\xC3\xA9"),
-       "\xC3\x83\xC2\xA9", E::seAnsi, 0, false},
+       "\xC3\x83\xC2\xA9", E::seAnsi, kConverter, false},
       {"UTF-16LE with mark", "\xFF\xFE" + Utf16Bytes(utf16Text, false), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
        E::seUTF16LE, 0, true},
       {"UTF-16BE with mark", "\xFE\xFF" + Utf16Bytes(utf16Text, true), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
@@ -151,7 +146,10 @@ TEST_F(EncodingRoundTrip, SavedFilesReadTheSameInAnotherReader) {
     EXPECT_EQ(doc.GetRoot()->GetValueAsString(), c.Chars);
     EXPECT_EQ(doc.GetRoot()->GetAttributeByName("t"), c.Chars);
     EXPECT_EQ(doc.GetExternalEncoding(), c.Encoding);
-    EXPECT_EQ(doc.GetExternalCodePage(), c.CodePage);
+    if (c.CodePage == kConverter)
+      EXPECT_TRUE(IsConverterCodePage(doc.GetExternalCodePage())) << doc.GetExternalCodePage();
+    else
+      EXPECT_EQ(doc.GetExternalCodePage(), c.CodePage);
     if (c.OthersAgree) {
       const std::optional<TOtherReading> original = OtherReader(c.Bytes);
       ASSERT_TRUE(original);
@@ -216,9 +214,13 @@ TEST(DeclaredEncodingFor, NamesWhatIsWritten) {
       {"UTF-16", E::seUTF16LE, 0, std::nullopt},
       {"UTF-8", E::seUTF16BE, 0, "UTF-16"},
       {std::nullopt, E::se16BitLE, 0, "UTF-16LE"},
-      // 8-bit: a name no built-in code page stands for is kept with the bytes read under it.
-      {"ISO-8859-1", E::seAnsi, 0, std::nullopt},
-      {"TIS-620", E::seAnsi, 0, std::nullopt},
+      // 8-bit: a name that no code page stands for is kept with the bytes read under it; one
+      // that names another code page than the one written is replaced.
+      {"x-unknown-8bit", E::seAnsi, 0, std::nullopt},
+      {"ISO-8859-1", E::seAnsi, 0, "windows-1252"},
+      {"TIS-620", E::seAnsi, 0, "windows-1252"},
+      {"iso-8859-2", E::seAnsi, ConverterCodePageOfName("ISO-8859-2"), std::nullopt},
+      {"ISO-8859-1", E::seAnsi, ConverterCodePageOfName("ISO-8859-2"), "ISO-8859-2"},
       {"windows-1250", E::seAnsi, 1250, std::nullopt},
       {"windows-1250", E::seAnsi, 0, "windows-1252"},
       {"UTF-8", E::seAnsi, 1251, "windows-1251"},

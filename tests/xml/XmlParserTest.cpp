@@ -91,8 +91,6 @@ const TParseCase kParseCases[] = {
     // Unterminated markup ends the input without an error.
     {"<!-- open", "C:Comment"},
     {"<?xml version='1.0'", "X:xml"},
-    // After "<" blanks are skipped, and the child reads itself from the blank before the name.
-    {"<a>< b/></a>", "E:a(E:, #:=\"/>\")"},
     {"<a>\t<é>1</é></a>", "E:a(E:é=\"1\")"},
     // Text outside markup at the root level leaves no node.
     {"text <a/> more", "E:a"},
@@ -134,6 +132,9 @@ TEST(XmlParser, Messages) {
       {"<a>text</a title='>", "Missing \">\" in close tag of element a"},
       {"<>", "Missing element name"},
       {"< />", "Missing element name"},
+      // After "<" in content blanks are skipped, and the child reads itself from the blank
+      // before the name: it has none, which no writing could give back.
+      {"<a>< b/></a>", "Missing element name"},
       {"<abc", "Missing element name"},
       {"<a><>x</></a>", "Missing element name"},
       {"<b><a/>", "Missing close tag in element b"},
