@@ -18,14 +18,25 @@ TEST_F(TreesWindowTest, StartUpFillsBothTreesAndOffersTheRootItems) {
   EXPECT_EQ(Caption(root), "Orvanyx");
   EXPECT_TRUE(root->isExpanded());
   EXPECT_EQ(central->currentItem(), root);
-  EXPECT_EQ(root->childCount(), 3);
+  // Files, then folders, each by name as administrators read them.
+  ASSERT_EQ(root->childCount(), 3);
   EXPECT_EQ(Caption(root->child(0)), "OVGlobal.xml");
+  EXPECT_EQ(Caption(root->child(1)), "Finance");
+  EXPECT_EQ(Caption(root->child(2)), "Warehouse");
   EXPECT_EQ(Caption(Window->tviewOVLocal->topLevelItem(0)), "(Select a local folder)");
   EXPECT_EQ(TreeNodeKind(Window->tviewOVLocal->topLevelItem(0)), nkLocalRootUnselected);
 
   EXPECT_EQ(ActionItems(), (V{"Create Orvane Branch", "-", "Create OVGlobal.xml (disabled)"}));
   EXPECT_EQ(MenuTexts(Window->PopupMenu1), ActionItems());
   EXPECT_TRUE(Window->tviewDetail->isHidden());
+
+  QTreeWidgetItem* finance = Select(central, {"Finance"});
+  input::Key(Qt::Key_Right);  // opened, which reads the folder
+  ASSERT_TRUE(finance->isExpanded());
+  ASSERT_EQ(finance->childCount(), 3);
+  EXPECT_EQ(Caption(finance->child(0)), "OVKeybox.xml");
+  EXPECT_EQ(Caption(finance->child(1)), "config");
+  EXPECT_EQ(Caption(finance->child(2)), "Payroll");
 }
 
 TEST_F(TreesWindowTest, WithoutTheEnvironmentVariableTheCentralTreeIsItsRootAlone) {
