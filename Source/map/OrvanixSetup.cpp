@@ -409,6 +409,8 @@ bool TOrvanixSetup::CreateOVKeybox(TKeyboxLocation KeyboxLocation, bool ErrorIfE
     if (KeyboxLocation == TKeyboxLocation::klLocal) {
       fileName = FLocalKeyboxPathAndFileName;
       if (fileName.empty()) return Refuse(kSUnableToCreateFile, kind, String(), kSLocalKeyboxPathRequired);
+      if (const String refusal = LocalKeyboxPrefixRefusal(FLocalKeyboxPrefix); !refusal.empty())
+        return Refuse(kSUnableToCreateFile, kind, fileName, refusal);
     } else if (!BranchFile(kSUnableToCreateFile, kind, kSKeyboxFileName, fileName)) {
       return false;
     }

@@ -221,6 +221,32 @@ TEST_F(TreesWindowTest, ChoosingTheLocalFolder) {
   EXPECT_FALSE(fs::exists(Local() + "app.OVKeybox.xml"));
 }
 
+// A prefix is part of a file name: one that would name another folder, or a name that would not
+// list as it was given, is refused with a message and creates nothing anywhere.
+TEST_F(TreesWindowTest, ALocalKeyboxPrefixThatLeavesTheFolderIsRefused) {
+  MakeWindow();
+  OpenLocalFolder();
+  fs::create_directories(Local() + "sub");
+  const std::string parent = fs::path(Local()).parent_path().parent_path().string() + "/";
+  const std::vector<std::string> before = {"OVContext.xml", "OVKeybox.xml", "ledgertool.OVKeybox.xml", "sub"};
+  const std::string reason =
+      "LocalKeyboxPrefix must be part of a file name (no \"/\", \"\\\", \"..\" or control characters)";
+  for (const std::string prefix : {"../evil.", "sub/x.", "a\\b.", "..", "x..y", "/tmp/abs.", "tab\there."}) {
+    Messages.clear();
+    Answer({{"Filename Prefix", prefix}});
+    Click("Create Local Keybox");
+    ASSERT_EQ(Messages.size(), 1u) << prefix;
+    EXPECT_EQ(Messages[0], "Unable to create LocalKeybox \"" + Local() + prefix + "OVKeybox.xml\": " + reason) << prefix;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Local())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, before) << prefix;
+    EXPECT_TRUE(fs::is_empty(Local() + "sub")) << prefix;
+  }
+  EXPECT_FALSE(fs::exists(parent + "evil.OVKeybox.xml"));
+  EXPECT_FALSE(fs::exists("/tmp/abs.OVKeybox.xml"));
+}
+
 TEST_F(TreesWindowTest, ALocalFolderInsideTheRootIsRefusedByTheSetup) {
   MakeWindow();
   EnterLocalTree();
