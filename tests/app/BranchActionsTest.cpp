@@ -78,6 +78,31 @@ TEST_F(TreesWindowTest, CreatingBranchesAndSubBranches) {
   EXPECT_TRUE(Window->tviewOVBranch->currentItem()->isExpanded());
 }
 
+// A root folder that is not there is said in the tree, with its path; creating a branch or the
+// global-settings file is refused, and the root is never made on the way.
+TEST_F(TreesWindowTest, AMissingRootIsSaidAndNeverCreated) {
+  const std::string missing = Root() + "gone/";
+  TEnvGuard moved("Orvanix", missing);
+  MakeWindow();
+  QTreeWidgetItem* root = Window->tviewOVBranch->topLevelItem(0);
+  EXPECT_EQ(Caption(root), "Orvanyx");
+  ASSERT_EQ(root->childCount(), 1);
+  const std::string said = "Orvanix root folder \"" + missing + "\" does not exist";
+  EXPECT_EQ(Caption(root->child(0)), said);
+  EXPECT_TRUE(root->isExpanded());
+
+  Answer({{"OrvaneBranch", "Sales"}});
+  Click("Create Orvane Branch");
+  Answer({{"DefaultContext", "Day"}});
+  Click("Create OVGlobal.xml");
+  EXPECT_EQ(Messages, (V{"Unable to create OrvaneBranch \"Sales\": " + said,
+                         "Unable to create Global-Settings-File \"" + missing + "OVGlobal.xml\": " + said}));
+  EXPECT_FALSE(fs::exists(missing));
+  // The line says; it offers nothing.
+  input::ClickNode(Window->tviewOVBranch->topLevelItem(0)->child(0));
+  EXPECT_TRUE(ActionItems().empty());
+}
+
 TEST_F(TreesWindowTest, CreatingAndDeletingTheFilesOfABranch) {
   fs::create_directories(Root() + "Sales");
   MakeWindow();
