@@ -304,6 +304,26 @@ TEST_F(TreesWindowTest, KeyedFilesGoToTheDesktopWithVariablesExpanded) {
   EXPECT_EQ(Shell, (V{"edit /var/log/finance/ledger.log", "open /tmp/ledger.log"}));
 }
 
+// Files the desktop has no program for: each item says which file it could not open, and how.
+TEST_F(TreesWindowTest, FilesTheDesktopCannotOpenAreSaid) {
+  MakeWindow();
+  ShellOpens = false;
+  const auto said = [](const std::string& AVerb, const std::string& AFile) {
+    return "Unable to " + AVerb + " \"" + AFile +
+           "\": the desktop has no program set for it.\r\nOpen the file with a program of your choice (a text or "
+           "XML editor), or set a default program for its type in the desktop's settings.";
+  };
+  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  Click("Edit OVGlobal.xml");
+  Select(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  Click("View OVKeybox.xml");
+  SelectDetail({"KeyGroups", "Ledger", "Keys", "Settings"});
+  Click("Edit Keyed File");
+  EXPECT_EQ(Shell.size(), 3u);
+  EXPECT_EQ(Messages, (V{said("edit", Root() + "OVGlobal.xml"), said("open", Root() + "Finance/OVKeybox.xml"),
+                         said("edit", Root() + "Finance/config/ledger.xml")}));
+}
+
 TEST_F(TreesWindowTest, LocalKeyboxesAreChangedWithTheirPrefix) {
   MakeWindow();
   OpenLocalFolder();
