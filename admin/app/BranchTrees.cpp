@@ -74,9 +74,13 @@ void TfmMain::PopulateActiveTreeView() {
     SetNodeImage(root, 0, ImageList1);
     if (rootKind != nkLocalRootUnselected && !folder.empty()) AddFolderNodes(root, folder, 1, local, ImageList1);
     // A root folder that is not there is said where its branches would stand, on a line
-    // without a kind, which offers nothing.
-    if (!local && !folder.empty() && !DirectoryExists(Utf16ToUtf8(rootFolder)))
-      (new QTreeWidgetItem(root))->setText(0, ToQString(Format(kSRootFolderMissingLine, {rootFolder})));
+    // without a kind, which offers nothing; its tip holds the whole path where the line is cut.
+    if (!local && !folder.empty() && !DirectoryExists(Utf16ToUtf8(rootFolder))) {
+      auto* line = new QTreeWidgetItem(root);
+      const QString said = ToQString(Format(kSRootFolderMissingLine, {rootFolder}));
+      line->setText(0, said);
+      line->setToolTip(0, said);
+    }
   }
   tree->setUpdatesEnabled(true);
 

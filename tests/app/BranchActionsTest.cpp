@@ -89,6 +89,7 @@ TEST_F(TreesWindowTest, AMissingRootIsSaidAndNeverCreated) {
   ASSERT_EQ(root->childCount(), 1);
   const std::string said = "Orvanix root folder \"" + missing + "\" does not exist";
   EXPECT_EQ(Caption(root->child(0)), said);
+  EXPECT_EQ(root->child(0)->toolTip(0).toStdString(), said);
   EXPECT_TRUE(root->isExpanded());
 
   Answer({{"OrvaneBranch", "Sales"}});
