@@ -246,6 +246,8 @@ inline constexpr char16_t kSBranchIsRoot[] = u"Unexpected Error: Branch is Orvan
 inline constexpr char16_t kSUnknownError[] = u"Unknown Error";
 inline constexpr char16_t kSBranchOutsideRoot[] = u"OrvaneBranch must name folders below the Orvanix root folder (no \"..\", \".\" or empty names, no \"\\\")";
 inline constexpr char16_t kSBranchControlCharacter[] = u"OrvaneBranch must not hold control characters (such as a line break or NUL)";
+inline constexpr char16_t kSPrefixNotAFileName[] = u"LocalKeyboxPrefix must be part of a file name (no \"/\", \"\\\", \"..\" or control characters)";
+inline constexpr char16_t kSRootFolderMissing[] = u"Orvanix root folder \"%s\" does not exist";
 inline constexpr char16_t kSFolderMustBeEmpty[] = u"Folder \"%s\" must be empty but FileAndDirectoryCount = %d";
 inline constexpr char16_t kSSystemErrorDeleting[] = u"system error when trying to delete \"%s\"";
 inline constexpr char16_t kSFileAlreadyExists[] = u"File already exists";

@@ -22,4 +22,11 @@ String BranchNameRefusal(std::u16string_view ABranch) {
   }
 }
 
+String LocalKeyboxPrefixRefusal(std::u16string_view APrefix) {
+  const bool leaves = APrefix.find(u'/') != std::u16string_view::npos ||
+                      APrefix.find(u'\\') != std::u16string_view::npos ||
+                      APrefix.find(u"..") != std::u16string_view::npos;
+  return leaves || HoldsControlCharacter(APrefix) ? String(kSPrefixNotAFileName) : String();
+}
+
 }  // namespace vrd

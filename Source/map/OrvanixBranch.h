@@ -12,6 +12,11 @@ namespace vrd {
 // root itself.
 String BranchNameRefusal(std::u16string_view ABranch);
 
+// Why APrefix cannot stand in front of "OVKeybox.xml" in a local keybox's file name, or the
+// empty text when it can: it must not hold "/", "\", ".." or a control character, so that the
+// file stays in its folder and lists under the name it was given.
+String LocalKeyboxPrefixRefusal(std::u16string_view APrefix);
+
 // Whether S holds a control character (U+0000-U+001F, U+007F-U+009F): such a name would not
 // come back from a file or a folder listing as it was given.
 bool HoldsControlCharacter(std::u16string_view S);

@@ -239,10 +239,18 @@ bool TOrvanixSetup::Refuse(const char16_t* Form, const String& Kind, const Strin
   return false;
 }
 
+String TOrvanixSetup::RootFolderRefusal() {
+  ResetMap();
+  if (!FOrvanix->GetOrvanixEnvVarExists()) return kSEnvVarNotFound;
+  const String root = FOrvanix->GetOrvanixRootFolder();
+  if (!DirectoryExists(Utf16ToUtf8(root))) return Format(kSRootFolderMissing, {root});
+  return {};
+}
+
 bool TOrvanixSetup::BranchFile(const char16_t* Form, const String& Kind, const String& FileName, String& Path) {
   if (GetOrvaneBranch().empty()) return Refuse(Form, Kind, FileName, kSBranchNotSpecified);
-  ResetMap();
-  if (!FOrvanix->GetOrvanixEnvVarExists()) return Refuse(Form, Kind, GetOrvaneBranch() + FileName, kSEnvVarNotFound);
+  if (const String refusal = RootFolderRefusal(); !refusal.empty())
+    return Refuse(Form, Kind, GetOrvaneBranch() + FileName, refusal);
   if (const String refusal = FOrvanix->GetBranchRefusal(); !refusal.empty())
     return Refuse(Form, Kind, GetOrvaneBranch() + FileName, refusal);
   Path = FOrvanix->GetOrvanixRootFolder() + GetOrvaneBranch() + FileName;
@@ -271,8 +279,7 @@ bool TOrvanixSetup::BranchFolderFor(const String& OrvaneBranch, const char16_t* 
   if (OrvaneBranch.empty() || OrvaneBranch == u"/") return refuse(kSBranchBlank);
   Branch = TrimmedBranch(OrvaneBranch);
   if (const String refusal = BranchNameRefusal(Branch); !refusal.empty()) return refuse(refusal);
-  ResetMap();
-  if (!FOrvanix->GetOrvanixEnvVarExists()) return refuse(kSEnvVarNotFound);
+  if (const String refusal = RootFolderRefusal(); !refusal.empty()) return refuse(refusal);
   if (FOrvanix->GetOrvanixRootFolder().size() <= 3) return refuse(kSBranchPathTooShort);
   Folder = FOrvanix->GetOrvanixRootFolder() + Branch;
   return true;
@@ -370,6 +377,8 @@ bool TOrvanixSetup::CreateOVGlobalFile(const String& DefaultContext) {
     if (!FOrvanix->GetOrvanixEnvVarExists())
       return Refuse(kSUnableToCreateFile, kSGlobalSettingsKind, kSGlobalFileName, kSEnvVarNotFound);
     const String fileName = FOrvanix->GetOrvanixRootFolder() + kSGlobalFileName;
+    if (const String refusal = RootFolderRefusal(); !refusal.empty())
+      return Refuse(kSUnableToCreateFile, kSGlobalSettingsKind, fileName, refusal);
     if (FileExists(Utf16ToUtf8(fileName)))
       return Refuse(kSUnableToCreateFile, kSGlobalSettingsKind, fileName, kSFileAlreadyExists);
     String reason;
@@ -409,6 +418,8 @@ bool TOrvanixSetup::CreateOVKeybox(TKeyboxLocation KeyboxLocation, bool ErrorIfE
     if (KeyboxLocation == TKeyboxLocation::klLocal) {
       fileName = FLocalKeyboxPathAndFileName;
       if (fileName.empty()) return Refuse(kSUnableToCreateFile, kind, String(), kSLocalKeyboxPathRequired);
+      if (const String refusal = LocalKeyboxPrefixRefusal(FLocalKeyboxPrefix); !refusal.empty())
+        return Refuse(kSUnableToCreateFile, kind, fileName, refusal);
     } else if (!BranchFile(kSUnableToCreateFile, kind, kSKeyboxFileName, fileName)) {
       return false;
     }

@@ -122,6 +122,10 @@ class TOrvanixSetup : public TComponent {
   bool WriteNewFile(const String& FileName, const String& RootName, const String& SchemaPath,
                     const String& Body, String& Reason);
   bool Refuse(const char16_t* Form, const String& Kind, const String& FileName, const String& Reason);
+  // Why nothing can be made below the root, after a reset of the inner map: no environment
+  // variable, or a root folder that does not exist (which is never made on the way); empty
+  // when the root is there.
+  String RootFolderRefusal();
   // The file FileName in the branch's folder, after a reset of the inner map; false with
   // LastError worded by Form when there is no branch, no environment variable, or when the
   // branch names no folder below the root.

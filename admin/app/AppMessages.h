@@ -86,5 +86,16 @@ inline constexpr char16_t kSLongPathUnc[] = u"UNC";
 // Shell verbs.
 inline constexpr char16_t kSVerbOpen[] = u"open";
 inline constexpr char16_t kSVerbEdit[] = u"edit";
+// What the desktop's opener could not open, and how to open it instead ("%s": the verb, then
+// the file, folder or address).
+inline constexpr char16_t kSShellFileFailed[] =
+    u"Unable to %s \"%s\": the desktop has no program set for it.\r\nOpen the file with a program of your choice "
+    u"(a text or XML editor), or set a default program for its type in the desktop's settings.";
+inline constexpr char16_t kSShellFolderFailed[] =
+    u"Unable to %s the folder \"%s\": the desktop has no program set for it.\r\nOpen the folder in a file manager "
+    u"or a terminal of your choice.";
+inline constexpr char16_t kSShellLinkFailed[] =
+    u"Unable to %s the link \"%s\": the desktop has no web browser set for it.\r\nCopy the address into a web "
+    u"browser.";
 
 }  // namespace vrd

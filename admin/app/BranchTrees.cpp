@@ -10,10 +10,13 @@
 #include "admin/app/BranchTree.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/MessageBox.h"
+#include "admin/app/QtText.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/app/TreeTexts.h"
 #include "admin/controls/ControlTag.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
 
 namespace vrd {
 
@@ -70,6 +73,14 @@ void TfmMain::PopulateActiveTreeView() {
     SetTreeNodeKind(root, rootKind);
     SetNodeImage(root, 0, ImageList1);
     if (rootKind != nkLocalRootUnselected && !folder.empty()) AddFolderNodes(root, folder, 1, local, ImageList1);
+    // A root folder that is not there is said where its branches would stand, on a line
+    // without a kind, which offers nothing; its tip holds the whole path where the line is cut.
+    if (!local && !folder.empty() && !DirectoryExists(Utf16ToUtf8(rootFolder))) {
+      auto* line = new QTreeWidgetItem(root);
+      const QString said = ToQString(Format(kSRootFolderMissingLine, {rootFolder}));
+      line->setText(0, said);
+      line->setToolTip(0, said);
+    }
   }
   tree->setUpdatesEnabled(true);
 

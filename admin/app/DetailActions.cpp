@@ -12,6 +12,7 @@
 #include "admin/app/SettingSave.h"
 #include "admin/app/TreeTexts.h"
 #include "admin/controls/PanelRecord.h"
+#include "admin/model/ModelMessages.h"
 #include "platform/Format.h"
 
 namespace vrd {
@@ -161,6 +162,19 @@ void TfmMain::EditNodePropertiesClick() {
                           attribute.nasLength);
   if (AskTreeParams(kSMainCaptionEdit, Format(kSTitleProperties, {spec->nsTagName})) != 1) return;
   const String xpath = XPathOfNode(element);
+  const intptr_t tag = element->GetTag();
+  if (tag == dtKey2File || tag == dtKey2Folder || tag == dtKey2Value) {
+    const String name = FParamList->GetValues(kSAttrName);
+    const String context = FParamList->GetValues(kSAttrContext);
+    const String userName = FParamList->GetValues(kSAttrUserName);
+    const bool renamed = name != element->GetAttributeByName(kSAttrName) ||
+                         context != element->GetAttributeByName(kSAttrContext) ||
+                         userName != element->GetAttributeByName(kSAttrUserName);
+    if (renamed && TwinKey(element, name, context, userName) != nullptr) {
+      RebuildDetail(kSUnableToEditProperties + Format(kSKeyAlreadyExists, {name}), xpath);
+      return;
+    }
+  }
   const String error = UpdateShownDocument(kSFileChangedByAnother, [&] {
     for (const TNodeAttributeSpec& attribute : spec->nsAttributes) {
       const String value = FParamList->GetValues(attribute.nasCaption);

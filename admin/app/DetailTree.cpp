@@ -136,6 +136,20 @@ String ContextUserNameSuffix(const TWideXmlNode* AKey) {
   return suffix + kSSuffixClose;
 }
 
+const TWideXmlNode* TwinKey(const TWideXmlNode* AKey, const String& AName, const String& AContext,
+                            const String& AUserName) {
+  const TWideXmlNode* keys = AKey->GetParent();
+  if (keys == nullptr) return nullptr;
+  for (int i = 0; i < keys->GetNodeCount(); ++i) {
+    const TWideXmlNode* other = keys->GetNodesW(i);
+    if (other == AKey || !SameText(other->GetName(), AKey->GetName())) continue;
+    if (other->GetAttributeByName(kSAttrName) == AName && other->GetAttributeByName(kSAttrContext) == AContext &&
+        other->GetAttributeByName(kSAttrUserName) == AUserName)
+      return other;
+  }
+  return nullptr;
+}
+
 TOrvaneKeyType KeyTypeFromTagName(const String& ATagName) {
   const String name = LowerCase(ATagName);
   if (name == u"key2file") return TOrvaneKeyType::ktFile;

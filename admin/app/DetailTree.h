@@ -43,6 +43,11 @@ const TNodeSpec* NodeSpecOfTag(const TNodeSpecArray& ASpecs, intptr_t ATag);
 
 // " (context=\"C\" username=\"U\")" with the parts that are not empty; empty when both are.
 String ContextUserNameSuffix(const TWideXmlNode* AKey);
+// Another key beside AKey (a child of the same Keys element with AKey's element name, ignoring
+// case) whose name, context and user name are exactly these: a twin that a lookup would
+// never get past to AKey. Null when there is none.
+const TWideXmlNode* TwinKey(const TWideXmlNode* AKey, const String& AName, const String& AContext,
+                            const String& AUserName);
 // "key2file" gives ktFile, "key2folder" ktFolder, any other name ktValue (ignoring case).
 TOrvaneKeyType KeyTypeFromTagName(const String& ATagName);
 

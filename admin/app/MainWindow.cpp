@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "Source/map/Orvanix.h"
 #include "Source/map/OrvanixSetup.h"
 #include "admin/app/AlignPanel.h"
@@ -335,7 +337,11 @@ void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
     else if (SameText(argument, kSPanelOVLocalKeybox)) FOVPanels[1].ovpInCommandLine = true;
     else AddCommandLineBranch(argument);
   }
-  if (AArguments.empty()) FOVPanels[0].ovpInCommandLine = true;
+  // Without an argument, or when none named a panel that loaded, the central panel is shown:
+  // a window without any panel would leave nothing to work with.
+  const bool anyNamed = std::any_of(FOVPanels.begin(), FOVPanels.end(),
+                                    [](const TOVPanel& APanel) { return APanel.ovpInCommandLine; });
+  if (!anyNamed) FOVPanels[0].ovpInCommandLine = true;
 
   for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) InitOVPanel(i);
   SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alClient);

@@ -157,6 +157,14 @@ void TfmMain::sbtSaveEditClick() {
     }
     rows.push_back(std::move(row));
   }
+  // A value its setting's rules refuse keeps the page in Change mode, nothing written, with
+  // the focus on the first such row.
+  int32_t refusedRow = -1;
+  if (const String refusals = RowValueRefusals(rows, refusedRow); !refusals.empty()) {
+    ShowMessage(refusals);
+    SelectSettingRow(refusedRow);
+    return;
+  }
   const String messages = SaveSettingRows(rows);
   EndEditMode();
   DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);

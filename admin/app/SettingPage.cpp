@@ -265,6 +265,7 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     control->SetStylePaddingRight(2);
     control->setReadOnly(false);
     control->setText(ToQString(AValue));
+    control->SetNumbersOnly(setting.GetSettingType() == TSettingType::stInteger);
     control->SetBorderColor(kPageBlue);
     const TValueColours colours = ValueColours(setting, FCustomDetailMode, AValue, FCharWidth10 * setting.Size, AFound,
                                                textWidth);

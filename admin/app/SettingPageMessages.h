@@ -33,6 +33,11 @@ inline constexpr char16_t kSOverridesWord[] = u"overrides";
 inline constexpr char16_t kSNoContextValues[] = u"(no context) values";
 inline constexpr char16_t kSConfigFileChanged[] = u"Config file has been changed by another process.";
 inline constexpr char16_t kSRefreshIsRequired[] = u"Refresh is required";
+// Values refused at Save by their setting's rules: the setting's caption, the value, the rule.
+inline constexpr char16_t kSValueNotAnInteger[] = u"%s: \"%s\" is not a whole number from %d to %d";
+inline constexpr char16_t kSValueNotMatchingMask[] = u"%s: \"%s\" does not match the pattern \"%s\"";
+inline constexpr char16_t kSMaskUnusable[] = u"%s: the pattern \"%s\" cannot be used: %s";
+inline constexpr char16_t kSNothingSaved[] = u"Nothing has been saved: correct the value and save again.";
 inline constexpr char16_t kSUnableToCancelAdd[] =
     u"Unable to cancel Add- Config File has been changed by another process.";
 // The parameter dialog that asks for a new context.

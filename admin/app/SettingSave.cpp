@@ -1,11 +1,15 @@
 #include "admin/app/SettingSave.h"
 
+#include <limits>
+
 #include "Source/map/OrvaneErrors.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "admin/app/SettingPageMessages.h"
 #include "admin/model/ConfigGroup.h"
 #include "admin/model/ConfigSetting.h"
 #include "platform/Exceptions.h"
+#include "platform/Format.h"
+#include "regex/RegExSingle.h"
 
 namespace vrd {
 
@@ -56,7 +60,64 @@ void EndDocUpdate(TOrvaneXmlDoc& ADoc, String& AMessages) {
   if (!error.empty()) AppendSaveError(AMessages, error);
 }
 
+// A whole number: an optional minus sign and decimal digits, nothing else; false also when it
+// is too large to hold.
+bool ParseWholeNumber(const String& AText, int64_t& AValue) {
+  size_t at = !AText.empty() && AText[0] == u'-' ? 1 : 0;
+  if (at == AText.size()) return false;
+  int64_t value = 0;
+  for (; at < AText.size(); ++at) {
+    const char16_t c = AText[at];
+    if (c < u'0' || c > u'9' || value > (std::numeric_limits<int64_t>::max() - 9) / 10) return false;
+    value = value * 10 + (c - u'0');
+  }
+  AValue = AText[0] == u'-' ? -value : value;
+  return true;
+}
+
+bool IsUpdateAction(TSettingAction AAction) {
+  return AAction == TSettingAction::saUpdateContextFreeValue || AAction == TSettingAction::saUpdateContextOverride;
+}
+
 }  // namespace
+
+String SettingValueRefusal(const TConfigSetting& ASetting, const String& AValue) {
+  if (ASetting.GetSettingType() == TSettingType::stInteger) {
+    int64_t value = 0;
+    if (!ParseWholeNumber(AValue, value) || value < ASetting.RangeLow || value > ASetting.RangeHigh)
+      return Format(kSValueNotAnInteger, {ASetting.Caption, AValue, ASetting.RangeLow, ASetting.RangeHigh});
+  }
+  if (ASetting.RegExMask.empty()) return {};
+  try {
+    TvrlRegExSingle regex(nullptr);
+    const TMatchOptions matchDefaults{TMatchOption::moUseDefault};
+    const TPatternOptions patternDefaults{TPatternOption::poUseDefault};
+    // The mask alone first, so that one that does not compile is told as it was written.
+    TPatternStatus status;
+    if (!regex.ActivatePattern(ASetting.RegExMask, status, patternDefaults))
+      return Format(kSMaskUnusable, {ASetting.Caption, ASetting.RegExMask, status.ErrorMessage});
+    // Strings are searched from position 1.
+    if (!regex.IsMatch(u"\\A(?:" + ASetting.RegExMask + u")\\z", AValue, 1, 0, matchDefaults, patternDefaults))
+      return Format(kSValueNotMatchingMask, {ASetting.Caption, AValue, ASetting.RegExMask});
+  } catch (const std::exception& E) {
+    return Format(kSMaskUnusable, {ASetting.Caption, ASetting.RegExMask, ExceptionText(E)});
+  }
+  return {};
+}
+
+String RowValueRefusals(const std::vector<TSettingSaveRow>& ARows, int32_t& AFirstRow) {
+  AFirstRow = -1;
+  String refusals;
+  for (size_t i = 0; i < ARows.size(); ++i) {
+    if (!IsUpdateAction(ARows[i].Action)) continue;
+    const String refusal = SettingValueRefusal(*ARows[i].Setting, ARows[i].Value);
+    if (refusal.empty()) continue;
+    AppendSaveError(refusals, refusal);
+    if (AFirstRow < 0) AFirstRow = static_cast<int32_t>(i);
+  }
+  if (!refusals.empty()) AppendSaveError(refusals, kSNothingSaved);
+  return refusals;
+}
 
 String EndUpdateOrReload(TOrvaneXmlDoc& ADoc) {
   if (ADoc.EndUpdate()) return {};

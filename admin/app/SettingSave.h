@@ -27,6 +27,16 @@ String EndUpdateOrReload(TOrvaneXmlDoc& ADoc);
 // Appends AMessage to AMessages, after a line break when AMessages holds text already.
 void AppendSaveError(String& AMessages, const String& AMessage);
 
+// Why AValue cannot be written to ASetting, or the empty text when it can: an integer setting
+// takes only a whole number inside its range, a setting with a mask only a value that the mask
+// matches as a whole. The text names the setting by its caption, the value and the rule.
+String SettingValueRefusal(const TConfigSetting& ASetting, const String& AValue);
+
+// The refusals of the rows that would write a value, one per line and followed by "Nothing
+// has been saved..."; empty when every value may be written. AFirstRow: the index of the first
+// refused row, -1 when none is.
+String RowValueRefusals(const std::vector<TSettingSaveRow>& ARows, int32_t& AFirstRow);
+
 // Saves ARows in order, one update per run of consecutive rows that share a document
 // (unchanged rows included), and performs the rows' actions. At the first failure no
 // further update is begun or ended and the remaining rows are skipped: a reload found by

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include "admin/app/AppMessages.h"
+#include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
+#include "platform/Format.h"
 
 namespace vrd {
 
@@ -31,15 +33,22 @@ QUrl ShellTarget(const String& AFile) {
   return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
 }
 
-void ShellExecuteVerb(const String& AVerb, const String& AFile, const String& AParameters, int32_t AShowCommand) {
-  const String verb = AVerb.empty() ? String(kSVerbOpen) : AVerb;
-  const QUrl target = ShellTarget(AFile);
-  if (Opener()) Opener()(verb, target);
-  else QDesktopServices::openUrl(target);
+String ShellFailureText(const String& AVerb, const QUrl& ATarget) {
+  if (!ATarget.isLocalFile()) return Format(kSShellLinkFailed, {AVerb, Str(ATarget.toString())});
+  const QString path = ATarget.toLocalFile();
+  return Format(QFileInfo(path).isDir() ? kSShellFolderFailed : kSShellFileFailed, {AVerb, Str(path)});
 }
 
-void ShellOpen(const String& AFile, const String& AParameters, int32_t AShowCommand) {
-  ShellExecuteVerb(kSVerbOpen, AFile, AParameters, AShowCommand);
+bool ShellExecuteVerb(const String& AVerb, const String& AFile, const String& AParameters, int32_t AShowCommand) {
+  const String verb = AVerb.empty() ? String(kSVerbOpen) : AVerb;
+  const QUrl target = ShellTarget(AFile);
+  const bool opened = Opener() ? Opener()(verb, target) : QDesktopServices::openUrl(target);
+  if (!opened) ShowMessage(ShellFailureText(verb, target));
+  return opened;
+}
+
+bool ShellOpen(const String& AFile, const String& AParameters, int32_t AShowCommand) {
+  return ShellExecuteVerb(kSVerbOpen, AFile, AParameters, AShowCommand);
 }
 
 TShellOpener SetShellOpener(TShellOpener AOpener) {

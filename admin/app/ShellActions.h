@@ -8,17 +8,23 @@
 
 namespace vrd {
 
-// What a shell call hands on: the verb ("open" or "edit") and the target.
-using TShellOpener = std::function<void(const String& AVerb, const QUrl& AUrl)>;
+// What a shell call hands on: the verb ("open" or "edit") and the target; whether the opener
+// took it.
+using TShellOpener = std::function<bool(const String& AVerb, const QUrl& AUrl)>;
 
 // A web or mail address ("https://...", "mailto:...") as it stands; anything else is a local
 // file or folder, taken relative to the current folder when it is not absolute.
 QUrl ShellTarget(const String& AFile);
 
 // An empty verb becomes "open". The parameters and the show command have no counterpart on
-// the desktop and are not passed on; what the opener reports is not looked at.
-void ShellExecuteVerb(const String& AVerb, const String& AFile, const String& AParameters, int32_t AShowCommand);
-void ShellOpen(const String& AFile, const String& AParameters, int32_t AShowCommand);
+// the desktop and are not passed on. When the opener reports that it could not open the
+// target, a message box names it and says how to open it instead; the result is whether it
+// was opened.
+bool ShellExecuteVerb(const String& AVerb, const String& AFile, const String& AParameters, int32_t AShowCommand);
+bool ShellOpen(const String& AFile, const String& AParameters, int32_t AShowCommand);
+
+// The message for a target the opener could not open with AVerb.
+String ShellFailureText(const String& AVerb, const QUrl& ATarget);
 
 // The show commands of the callers.
 inline constexpr int32_t SW_HIDE = 0;

@@ -9,6 +9,9 @@ inline constexpr char16_t kSPanelOVLocalKeybox[] = u"OV Local Keybox";
 
 // Root captions of the two trees.
 inline constexpr char16_t kSCentralRootCaption[] = u"Orvanyx";
+// The central tree's line for a root folder that is not there; the setup refuses with the same
+// words.
+inline constexpr char16_t kSRootFolderMissingLine[] = u"Orvanix root folder \"%s\" does not exist";
 inline constexpr char16_t kSSelectLocalFolderCaption[] = u"(Select a local folder)";
 
 // File names the trees recognise.

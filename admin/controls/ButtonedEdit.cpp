@@ -80,7 +80,9 @@ void TOVButtonedEdit::focusInEvent(QFocusEvent* AEvent) {
 
 void TOVButtonedEdit::keyPressEvent(QKeyEvent* AEvent) {
   const QString typed = AEvent->text();
-  if (!typed.isEmpty()) {
+  // With Control held a key is a command (select all, paste ...), whatever text it carries.
+  const bool command = (AEvent->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
+  if (!typed.isEmpty() && !command) {
     const char16_t key = typed.at(0).unicode();
     if (FNumbersOnly && IsPrintable(key) && key != u'.' && (key < u'0' || key > u'9')) {
       AEvent->accept();

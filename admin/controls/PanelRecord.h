@@ -73,9 +73,9 @@ QTreeWidgetItem* AddTreeChild(QTreeWidget* ATreeView, QTreeWidgetItem* AParentNo
 TWideXmlNode* TreeChildXmlNode(const QTreeWidgetItem* ANode);
 
 // Fills AList with the entries of the folder AFolder, hidden ones included: first every
-// entry that is not a folder (object 0), then every folder (object 1), each group in the
-// order the file system gives, "." and ".." left out. A missing or unreadable folder
-// leaves the list empty.
+// entry that is not a folder (object 0), then every folder (object 1), "." and ".." left out,
+// each group in the platform's listing order (ListFolder: by name, ignoring case). A missing
+// or unreadable folder leaves the list empty.
 void ListFolderEntries(const String& AFolder, TStringList& AList);
 
 }  // namespace vrd

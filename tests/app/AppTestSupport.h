@@ -65,9 +65,13 @@ struct TShellCall {
 class TShellRecorder {
  public:
   TShellRecorder()
-      : FPrevious(SetShellOpener([this](const String& AVerb, const QUrl& AUrl) { Calls.push_back({AVerb, AUrl}); })) {}
+      : FPrevious(SetShellOpener([this](const String& AVerb, const QUrl& AUrl) {
+          Calls.push_back({AVerb, AUrl});
+          return Opens;
+        })) {}
   ~TShellRecorder() { SetShellOpener(std::move(FPrevious)); }
   std::vector<TShellCall> Calls;
+  bool Opens = true;  // what the desktop's opener reports
 
  private:
   TShellOpener FPrevious;

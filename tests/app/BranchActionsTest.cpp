@@ -18,14 +18,25 @@ TEST_F(TreesWindowTest, StartUpFillsBothTreesAndOffersTheRootItems) {
   EXPECT_EQ(Caption(root), "Orvanyx");
   EXPECT_TRUE(root->isExpanded());
   EXPECT_EQ(central->currentItem(), root);
-  EXPECT_EQ(root->childCount(), 3);
+  // Files, then folders, each by name as administrators read them.
+  ASSERT_EQ(root->childCount(), 3);
   EXPECT_EQ(Caption(root->child(0)), "OVGlobal.xml");
+  EXPECT_EQ(Caption(root->child(1)), "Finance");
+  EXPECT_EQ(Caption(root->child(2)), "Warehouse");
   EXPECT_EQ(Caption(Window->tviewOVLocal->topLevelItem(0)), "(Select a local folder)");
   EXPECT_EQ(TreeNodeKind(Window->tviewOVLocal->topLevelItem(0)), nkLocalRootUnselected);
 
   EXPECT_EQ(ActionItems(), (V{"Create Orvane Branch", "-", "Create OVGlobal.xml (disabled)"}));
   EXPECT_EQ(MenuTexts(Window->PopupMenu1), ActionItems());
   EXPECT_TRUE(Window->tviewDetail->isHidden());
+
+  QTreeWidgetItem* finance = Select(central, {"Finance"});
+  input::Key(Qt::Key_Right);  // opened, which reads the folder
+  ASSERT_TRUE(finance->isExpanded());
+  ASSERT_EQ(finance->childCount(), 3);
+  EXPECT_EQ(Caption(finance->child(0)), "OVKeybox.xml");
+  EXPECT_EQ(Caption(finance->child(1)), "config");
+  EXPECT_EQ(Caption(finance->child(2)), "Payroll");
 }
 
 TEST_F(TreesWindowTest, WithoutTheEnvironmentVariableTheCentralTreeIsItsRootAlone) {
@@ -65,6 +76,32 @@ TEST_F(TreesWindowTest, CreatingBranchesAndSubBranches) {
   // The refreshed tree selects the same position and expands the folder found there.
   EXPECT_EQ(Caption(Window->tviewOVBranch->currentItem()), "Payroll");
   EXPECT_TRUE(Window->tviewOVBranch->currentItem()->isExpanded());
+}
+
+// A root folder that is not there is said in the tree, with its path; creating a branch or the
+// global-settings file is refused, and the root is never made on the way.
+TEST_F(TreesWindowTest, AMissingRootIsSaidAndNeverCreated) {
+  const std::string missing = Root() + "gone/";
+  TEnvGuard moved("Orvanix", missing);
+  MakeWindow();
+  QTreeWidgetItem* root = Window->tviewOVBranch->topLevelItem(0);
+  EXPECT_EQ(Caption(root), "Orvanyx");
+  ASSERT_EQ(root->childCount(), 1);
+  const std::string said = "Orvanix root folder \"" + missing + "\" does not exist";
+  EXPECT_EQ(Caption(root->child(0)), said);
+  EXPECT_EQ(root->child(0)->toolTip(0).toStdString(), said);
+  EXPECT_TRUE(root->isExpanded());
+
+  Answer({{"OrvaneBranch", "Sales"}});
+  Click("Create Orvane Branch");
+  Answer({{"DefaultContext", "Day"}});
+  Click("Create OVGlobal.xml");
+  EXPECT_EQ(Messages, (V{"Unable to create OrvaneBranch \"Sales\": " + said,
+                         "Unable to create Global-Settings-File \"" + missing + "OVGlobal.xml\": " + said}));
+  EXPECT_FALSE(fs::exists(missing));
+  // The line says; it offers nothing.
+  input::ClickNode(Window->tviewOVBranch->topLevelItem(0)->child(0));
+  EXPECT_TRUE(ActionItems().empty());
 }
 
 TEST_F(TreesWindowTest, CreatingAndDeletingTheFilesOfABranch) {
@@ -208,6 +245,32 @@ TEST_F(TreesWindowTest, ChoosingTheLocalFolder) {
   ConfirmAnswers = {true};
   Click("Delete OVKeybox.xml");
   EXPECT_FALSE(fs::exists(Local() + "app.OVKeybox.xml"));
+}
+
+// A prefix is part of a file name: one that would name another folder, or a name that would not
+// list as it was given, is refused with a message and creates nothing anywhere.
+TEST_F(TreesWindowTest, ALocalKeyboxPrefixThatLeavesTheFolderIsRefused) {
+  MakeWindow();
+  OpenLocalFolder();
+  fs::create_directories(Local() + "sub");
+  const std::string parent = fs::path(Local()).parent_path().parent_path().string() + "/";
+  const std::vector<std::string> before = {"OVContext.xml", "OVKeybox.xml", "ledgertool.OVKeybox.xml", "sub"};
+  const std::string reason =
+      "LocalKeyboxPrefix must be part of a file name (no \"/\", \"\\\", \"..\" or control characters)";
+  for (const std::string prefix : {"../evil.", "sub/x.", "a\\b.", "..", "x..y", "/tmp/abs.", "tab\there."}) {
+    Messages.clear();
+    Answer({{"Filename Prefix", prefix}});
+    Click("Create Local Keybox");
+    ASSERT_EQ(Messages.size(), 1u) << prefix;
+    EXPECT_EQ(Messages[0], "Unable to create LocalKeybox \"" + Local() + prefix + "OVKeybox.xml\": " + reason) << prefix;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Local())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, before) << prefix;
+    EXPECT_TRUE(fs::is_empty(Local() + "sub")) << prefix;
+  }
+  EXPECT_FALSE(fs::exists(parent + "evil.OVKeybox.xml"));
+  EXPECT_FALSE(fs::exists("/tmp/abs.OVKeybox.xml"));
 }
 
 TEST_F(TreesWindowTest, ALocalFolderInsideTheRootIsRefusedByTheSetup) {

@@ -120,6 +120,27 @@ TEST_F(CustomPanelWindow, ALinkOfTheInformationPageOpensItsAddress) {
 }
 
 
+// What the desktop cannot open is said, with the file, folder or address and how to open it.
+TEST_F(CustomPanelWindow, WhatTheDesktopCannotOpenIsSaid) {
+  Shell.Opens = false;
+  // A file that fails its schema check gives the error node whose menu hands the file on.
+  TfmMain& window = Open(SpecText(ServersPanelNode("", ""), "",
+                                  "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" xsd=\"shop.xsd\"/>"));
+  ASSERT_TRUE(window.Get_OVPanels().back().ovpLastRefreshHadError);
+  Select(u"Error - Panel Disabled\tError in file \"Main\"");
+  Click("Edit file");
+  Click("Open file's folder");
+  ASSERT_EQ(Shell.Calls.size(), 2u);
+  ASSERT_EQ(Messages.Texts.size(), 2u);
+  EXPECT_EQ(Messages.Texts[0], u"Unable to edit \"" + Utf8ToUtf16(MainFile()) +
+                                   u"\": the desktop has no program set for it.\r\nOpen the file with a program of "
+                                   u"your choice (a text or XML editor), or set a default program for its type in "
+                                   u"the desktop's settings.");
+  EXPECT_EQ(Messages.Texts[1], u"Unable to open the folder \"" + Utf8ToUtf16(Files.Root()) +
+                                   u"Shop\": the desktop has no program set for it.\r\nOpen the folder in a file "
+                                   u"manager or a terminal of your choice.");
+}
+
 TEST_F(CustomPanelWindow, MenuEntriesOfTheNodes) {
   const std::string expandCollapse =
       "<menuitem caption=\"Expand All\" action=\"expandall\"/><menuitem caption=\"Collapse All\" action=\"collapseall\"/>"

@@ -231,9 +231,9 @@ TEST_F(TreesWindowTest, EditingProperties) {
 
   // Leaving context empty removes it.
   SelectDetail({"KeyGroups", "Ledger", "Keys", "Exports (context=\"Test\")"});
-  Answer({{"name", "Exports"}, {"context", ""}, {"username", ""}, {"folder", "/x/"}});
+  Answer({{"name", "Exports2"}, {"context", ""}, {"username", ""}, {"folder", "/x/"}});
   Click("Properties");
-  EXPECT_NE(ReadFile(file).find("<Key2Folder name=\"Exports\" folder=\"/x/\"/>"), std::string::npos) << ReadFile(file);
+  EXPECT_NE(ReadFile(file).find("<Key2Folder name=\"Exports2\" folder=\"/x/\"/>"), std::string::npos) << ReadFile(file);
 
   ChangeBehindTheWindow(file, ReadFile(file));
   SelectDetail({"KeyGroups", "Ledger"});
@@ -242,6 +242,55 @@ TEST_F(TreesWindowTest, EditingProperties) {
   EXPECT_EQ(Messages, V{"Unable to edit properties: File changed by another process."});
   EXPECT_EQ(ReadFile(file).find("Books"), std::string::npos);
   EXPECT_EQ(CurrentDetailLine(), "Ledger");
+}
+
+// A key edited into the twin of another key of its group (same kind, name, context and user
+// name) would never be found again: the edit is refused as the add of an existing key is.
+TEST_F(TreesWindowTest, PropertiesNeverMakeTwoIdenticalKeys) {
+  MakeWindow();
+  const std::string file = Root() + "Finance/OVKeybox.xml";
+  const std::string before = ReadFile(file);
+  Select(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  struct TCase {
+    std::string Group, Line;
+    std::vector<std::pair<std::string, std::string>> Values;
+    std::string Name;
+  };
+  const TCase refused[] = {
+      {"Ledger", "PageSize",
+       {{"name", "Currency"}, {"context", ""}, {"username", ""}, {"value", "50"}}, "Currency"},
+      {"Ledger", "Exports (context=\"Test\")",
+       {{"name", "Exports"}, {"context", ""}, {"username", ""}, {"folder", "/tmp/"}}, "Exports"},
+      {"Reports", "Printer",
+       {{"name", "Printer"}, {"context", "Production"}, {"username", ""}, {"value", "x"}}, "Printer"},
+  };
+  for (const TCase& c : refused) {
+    Messages.clear();
+    SelectDetail({"KeyGroups", c.Group, "Keys", c.Line});
+    Answer(c.Values);
+    Click("Properties");
+    EXPECT_EQ(Messages, V{"Unable to edit properties: \"" + c.Name + "\" already exists."}) << c.Name;
+    EXPECT_EQ(ReadFile(file), before);
+  }
+
+  // Twins that differ in kind or user name are other keys; a key keeping its own name and
+  // context is no twin of itself.
+  Messages.clear();
+  SelectDetail({"KeyGroups", "Ledger", "Keys", "Archive"});
+  Answer({{"name", "Currency"}, {"context", ""}, {"username", ""}, {"filename", "/a.xml"}});
+  Click("Properties");
+  SelectDetail({"KeyGroups", "Ledger", "Keys", "PageSize ( username=\"auditor\")"});
+  Answer({{"name", "Currency"}, {"context", ""}, {"username", "auditor"}, {"value", "9"}});
+  Click("Properties");
+  SelectDetail({"KeyGroups", "Ledger", "Keys", "PageSize"});
+  Answer({{"name", "PageSize"}, {"context", ""}, {"username", ""}, {"value", "60"}});
+  Click("Properties");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  const std::string after = ReadFile(file);
+  for (const char* entry : {"<Key2File name=\"Currency\" filename=\"/a.xml\"/>",
+                            "<Key2Value name=\"Currency\" username=\"auditor\" value=\"9\"/>",
+                            "<Key2Value name=\"PageSize\" value=\"60\"/>"})
+    EXPECT_NE(after.find(entry), std::string::npos) << entry << "\n" << after;
 }
 
 TEST_F(TreesWindowTest, KeyedFilesGoToTheDesktopWithVariablesExpanded) {
@@ -253,6 +302,26 @@ TEST_F(TreesWindowTest, KeyedFilesGoToTheDesktopWithVariablesExpanded) {
   SelectDetail({"KeyGroups", "Logging", "Keys", "LogFile (context=\"Development\")"});
   Click("View Keyed File");
   EXPECT_EQ(Shell, (V{"edit /var/log/finance/ledger.log", "open /tmp/ledger.log"}));
+}
+
+// Files the desktop has no program for: each item says which file it could not open, and how.
+TEST_F(TreesWindowTest, FilesTheDesktopCannotOpenAreSaid) {
+  MakeWindow();
+  ShellOpens = false;
+  const auto said = [](const std::string& AVerb, const std::string& AFile) {
+    return "Unable to " + AVerb + " \"" + AFile +
+           "\": the desktop has no program set for it.\r\nOpen the file with a program of your choice (a text or "
+           "XML editor), or set a default program for its type in the desktop's settings.";
+  };
+  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  Click("Edit OVGlobal.xml");
+  Select(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  Click("View OVKeybox.xml");
+  SelectDetail({"KeyGroups", "Ledger", "Keys", "Settings"});
+  Click("Edit Keyed File");
+  EXPECT_EQ(Shell.size(), 3u);
+  EXPECT_EQ(Messages, (V{said("edit", Root() + "OVGlobal.xml"), said("open", Root() + "Finance/OVKeybox.xml"),
+                         said("edit", Root() + "Finance/config/ledger.xml")}));
 }
 
 TEST_F(TreesWindowTest, LocalKeyboxesAreChangedWithTheirPrefix) {

@@ -1,6 +1,7 @@
 // The setting page of a custom panel: its rows, edit and save, the context selectors, the
 // override commands and the detail panels, on a scratch root with a panel specification.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
 #include <QLineEdit>
@@ -73,7 +74,8 @@ struct SettingPage : TWindowTest {
 
   // The window started with the branch Shop, whose keybox names the panel specification;
   // AKeys: further keys of the key group Panel.
-  void Load(const std::string& Tree, const std::string& Config = kShopConfig, const std::string& AKeys = "") {
+  void Load(const std::string& Tree, const std::string& Config = kShopConfig, const std::string& AKeys = "",
+            const std::string& ATypes = "") {
     Files.Write("root/Shop/OVKeybox.xml",
                 Keybox("<KeyGroups>\n  <KeyGroup name=\"Panel\">\n    <Keys>\n      <Key2File name=\"Main\" filename=\"" +
                        MainPath() + "\"/>\n" + AKeys + "    </Keys>\n  </KeyGroup>\n  <KeyGroup name=\"VERedav\">\n"
@@ -82,8 +84,8 @@ struct SettingPage : TWindowTest {
     Files.Write("root/Shop/main.xml", Config);
     Files.Write("root/panel.xml",
                 "<Orvane-Extension name=\"Shop Panel\" version=\"1.2\"><configfiles branch=\"Shop/\" keygroup=\"Panel\">"
-                "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" contextSupported=\"true\"/></configfiles>"
-                "<newpanel name=\"Shop\"><treeview>" + Tree + "</treeview></newpanel></Orvane-Extension>");
+                "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" contextSupported=\"true\"/></configfiles>" +
+                ATypes + "<newpanel name=\"Shop\"><treeview>" + Tree + "</treeview></newpanel></Orvane-Extension>");
     Make({"Shop"});
     PanelIndex = Window->Get_OVPanelIndex();
     ASSERT_EQ(PanelIndex, 2);
@@ -333,6 +335,72 @@ TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
   // The page shows what the file holds now.
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("6000"));
+}
+
+// An integer takes only a whole number inside its range, a masked value only what its mask
+// matches as a whole. Anything else is refused at Save with the setting, the value and the
+// rule; nothing is written and the page stays in Change mode with what was typed.
+TEST_F(SettingPage, ValuesAreCheckedAgainstTheirRulesBeforeTheyAreWritten) {
+  Load(R"(<node caption="Shop" configFileID="main"><node caption="Database"><configgroup title="Database">
+            <item xpath="Database">
+              <setting attributeName="host" caption="Host"/>
+              <setting type="integer" attributeName="port" caption="Port" range="1-65535"/>
+              <setting type="integer" attributeName="closeDay" caption="Closing day" range="1-28"/>
+              <setting type="code" attributeName="code" caption="Code"/>
+            </item></configgroup></node></node>)",
+       kShopConfig, "", R"(<customtypes><customtype name="code" type="text" regexMask="[A-Z]{3}"/></customtypes>)");
+  Show(u"Database");
+  SelectContext(0);
+  ClickOn(Window->sbtChange);
+  // Letters and signs cannot be typed into an integer field.
+  TypeInto(Row(1), QStringLiteral("ab12c-"));
+  EXPECT_EQ(Shown(Row(1)), QStringLiteral("12"));
+
+  struct TCase {
+    int Row;
+    QString Value;
+    bool Paste;  // a person's paste passes the key filter
+    std::u16string Said;
+  };
+  const TCase cases[] = {
+      {1, QStringLiteral("99999999999999999999"), false,
+       u"Port: \"99999999999999999999\" is not a whole number from 1 to 65535"},
+      {1, QStringLiteral("0"), false, u"Port: \"0\" is not a whole number from 1 to 65535"},
+      {1, QStringLiteral("1.5"), false, u"Port: \"1.5\" is not a whole number from 1 to 65535"},
+      {1, QStringLiteral("ab12c"), true, u"Port: \"ab12c\" is not a whole number from 1 to 65535"},
+      // First typed over the empty field's hint, then pasted over a value.
+      {2, QStringLiteral("29"), false, u"Closing day: \"29\" is not a whole number from 1 to 28"},
+      {2, QStringLiteral("-3"), true, u"Closing day: \"-3\" is not a whole number from 1 to 28"},
+      {3, QStringLiteral("ABCD"), false, u"Code: \"ABCD\" does not match the pattern \"[A-Z]{3}\""},
+      {3, QStringLiteral("ab"), false, u"Code: \"ab\" does not match the pattern \"[A-Z]{3}\""},
+  };
+  for (const TCase& c : cases) {
+    Messages.Texts.clear();
+    TypeInto(Row(0), QStringLiteral("db2"));  // a valid change beside it is not written either
+    if (c.Paste) {
+      QApplication::clipboard()->setText(c.Value);
+      ClickOn(Row(c.Row));
+      input::Key(Qt::Key_A, Qt::ControlModifier);
+      input::Key(Qt::Key_V, Qt::ControlModifier);
+    } else {
+      TypeInto(Row(c.Row), c.Value);
+    }
+    ASSERT_EQ(Shown(Row(c.Row)), c.Value);
+    ClickOn(Window->sbtSaveChange);
+    ASSERT_EQ(Messages.Texts.size(), 1u) << c.Value.toStdString();
+    EXPECT_EQ(Messages.Texts[0], c.Said + u"\r\n" + kSNothingSaved) << c.Value.toStdString();
+    EXPECT_EQ(MainText(), kShopConfig) << c.Value.toStdString();
+    EXPECT_FALSE(Window->sbtSaveChange->isHidden());
+    EXPECT_EQ(Shown(Row(c.Row)), c.Value);
+    EXPECT_TRUE(Row(c.Row)->hasFocus());
+    // Put right for the next case.
+    TypeInto(Row(c.Row), c.Row == 3 ? QStringLiteral("XYZ") : QStringLiteral("7"));
+  }
+  Messages.Texts.clear();
+  ClickOn(Window->sbtSaveChange);
+  EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_NE(MainText().find("<Database host=\"db2\" port=\"7\" closeDay=\"7\" code=\"XYZ\"/>"), std::string::npos)
+      << MainText();
 }
 
 TEST_F(SettingPage, CancelLeavesTheFileUntouched) {

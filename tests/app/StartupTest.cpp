@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // The panel asked for is opened and active.
                       TCommandLineCase{"LocalKeybox", {"ov local keybox"}, false, false, true, true, 0, 1},
                       TCommandLineCase{"Both", {"OV LOCAL KEYBOX", "oV cOnFiGuRaTiOn"}, true, true, true, false, 0, 0},
-                      TCommandLineCase{"FailingBranches", {"NoSuchBranch", "Other"}, false, false, false, false, 2, 0}),
+                      // Nothing named loads: the window shows what it shows without arguments.
+                      TCommandLineCase{"FailingBranches", {"NoSuchBranch", "Other"}, true, true, false, false, 2, 0},
+                      TCommandLineCase{"LocalKeyboxAndAFailingBranch", {"OV Local Keybox", "NoSuchBranch"}, false,
+                                       false, true, true, 1, 1}),
     [](const ::testing::TestParamInfo<TCommandLineCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 struct WindowTest : TWindowTest {};
@@ -99,7 +102,9 @@ TEST_F(WindowTest, BranchArgumentsThatDoNotLoadEachShowTheirReason) {
   EXPECT_GT(Messages.Texts[0].size(), std::u16string_view(u"Error loading Custom Panel Spec for branch Missing: ").size());
   EXPECT_TRUE(Messages.Texts[1].starts_with(u"Error loading Custom Panel Spec. "));
   EXPECT_GT(Messages.Texts[1].size(), std::u16string_view(u"Error loading Custom Panel Spec. ").size());
-  EXPECT_FALSE(Panel(0).ovpVisible);
+  // The built-in panel stands in for the panels that did not load.
+  EXPECT_TRUE(Panel(0).ovpVisible);
+  EXPECT_TRUE(Panel(0).ovpOpen);
   EXPECT_FALSE(Panel(1).ovpVisible);
 }
 

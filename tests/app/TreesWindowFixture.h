@@ -39,6 +39,7 @@ struct TreesWindowTest : ::testing::Test {
   std::deque<bool> ConfirmAnswers;
   std::optional<String> ChosenFolder;
   std::vector<std::string> Shell;  // "verb target"
+  bool ShellOpens = true;          // what the desktop's opener reports
   TShowMessageHandler SavedMessageHandler;
   TShellOpener SavedOpener;
 
@@ -47,6 +48,7 @@ struct TreesWindowTest : ::testing::Test {
         SetShowMessageHandler([this](const String& AText) { Messages.push_back(Utf16ToUtf8(AText)); });
     SavedOpener = SetShellOpener([this](const String& AVerb, const QUrl& AUrl) {
       Shell.push_back(Utf16ToUtf8(AVerb) + " " + AUrl.toLocalFile().toStdString());
+      return ShellOpens;
     });
   }
   void TearDown() override {

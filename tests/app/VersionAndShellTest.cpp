@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "AppTestSupport.h"
+#include "UserInput.h"
 #include "admin/app/AboutBox.h"
 #include "admin/app/VersionInfo.h"
 
@@ -101,6 +102,21 @@ TEST(AboutBoxTest, TheLinkGoesToTheDesktopOpener) {
   EXPECT_EQ(shell.Calls[0].Verb, u"open");
   EXPECT_EQ(shell.Calls[0].Url, QUrl(about.Label4->text()));
   EXPECT_TRUE(shell.Calls[0].Url.scheme().startsWith(QStringLiteral("http")));
+}
+
+// The link, clicked, when the desktop has no browser for it: the box says so over the about box.
+TEST(AboutBoxTest, ALinkTheDesktopCannotOpenIsSaid) {
+  TShellRecorder shell;
+  shell.Opens = false;
+  TMessageRecorder messages;
+  TfmVERedavAbout about(nullptr);
+  ASSERT_TRUE(input::ShowActive(&about));
+  input::Click(about.Label4);
+  ASSERT_EQ(shell.Calls.size(), 1u);
+  ASSERT_EQ(messages.Texts.size(), 1u);
+  EXPECT_EQ(messages.Texts[0], u"Unable to open the link \"" + Str(about.Label4->text()) +
+                                   u"\": the desktop has no web browser set for it.\r\nCopy the address into a web "
+                                   u"browser.");
 }
 
 TEST(ShellTest, VerbsAndTargets) {

@@ -42,6 +42,18 @@ TEST(ButtonedEdit, NumbersOnlyLetsDigitsThePointAndEditingKeysThrough) {
   }
 }
 
+// A key with Control held is a command even where its event carries the letter as text.
+TEST(ButtonedEdit, NumbersOnlyLetsCommandKeysThrough) {
+  TOVButtonedEdit edit;
+  edit.SetNumbersOnly(true);
+  edit.setText(QStringLiteral("12"));
+  QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+  QApplication::sendEvent(&edit, &selectAll);
+  EXPECT_EQ(edit.selectedText().toStdString(), "12");
+  Press(edit, Qt::Key_7, QStringLiteral("7"));
+  EXPECT_EQ(edit.text().toStdString(), "7");
+}
+
 class ButtonedEditHintTest : public ::testing::Test {
  protected:
   ButtonedEditHintTest() {

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QTreeWidget>
@@ -22,18 +21,6 @@ TLines LinesOf(const TStringList& AList) {
   return lines;
 }
 
-// The folder's names in the order the system reads them, "." and ".." left out.
-std::vector<std::string> ReadOrder(const std::string& AFolder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(AFolder.c_str());
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  return names;
-}
-
 class ListFolderEntriesTest : public ::testing::Test {
  protected:
   ListFolderEntriesTest() {
@@ -45,14 +32,10 @@ class ListFolderEntriesTest : public ::testing::Test {
   TempDir Folder;
 };
 
-TEST_F(ListFolderEntriesTest, FilesInReadOrderThenFolders) {
-  TLines expected;
-  for (const std::string& name : ReadOrder(Folder.Path()))
-    if (name != "Sub" && name != "Empty") expected.emplace_back(name, 0);
-  for (const std::string& name : ReadOrder(Folder.Path()))
-    if (name == "Sub" || name == "Empty") expected.emplace_back(name, 1);
-  ASSERT_EQ(expected.size(), 5u);
-
+// Files, then folders, each sorted by name ignoring case, whatever order the system reads them in.
+TEST_F(ListFolderEntriesTest, FilesThenFoldersEachByName) {
+  std::ofstream(Folder.Path("A.xml")) << "x";
+  const TLines expected = {{".hidden", 0}, {"A.xml", 0}, {"a.xml", 0}, {"b.xml", 0}, {"Empty", 1}, {"Sub", 1}};
   for (const std::string& folder : {Folder.Path(), Folder.Path() + "/"}) {
     TStringList list;
     ListFolderEntries(Utf8ToUtf16(folder), list);
