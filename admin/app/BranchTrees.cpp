@@ -85,12 +85,14 @@ void TfmMain::PopulateActiveTreeView() {
 }
 
 void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) {
+  const int panel = static_cast<int>(GetControlTag(ATree));
   if (ANode == nullptr) {
     ClearActionMenuItems();
     FAutoEnterEditMode = false;
+    // What the detail area shows belongs to the selection that has gone.
+    if (panel == FOVPanelIndex) HideDetail();
     return;
   }
-  const int panel = static_cast<int>(GetControlTag(ATree));
   if (panel != FOVPanelIndex) {
     FOVPanelIndex = panel;
     paLower->setVisible(panel > kLocalPanel);

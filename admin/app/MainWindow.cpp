@@ -447,6 +447,12 @@ QTreeWidgetItem* TfmMain::ActiveTreeViewSelectedNode() const {
 }
 
 void TfmMain::HideDetail() {
+  // A page in Change mode takes the mode with it: the menus and the left-hand side come back.
+  if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) {
+    FCustomDetailMode = TCustomDetailMode::cdmDisplay;
+    EndEditMode();
+    UnfadeLHS();
+  }
   for (QWidget* control : {static_cast<QWidget*>(tviewDetail), static_cast<QWidget*>(paSequence),
                            static_cast<QWidget*>(paLower), static_cast<QWidget*>(sbtEdit),
                            static_cast<QWidget*>(paChangeSaveCancel), static_cast<QWidget*>(paContext),

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "admin/app/AlignPanel.h"
+#include "admin/app/BranchTree.h"
 #include "admin/app/Guard.h"
 #include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
@@ -95,7 +96,15 @@ void TfmMain::KeepDetailSideWidth() {
 void TfmMain::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }
 
 void TfmMain::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {
+  // Change mode opens only on a page it can save or cancel: that of the selected node's group,
+  // with a row that may be changed.
+  const TcpsNode* cps = FOVPanelIndex > kLocalPanel ? SelectedCpsNode() : nullptr;
+  if (cps == nullptr || cps->ConfigGroup == nullptr) return;
   DisplayCustomDetail(FOVPanelIndex, CustomDetailMode);
+  if (FCustomDetailMode != CustomDetailMode || paSequence->isHidden() || !FChangeAllowed) {
+    if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+    return;
+  }
   sbtEdit->hide();
   sbtChange->hide();
   sbtSaveEdit->show();

@@ -1,0 +1,120 @@
+// Where a person's input lands: the page never outlives the selection it shows, Change mode is
+// always left again, typing goes into the field that was aimed at, the menus belong to the
+// tree that has the focus, a hidden panel takes no keys, and Tab, Escape and Shift+F10 do in
+// the window what they do in any other.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QTreeWidgetItemIterator>
+
+#include <set>
+
+#include "AppTestSupport.h"
+#include "TreesWindowFixture.h"
+#include "UserInput.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/controls/ButtonedComboBox.h"
+#include "admin/controls/ButtonedEdit.h"
+#include "admin/controls/EditButton.h"
+#include "admin/controls/StaticText.h"
+#include "admin/controls/TextControlStyle.h"
+
+namespace vrd {
+namespace {
+
+using namespace input;
+
+struct InputTargetsTest : TreesWindowTest {
+  std::vector<String> Arguments;
+
+  void SetUp() override {
+    TreesWindowTest::SetUp();
+    MakeWindow(Arguments);
+    ASSERT_TRUE(ShowActive(Window.get()));
+  }
+
+  QTreeWidgetItem* Central(std::initializer_list<std::string> APath) { return NodeAt(Window->tviewOVBranch, APath); }
+  QTreeWidget* PanelTree() const { return Window->Get_OVPanels().back().ovpPanelTreeView; }
+  QTreeWidgetItem* PanelNode(std::initializer_list<std::string> APath) const { return NodeAt(PanelTree(), APath); }
+  std::string LedgerText() const { return ReadFile(Root() + "Finance/config/ledger.xml"); }
+
+  // A click on the tree's empty area below its last line.
+  static void ClickBelowNodes(QTreeWidget* ATree) {
+    int bottom = 0;
+    for (QTreeWidgetItemIterator it(ATree); *it != nullptr; ++it)
+      if (!ATree->visualItemRect(*it).isEmpty()) bottom = std::max(bottom, ATree->visualItemRect(*it).bottom());
+    const QPoint at(20, bottom + (ATree->viewport()->height() - bottom) / 2);
+    ASSERT_GT(at.y(), bottom + 2) << "no empty area below the nodes";
+    ASSERT_EQ(ATree->itemAt(at), nullptr);
+    input::Click(ATree->viewport(), at);
+  }
+  // The menu bar's menus that a person can open.
+  std::vector<std::string> EnabledMenus() const {
+    std::vector<std::string> titles;
+    for (QAction* title : Window->menuBar()->actions())
+      if (title->isEnabled()) titles.push_back(title->text().toStdString());
+    return titles;
+  }
+  // The pop-up menu's items while it is open, then closed with Escape.
+  std::vector<std::string> PopupItems() {
+    EXPECT_TRUE(WaitFor([this] { return Window->PopupMenu1->isVisible(); }));
+    std::vector<std::string> items = MenuTexts(Window->PopupMenu1);
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([this] { return !Window->PopupMenu1->isVisible(); }));
+    return items;
+  }
+  // What a row's control shows.
+  QString Shown(int32_t ARow) const {
+    QWidget* control = Window->SettingRowControl(ARow);
+    if (auto* text = dynamic_cast<TOVStaticText*>(control)) return text->GetSpecialCaption();
+    if (auto* edit = dynamic_cast<QLineEdit*>(control)) return edit->text();
+    return {};
+  }
+  // The row of the page that shows AValue; -1 when none does.
+  int32_t RowShowing(const QString& AValue) const {
+    for (int32_t i = 0; Window->SettingRowControl(i) != nullptr; ++i)
+      if (Shown(i) == AValue) return i;
+    return -1;
+  }
+};
+
+// Both trees shown, as "veredav "OV Configuration" Finance" starts.
+struct BothTreesTest : InputTargetsTest {
+  BothTreesTest() { Arguments = {u"OV Configuration", u"Finance"}; }
+  void SetUp() override {
+    InputTargetsTest::SetUp();
+    input::Click(Window->Get_OVPanels().at(0).ovpPanelTitleText);
+    ASSERT_TRUE(Window->tviewOVBranch->isVisible());
+  }
+};
+
+// Clicks that leave nothing selected take the page away with the selection: no "Change" is
+// left that would open a page with nothing to save, and the window keeps answering.
+TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
+  for (int round = 0; round < 2; ++round) {
+    ClickNode(PanelNode({}));
+    ASSERT_TRUE(Window->sbtChange->isVisible()) << round;
+    ClickBelowNodes(Window->tviewOVBranch);
+  }
+  EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), nullptr);
+  EXPECT_TRUE(PanelTree()->selectedItems().isEmpty());
+  EXPECT_FALSE(Window->paSequence->isVisible());
+  EXPECT_FALSE(Window->sbtChange->isVisible());
+  if (Window->sbtChange->isVisible()) input::Click(Window->sbtChange);
+  // Whatever the page showed, the window answers as before.
+  EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
+  EXPECT_TRUE(Window->paLHS->isEnabled());
+  EXPECT_FALSE(Window->sbtSaveChange->isVisible());
+  // The panel's node shows its page and opens Change and Cancel as ever.
+  ClickNode(PanelNode({"Posting"}));
+  ASSERT_TRUE(Window->sbtChange->isVisible());
+  input::Click(Window->sbtChange);
+  ASSERT_TRUE(Window->sbtCancelChange->isVisible());
+  input::Click(Window->sbtCancelChange);
+  EXPECT_TRUE(Window->paLHS->isEnabled());
+  EXPECT_EQ(Messages, std::vector<std::string>());
+}
+
+}  // namespace
+}  // namespace vrd
