@@ -685,6 +685,8 @@ class TfmMain : public QMainWindow {
   void EndEditMode();
   // The row of an override menu item (its Tag) when it has both override controls; else null.
   TConfigSettingInfo* OverridePairOfSender(const QAction* Sender);
+  // AShown hidden and ANew shown in its place with the focus.
+  void SwapRowControl(QWidget* AShown, QWidget* ANew);
   void SetEditControlsEnabled(bool AEnabled);
   // FadeLHS and UnfadeLHS: the page and its bars, while a left-hand panel is open.
   void ColourEditArea(TColor APage, TColor ABars);

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <algorithm>
@@ -209,19 +210,27 @@ TConfigSettingInfo* TfmMain::OverridePairOfSender(const QAction* Sender) {
   return paired ? &info : nullptr;
 }
 
+void TfmMain::SwapRowControl(QWidget* AShown, QWidget* ANew) {
+  // The typing follows the row: the control shown now takes the focus before the one it
+  // replaces is hidden, which would pass the focus on to the next row.
+  ANew->show();
+  ANew->setFocus(Qt::OtherFocusReason);
+  // What is typed replaces the value the new control starts with.
+  if (auto* edit = dynamic_cast<QLineEdit*>(ANew)) edit->selectAll();
+  AShown->hide();
+}
+
 void TfmMain::AddOverride1Click(QAction* Sender) {
   TConfigSettingInfo* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
-  info->csiWinControlEditContextFreeValue->hide();
-  info->csiWinControlEditContextOverride->show();
+  SwapRowControl(info->csiWinControlEditContextFreeValue, info->csiWinControlEditContextOverride);
   info->csiSettingAction = TSettingAction::saUpdateContextOverride;
 }
 
 void TfmMain::RemoveOverride1Click(QAction* Sender) {
   TConfigSettingInfo* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
-  info->csiWinControlEditContextFreeValue->show();
-  info->csiWinControlEditContextOverride->hide();
+  SwapRowControl(info->csiWinControlEditContextOverride, info->csiWinControlEditContextFreeValue);
   info->csiSettingAction =
       info->csiContextOverrideFoundBeforeEdit ? TSettingAction::saRemoveContextOverride : TSettingAction::saNoAction;
 }

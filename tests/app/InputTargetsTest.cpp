@@ -116,5 +116,54 @@ TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
   EXPECT_EQ(Messages, std::vector<std::string>());
 }
 
+// The Finance panel alone, as "veredav Finance" starts.
+struct FinanceTest : InputTargetsTest {
+  FinanceTest() { Arguments = {u"Finance"}; }
+
+  // The Database page in Change mode with the context Test chosen.
+  void ChangeDatabaseForTest() {
+    ClickNode(PanelNode({"Database"}));
+    QComboBox* contexts = TfmMainInspector::ContextDropDown(*Window);
+    ASSERT_NE(contexts, nullptr);
+    input::Click(contexts, QPoint(contexts->width() - 8, contexts->height() / 2));
+    QAbstractItemView* list = contexts->view();
+    ASSERT_TRUE(WaitFor([list] { return list->isVisible(); }));
+    const QModelIndex test = list->model()->index(1, contexts->modelColumn(), contexts->rootModelIndex());
+    input::Click(list->viewport(), list->visualRect(test).center());
+    ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); }));
+    ASSERT_TRUE(contexts->currentText().startsWith(QStringLiteral("Test")));
+    input::Click(Window->sbtChange);
+    ASSERT_TRUE(Window->sbtSaveChange->isVisible());
+  }
+};
+
+// "Add Override" puts the typing into the new override of the row whose square was clicked.
+TEST_F(FinanceTest, AddOverrideTakesTheTypingIntoTheNewOverride) {
+  ChangeDatabaseForTest();
+  const int32_t port = RowShowing(QStringLiteral("5432"));
+  const int32_t name = RowShowing(QStringLiteral("ledger_test"));
+  ASSERT_GE(port, 0);
+  ASSERT_GE(name, 0);
+  auto* style = dynamic_cast<TOVTextControlStyle*>(Window->SettingRowControl(port));
+  ASSERT_NE(style, nullptr);
+  input::Click(style->GetLeftButton());
+  ASSERT_TRUE(WaitFor([this] { return Window->popupAddOverride->isVisible(); }));
+  ASSERT_TRUE(ClickItem(Window->popupAddOverride, "Add Override"));
+  ASSERT_TRUE(WaitFor([this] { return !Window->popupAddOverride->isVisible(); }));
+  Type(QStringLiteral("6543"));
+  auto* override = dynamic_cast<QLineEdit*>(Window->SettingRowControl(port));
+  ASSERT_NE(override, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), override);
+  EXPECT_EQ(override->text(), QStringLiteral("6543"));
+  EXPECT_EQ(Shown(name), QStringLiteral("ledger_test"));
+  // "Remove Override" gives the typing back to the value without context.
+  input::Click(dynamic_cast<TOVTextControlStyle*>(override)->GetLeftButton());
+  ASSERT_TRUE(WaitFor([this] { return Window->popupRemoveOverride->isVisible(); }));
+  ASSERT_TRUE(ClickItem(Window->popupRemoveOverride, "Remove Override"));
+  ASSERT_TRUE(WaitFor([this] { return !Window->popupRemoveOverride->isVisible(); }));
+  EXPECT_EQ(QApplication::focusWidget(), Window->SettingRowControl(port));
+  input::Click(Window->sbtCancelChange);
+}
+
 }  // namespace
 }  // namespace vrd
