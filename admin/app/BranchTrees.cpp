@@ -8,6 +8,7 @@
 #include "admin/app/AlignPanel.h"
 
 #include "admin/app/BranchTree.h"
+#include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/SpeedButton.h"
@@ -99,6 +100,7 @@ void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) 
     SetApplicationTitle();
   }
   ClearActionMenuItems();
+  FMenuTree = ATree;
   // A custom panel's items come from its panel specification.
   if (panel > kLocalPanel) {
     CustomPanelTreeViewChange(ANode);
@@ -108,6 +110,18 @@ void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) 
   AddTreeActionItems(BranchTreeActionItems(TreeNodeKind(ANode), TreeNodeFolder(ANode),
                                            [this] { return FOVSetup->GetOrvaneBranchCount(); }));
   ShowOVNodeDetail();
+}
+
+void TfmMain::OVPanelTreeViewMouseDown(QTreeWidget* ATree) {
+  if (FMenuTree != ATree && ATree->currentItem() != nullptr) OVPanelTreeViewEnter(ATree);
+}
+
+void TfmMain::WatchTreeMouseDown(QTreeWidget* ATree) {
+  TControlEvents& events = TControlEvents::Of(ATree->viewport());
+  events.OnMouseDown = [this, ATree, next = events.OnMouseDown](QWidget* ASender, const TMouseArgs& AArgs) {
+    OVPanelTreeViewMouseDown(ATree);
+    if (next) next(ASender, AArgs);
+  };
 }
 
 void TfmMain::OVPanelTreeViewContextPopup(QTreeWidget* ATree, const QPoint& APos) {

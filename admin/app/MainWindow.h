@@ -175,6 +175,11 @@ class TfmMain : public QMainWindow {
   void OVPanelTreeViewChange(QTreeWidget* Sender, QTreeWidgetItem* Node);
   void OVPanelTreeViewEnter(QTreeWidget* Sender);
   void OVPanelTreeViewContextPopup(QTreeWidget* Sender, const QPoint& MousePos);
+  // A mouse button pressed in a left-hand tree, which gives it the focus: the menus become its
+  // own also when the window was not active and no focus event came.
+  void OVPanelTreeViewMouseDown(QTreeWidget* Sender);
+  // The tree views' mouse-down handler with OVPanelTreeViewMouseDown run first.
+  void WatchTreeMouseDown(QTreeWidget* ATree);
   // Detail tree.
   void FillNodeSpecs();
   void ShowOVNodeDetail();
@@ -442,6 +447,8 @@ class TfmMain : public QMainWindow {
   // item being chosen may be the one whose click rebuilds its menu. Those still alive when
   // the window goes are freed with it.
   std::vector<QPointer<QAction>> FRetiredMenuItems;
+  // The tree whose selection filled the Action menu and the pop-up; null when they are empty.
+  QTreeWidget* FMenuTree = nullptr;
   void RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems);
   void FreeRetiredMenuItems();
   void EnableActionMenuTitle();

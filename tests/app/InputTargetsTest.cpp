@@ -116,6 +116,34 @@ TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
   EXPECT_EQ(Messages, std::vector<std::string>());
 }
 
+// After a line of the detail tree, a click on the branch tree's selected node gives the menus
+// back to that node, also while another window is the active one (the clicks then move the
+// window's focus without telling the controls).
+TEST_F(InputTargetsTest, TheMenusFollowTheFocusBackToTheSelectedNode) {
+  QTreeWidgetItem* keybox = Central({"Warehouse", "OVKeybox.xml"});
+  ClickNode(keybox);
+  QWidget other;
+  other.resize(100, 100);
+  other.move(Window->geometry().bottomRight());
+  ASSERT_TRUE(ShowActive(&other));
+  const std::vector<std::string> items = ActionItems();
+  ASSERT_EQ(items, (std::vector<std::string>{"Edit OVKeybox.xml", "View OVKeybox.xml", "-", "Delete OVKeybox.xml"}));
+  for (int round = 0; round < 2; ++round) {
+    // The detail tree is rebuilt for every selection of the file.
+    QTreeWidgetItem* stock = nullptr;
+    for (QTreeWidgetItemIterator it(Window->tviewDetail); *it != nullptr; ++it)
+      if ((*it)->text(0).contains(QStringLiteral("Stock"))) stock = *it;
+    ASSERT_NE(stock, nullptr) << Detail();
+    ClickNode(stock);
+    ASSERT_NE(ActionItems(), items);
+    ClickNode(keybox);
+    EXPECT_EQ(Window->focusWidget(), Window->tviewOVBranch);
+    EXPECT_EQ(ActionItems(), items) << round;
+    ClickNode(keybox, Qt::RightButton);
+    EXPECT_EQ(PopupItems(), items) << round;
+  }
+}
+
 // The Finance panel alone, as "veredav Finance" starts.
 struct FinanceTest : InputTargetsTest {
   FinanceTest() { Arguments = {u"Finance"}; }
