@@ -193,5 +193,34 @@ TEST_F(FinanceTest, AddOverrideTakesTheTypingIntoTheNewOverride) {
   input::Click(Window->sbtCancelChange);
 }
 
+// A panel hidden through View > "Configuration for" is hidden, and the focus moves to a
+// panel that is shown: the keys no longer reach the hidden tree.
+struct LocalAndCentralTest : InputTargetsTest {
+  LocalAndCentralTest() { Arguments = {u"OV Configuration", u"OV Local Keybox"}; }
+};
+
+TEST_F(LocalAndCentralTest, AHiddenPanelIsHiddenAndGivesUpTheFocus) {
+  input::Click(Window->Get_OVPanels().at(1).ovpPanelTitleText);
+  ASSERT_GT(Window->tviewOVLocal->height(), 0);
+  OpenLocalFolder();
+  QTreeWidget* local = Window->tviewOVLocal;
+  ASSERT_EQ(QApplication::focusWidget(), local);
+  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->ConfigurationFor1, "OV Local Keybox");
+  EXPECT_FALSE(Window->paOVLocal->isVisible());
+  EXPECT_FALSE(local->isVisible());
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_FALSE(Window->paOVLocal->isAncestorOf(focused));
+  EXPECT_TRUE(focused->isVisible());
+  EXPECT_EQ(focused, Window->tviewOVBranch);
+  QTreeWidgetItem* selected = local->currentItem();
+  Key(Qt::Key_Down);
+  EXPECT_EQ(local->currentItem(), selected);
+  // Shown again, the panel is there as before.
+  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->ConfigurationFor1, "OV Local Keybox");
+  EXPECT_TRUE(local->isVisible());
+  EXPECT_GT(local->height(), 0);
+}
+
 }  // namespace
 }  // namespace vrd
