@@ -3,6 +3,8 @@
 #include "admin/app/MainWindow.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
@@ -432,6 +434,23 @@ void TfmMain::resizeEvent(QResizeEvent* AEvent) {
     KeepDetailSideWidth();
     FormResize();
   });
+}
+
+void TfmMain::keyPressEvent(QKeyEvent* AEvent) {
+  const bool escape = AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = AEvent->key() == Qt::Key_F10 && AEvent->modifiers() == Qt::ShiftModifier;
+  if (escape && FCustomDetailMode != TCustomDetailMode::cdmDisplay) {
+    Guarded([this] { sbtCancelEditClick(); });
+  } else if (shiftF10) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr || !target->isEnabled() || target->window() != this) return;
+    // Where the Menu key would open it: at the control's cursor, for a tree its current node.
+    const QPoint pos = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos));
+    QCoreApplication::sendEvent(target, &event);
+  } else {
+    QMainWindow::keyPressEvent(AEvent);
+  }
 }
 
 bool TfmMain::OrvanixEnvVarExists() { return FOVSetup->GetOrvanixEnvVarExists(); }

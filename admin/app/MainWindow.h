@@ -365,6 +365,9 @@ class TfmMain : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
+  // Keys that no control took: Escape leaves Change mode as Cancel does, Shift+F10 asks the
+  // focused control for its pop-up menu as the Menu key does.
+  void keyPressEvent(QKeyEvent* AEvent) override;
 
  private:
   friend struct TfmMainInspector;  // tests

@@ -193,6 +193,51 @@ TEST_F(FinanceTest, AddOverrideTakesTheTypingIntoTheNewOverride) {
   input::Click(Window->sbtCancelChange);
 }
 
+// In Change mode Tab reaches Save and Cancel, and Escape leaves it as Cancel does: nothing
+// typed is written.
+TEST_F(FinanceTest, TabReachesSaveAndCancelAndEscapeCancels) {
+  const std::string before = LedgerText();
+  ChangeDatabaseForTest();
+  const int32_t name = RowShowing(QStringLiteral("ledger_test"));
+  ASSERT_GE(name, 0);
+  input::Click(Window->SettingRowControl(name));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type(QStringLiteral("6000"));
+  std::set<QWidget*> reached;
+  for (int i = 0; i < 40; ++i) {
+    Key(Qt::Key_Tab);
+    reached.insert(QApplication::focusWidget());
+  }
+  EXPECT_TRUE(reached.contains(Window->sbtSaveChange));
+  EXPECT_TRUE(reached.contains(Window->sbtCancelChange));
+  input::Click(Window->SettingRowControl(name));
+  ASSERT_EQ(QApplication::focusWidget(), Window->SettingRowControl(name));
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(Window->sbtChange->isVisible());
+  EXPECT_FALSE(Window->sbtSaveChange->isVisible());
+  EXPECT_TRUE(Window->paLHS->isEnabled());
+  EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
+  EXPECT_EQ(LedgerText(), before);
+  EXPECT_EQ(Messages, std::vector<std::string>());
+  // Out of Change mode Escape changes nothing.
+  ClickNode(PanelNode({"Database"}));
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(Window->sbtChange->isVisible());
+  EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelNode({"Database"}));
+}
+
+// Shift+F10 opens the pop-up menu of the focused tree's node.
+TEST_F(BothTreesTest, ShiftF10OpensThePopupOfTheFocusedTree) {
+  ClickNode(Central({"OVGlobal.xml"}));
+  const std::vector<std::string> central = ActionItems();
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_EQ(PopupItems(), central);
+  ClickNode(PanelNode({}));
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_EQ(PopupItems(), (std::vector<std::string>{"Refresh", "Edit the ledger file"}));
+  EXPECT_EQ(QApplication::focusWidget(), PanelTree());
+}
+
 // A panel hidden through View > "Configuration for" is hidden, and the focus moves to a
 // panel that is shown: the keys no longer reach the hidden tree.
 struct LocalAndCentralTest : InputTargetsTest {
