@@ -2,6 +2,7 @@
 // bar's resize strip, spreading a change of the window's height, the splitter latch and the
 // window's font size.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -238,6 +239,9 @@ void TfmMain::OVPanelHide(int32_t Index) {
 }
 
 void TfmMain::ApplyPanelOpenCloseRequest() {
+  QWidget* focused = QApplication::focusWidget();
+  const bool hidingFocus = FOVPanelOpenCloseRequest == TOVPanelOpenCloseRequest::ovprHide && focused != nullptr &&
+                           FOVPanels[static_cast<size_t>(FOVPanelOpenClose)].ovpPanelMain->isAncestorOf(focused);
   switch (FOVPanelOpenCloseRequest) {
     case TOVPanelOpenCloseRequest::ovprNone:
       return;
@@ -254,7 +258,15 @@ void TfmMain::ApplyPanelOpenCloseRequest() {
   for (TOVPanel& panel : FOVPanels) {
     if (panel.ovpOpen) panel.ovpLastOpenHeight = panel.ovpHeight;
     SetControlHeight(panel.ovpPanelMain, panel.ovpHeight);
+    // A hidden panel is out of the window: its tree takes neither clicks nor keys.
+    panel.ovpPanelMain->setVisible(panel.ovpVisible);
   }
+  // The focus goes to the nearest open panel's tree.
+  if (!hidingFocus) return;
+  int32_t next = NextOpenPanelDown(FOVPanelOpenClose);
+  if (next < 0) next = NextOpenPanelUp(FOVPanelOpenClose);
+  if (next >= 0 && FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView != nullptr)
+    FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Title-bar events -----------------------------------------------------------------------

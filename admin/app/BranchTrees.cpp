@@ -8,6 +8,7 @@
 #include "admin/app/AlignPanel.h"
 
 #include "admin/app/BranchTree.h"
+#include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
@@ -96,18 +97,21 @@ void TfmMain::PopulateActiveTreeView() {
 }
 
 void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) {
+  const int panel = static_cast<int>(GetControlTag(ATree));
   if (ANode == nullptr) {
     ClearActionMenuItems();
     FAutoEnterEditMode = false;
+    // What the detail area shows belongs to the selection that has gone.
+    if (panel == FOVPanelIndex) HideDetail();
     return;
   }
-  const int panel = static_cast<int>(GetControlTag(ATree));
   if (panel != FOVPanelIndex) {
     FOVPanelIndex = panel;
     paLower->setVisible(panel > kLocalPanel);
     SetApplicationTitle();
   }
   ClearActionMenuItems();
+  FMenuTree = ATree;
   // A custom panel's items come from its panel specification.
   if (panel > kLocalPanel) {
     CustomPanelTreeViewChange(ANode);
@@ -117,6 +121,18 @@ void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) 
   AddTreeActionItems(BranchTreeActionItems(TreeNodeKind(ANode), TreeNodeFolder(ANode),
                                            [this] { return FOVSetup->GetOrvaneBranchCount(); }));
   ShowOVNodeDetail();
+}
+
+void TfmMain::OVPanelTreeViewMouseDown(QTreeWidget* ATree) {
+  if (FMenuTree != ATree && ATree->currentItem() != nullptr) OVPanelTreeViewEnter(ATree);
+}
+
+void TfmMain::WatchTreeMouseDown(QTreeWidget* ATree) {
+  TControlEvents& events = TControlEvents::Of(ATree->viewport());
+  events.OnMouseDown = [this, ATree, next = events.OnMouseDown](QWidget* ASender, const TMouseArgs& AArgs) {
+    OVPanelTreeViewMouseDown(ATree);
+    if (next) next(ASender, AArgs);
+  };
 }
 
 void TfmMain::OVPanelTreeViewContextPopup(QTreeWidget* ATree, const QPoint& APos) {

@@ -40,6 +40,7 @@ void TfmMain::CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc*
   connect(tree, &QTreeWidget::customContextMenuRequested, this,
           Guard([this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); }));
   TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
+  WatchTreeMouseDown(tree);
 
   Panel = NewPanelRecord(String(), parts, 0);
   Panel.ovpXmlPanelSpec = XmlPanelSpec;

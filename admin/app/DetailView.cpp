@@ -92,6 +92,7 @@ void TfmMain::tviewDetailChange(QTreeWidgetItem* ANode) {
   ClearActionMenuItems();
   TWideXmlNode* element = ANode != nullptr ? TreeChildXmlNode(ANode) : nullptr;
   if (element != nullptr && FOVKeyedFile != nullptr) AddTreeActionItems(DetailTreeActionItems(element, *FOVKeyedFile));
+  FMenuTree = tviewDetail;
 }
 
 void TfmMain::tviewDetailContextPopup(const QPoint& APos) {

@@ -337,6 +337,7 @@ void TfmMain::CreateControls() {
     connect(tree, &QTreeWidget::itemExpanded, this,
             Guard([this, tree](QTreeWidgetItem* ANode) { OVPanelTreeViewExpand(tree, ANode); }));
     TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
+    WatchTreeMouseDown(tree);
   }
   connect(tviewDetail, &QTreeWidget::currentItemChanged, this,
           Guard([this](QTreeWidgetItem* ANode, QTreeWidgetItem*) { tviewDetailChange(ANode); }));

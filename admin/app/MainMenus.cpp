@@ -143,6 +143,7 @@ void TfmMain::ClearActionMenuItems() {
   PopupMenu1->clear();
   RetireMenuItems(FActionMenuItems);
   RetireMenuItems(FPUMenuItems);
+  FMenuTree = nullptr;
   EnableActionMenuTitle();
 }
 

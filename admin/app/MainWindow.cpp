@@ -3,6 +3,8 @@
 #include "admin/app/MainWindow.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
@@ -440,6 +442,23 @@ void TfmMain::resizeEvent(QResizeEvent* AEvent) {
   });
 }
 
+void TfmMain::keyPressEvent(QKeyEvent* AEvent) {
+  const bool escape = AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = AEvent->key() == Qt::Key_F10 && AEvent->modifiers() == Qt::ShiftModifier;
+  if (escape && FCustomDetailMode != TCustomDetailMode::cdmDisplay) {
+    Guarded([this] { sbtCancelEditClick(); });
+  } else if (shiftF10) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr || !target->isEnabled() || target->window() != this) return;
+    // Where the Menu key would open it: at the control's cursor, for a tree its current node.
+    const QPoint pos = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos));
+    QCoreApplication::sendEvent(target, &event);
+  } else {
+    QMainWindow::keyPressEvent(AEvent);
+  }
+}
+
 bool TfmMain::OrvanixEnvVarExists() { return FOVSetup->GetOrvanixEnvVarExists(); }
 
 QTreeWidget* TfmMain::ActiveTreeView() const {
@@ -453,6 +472,12 @@ QTreeWidgetItem* TfmMain::ActiveTreeViewSelectedNode() const {
 }
 
 void TfmMain::HideDetail() {
+  // A page in Change mode takes the mode with it: the menus and the left-hand side come back.
+  if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) {
+    FCustomDetailMode = TCustomDetailMode::cdmDisplay;
+    EndEditMode();
+    UnfadeLHS();
+  }
   for (QWidget* control : {static_cast<QWidget*>(tviewDetail), static_cast<QWidget*>(paSequence),
                            static_cast<QWidget*>(paLower), static_cast<QWidget*>(sbtEdit),
                            static_cast<QWidget*>(paChangeSaveCancel), static_cast<QWidget*>(paContext),

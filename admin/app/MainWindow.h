@@ -175,6 +175,11 @@ class TfmMain : public QMainWindow {
   void OVPanelTreeViewChange(QTreeWidget* Sender, QTreeWidgetItem* Node);
   void OVPanelTreeViewEnter(QTreeWidget* Sender);
   void OVPanelTreeViewContextPopup(QTreeWidget* Sender, const QPoint& MousePos);
+  // A mouse button pressed in a left-hand tree, which gives it the focus: the menus become its
+  // own also when the window was not active and no focus event came.
+  void OVPanelTreeViewMouseDown(QTreeWidget* Sender);
+  // The tree views' mouse-down handler with OVPanelTreeViewMouseDown run first.
+  void WatchTreeMouseDown(QTreeWidget* ATree);
   // Detail tree.
   void FillNodeSpecs();
   void ShowOVNodeDetail();
@@ -360,6 +365,9 @@ class TfmMain : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
+  // Keys that no control took: Escape leaves Change mode as Cancel does, Shift+F10 asks the
+  // focused control for its pop-up menu as the Menu key does.
+  void keyPressEvent(QKeyEvent* AEvent) override;
 
  private:
   friend struct TfmMainInspector;  // tests
@@ -442,6 +450,8 @@ class TfmMain : public QMainWindow {
   // item being chosen may be the one whose click rebuilds its menu. Those still alive when
   // the window goes are freed with it.
   std::vector<QPointer<QAction>> FRetiredMenuItems;
+  // The tree whose selection filled the Action menu and the pop-up; null when they are empty.
+  QTreeWidget* FMenuTree = nullptr;
   void RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems);
   void FreeRetiredMenuItems();
   void EnableActionMenuTitle();
@@ -685,6 +695,8 @@ class TfmMain : public QMainWindow {
   void EndEditMode();
   // The row of an override menu item (its Tag) when it has both override controls; else null.
   TConfigSettingInfo* OverridePairOfSender(const QAction* Sender);
+  // AShown hidden and ANew shown in its place with the focus.
+  void SwapRowControl(QWidget* AShown, QWidget* ANew);
   void SetEditControlsEnabled(bool AEnabled);
   // FadeLHS and UnfadeLHS: the page and its bars, while a left-hand panel is open.
   void ColourEditArea(TColor APage, TColor ABars);

@@ -3,11 +3,13 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "admin/app/AlignPanel.h"
+#include "admin/app/BranchTree.h"
 #include "admin/app/Guard.h"
 #include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
@@ -95,7 +97,15 @@ void TfmMain::KeepDetailSideWidth() {
 void TfmMain::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }
 
 void TfmMain::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {
+  // Change mode opens only on a page it can save or cancel: that of the selected node's group,
+  // with a row that may be changed.
+  const TcpsNode* cps = FOVPanelIndex > kLocalPanel ? SelectedCpsNode() : nullptr;
+  if (cps == nullptr || cps->ConfigGroup == nullptr) return;
   DisplayCustomDetail(FOVPanelIndex, CustomDetailMode);
+  if (FCustomDetailMode != CustomDetailMode || paSequence->isHidden() || !FChangeAllowed) {
+    if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+    return;
+  }
   sbtEdit->hide();
   sbtChange->hide();
   sbtSaveEdit->show();
@@ -208,19 +218,27 @@ TConfigSettingInfo* TfmMain::OverridePairOfSender(const QAction* Sender) {
   return paired ? &info : nullptr;
 }
 
+void TfmMain::SwapRowControl(QWidget* AShown, QWidget* ANew) {
+  // The typing follows the row: the control shown now takes the focus before the one it
+  // replaces is hidden, which would pass the focus on to the next row.
+  ANew->show();
+  ANew->setFocus(Qt::OtherFocusReason);
+  // What is typed replaces the value the new control starts with.
+  if (auto* edit = dynamic_cast<QLineEdit*>(ANew)) edit->selectAll();
+  AShown->hide();
+}
+
 void TfmMain::AddOverride1Click(QAction* Sender) {
   TConfigSettingInfo* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
-  info->csiWinControlEditContextFreeValue->hide();
-  info->csiWinControlEditContextOverride->show();
+  SwapRowControl(info->csiWinControlEditContextFreeValue, info->csiWinControlEditContextOverride);
   info->csiSettingAction = TSettingAction::saUpdateContextOverride;
 }
 
 void TfmMain::RemoveOverride1Click(QAction* Sender) {
   TConfigSettingInfo* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
-  info->csiWinControlEditContextFreeValue->show();
-  info->csiWinControlEditContextOverride->hide();
+  SwapRowControl(info->csiWinControlEditContextOverride, info->csiWinControlEditContextFreeValue);
   info->csiSettingAction =
       info->csiContextOverrideFoundBeforeEdit ? TSettingAction::saRemoveContextOverride : TSettingAction::saNoAction;
 }
