@@ -416,7 +416,12 @@ class TfmMain : public QMainWindow {
   bool FitsAtMinHeight(int32_t I) const;
   bool FitsAtLastOpenHeight(int32_t I) const;
   void ClosePanelCore(int32_t I, bool Hide, bool Redistribute);
-  void OpenPanelCore(int32_t I);
+  // AShowSelection: the active panel's selection is shown once it is open.
+  void OpenPanelCore(int32_t I, bool AShowSelection = true);
+  // Every panel's main panel at its height; an open one remembers it as its last open height.
+  void ApplyPanelHeights();
+  // The panels a shrinking window closed, opened again as far as the side has room for them.
+  void ReopenPanelsClosedByShrink();
   void TakeExcess(int32_t I, bool ADown, int32_t& Excess);
   void SetPanelHeight(TOVPanel& APanel, int32_t AHeight);
   int32_t FontSize() const;
@@ -461,6 +466,11 @@ class TfmMain : public QMainWindow {
   TNodeSpecArray FNodeSpecs;
   TConfigSettingInfoArray FSettingArray;
   int32_t FLastFormHeight = 0;
+  // The panels a shrinking window closed and no request has touched since.
+  std::vector<int32_t> FPanelsClosedByShrink;
+  // The width the left-hand side was given (0 until known); a narrow window takes from it
+  // only while it lacks the room.
+  int32_t FSideWidth = 0;
   int32_t FFirstDisplayedSettingIndex = -1;
   int32_t FLastHighlightedSettingIndex = -1;
   TOVPanelArray FDetailPanels;
@@ -697,7 +707,8 @@ class TfmMain : public QMainWindow {
   void ArrangePropertyToolBar();
   // The width the right-hand side keeps so that its buttons stay within reach.
   int32_t DetailSideMinWidth() const;
-  // Narrows the left-hand side, down to its minimum, when the right-hand side has less.
+  // Narrows the left-hand side, down to its minimum, while the right-hand side lacks its room,
+  // and widens it again, up to the width it was given, once the room is back.
   void KeepDetailSideWidth();
 
   int32_t FCharWidthCurrent = 0;  // approximate character width at the page's font size

@@ -132,16 +132,7 @@ struct SettingPage : TWindowTest {
     ASSERT_TRUE(input::ClickItem(AMenu, AMenu->actions().first()->text().toStdString()));
     ASSERT_TRUE(input::WaitFor([AMenu] { return !AMenu->isVisible(); }));
   }
-  // The item chosen from a combo box's list with the mouse.
-  static void ChooseItem(QComboBox* ACombo, int AIndex) {
-    input::Click(ACombo, QPoint(ACombo->width() - 8, ACombo->height() / 2));
-    QAbstractItemView* list = ACombo->view();
-    ASSERT_TRUE(input::WaitFor([list] { return list->isVisible(); }));
-    const QModelIndex item = list->model()->index(AIndex, ACombo->modelColumn(), ACombo->rootModelIndex());
-    list->scrollTo(item);
-    input::Click(list->viewport(), list->visualRect(item).center());
-    ASSERT_TRUE(input::WaitFor([list] { return !list->isVisible(); }));
-  }
+  static void ChooseItem(QComboBox* ACombo, int AIndex) { input::ChooseComboItem(ACombo, AIndex); }
   void SelectContext(int AIndex) { ChooseItem(TfmMainInspector::ContextDropDown(*Window), AIndex); }
 
   // A click on a control; one of the page is scrolled into view first, as a person would.

@@ -1,0 +1,107 @@
+// The window over a copy of the example root as an administrator handles it: shrunk and
+// restored, with detail panels open, at every font size, after a refresh.
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CustomPanelWindowFixture.h"
+#include "TreeTestSupport.h"
+#include "admin/app/AboutBox.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/controls/ButtonedComboBox.h"
+#include "admin/controls/ButtonedEdit.h"
+#include "admin/controls/StaticText.h"
+#include "admin/controls/ValueListEditor.h"
+
+namespace vrd {
+namespace {
+
+using namespace input;
+
+struct TExampleHolder {
+  TExampleRoot Example;
+};
+
+// The example root made before the window and removed after it.
+struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
+  void TearDown() override { Window.reset(); }
+
+  TOVPanel& Panel(int32_t I) { return Window->Get_OVPanels()[static_cast<size_t>(I)]; }
+  std::string LedgerFile() const { return Example.Root() + "Finance/config/ledger.xml"; }
+
+  // Resizes the shown window, as far as its minimum size lets it, and waits until its layout
+  // follows.
+  void ResizeWindow(QSize ASize) {
+    Window->resize(ASize);
+    const QSize reached = ASize.expandedTo(Window->minimumSize());
+    ASSERT_TRUE(WaitFor([&] { return Window->size() == reached; })) << ASize.width() << "x" << ASize.height();
+    QApplication::processEvents();
+  }
+
+  // The left-hand side as it stands: its width, then per panel open or closed and its height,
+  // and the detail title when it shows.
+  std::string Layout() {
+    std::string text = "side " + std::to_string(Window->paLHS->width()) + "\n";
+    for (const TOVPanel& panel : Window->Get_OVPanels())
+      text += Utf16ToUtf8(panel.ovpName) + (panel.ovpOpen ? " open " : panel.ovpVisible ? " closed " : " hidden ") +
+              std::to_string(panel.ovpPanelMain->height()) + "\n";
+    if (Window->paDetailTitle->isVisible()) text += "title \"" + Window->laDetailTitle->text().toStdString() + "\"\n";
+    return text;
+  }
+
+  void ChooseFontSize(int ASize) {
+    ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->Font1, std::to_string(ASize) + " point");
+  }
+  TOVButtonedComboBox* ContextDropDown() { return TfmMainInspector::ContextDropDown(*Window); }
+  // The context chosen from the drop-down's list with the mouse.
+  void SelectContext(int AIndex) { ChooseComboItem(ContextDropDown(), AIndex); }
+  void EnterChangeMode() {
+    input::Click(Window->sbtChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->sbtSaveChange->isVisible(); }));
+  }
+  void LeaveChangeMode() {
+    input::Click(Window->sbtCancelChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->sbtChange->isVisible(); }));
+  }
+
+  // The value fields the page shows.
+  std::vector<QWidget*> ShownFields() {
+    std::vector<QWidget*> fields;
+    for (QWidget* child : Window->Get_paPropertyValues()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisible() && dynamic_cast<TOVTextControlStyle*>(child) != nullptr) fields.push_back(child);
+    return fields;
+  }
+};
+
+TEST_F(ExampleWindowTest, AWindowShrunkAndRestoredGetsItsPanelsItsSideAndItsTitleBack) {
+  Make(u"OV Configuration");
+  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->ConfigurationFor1, "OV Local Keybox");
+  ASSERT_TRUE(Panel(1).ovpOpen);
+  ClickNode(NodeAt(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"}));
+  ASSERT_TRUE(Window->paDetailTitle->isVisible());
+  const QSize size = Window->size();
+  const std::string before = Layout();
+  for (const QSize small : {QSize(300, 500), QSize(size.width(), 400), QSize(500, size.height())}) {
+    ResizeWindow(small);
+    ResizeWindow(size);
+    EXPECT_EQ(Layout(), before) << "after " << small.width() << "x" << small.height();
+  }
+  // What the user does in between counts: a panel closed while the window is small stays
+  // closed when it grows again.
+  ResizeWindow(QSize(300, 500));
+  ASSERT_TRUE(Panel(0).ovpOpen);
+  input::Click(Window->laTitle_OVRoot);
+  ASSERT_FALSE(Panel(0).ovpOpen);
+  ResizeWindow(size);
+  EXPECT_FALSE(Panel(0).ovpOpen);
+  EXPECT_TRUE(Panel(1).ovpOpen);
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
+}  // namespace
+}  // namespace vrd
