@@ -432,6 +432,10 @@ class TfmMain : public QMainWindow {
   static void SetTreeTabStop(const TOVPanel& APanel, bool ATabStop);
   void SetDetailPanelOpen(int32_t Index, bool AOpen);
   void RestackDetailPanels();
+  // The detail panels give way to the property page's rows: open ones close, the lowest first
+  // and AKeep (-1: none) never, while the page has less room than its rows need, up to half
+  // of what the page and the panels share. The page scrolls for the rest.
+  void KeepPageRoom(int32_t AKeep);
 
   // ---- Fields ---------------------------------------------------------------------------
   std::unique_ptr<TOrvanixSetup> FOVSetup;

@@ -173,6 +173,7 @@ void TfmMain::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   QCoreApplication::processEvents();
   paPropertyValues->show();
   UnHideDetail(true);
+  KeepPageRoom(-1);
   if (FLastHighlightedSettingIndex != -1 && !LeftTreeHasFocus()) SelectSettingRow(FLastHighlightedSettingIndex);
   FillVariablesPanel(group);
   if (Mode != TCustomDetailMode::cdmDisplay && FFirstDisplayedSettingIndex != -1)

@@ -103,5 +103,46 @@ TEST_F(ExampleWindowTest, AWindowShrunkAndRestoredGetsItsPanelsItsSideAndItsTitl
   EXPECT_TRUE(Messages.Texts.empty());
 }
 
+// Every row caption and value field of the page lies inside what the page's scroll box
+// shows.
+void ExpectRowsInView(TfmMain& AWindow, const std::string& AWhen) {
+  QScrollArea* box = AWindow.Get_paPropertyValues();
+  const QRect view = box->viewport()->rect();
+  int rows = 0;
+  for (QWidget* child : box->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isVisible()) continue;
+    const QRect at(child->mapTo(box->viewport(), QPoint(0, 0)), child->size());
+    EXPECT_TRUE(view.contains(at)) << AWhen << ": " << child->metaObject()->className() << " at " << at.y() << ".."
+                                   << at.bottom() << " in a view " << view.height() << " high";
+    ++rows;
+  }
+  EXPECT_GE(rows, 6) << AWhen;
+}
+
+TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanels) {
+  Make(u"Finance");
+  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->SettingDetail1, "Config Source");
+  Select(u"Ledger\tDatabase");
+  ExpectRowsInView(*Window, "Config Source shown");
+  // The other three opened with a click on their titles.
+  for (QLabel* title : {Window->laTitle_Detail, Window->laTitle_Variables, Window->laTitle_Context}) {
+    input::Click(title);
+    ExpectRowsInView(*Window, "after a click on " + title->text().toStdString());
+  }
+  // A broken file refreshed into the panel's error, mended and refreshed again: the detail
+  // panels come back, the rows keep their room.
+  const std::string text = ReadFile(LedgerFile());
+  std::ofstream(LedgerFile(), std::ios::binary) << "<LedgerSettings>";
+  Select(u"Ledger");
+  Click("Refresh");
+  std::ofstream(LedgerFile(), std::ios::binary) << text;
+  Select(u"Error - Panel Disabled");
+  Click("Refresh");
+  Select(u"Ledger\tDatabase");
+  EXPECT_TRUE(Window->paLower->isVisible());
+  ExpectRowsInView(*Window, "after the refresh");
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
 }  // namespace
 }  // namespace vrd

@@ -421,6 +421,9 @@ TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
 TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   Load(kPanelTree);
   Show(u"Database");
+  // A window tall enough for the page's rows beside three open detail panels.
+  Window->resize(Window->width(), 1000);
+  ASSERT_TRUE(input::WaitFor([this] { return Window->height() == 1000; }));
   // Hints and Overrides by Context opened with a click on their titles; Config Source shown
   // through View > "Setting Detail", which opens it.
   ClickTitle(Window->laTitle_Detail);
