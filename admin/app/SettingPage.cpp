@@ -252,7 +252,8 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     SetFontColor(control, colours.FontColour);
     if (AIndicator && !setting.ReadOnly) ShowContextIndicator(control, AOverride);
     const int32_t room = setting.ReadOnly ? 0 : buttonRoom(control);
-    control->SetStyleWidth(colours.Width + room);
+    // Whatever the font size, the value shows whole.
+    control->SetStyleWidth(std::max(colours.Width + room, control->WidthForText(ToQString(AValue))));
     control->setFocusPolicy(Qt::StrongFocus);
     TControlEvents::Of(control).OnMouseDown = [this](QWidget* ASender, const TMouseArgs&) { SelectRowOfSender(ASender); };
     control->SetOnDrawText([this](TOVStaticText* AControl, QPainter& ACanvas, const QRect& ARect, const QRect& AClip,
@@ -274,7 +275,7 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     control->SetSpecialHintColor(colours.FontColour);
     control->SetTextIsSpecialHint(colours.Special);
     if (contextShown) ShowContextIndicator(control, AOverride);
-    control->SetStyleWidth(FCharWidth10 * setting.Size + buttonRoom(control));
+    control->SetStyleWidth(std::max(FCharWidth10 * setting.Size + buttonRoom(control), control->WidthForText(control->text())));
     PrepareValueControl(control, RowIndex, ValueLeft);
     return control;
   };

@@ -144,5 +144,61 @@ TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanel
   EXPECT_TRUE(Messages.Texts.empty());
 }
 
+// Where a field's text starts and what it leaves at its right, at its actual font.
+int32_t Scaled(const TOVTextControlStyle& AStyle, const QWidget* AControl, int32_t AValue) {
+  return static_cast<int32_t>(std::floor(AValue * AControl->font().pointSizeF() / AStyle.GetStyleFontSize() + 0.5));
+}
+
+// The field shows its whole value, and the value starts after the field's context square.
+void ExpectWholeValue(QWidget* AField, const std::string& AWhen) {
+  auto* style = dynamic_cast<TOVTextControlStyle*>(AField);
+  const TOVEditButton* square = style->GetLeftButton();
+  const int32_t squareEnd = square != nullptr && !square->isHidden() ? square->x() + square->width() : 0;
+  const QFontMetrics metrics(AField->font());
+  if (auto* edit = dynamic_cast<TOVButtonedEdit*>(AField)) {
+    const std::string at = AWhen + ", edit \"" + edit->text().toStdString() + "\"";
+    const int cursor = edit->cursorPosition();
+    // The caret before the first character stands after the square, and with the caret after
+    // the last the field has not scrolled: the text runs whole between the two.
+    edit->setCursorPosition(0);
+    const int first = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    const int last = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(cursor);
+    EXPECT_GE(first, squareEnd) << at;
+    EXPECT_GE(last - first, metrics.horizontalAdvance(edit->text())) << at;
+    EXPECT_LT(last, edit->width()) << at;
+    return;
+  }
+  if (auto* text = dynamic_cast<TOVStaticText*>(AField)) {
+    const std::string at = AWhen + ", text \"" + text->GetSpecialCaption().toStdString() + "\"";
+    // The text starts its padding after the square's width (the square itself stands one
+    // pixel in, on the border).
+    const int32_t squareWidth = squareEnd > 0 ? square->width() : 0;
+    const int32_t start = squareWidth + Scaled(*style, AField, style->GetStylePaddingLeft());
+    EXPECT_GE(start, squareEnd) << at;
+    const int32_t end = AField->width() - Scaled(*style, AField, style->GetStylePaddingRight());
+    EXPECT_LE(start + metrics.horizontalAdvance(text->GetSpecialCaption()), end) << at;
+  }
+}
+
+TEST_F(ExampleWindowTest, EveryValueFieldShowsItsWholeValueAtEveryFontSize) {
+  Make(u"Finance");
+  for (int size = 8; size <= 14; ++size) {
+    ChooseFontSize(size);
+    for (const auto& [node, context] : {std::pair{u"Ledger\tDatabase", 0}, std::pair{u"Ledger\tDatabase", 1},
+                                        std::pair{u"Ledger\tPosting", 1}}) {
+      Select(node);
+      SelectContext(context);
+      const std::string at = std::to_string(size) + " point, " + Utf16ToUtf8(node) + ", context " + std::to_string(context);
+      for (QWidget* field : ShownFields()) ExpectWholeValue(field, at);
+      EnterChangeMode();
+      for (QWidget* field : ShownFields()) ExpectWholeValue(field, at + ", Change");
+      LeaveChangeMode();
+    }
+  }
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
 }  // namespace
 }  // namespace vrd
