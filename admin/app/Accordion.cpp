@@ -427,17 +427,18 @@ void TfmMain::imgSplitterLatchClick() {
 
 int32_t TfmMain::FontSize() const { return font().pointSize(); }
 
+// The View > "Font" item of the new size is the one ticked.
 void TfmMain::SetFontSize(int32_t ASize) {
   QFont bigger = font();
   bigger.setPointSize(ASize);
   setFont(bigger);
+  for (QAction* item : FontSizeItems) item->setChecked(GetControlTag(item) == ASize);
 }
 
 void TfmMain::SetFontSizeClick(QAction* Sender) {
   const auto size = static_cast<int32_t>(GetControlTag(Sender));
   if (size > 14) return;
   SetFontSize(size);
-  for (QAction* item : FontSizeItems) item->setChecked(GetControlTag(item) == size);
   ShowOVNodeDetail();
 }
 

@@ -185,6 +185,8 @@ class TfmMain : public QMainWindow {
   // Setting page.
   void ConnectSettingPageEvents();
   void ContextDropDownChange(TOVButtonedComboBox* Sender);
+  // The drop-down's square and background for its context: the plain ones for no context.
+  void ColourContextDropDown();
   void DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
                                TOwnerDrawState State);
   void SelectSettingRow(int32_t Row);

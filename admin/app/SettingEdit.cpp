@@ -266,13 +266,17 @@ void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
 }
 
 void TfmMain::ContextDropDownChange(TOVButtonedComboBox* Sender) {
-  const bool free = Sender->currentIndex() == 0;
+  ColourContextDropDown();
+  cboxContextValuesChange(Sender);
+}
+
+void TfmMain::ColourContextDropDown() {
+  const bool free = FContextDropDown->currentIndex() == 0;
   const QColor shape = Q(free ? kContextFreeShape : kContextOverrideShape);
-  TOVEditButtonShape& graphic = Sender->GetLeftButton()->GetGraphicShape();
+  TOVEditButtonShape& graphic = FContextDropDown->GetLeftButton()->GetGraphicShape();
   graphic.SetBrush(QBrush(shape));
   graphic.SetPen(QPen(shape));
-  SetControlColor(Sender, free ? kPageWhite : kContextOverrideBack);
-  cboxContextValuesChange(Sender);
+  SetControlColor(FContextDropDown, free ? kPageWhite : kContextOverrideBack);
 }
 
 void TfmMain::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,

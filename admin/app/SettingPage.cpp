@@ -555,6 +555,8 @@ void TfmMain::FillContextLists(const TStringList& Contexts, int32_t Index) {
   for (int i = 0; i < pairs.GetCount(); ++i) FContextDropDown->addItem(ToQString(pairs.GetStrings(i)));
   cboxContextValues->setCurrentIndex(Index);
   FContextDropDown->setCurrentIndex(Index);
+  // The drop-down's square and colour say the context it now shows.
+  ColourContextDropDown();
 }
 
 void TfmMain::DrawUnspecifiedValue(TOVStaticText* Control, QPainter& Canvas, const QRect& Rect, const QRect& ClipRect,

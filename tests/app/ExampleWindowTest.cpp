@@ -200,5 +200,86 @@ TEST_F(ExampleWindowTest, EveryValueFieldShowsItsWholeValueAtEveryFontSize) {
   EXPECT_TRUE(Messages.Texts.empty());
 }
 
+TEST_F(ExampleWindowTest, TheContextDropDownFollowsTheContextARefreshPutsBack) {
+  Make(u"Finance");
+  Select(u"Ledger\tDatabase");
+  SelectContext(1);
+  const QColor green = ContextDropDown()->GetLeftButton()->GetGraphicShape().GetBrush().color();
+  const QColor greenBack = ContextDropDown()->palette().color(ContextDropDown()->backgroundRole());
+  SelectContext(0);
+  const QColor grey = ContextDropDown()->GetLeftButton()->GetGraphicShape().GetBrush().color();
+  const QColor white = ContextDropDown()->palette().color(ContextDropDown()->backgroundRole());
+  ASSERT_NE(green, grey);
+  SelectContext(1);
+  // The file broken and refreshed into the panel's error, mended and refreshed again: the
+  // page is back at no context.
+  const std::string text = ReadFile(LedgerFile());
+  std::ofstream(LedgerFile(), std::ios::binary) << "<LedgerSettings>";
+  Select(u"Ledger");
+  Click("Refresh");
+  std::ofstream(LedgerFile(), std::ios::binary) << text;
+  Select(u"Error - Panel Disabled");
+  Click("Refresh");
+  Select(u"Ledger\tDatabase");
+  ASSERT_EQ(ContextDropDown()->currentIndex(), 0);
+  EXPECT_EQ(ContextDropDown()->GetLeftButton()->GetGraphicShape().GetBrush().color(), grey);
+  EXPECT_EQ(ContextDropDown()->palette().color(ContextDropDown()->backgroundRole()), white);
+  EXPECT_NE(greenBack, white);
+}
+
+TEST_F(ExampleWindowTest, OverridesByContextOfAKeyShowItsValueAlone) {
+  Make(u"Finance");
+  Select(u"Ledger");
+  input::Click(Window->laTitle_Context);
+  TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
+  // The page's first row is the settings file's key, whose value has no context.
+  ASSERT_EQ(Window->laSettingName_Overrides->text(), QStringLiteral("Settings file"));
+  ASSERT_EQ(grid.GetStrings().GetCount(), 1);
+  EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
+  EXPECT_EQ(grid.GetStringsValue(0), Utf8ToUtf16(LedgerFile()));
+}
+
+TEST_F(ExampleWindowTest, TheFontSizeItemsTickTheSizeThePopUpSets) {
+  Make(u"OV Configuration");
+  const auto fromPopup = [this](const std::string& ACaption) {
+    QWidget* area = Window->tviewOVBranch->viewport();
+    input::Click(area, QPoint(5, area->height() - 2), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([this] { return Window->PopupMenu2->isVisible(); }));
+    ASSERT_TRUE(ClickItem(Window->PopupMenu2, ACaption));
+    ASSERT_TRUE(WaitFor([this] { return !Window->PopupMenu2->isVisible(); }));
+  };
+  const auto ticked = [this] {
+    std::string sizes;
+    for (QAction* item : Window->FontSizeItems)
+      if (item->isChecked()) sizes += item->text().toStdString() + ";";
+    return sizes;
+  };
+  ChooseFontSize(12);
+  fromPopup("Increase Font Size");
+  EXPECT_EQ(ticked(), "13 point;");
+  fromPopup("Decrease Font Size");
+  fromPopup("Decrease Font Size");
+  EXPECT_EQ(ticked(), "11 point;");
+}
+
+TEST_F(ExampleWindowTest, TheAboutBoxEndsBelowItsCloseButtonAsFarAsTheButtonStandsBelowTheLink) {
+  Make(u"OV Configuration");
+  auto* about = new TfmVERedavAbout(Window.get());
+  Window->SetAboutBox(about);
+  int32_t below = -1, above = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!about->isVisible() || below >= 0) return;
+    below = about->height() - about->BitBtn1->geometry().bottom() - 1;
+    above = about->BitBtn1->y() - about->Label4->geometry().bottom() - 1;
+    input::Click(about->BitBtn1);
+  });
+  watch.start(20);
+  ChooseFromMenuBar(Window->menuBar(), Window->Help1, "About");
+  ASSERT_TRUE(WaitFor([about] { return !about->isVisible(); }));
+  ASSERT_GE(below, 0);
+  EXPECT_LE(below, above);
+}
+
 }  // namespace
 }  // namespace vrd
