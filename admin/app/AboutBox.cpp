@@ -78,6 +78,8 @@ void TfmVERedavAbout::FormCreate() {
   }
   BitBtn1->adjustSize();
   BitBtn1->move(0, Label4->geometry().bottom() + 1 + ScaleForDpi(16));
+  // The box ends below the button as far as the button stands below the link.
+  resize(width(), BitBtn1->geometry().bottom() + 1 + ScaleForDpi(16));
   for (QWidget* control : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
                            static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4), static_cast<QWidget*>(BitBtn1)})
     control->move((width() - control->width()) / 2, control->y());

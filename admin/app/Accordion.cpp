@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "admin/app/AlignPanel.h"
 #include "admin/app/ControlEvents.h"
@@ -157,7 +158,7 @@ void TfmMain::ClosePanelCore(int32_t I, bool Hide, bool Redistribute) {
   if (neighbour >= 0) FOVPanels[static_cast<size_t>(neighbour)].ovpHeight -= excess;
 }
 
-void TfmMain::OpenPanelCore(int32_t I) {
+void TfmMain::OpenPanelCore(int32_t I, bool AShowSelection) {
   if (!FitsAtMinHeight(I)) return;
   TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
   ShowPanelOpen(panel, true);
@@ -184,7 +185,7 @@ void TfmMain::OpenPanelCore(int32_t I) {
       if (excess < 0) SetPanelHeight(panel, panel.ovpHeight - excess);
     }
   }
-  if (I == FOVPanelIndex && panel.ovpPanelTreeView != nullptr)
+  if (AShowSelection && I == FOVPanelIndex && panel.ovpPanelTreeView != nullptr)
     OVPanelTreeViewChange(panel.ovpPanelTreeView, panel.ovpPanelTreeView->currentItem());
 }
 
@@ -219,12 +220,14 @@ void TfmMain::TakeExcess(int32_t I, bool ADown, int32_t& Excess) {
 }
 
 void TfmMain::OVPanelOpen(int32_t Index) {
+  std::erase(FPanelsClosedByShrink, Index);
   FOVPanelOpenClose = Index;
   FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprOpen;
   ApplyPanelOpenCloseRequest();
 }
 
 void TfmMain::OVPanelClose(int32_t Index) {
+  std::erase(FPanelsClosedByShrink, Index);
   if (Index == FOVPanelIndex) HideDetail();
   FOVPanelOpenClose = Index;
   FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
@@ -232,6 +235,7 @@ void TfmMain::OVPanelClose(int32_t Index) {
 }
 
 void TfmMain::OVPanelHide(int32_t Index) {
+  std::erase(FPanelsClosedByShrink, Index);
   if (Index == FOVPanelIndex) HideDetail();
   FOVPanelOpenClose = Index;
   FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprHide;
@@ -255,6 +259,10 @@ void TfmMain::ApplyPanelOpenCloseRequest() {
       ClosePanelCore(FOVPanelOpenClose, true, true);
       break;
   }
+  ApplyPanelHeights();
+}
+
+void TfmMain::ApplyPanelHeights() {
   for (TOVPanel& panel : FOVPanels) {
     if (panel.ovpOpen) panel.ovpLastOpenHeight = panel.ovpHeight;
     SetControlHeight(panel.ovpPanelMain, panel.ovpHeight);
@@ -267,6 +275,25 @@ void TfmMain::ApplyPanelOpenCloseRequest() {
   if (next < 0) next = NextOpenPanelUp(FOVPanelOpenClose);
   if (next >= 0 && FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView != nullptr)
     FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView->setFocus(Qt::OtherFocusReason);
+}
+
+// In index order, each at its last open height when that fits beside the others at their
+// minimum; the detail area stays as it is.
+void TfmMain::ReopenPanelsClosedByShrink() {
+  std::sort(FPanelsClosedByShrink.begin(), FPanelsClosedByShrink.end());
+  for (size_t k = 0; k < FPanelsClosedByShrink.size();) {
+    const int32_t i = FPanelsClosedByShrink[k];
+    const TOVPanel& panel = FOVPanels[static_cast<size_t>(i)];
+    if (panel.ovpOpen || !panel.ovpVisible) {
+      FPanelsClosedByShrink.erase(FPanelsClosedByShrink.begin() + static_cast<std::ptrdiff_t>(k));
+    } else if (FitsAtLastOpenHeight(i)) {
+      OpenPanelCore(i, false);
+      ApplyPanelHeights();
+      FPanelsClosedByShrink.erase(FPanelsClosedByShrink.begin() + static_cast<std::ptrdiff_t>(k));
+    } else {
+      ++k;
+    }
+  }
 }
 
 // ---- Title-bar events -----------------------------------------------------------------------
@@ -335,30 +362,38 @@ void TfmMain::FormResize() {
   const int32_t delta = height() - FLastFormHeight;
   int32_t n = 0;
   for (const TOVPanel& panel : FOVPanels) n += panel.ovpOpen ? 1 : 0;
-  if (n == 0) return;
-  const int32_t share = delta / n;
-  bool closed = false;
-  for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) {
-    const TOVPanel& panel = FOVPanels[static_cast<size_t>(i)];
-    if (panel.ovpOpen && panel.ovpHeight + share < panel.ovpMinHeight) {
-      FOVPanelOpenClose = i;
-      FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
-      ApplyPanelOpenCloseRequest();
-      closed = true;
+  if (n == 0 && (delta <= 0 || FPanelsClosedByShrink.empty())) return;
+  if (n > 0) {
+    const int32_t share = delta / n;
+    // The detail area stays as it is, its title too.
+    const bool titleShown = !paDetailTitle->isHidden();
+    bool closed = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) {
+      const TOVPanel& panel = FOVPanels[static_cast<size_t>(i)];
+      if (panel.ovpOpen && panel.ovpHeight + share < panel.ovpMinHeight) {
+        FOVPanelOpenClose = i;
+        FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
+        ApplyPanelOpenCloseRequest();
+        FPanelsClosedByShrink.push_back(i);
+        closed = true;
+      }
+    }
+    paDetailTitle->setVisible(titleShown);
+    if (!closed) {
+      for (size_t i = 0; i < FOVPanels.size(); ++i) {
+        TOVPanel& panel = FOVPanels[i];
+        if (!panel.ovpOpen) continue;
+        const bool last = i + 1 == FOVPanels.size();
+        SetPanelHeight(panel, panel.ovpHeight + share + (last ? delta - n * share : 0));
+      }
     }
   }
-  if (!closed) {
-    for (size_t i = 0; i < FOVPanels.size(); ++i) {
-      TOVPanel& panel = FOVPanels[i];
-      if (!panel.ovpOpen) continue;
-      const bool last = i + 1 == FOVPanels.size();
-      SetPanelHeight(panel, panel.ovpHeight + share + (last ? delta - n * share : 0));
-    }
-  }
+  if (delta > 0) ReopenPanelsClosedByShrink();
   FLastFormHeight = height();
 }
 
 void TfmMain::Splitter1Moved() {
+  FSideWidth = paLHS->width();
   if (FOVPanelIndex <= 1) CentreDetailTitle();
   PositionSplitterLatch();
 }
@@ -404,17 +439,18 @@ void TfmMain::imgSplitterLatchClick() {
 
 int32_t TfmMain::FontSize() const { return font().pointSize(); }
 
+// The View > "Font" item of the new size is the one ticked.
 void TfmMain::SetFontSize(int32_t ASize) {
   QFont bigger = font();
   bigger.setPointSize(ASize);
   setFont(bigger);
+  for (QAction* item : FontSizeItems) item->setChecked(GetControlTag(item) == ASize);
 }
 
 void TfmMain::SetFontSizeClick(QAction* Sender) {
   const auto size = static_cast<int32_t>(GetControlTag(Sender));
   if (size > 14) return;
   SetFontSize(size);
-  for (QAction* item : FontSizeItems) item->setChecked(GetControlTag(item) == size);
   ShowOVNodeDetail();
 }
 

@@ -1,6 +1,8 @@
 // The stack of detail panels below the property page: Errors, Hints, Variables, Config Source
 // and Overrides by Context, each opened, closed, hidden and shown again on its own.
 #include <QAction>
+#include <QScrollArea>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,6 +45,7 @@ void TfmMain::SetDetailPanelOpen(int32_t Index, bool AOpen) {
 
 void TfmMain::DetailPanelOpen(int32_t Index) {
   SetDetailPanelOpen(Index, true);
+  KeepPageRoom(Index);
   if ((Index == kHints || Index == kConfigSource || Index == kOverrides) &&
       (FFirstDisplayedSettingIndex != -1 || FLastHighlightedSettingIndex != -1)) {
     const int32_t row = FLastHighlightedSettingIndex != -1 ? FLastHighlightedSettingIndex : FFirstDisplayedSettingIndex;
@@ -75,6 +78,7 @@ void TfmMain::DetailPanelUnHide(int32_t Index) {
   UpdateLowerPanelHeight();
   RestackDetailPanels();
   if (!panel.ovpOpen) DetailPanelOpen(Index);
+  else KeepPageRoom(Index);
 }
 
 // The visible panels aligned afresh in index order, so that they stand in that order.
@@ -88,6 +92,18 @@ void TfmMain::RestackDetailPanels() {
     SetAlign(panel.ovpPanelMain, TAlign::alTop);
     top += panel.ovpPanelMain->height() + ScaleForDpi(1);
   }
+}
+
+void TfmMain::KeepPageRoom(int32_t AKeep) {
+  if (paLower->isHidden() || paSequence->isHidden() || FSettingArray.empty()) return;
+  int32_t shared = Panel4->height() - paTitle_Properties->height();
+  for (QWidget* bar : {static_cast<QWidget*>(paDetailTitle), static_cast<QWidget*>(paExtra_Properties),
+                       static_cast<QWidget*>(paExtraLower_Properties)})
+    if (!bar->isHidden()) shared -= bar->height();
+  const int32_t rows = paPropertyValues->widget()->childrenRect().bottom() + 1 + ScaleForDpi(10);
+  const int32_t need = std::min(rows, shared / 2);
+  for (int32_t i = static_cast<int32_t>(FDetailPanels.size()) - 1; i >= 0 && shared - paLower->height() < need; --i)
+    if (i != AKeep && FDetailPanels[static_cast<size_t>(i)].ovpOpen) DetailPanelClose(i);
 }
 
 void TfmMain::DetailPanelToggleVisible(QAction* Sender) {

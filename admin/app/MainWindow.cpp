@@ -439,6 +439,7 @@ void TfmMain::resizeEvent(QResizeEvent* AEvent) {
   Guarded([this] {
     KeepDetailSideWidth();
     FormResize();
+    KeepPageRoom(-1);
   });
 }
 

@@ -190,6 +190,8 @@ class TfmMain : public QMainWindow {
   // Setting page.
   void ConnectSettingPageEvents();
   void ContextDropDownChange(TOVButtonedComboBox* Sender);
+  // The drop-down's square and background for its context: the plain ones for no context.
+  void ColourContextDropDown();
   void DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
                                TOwnerDrawState State);
   void SelectSettingRow(int32_t Row);
@@ -424,7 +426,12 @@ class TfmMain : public QMainWindow {
   bool FitsAtMinHeight(int32_t I) const;
   bool FitsAtLastOpenHeight(int32_t I) const;
   void ClosePanelCore(int32_t I, bool Hide, bool Redistribute);
-  void OpenPanelCore(int32_t I);
+  // AShowSelection: the active panel's selection is shown once it is open.
+  void OpenPanelCore(int32_t I, bool AShowSelection = true);
+  // Every panel's main panel at its height; an open one remembers it as its last open height.
+  void ApplyPanelHeights();
+  // The panels a shrinking window closed, opened again as far as the side has room for them.
+  void ReopenPanelsClosedByShrink();
   void TakeExcess(int32_t I, bool ADown, int32_t& Excess);
   void SetPanelHeight(TOVPanel& APanel, int32_t AHeight);
   int32_t FontSize() const;
@@ -435,6 +442,10 @@ class TfmMain : public QMainWindow {
   static void SetTreeTabStop(const TOVPanel& APanel, bool ATabStop);
   void SetDetailPanelOpen(int32_t Index, bool AOpen);
   void RestackDetailPanels();
+  // The detail panels give way to the property page's rows: open ones close, the lowest first
+  // and AKeep (-1: none) never, while the page has less room than its rows need, up to half
+  // of what the page and the panels share. The page scrolls for the rest.
+  void KeepPageRoom(int32_t AKeep);
 
   // ---- Fields ---------------------------------------------------------------------------
   std::unique_ptr<TOrvanixSetup> FOVSetup;
@@ -471,6 +482,11 @@ class TfmMain : public QMainWindow {
   TNodeSpecArray FNodeSpecs;
   TConfigSettingInfoArray FSettingArray;
   int32_t FLastFormHeight = 0;
+  // The panels a shrinking window closed and no request has touched since.
+  std::vector<int32_t> FPanelsClosedByShrink;
+  // The width the left-hand side was given (0 until known); a narrow window takes from it
+  // only while it lacks the room.
+  int32_t FSideWidth = 0;
   int32_t FFirstDisplayedSettingIndex = -1;
   int32_t FLastHighlightedSettingIndex = -1;
   TOVPanelArray FDetailPanels;
@@ -709,7 +725,8 @@ class TfmMain : public QMainWindow {
   void ArrangePropertyToolBar();
   // The width the right-hand side keeps so that its buttons stay within reach.
   int32_t DetailSideMinWidth() const;
-  // Narrows the left-hand side, down to its minimum, when the right-hand side has less.
+  // Narrows the left-hand side, down to its minimum, while the right-hand side lacks its room,
+  // and widens it again, up to the width it was given, once the room is back.
   void KeepDetailSideWidth();
 
   int32_t FCharWidthCurrent = 0;  // approximate character width at the page's font size

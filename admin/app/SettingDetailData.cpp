@@ -41,6 +41,12 @@ void FillOverridesModel(TConfigSetting& ASetting, TTagListKeyValues& AModel) {
   bool overrideFound = false;
   TStringList lines;
   lines.SetText(ASetting.GetContextDisplayValues(freeFound, overrideFound));
+  // A key is read without a context: its value alone, as the context-free one.
+  const TConfigItem* item = ASetting.GetParentItem();
+  if (item != nullptr && item->ItemType != TConfigItemType::citConfigSettings) {
+    lines.Clear();
+    lines.Add(kSNoContextLine + ASetting.GetDisplayValue());
+  }
   TCustomDataType dataType = TCustomDataType::kdtString;
   String options, hint, defaultValue, error;
   ASetting.GetSelectedItemDataEntryParams(dataType, options, hint, defaultValue);

@@ -88,9 +88,12 @@ int32_t TfmMain::DetailSideMinWidth() const {
 
 void TfmMain::KeepDetailSideWidth() {
   if (paLHS->isHidden()) return;
-  const int32_t lacking = DetailSideMinWidth() - (Panel2->width() - Splitter1->width() - paLHS->width());
-  if (lacking <= 0 || paLHS->width() <= paLHS->minimumWidth()) return;
-  SetControlWidth(paLHS, std::max(paLHS->minimumWidth(), paLHS->width() - lacking));
+  if (FSideWidth <= 0) FSideWidth = paLHS->width();
+  // The left-hand side has the width it was given, as far as the right-hand side keeps its room.
+  const int32_t room = Panel2->width() - Splitter1->width() - DetailSideMinWidth();
+  const int32_t width = std::max(paLHS->minimumWidth(), std::min(FSideWidth, room));
+  if (width == paLHS->width()) return;
+  SetControlWidth(paLHS, width);
   PositionSplitterLatch();
 }
 
@@ -289,13 +292,17 @@ void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
 }
 
 void TfmMain::ContextDropDownChange(TOVButtonedComboBox* Sender) {
-  const bool free = Sender->currentIndex() == 0;
+  ColourContextDropDown();
+  cboxContextValuesChange(Sender);
+}
+
+void TfmMain::ColourContextDropDown() {
+  const bool free = FContextDropDown->currentIndex() == 0;
   const QColor shape = Q(free ? kContextFreeShape : kContextOverrideShape);
-  TOVEditButtonShape& graphic = Sender->GetLeftButton()->GetGraphicShape();
+  TOVEditButtonShape& graphic = FContextDropDown->GetLeftButton()->GetGraphicShape();
   graphic.SetBrush(QBrush(shape));
   graphic.SetPen(QPen(shape));
-  SetControlColor(Sender, free ? kPageWhite : kContextOverrideBack);
-  cboxContextValuesChange(Sender);
+  SetControlColor(FContextDropDown, free ? kPageWhite : kContextOverrideBack);
 }
 
 void TfmMain::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,

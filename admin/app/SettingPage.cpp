@@ -173,6 +173,7 @@ void TfmMain::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   QCoreApplication::processEvents();
   paPropertyValues->show();
   UnHideDetail(true);
+  KeepPageRoom(-1);
   if (FLastHighlightedSettingIndex != -1 && !LeftTreeHasFocus()) SelectSettingRow(FLastHighlightedSettingIndex);
   FillVariablesPanel(group);
   if (Mode != TCustomDetailMode::cdmDisplay && FFirstDisplayedSettingIndex != -1)
@@ -251,7 +252,8 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     SetFontColor(control, colours.FontColour);
     if (AIndicator && !setting.ReadOnly) ShowContextIndicator(control, AOverride);
     const int32_t room = setting.ReadOnly ? 0 : buttonRoom(control);
-    control->SetStyleWidth(colours.Width + room);
+    // Whatever the font size, the value shows whole.
+    control->SetStyleWidth(std::max(colours.Width + room, control->WidthForText(ToQString(AValue))));
     control->setFocusPolicy(Qt::StrongFocus);
     TControlEvents::Of(control).OnMouseDown = [this](QWidget* ASender, const TMouseArgs&) { SelectRowOfSender(ASender); };
     control->SetOnDrawText([this](TOVStaticText* AControl, QPainter& ACanvas, const QRect& ARect, const QRect& AClip,
@@ -274,7 +276,7 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
     control->SetSpecialHintColor(colours.FontColour);
     control->SetTextIsSpecialHint(colours.Special);
     if (contextShown) ShowContextIndicator(control, AOverride);
-    control->SetStyleWidth(FCharWidth10 * setting.Size + buttonRoom(control));
+    control->SetStyleWidth(std::max(FCharWidth10 * setting.Size + buttonRoom(control), control->WidthForText(control->text())));
     PrepareValueControl(control, RowIndex, ValueLeft);
     return control;
   };
@@ -554,6 +556,8 @@ void TfmMain::FillContextLists(const TStringList& Contexts, int32_t Index) {
   for (int i = 0; i < pairs.GetCount(); ++i) FContextDropDown->addItem(ToQString(pairs.GetStrings(i)));
   cboxContextValues->setCurrentIndex(Index);
   FContextDropDown->setCurrentIndex(Index);
+  // The drop-down's square and colour say the context it now shows.
+  ColourContextDropDown();
 }
 
 void TfmMain::DrawUnspecifiedValue(TOVStaticText* Control, QPainter& Canvas, const QRect& Rect, const QRect& ClipRect,

@@ -97,4 +97,7 @@ int32_t TOVButtonedEdit::HeightRule() const { return FontHeightOf(font()) + 10; 
 
 void TOVButtonedEdit::ApplyTextMargins(int32_t ALeft, int32_t ARight) { setTextMargins(ALeft, 0, ARight, 0); }
 
+// A line edit keeps two pixels on either side of its text, and the caret's pixel after it.
+int32_t TOVButtonedEdit::InnerTextRoom() const { return 2 + 2 + 1; }
+
 }  // namespace vrd

@@ -42,6 +42,7 @@ class TOVButtonedEdit : public QLineEdit, public TOVTextControlStyle {
   void keyPressEvent(QKeyEvent* AEvent) override;
   int32_t HeightRule() const override;
   void ApplyTextMargins(int32_t ALeft, int32_t ARight) override;
+  int32_t InnerTextRoom() const override;
 
  private:
   void Change();

@@ -1,6 +1,7 @@
 #include "admin/controls/TextControlStyle.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "admin/controls/ScreenMetrics.h"
@@ -146,6 +147,12 @@ void TOVTextControlStyle::SetStyleWidth(int32_t AValue) {
 }
 
 void TOVTextControlStyle::SideButtonChanged() { UpdatePaddings(); }
+
+int32_t TOVTextControlStyle::WidthForText(const QString& AText) const {
+  return TextStart() + QFontMetrics(FControl->font()).horizontalAdvance(AText) + InnerTextRoom() + TextEndInset();
+}
+
+int32_t TOVTextControlStyle::InnerTextRoom() const { return 0; }
 
 int32_t TOVTextControlStyle::Scaled(double AStyleValue) const {
   if (FStyleFontSize <= 0) return RoundHalfUp(AStyleValue);

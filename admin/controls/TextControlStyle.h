@@ -53,6 +53,10 @@ class TOVTextControlStyle : public TOVEditButtonHost {
   // Sets the width to AValue as it stands, unscaled, until the size rule runs again.
   void SetStyleWidth(int32_t AValue);
 
+  // The width at which AText shows whole at the actual font: the text margins with the visible
+  // side buttons, the text, and the room the Qt control keeps around it.
+  int32_t WidthForText(const QString& AText) const;
+
   void SideButtonChanged() override;
 
  protected:
@@ -94,6 +98,8 @@ class TOVTextControlStyle : public TOVEditButtonHost {
   // Members with text margins pass them on to their Qt control here; the rest draw their own.
   virtual void ApplyTextMargins(int32_t ALeft, int32_t ARight);
   virtual bool BorderDrawn() const;
+  // What the Qt control keeps beside its text within the margins (0: nothing).
+  virtual int32_t InnerTextRoom() const;
 
  private:
   friend class TOVFlatBorder;

@@ -134,16 +134,7 @@ struct SettingPage : TWindowTest {
     ASSERT_TRUE(input::ClickItem(AMenu, AMenu->actions().first()->text().toStdString()));
     ASSERT_TRUE(input::WaitFor([AMenu] { return !AMenu->isVisible(); }));
   }
-  // The item chosen from a combo box's list with the mouse.
-  static void ChooseItem(QComboBox* ACombo, int AIndex) {
-    input::Click(ACombo, QPoint(ACombo->width() - 8, ACombo->height() / 2));
-    QAbstractItemView* list = ACombo->view();
-    ASSERT_TRUE(input::WaitFor([list] { return list->isVisible(); }));
-    const QModelIndex item = list->model()->index(AIndex, ACombo->modelColumn(), ACombo->rootModelIndex());
-    list->scrollTo(item);
-    input::Click(list->viewport(), list->visualRect(item).center());
-    ASSERT_TRUE(input::WaitFor([list] { return !list->isVisible(); }));
-  }
+  static void ChooseItem(QComboBox* ACombo, int AIndex) { input::ChooseComboItem(ACombo, AIndex); }
   void SelectContext(int AIndex) { ChooseItem(TfmMainInspector::ContextDropDown(*Window), AIndex); }
 
   // A click on a control; one of the page is scrolled into view first, as a person would.
@@ -498,6 +489,9 @@ TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
 TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   Load(kPanelTree);
   Show(u"Database");
+  // A window tall enough for the page's rows beside three open detail panels.
+  Window->resize(Window->width(), 1000);
+  ASSERT_TRUE(input::WaitFor([this] { return Window->height() == 1000; }));
   // Hints and Overrides by Context opened with a click on their titles; Config Source shown
   // through View > "Setting Detail", which opens it.
   ClickTitle(Window->laTitle_Detail);

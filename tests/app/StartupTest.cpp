@@ -260,7 +260,7 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   EXPECT_EQ(window.font().pointSize(), 14);
   for (int i = 0; i < 8; ++i) fromPopup("Decrease Font Size");
   EXPECT_EQ(window.font().pointSize(), 8);
-  EXPECT_TRUE(window.FontSizeItems[6]->isChecked());  // the pop-up leaves the marks alone
+  EXPECT_TRUE(window.FontSizeItems[0]->isChecked());  // the pop-up moves the mark too
 }
 
 }  // namespace

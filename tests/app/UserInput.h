@@ -3,7 +3,9 @@
 // shown window, so that Qt routes them as it routes real ones (to the open pop-up menu, to the
 // widget under the mouse, to the focused widget), synthesises context-menu events from right
 // clicks and moves the focus.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
@@ -163,6 +165,17 @@ inline bool KeyToItem(QMenu* AMenu, const std::string& ACaption) {
   }
   Key(Qt::Key_Return);
   return true;
+}
+
+// The item AIndex chosen from a combo box's list with the mouse.
+inline void ChooseComboItem(QComboBox* ACombo, int AIndex) {
+  Click(ACombo, QPoint(ACombo->width() - 8, ACombo->height() / 2));
+  QAbstractItemView* list = ACombo->view();
+  ASSERT_TRUE(WaitFor([list] { return list->isVisible(); }));
+  const QModelIndex item = list->model()->index(AIndex, ACombo->modelColumn(), ACombo->rootModelIndex());
+  list->scrollTo(item);
+  Click(list->viewport(), list->visualRect(item).center());
+  ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); }));
 }
 
 }  // namespace vrd::input

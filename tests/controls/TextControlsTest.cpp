@@ -344,5 +344,49 @@ TEST_F(TextControlsTest, StaticTextDrawsItsSpecialCaptionOnlyWhileItsCaptionIsEm
   EXPECT_NE(TBorderPixels(text).Top(), Black);
 }
 
+TEST_F(TextControlsTest, AtTheWidthForItsTextAFieldShowsTheTextWhole) {
+  const QString value = QStringLiteral("5432 and more");
+  for (const int size : {8, 10, 14}) {
+    SCOPED_TRACE(size);
+    TOVButtonedEdit edit(&FWindow);
+    TOVStaticText text(&FWindow);
+    for (TOVTextControlStyle* style : {static_cast<TOVTextControlStyle*>(&edit), static_cast<TOVTextControlStyle*>(&text)}) {
+      QWidget* control = dynamic_cast<QWidget*>(style);
+      control->setFont(FontOfSize(size));
+      style->SetStyleFontSize(10);
+      style->GetLeftButton()->show();
+      style->SetStyleWidth(style->WidthForText(value));
+      control->show();
+    }
+    // The edit's caret before the first character and after the last: the text between them
+    // with nothing scrolled, after the left button.
+    edit.setText(value);
+    const auto caretX = [&edit](int APosition) {
+      edit.setCursorPosition(APosition);
+      return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int first = caretX(0);
+    const int last = caretX(static_cast<int>(value.size()));
+    EXPECT_GE(first, edit.GetLeftButton()->geometry().right());
+    EXPECT_GE(last - first, QFontMetrics(edit.font()).horizontalAdvance(value));
+    EXPECT_LT(last, edit.width());
+    // The static text: its ink ends where it ends in a field twice as wide.
+    text.SetSpecialCaption(value);
+    text.GetLeftButton()->SetColor(clWhite);
+    const auto lastInkColumn = [&text] {
+      const QImage shot = text.grab().toImage();
+      int lastInk = -1;
+      for (int x = 1; x < shot.width() - 1; ++x)  // inside the border
+        for (int y = 2; y < shot.height() - 2; ++y)
+          if (qGray(shot.pixel(x, y)) < 128) lastInk = x;
+      return lastInk;
+    };
+    const int lastInk = lastInkColumn();
+    EXPECT_GT(lastInk, text.GetLeftButton()->geometry().right());
+    text.SetStyleWidth(2 * text.width());
+    EXPECT_EQ(lastInkColumn(), lastInk);
+  }
+}
+
 }  // namespace
 }  // namespace vrd

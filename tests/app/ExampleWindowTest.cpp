@@ -1,0 +1,285 @@
+// The window over a copy of the example root as an administrator handles it: shrunk and
+// restored, with detail panels open, at every font size, after a refresh.
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CustomPanelWindowFixture.h"
+#include "TreeTestSupport.h"
+#include "admin/app/AboutBox.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/controls/ButtonedComboBox.h"
+#include "admin/controls/ButtonedEdit.h"
+#include "admin/controls/StaticText.h"
+#include "admin/controls/ValueListEditor.h"
+
+namespace vrd {
+namespace {
+
+using namespace input;
+
+struct TExampleHolder {
+  TExampleRoot Example;
+};
+
+// The example root made before the window and removed after it.
+struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
+  void TearDown() override { Window.reset(); }
+
+  TOVPanel& Panel(int32_t I) { return Window->Get_OVPanels()[static_cast<size_t>(I)]; }
+  std::string LedgerFile() const { return Example.Root() + "Finance/config/ledger.xml"; }
+
+  // Resizes the shown window, as far as its minimum size lets it, and waits until its layout
+  // follows.
+  void ResizeWindow(QSize ASize) {
+    Window->resize(ASize);
+    const QSize reached = ASize.expandedTo(Window->minimumSize());
+    ASSERT_TRUE(WaitFor([&] { return Window->size() == reached; })) << ASize.width() << "x" << ASize.height();
+    QApplication::processEvents();
+  }
+
+  // The left-hand side as it stands: its width, then per panel open or closed and its height,
+  // and the detail title when it shows.
+  std::string Layout() {
+    std::string text = "side " + std::to_string(Window->paLHS->width()) + "\n";
+    for (const TOVPanel& panel : Window->Get_OVPanels())
+      text += Utf16ToUtf8(panel.ovpName) + (panel.ovpOpen ? " open " : panel.ovpVisible ? " closed " : " hidden ") +
+              std::to_string(panel.ovpPanelMain->height()) + "\n";
+    if (Window->paDetailTitle->isVisible()) text += "title \"" + Window->laDetailTitle->text().toStdString() + "\"\n";
+    return text;
+  }
+
+  void ChooseFontSize(int ASize) {
+    ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->Font1, std::to_string(ASize) + " point");
+  }
+  TOVButtonedComboBox* ContextDropDown() { return TfmMainInspector::ContextDropDown(*Window); }
+  // The context chosen from the drop-down's list with the mouse.
+  void SelectContext(int AIndex) { ChooseComboItem(ContextDropDown(), AIndex); }
+  void EnterChangeMode() {
+    input::Click(Window->sbtChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->sbtSaveChange->isVisible(); }));
+  }
+  void LeaveChangeMode() {
+    input::Click(Window->sbtCancelChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->sbtChange->isVisible(); }));
+  }
+
+  // The value fields the page shows.
+  std::vector<QWidget*> ShownFields() {
+    std::vector<QWidget*> fields;
+    for (QWidget* child : Window->Get_paPropertyValues()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisible() && dynamic_cast<TOVTextControlStyle*>(child) != nullptr) fields.push_back(child);
+    return fields;
+  }
+};
+
+TEST_F(ExampleWindowTest, AWindowShrunkAndRestoredGetsItsPanelsItsSideAndItsTitleBack) {
+  Make(u"OV Configuration");
+  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->ConfigurationFor1, "OV Local Keybox");
+  ASSERT_TRUE(Panel(1).ovpOpen);
+  ClickNode(NodeAt(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"}));
+  ASSERT_TRUE(Window->paDetailTitle->isVisible());
+  const QSize size = Window->size();
+  const std::string before = Layout();
+  for (const QSize small : {QSize(300, 500), QSize(size.width(), 400), QSize(500, size.height())}) {
+    ResizeWindow(small);
+    ResizeWindow(size);
+    EXPECT_EQ(Layout(), before) << "after " << small.width() << "x" << small.height();
+  }
+  // What the user does in between counts: a panel closed while the window is small stays
+  // closed when it grows again.
+  ResizeWindow(QSize(300, 500));
+  ASSERT_TRUE(Panel(0).ovpOpen);
+  input::Click(Window->laTitle_OVRoot);
+  ASSERT_FALSE(Panel(0).ovpOpen);
+  ResizeWindow(size);
+  EXPECT_FALSE(Panel(0).ovpOpen);
+  EXPECT_TRUE(Panel(1).ovpOpen);
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
+// Every row caption and value field of the page lies inside what the page's scroll box
+// shows.
+void ExpectRowsInView(TfmMain& AWindow, const std::string& AWhen) {
+  QScrollArea* box = AWindow.Get_paPropertyValues();
+  const QRect view = box->viewport()->rect();
+  int rows = 0;
+  for (QWidget* child : box->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isVisible()) continue;
+    const QRect at(child->mapTo(box->viewport(), QPoint(0, 0)), child->size());
+    EXPECT_TRUE(view.contains(at)) << AWhen << ": " << child->metaObject()->className() << " at " << at.y() << ".."
+                                   << at.bottom() << " in a view " << view.height() << " high";
+    ++rows;
+  }
+  EXPECT_GE(rows, 6) << AWhen;
+}
+
+TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanels) {
+  Make(u"Finance");
+  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->SettingDetail1, "Config Source");
+  Select(u"Ledger\tDatabase");
+  ExpectRowsInView(*Window, "Config Source shown");
+  // The other three opened with a click on their titles.
+  for (QLabel* title : {Window->laTitle_Detail, Window->laTitle_Variables, Window->laTitle_Context}) {
+    input::Click(title);
+    ExpectRowsInView(*Window, "after a click on " + title->text().toStdString());
+  }
+  // A broken file refreshed into the panel's error, mended and refreshed again: the detail
+  // panels come back, the rows keep their room.
+  const std::string text = ReadFile(LedgerFile());
+  std::ofstream(LedgerFile(), std::ios::binary) << "<LedgerSettings>";
+  Select(u"Ledger");
+  Click("Refresh");
+  std::ofstream(LedgerFile(), std::ios::binary) << text;
+  Select(u"Error - Panel Disabled");
+  Click("Refresh");
+  Select(u"Ledger\tDatabase");
+  EXPECT_TRUE(Window->paLower->isVisible());
+  ExpectRowsInView(*Window, "after the refresh");
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
+// Where a field's text starts and what it leaves at its right, at its actual font.
+int32_t Scaled(const TOVTextControlStyle& AStyle, const QWidget* AControl, int32_t AValue) {
+  return static_cast<int32_t>(std::floor(AValue * AControl->font().pointSizeF() / AStyle.GetStyleFontSize() + 0.5));
+}
+
+// The field shows its whole value, and the value starts after the field's context square.
+void ExpectWholeValue(QWidget* AField, const std::string& AWhen) {
+  auto* style = dynamic_cast<TOVTextControlStyle*>(AField);
+  const TOVEditButton* square = style->GetLeftButton();
+  const int32_t squareEnd = square != nullptr && !square->isHidden() ? square->x() + square->width() : 0;
+  const QFontMetrics metrics(AField->font());
+  if (auto* edit = dynamic_cast<TOVButtonedEdit*>(AField)) {
+    const std::string at = AWhen + ", edit \"" + edit->text().toStdString() + "\"";
+    const int cursor = edit->cursorPosition();
+    // The caret before the first character stands after the square, and with the caret after
+    // the last the field has not scrolled: the text runs whole between the two.
+    edit->setCursorPosition(0);
+    const int first = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    const int last = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(cursor);
+    EXPECT_GE(first, squareEnd) << at;
+    EXPECT_GE(last - first, metrics.horizontalAdvance(edit->text())) << at;
+    EXPECT_LT(last, edit->width()) << at;
+    return;
+  }
+  if (auto* text = dynamic_cast<TOVStaticText*>(AField)) {
+    const std::string at = AWhen + ", text \"" + text->GetSpecialCaption().toStdString() + "\"";
+    // The text starts its padding after the square's width (the square itself stands one
+    // pixel in, on the border).
+    const int32_t squareWidth = squareEnd > 0 ? square->width() : 0;
+    const int32_t start = squareWidth + Scaled(*style, AField, style->GetStylePaddingLeft());
+    EXPECT_GE(start, squareEnd) << at;
+    const int32_t end = AField->width() - Scaled(*style, AField, style->GetStylePaddingRight());
+    EXPECT_LE(start + metrics.horizontalAdvance(text->GetSpecialCaption()), end) << at;
+  }
+}
+
+TEST_F(ExampleWindowTest, EveryValueFieldShowsItsWholeValueAtEveryFontSize) {
+  Make(u"Finance");
+  for (int size = 8; size <= 14; ++size) {
+    ChooseFontSize(size);
+    for (const auto& [node, context] : {std::pair{u"Ledger\tDatabase", 0}, std::pair{u"Ledger\tDatabase", 1},
+                                        std::pair{u"Ledger\tPosting", 1}}) {
+      Select(node);
+      SelectContext(context);
+      const std::string at = std::to_string(size) + " point, " + Utf16ToUtf8(node) + ", context " + std::to_string(context);
+      for (QWidget* field : ShownFields()) ExpectWholeValue(field, at);
+      EnterChangeMode();
+      for (QWidget* field : ShownFields()) ExpectWholeValue(field, at + ", Change");
+      LeaveChangeMode();
+    }
+  }
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
+TEST_F(ExampleWindowTest, TheContextDropDownFollowsTheContextARefreshPutsBack) {
+  Make(u"Finance");
+  Select(u"Ledger\tDatabase");
+  SelectContext(1);
+  const QColor green = ContextDropDown()->GetLeftButton()->GetGraphicShape().GetBrush().color();
+  const QColor greenBack = ContextDropDown()->palette().color(ContextDropDown()->backgroundRole());
+  SelectContext(0);
+  const QColor grey = ContextDropDown()->GetLeftButton()->GetGraphicShape().GetBrush().color();
+  const QColor white = ContextDropDown()->palette().color(ContextDropDown()->backgroundRole());
+  ASSERT_NE(green, grey);
+  SelectContext(1);
+  // The file broken and refreshed into the panel's error, mended and refreshed again: the
+  // page is back at no context.
+  const std::string text = ReadFile(LedgerFile());
+  std::ofstream(LedgerFile(), std::ios::binary) << "<LedgerSettings>";
+  Select(u"Ledger");
+  Click("Refresh");
+  std::ofstream(LedgerFile(), std::ios::binary) << text;
+  Select(u"Error - Panel Disabled");
+  Click("Refresh");
+  Select(u"Ledger\tDatabase");
+  ASSERT_EQ(ContextDropDown()->currentIndex(), 0);
+  EXPECT_EQ(ContextDropDown()->GetLeftButton()->GetGraphicShape().GetBrush().color(), grey);
+  EXPECT_EQ(ContextDropDown()->palette().color(ContextDropDown()->backgroundRole()), white);
+  EXPECT_NE(greenBack, white);
+}
+
+TEST_F(ExampleWindowTest, OverridesByContextOfAKeyShowItsValueAlone) {
+  Make(u"Finance");
+  Select(u"Ledger");
+  input::Click(Window->laTitle_Context);
+  TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
+  // The page's first row is the settings file's key, whose value has no context.
+  ASSERT_EQ(Window->laSettingName_Overrides->text(), QStringLiteral("Settings file"));
+  ASSERT_EQ(grid.GetStrings().GetCount(), 1);
+  EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
+  EXPECT_EQ(grid.GetStringsValue(0), Utf8ToUtf16(LedgerFile()));
+}
+
+TEST_F(ExampleWindowTest, TheFontSizeItemsTickTheSizeThePopUpSets) {
+  Make(u"OV Configuration");
+  const auto fromPopup = [this](const std::string& ACaption) {
+    QWidget* area = Window->tviewOVBranch->viewport();
+    input::Click(area, QPoint(5, area->height() - 2), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([this] { return Window->PopupMenu2->isVisible(); }));
+    ASSERT_TRUE(ClickItem(Window->PopupMenu2, ACaption));
+    ASSERT_TRUE(WaitFor([this] { return !Window->PopupMenu2->isVisible(); }));
+  };
+  const auto ticked = [this] {
+    std::string sizes;
+    for (QAction* item : Window->FontSizeItems)
+      if (item->isChecked()) sizes += item->text().toStdString() + ";";
+    return sizes;
+  };
+  ChooseFontSize(12);
+  fromPopup("Increase Font Size");
+  EXPECT_EQ(ticked(), "13 point;");
+  fromPopup("Decrease Font Size");
+  fromPopup("Decrease Font Size");
+  EXPECT_EQ(ticked(), "11 point;");
+}
+
+TEST_F(ExampleWindowTest, TheAboutBoxEndsBelowItsCloseButtonAsFarAsTheButtonStandsBelowTheLink) {
+  Make(u"OV Configuration");
+  auto* about = new TfmVERedavAbout(Window.get());
+  Window->SetAboutBox(about);
+  int32_t below = -1, above = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!about->isVisible() || below >= 0) return;
+    below = about->height() - about->BitBtn1->geometry().bottom() - 1;
+    above = about->BitBtn1->y() - about->Label4->geometry().bottom() - 1;
+    input::Click(about->BitBtn1);
+  });
+  watch.start(20);
+  ChooseFromMenuBar(Window->menuBar(), Window->Help1, "About");
+  ASSERT_TRUE(WaitFor([about] { return !about->isVisible(); }));
+  ASSERT_GE(below, 0);
+  EXPECT_LE(below, above);
+}
+
+}  // namespace
+}  // namespace vrd
