@@ -60,6 +60,17 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
   TOVButtonedComboBox* ContextDropDown() { return TfmMainInspector::ContextDropDown(*Window); }
   // The context chosen from the drop-down's list with the mouse.
   void SelectContext(int AIndex) { ChooseComboItem(ContextDropDown(), AIndex); }
+  // The ledger file broken and the panel refreshed into its error, the file mended and the
+  // error node's Refresh chosen.
+  void RefreshThroughABrokenFile() {
+    const std::string text = ReadFile(LedgerFile());
+    std::ofstream(LedgerFile(), std::ios::binary) << "<LedgerSettings>";
+    Select(u"Ledger");
+    Click("Refresh");
+    std::ofstream(LedgerFile(), std::ios::binary) << text;
+    Select(u"Error - Panel Disabled");
+    Click("Refresh");
+  }
   void EnterChangeMode() {
     input::Click(Window->sbtChange);
     ASSERT_TRUE(WaitFor([this] { return Window->sbtSaveChange->isVisible(); }));
@@ -131,13 +142,7 @@ TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanel
   }
   // A broken file refreshed into the panel's error, mended and refreshed again: the detail
   // panels come back, the rows keep their room.
-  const std::string text = ReadFile(LedgerFile());
-  std::ofstream(LedgerFile(), std::ios::binary) << "<LedgerSettings>";
-  Select(u"Ledger");
-  Click("Refresh");
-  std::ofstream(LedgerFile(), std::ios::binary) << text;
-  Select(u"Error - Panel Disabled");
-  Click("Refresh");
+  RefreshThroughABrokenFile();
   Select(u"Ledger\tDatabase");
   EXPECT_TRUE(Window->paLower->isVisible());
   ExpectRowsInView(*Window, "after the refresh");
@@ -213,13 +218,7 @@ TEST_F(ExampleWindowTest, TheContextDropDownFollowsTheContextARefreshPutsBack) {
   SelectContext(1);
   // The file broken and refreshed into the panel's error, mended and refreshed again: the
   // page is back at no context.
-  const std::string text = ReadFile(LedgerFile());
-  std::ofstream(LedgerFile(), std::ios::binary) << "<LedgerSettings>";
-  Select(u"Ledger");
-  Click("Refresh");
-  std::ofstream(LedgerFile(), std::ios::binary) << text;
-  Select(u"Error - Panel Disabled");
-  Click("Refresh");
+  RefreshThroughABrokenFile();
   Select(u"Ledger\tDatabase");
   ASSERT_EQ(ContextDropDown()->currentIndex(), 0);
   EXPECT_EQ(ContextDropDown()->GetLeftButton()->GetGraphicShape().GetBrush().color(), grey);
