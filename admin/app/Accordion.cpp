@@ -260,6 +260,12 @@ void TfmMain::ApplyPanelOpenCloseRequest() {
       break;
   }
   ApplyPanelHeights();
+  // The focus goes to the nearest open panel's tree.
+  if (!hidingFocus) return;
+  int32_t next = NextOpenPanelDown(FOVPanelOpenClose);
+  if (next < 0) next = NextOpenPanelUp(FOVPanelOpenClose);
+  if (next >= 0 && FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView != nullptr)
+    FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmMain::ApplyPanelHeights() {
@@ -269,12 +275,6 @@ void TfmMain::ApplyPanelHeights() {
     // A hidden panel is out of the window: its tree takes neither clicks nor keys.
     panel.ovpPanelMain->setVisible(panel.ovpVisible);
   }
-  // The focus goes to the nearest open panel's tree.
-  if (!hidingFocus) return;
-  int32_t next = NextOpenPanelDown(FOVPanelOpenClose);
-  if (next < 0) next = NextOpenPanelUp(FOVPanelOpenClose);
-  if (next >= 0 && FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView != nullptr)
-    FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView->setFocus(Qt::OtherFocusReason);
 }
 
 // In index order, each at its last open height when that fits beside the others at their
