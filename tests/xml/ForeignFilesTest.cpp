@@ -121,6 +121,8 @@ std::vector<TRoundTrip> RoundTrips() {
   return {
       {"xml-stylesheet", std::string(kDecl) + "<?xml-stylesheet href=\"s.xsl\" type=\"text/xsl\"?>\n<cfg/>"},
       {"bare xml-stylesheet", "<?xml-stylesheet?><cfg/>"},
+      {"xml-stylesheet with blanks around its equals signs", "<?xml-stylesheet  href = 'a b.xsl'\ttype=\"text/xsl\"?><cfg/>"},
+      {"xml-model without a declaration", "<?xml-model href=\"s.rng\"?><cfg>\xC3\xA9</cfg>", "\xC3\xA9"},
       {"xml-model", std::string(kDecl) + "<?xml-model href=\"s.rng\" type=\"application/xml\"?>\n<cfg/>"},
       {"xmlfoo", "<?xmlfoo bar?><r/>"},
       {"processing instructions inside", "<r><?xml-model a?><?xml-stylesheetx?><?pi data?></r>"},
@@ -202,6 +204,21 @@ TEST_F(ForeignFiles, WhatCannotBeWrittenBackIsRefused) {
     } catch (const Exception& e) {
       EXPECT_STREQ(e.what(), message);
     }
+  }
+  // An attribute item of broken markup that ends in "/" does not close the tag when read again.
+  for (const char* text : {"<r a=2//>", "<r><e a=2//>x</r>", "<r><e a=\"1\"b=2/ /></r>"}) {
+    TUtf8OvXml doc;
+    doc.ReadFromString(text);
+    TUtf8OvXml again;
+    ASSERT_NO_THROW(again.ReadFromString(doc.WriteToString())) << doc.WriteToString();
+    EXPECT_EQ(DumpDocument(again), DumpDocument(doc));
+  }
+  // A control character between the declarations of a subset is kept, and so the save refuses
+  // it rather than write the subset without it.
+  {
+    TUtf8OvXml doc;
+    doc.ReadFromString("<!DOCTYPE r [<!ENTITY e \"x\">\x0B<!ENTITY f \"y\">]><r/>");
+    EXPECT_THROW(doc.SaveToFile(SavedPath), EFilerError);
   }
   // Blanks, and a byte-order mark read as text at the very start, are no text.
   TUtf8OvXml doc;
