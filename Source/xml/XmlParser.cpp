@@ -736,7 +736,10 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
       break;
     }
     default:
-      if (tokens.Items.empty()) throw EFilerError(kSMissingElementName);
+      // After "<" and white space a name may begin with "!" or "?", which would open other
+      // markup when written back.
+      if (tokens.Items.empty() || tokens.Items.front().front() == '!' || tokens.Items.front().front() == '?')
+        throw EFilerError(kSMissingElementName);
       N.FName = tokens.Items.front();
       N.KeepName();
       first = 1;

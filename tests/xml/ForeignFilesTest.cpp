@@ -188,6 +188,7 @@ TEST_F(ForeignFiles, WhatCannotBeWrittenBackIsRefused) {
       {"text<a>1</a>", "Text found outside the root element in xml"},
       {"<r>< a=\"1\">x</r>", "Missing element name"},
       {"<r a = \"1\" \"2\"/>", "Attribute value without a name in element r"},
+      {"<!DOCTYPE r [< !x/>]><r/>", "Missing element name"},
       {"<r><b a='1' '2' '3'/></r>", "Attribute value without a name in element b"},
       {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x81<x/></r>",
        "The bytes at offset 45 are not text in the encoding Shift_JIS"},
