@@ -730,9 +730,10 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
       N.FName = "xml-stylesheet";
       AStart = std::max<int64_t>(1, AStart);
       AEnd = std::min<int64_t>(static_cast<int64_t>(AText.size()) + 1, AEnd);
-      N.StoreValue(AStart < AEnd ? Utf8Trim(AText.substr(static_cast<size_t>(AStart - 1),
-                                                         static_cast<size_t>(AEnd - AStart)))
-                                 : Utf8String());
+      // Bytes that are not UTF-8 stay as the attributes keep them.
+      N.StoreValue(AStart < AEnd ? TrimLow(AText.substr(static_cast<size_t>(AStart - 1),
+                                                        static_cast<size_t>(AEnd - AStart)))
+                                 : std::string_view());
       break;
     }
     default:

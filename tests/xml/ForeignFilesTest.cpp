@@ -214,6 +214,14 @@ TEST_F(ForeignFiles, WhatCannotBeWrittenBackIsRefused) {
     ASSERT_NO_THROW(again.ReadFromString(doc.WriteToString())) << doc.WriteToString();
     EXPECT_EQ(DumpDocument(again), DumpDocument(doc));
   }
+  // A stylesheet whose text holds a byte that is not UTF-8 is written back as it was read.
+  {
+    TUtf8OvXml doc;
+    doc.ReadFromString("<?xml-stylesheet h\x88" "ef=\"s\"  t = 'x'?><a/>");
+    TUtf8OvXml again;
+    again.ReadFromString(doc.WriteToString());
+    EXPECT_EQ(DumpDocument(again), DumpDocument(doc));
+  }
   // A control character between the declarations of a subset is kept, and so the save refuses
   // it rather than write the subset without it.
   {
