@@ -1190,6 +1190,8 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
       quote = 0;
     head.AddChar(ch);
   }
+  // A literal the input ends in (or a NUL, in a codec's text) could not be written back.
+  if (quote != 0) throw EFilerError(kSUnterminatedDoctypeLiteral);
   TTokens& tokens = SharedTokens();
   Tokenize(head.View(), tokens, false);
   if (!tokens.Items.empty()) {

@@ -189,6 +189,7 @@ TEST_F(ForeignFiles, WhatCannotBeWrittenBackIsRefused) {
       {"<r>< a=\"1\">x</r>", "Missing element name"},
       {"<r a = \"1\" \"2\"/>", "Attribute value without a name in element r"},
       {"<!DOCTYPE r [< !x/>]><r/>", "Missing element name"},
+      {std::string("<!DOCTYPE v SYSTEM \"a", 21) + '\0' + "\"><r/>", "Unterminated literal in DOCTYPE"},
       {"<r><b a='1' '2' '3'/></r>", "Attribute value without a name in element b"},
       {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x81<x/></r>",
        "The bytes at offset 45 are not text in the encoding Shift_JIS"},
