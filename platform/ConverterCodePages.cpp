@@ -86,14 +86,16 @@ const TEntry& EntryOrRaise(int CodePage) {
 
 // Whether the encoding reads markup as ASCII: every printable ASCII byte and the white space
 // stand for themselves (the backslash and the tilde may stand for another character, as in
-// Shift_JIS), and an escape starts no shift of state.
+// Shift_JIS), and neither an escape nor shift out or in shifts the state.
 bool ReadsMarkupAsAscii(iconv_t ACd, TEntry& AEntry) {
   for (int b = 0; b < 128; ++b) {
     const char byte = static_cast<char>(b);
     char32_t c = 0;
     const size_t n = DecodeOne(ACd, &byte, 1, c);
     AEntry.Ascii[b] = n == 1 ? c : kNoChar;
-    const bool needed = b == '\t' || b == '\n' || b == '\r' || (b >= 0x20 && b < 0x7F && b != '\\' && b != '~');
+    // Shift out and shift in (0x0E, 0x0F) must stand for themselves too.
+    const bool needed = b == '\t' || b == '\n' || b == '\r' || b == 0x0E || b == 0x0F ||
+                        (b >= 0x20 && b < 0x7F && b != '\\' && b != '~');
     if (needed && AEntry.Ascii[b] != static_cast<char32_t>(b)) return false;
   }
   static constexpr char kShifts[] = "\x1B$B\x1B(B";

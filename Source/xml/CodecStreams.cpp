@@ -215,6 +215,23 @@ void TovCodecStream::Switch(TStringEncodingType AEncoding, int ACodePage) {
   FBackRaw2 = back2;
 }
 
+void TovCodecStream::ApplyNoDeclaration() {
+  if (!FXmlStart || FEncoding != E::seAnsi || FCodePage != CP_ACP) return;
+  const int64_t at = ReadPosition();
+  bool valid;
+  if (FMemory != nullptr) {
+    const int64_t size = FMemory->GetSize();
+    const std::string_view rest(FMemory->Memory() + std::min(at, size), static_cast<size_t>(size - std::min(at, size)));
+    valid = ValidUtf8Length(rest) == rest.size();
+  } else {
+    const int64_t back = FStream->GetPosition();
+    FStream->Seek(at, TSeekOrigin::soBeginning);
+    valid = StreamRestIsUtf8({});
+    FStream->Seek(back, TSeekOrigin::soBeginning);
+  }
+  if (valid) Switch(E::seUTF8, FCodePage);
+}
+
 void TovCodecStream::ApplyDeclaredEncoding(std::optional<std::string_view> AEncoding) {
   if (FWriteBom || !FEightBitStart) return;
   if (!AEncoding || SameText8(*AEncoding, "UTF-8")) {
@@ -342,6 +359,7 @@ void TovCodecStream::Detect() {
   FWriteBom = found != nullptr && found->Mark;
   if (IsRefused(FEncoding)) throw EStreamError(kSUnsupportedStringEncoding);
   FEightBitStart = FEncoding == E::seAnsi;
+  FXmlStart = found != nullptr && FEightBitStart;
   // Without a mark and without a declaration at the start, UTF-8 (the default of XML) when the
   // bytes are valid UTF-8; genuine 8-bit text stays in the code page.
   if (found == nullptr && RestIsUtf8(got)) {
@@ -359,11 +377,16 @@ bool TovCodecStream::RestIsUtf8(size_t AGot) {
   const char* p = FRawBase;
   size_t valid = ValidUtf8Length({p, AGot});
   if (AGot < kRawPage || FMemory != nullptr) return valid == AGot;
-  // A full page: the rest of the stream is read to its end as well, then the stream goes back.
+  // A full page: the rest of the stream is read to its end as well.
   if (AGot - valid > 3) return false;
+  return StreamRestIsUtf8(std::string(p + valid, AGot - valid));
+}
+
+bool TovCodecStream::StreamRestIsUtf8(std::string APiece) {
+  std::string& piece = APiece;
+  // The stream goes back to where it stood.
   const int64_t back = FStream->GetPosition();
-  std::string piece(AGot - valid, '\0');
-  std::memcpy(piece.data(), p + valid, piece.size());
+  size_t valid = 0;
   bool ok = true;
   for (;;) {
     const size_t kept = piece.size();

@@ -106,6 +106,10 @@ class TovCodecStream : public TStream {
   // start and its bytes are valid UTF-8 goes back to the system's code page for any other name.
   // A byte-order mark, and a 16-bit reading, outrank the declaration.
   void ApplyDeclaredEncoding(std::optional<std::string_view> AEncoding);
+  // A text read as 8-bit because it began with "<?xm" whose first markup is no declaration (a
+  // processing instruction "<?xml-model ...?>", say): UTF-8, XML's own, from here on when the
+  // rest of its bytes are valid UTF-8, as for a text without a declaration.
+  void ApplyNoDeclaration();
 
   // Set once a character had no form in the target encoding (it became "?", or U+FFFD in
   // UTF-16 and UTF-8); OnUnicodeLoss is fired when that first happens.
@@ -164,6 +168,9 @@ class TovCodecStream : public TStream {
   void PrepareWrite();
   void Detect();
   bool RestIsUtf8(size_t AGot);
+  // Whether APiece, then what the wrapped stream holds from where it stands, is valid UTF-8
+  // (APiece at most the first 3 bytes of a character); the stream goes back afterwards.
+  bool StreamRestIsUtf8(std::string APiece);
   void Switch(TStringEncodingType AEncoding, int ACodePage);
   void NextRun();
   void Restart(int64_t ARaw);
@@ -183,6 +190,8 @@ class TovCodecStream : public TStream {
   // its declaration may change the reading.
   bool FEightBitStart = false;
   bool FGuessedUtf8 = false;
+  // Reading: the text began with "<?xm", without a mark.
+  bool FXmlStart = false;
   TovStreamModeType FMode = TovStreamModeType::umUnknown;
   bool FWarningUnicodeLoss = false;
   bool FWriteBom = false;  // a mark was read, or was written

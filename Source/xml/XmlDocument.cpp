@@ -207,11 +207,18 @@ void TUtf8OvXml::ReadFromStream(TStream& S) {
   } depthScope{source, outer};
   // The nodes read from it are at the root level, depth 0.
   source.SetDepth(-1);
+  bool first = true;
   for (int64_t position = -1;;) {
     CheckNoRootLevelText(source, position < 0);
     TUtf8XmlNode* node = NewRootLevelNode();
     node->ReadFromStream(source);
     if (FAbortParsing) return;
+    if (first && !node->IsClear() && node->GetElementType() != TXmlElementType::xeDeclaration && FCodecStream) {
+      source.Sync();
+      FCodecStream->ApplyNoDeclaration();
+      source.Forget();
+    }
+    if (!node->IsClear()) first = false;
     if (node->GetElementType() == TXmlElementType::xeDeclaration && FCodecStream) {
       // The codec decodes anew from where the reading stands.
       source.Sync();

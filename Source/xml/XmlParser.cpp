@@ -730,13 +730,17 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
       N.FName = "xml-stylesheet";
       AStart = std::max<int64_t>(1, AStart);
       AEnd = std::min<int64_t>(static_cast<int64_t>(AText.size()) + 1, AEnd);
-      N.StoreValue(AStart < AEnd ? Utf8Trim(AText.substr(static_cast<size_t>(AStart - 1),
-                                                         static_cast<size_t>(AEnd - AStart)))
-                                 : Utf8String());
+      // Bytes that are not UTF-8 stay as the attributes keep them.
+      N.StoreValue(AStart < AEnd ? TrimLow(AText.substr(static_cast<size_t>(AStart - 1),
+                                                        static_cast<size_t>(AEnd - AStart)))
+                                 : std::string_view());
       break;
     }
     default:
-      if (tokens.Items.empty()) throw EFilerError(kSMissingElementName);
+      // After "<" and white space a name may begin with "!" or "?", which would open other
+      // markup when written back.
+      if (tokens.Items.empty() || tokens.Items.front().front() == '!' || tokens.Items.front().front() == '?')
+        throw EFilerError(kSMissingElementName);
       N.FName = tokens.Items.front();
       N.KeepName();
       first = 1;
@@ -1186,6 +1190,8 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
       quote = 0;
     head.AddChar(ch);
   }
+  // A literal the input ends in (or a NUL, in a codec's text) could not be written back.
+  if (quote != 0) throw EFilerError(kSUnterminatedDoctypeLiteral);
   TTokens& tokens = SharedTokens();
   Tokenize(head.View(), tokens, false);
   if (!tokens.Items.empty()) {

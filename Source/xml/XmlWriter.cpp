@@ -5,6 +5,7 @@
 #include "Source/xml/XmlCharacters.h"
 #include "Source/xml/XmlDocument.h"
 #include "Source/xml/XmlMessages.h"
+#include "Source/xml/XmlParser.h"
 #include "Source/xml/XmlText.h"
 #include "platform/Exceptions.h"
 
@@ -44,6 +45,23 @@ bool HasEmptyAttribute(const TUtf8XmlNode& ANode) {
   return false;
 }
 
+// An attribute item read from broken markup may end in "/": a blank keeps it from closing the
+// tag when it is read again.
+bool EndsInSlash(std::string_view AText) { return !AText.empty() && AText.back() == '/'; }
+
+// Whether a stylesheet's value is the text its attributes were read from.
+bool StylesheetTextHolds(const TUtf8XmlNode& ANode) {
+  const std::string_view value = ANode.GetValueDirect();
+  if (value.empty()) return false;
+  std::vector<Utf8String> items;
+  xmlparse::ParseAttributes(value, 1, static_cast<int64_t>(value.size()) + 1, items);
+  if (static_cast<int>(items.size()) != ANode.GetAttributeCount()) return false;
+  size_t i = 0;
+  for (std::string_view item : ANode.Attributes())
+    if (items[i++] != item) return false;
+  return true;
+}
+
 // Whether the writer writes ANode's children (as nodes of their own).
 bool WritesChildren(const TUtf8XmlNode& ANode) {
   return ANode.GetElementType() == TXmlElementType::xeNormal || ANode.GetElementType() == TXmlElementType::xeDoctype;
@@ -80,6 +98,7 @@ void TXmlWriter::AppendInnerTag(Utf8String& AText, const TUtf8XmlNode& ANode, in
     AText += ' ';
     AText += item;
   }
+  if (EndsInSlash(AText)) AText += ' ';
   if (UseSelfClosingTag(ANode, ADepth)) AText += '/';
 }
 
@@ -160,7 +179,11 @@ void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
       break;
     case TXmlElementType::xeStylesheet:
       WriteIndent(ANode, ADepth);
-      WriteFormat("<?xml-stylesheet%s?>", InnerTagText(ANode, ADepth));
+      // The text read, blanks as they stood, while the attributes are still the ones it gives.
+      if (StylesheetTextHolds(ANode))
+        WriteFormat("<?xml-stylesheet %s?>", value);
+      else
+        WriteFormat("<?xml-stylesheet%s?>", InnerTagText(ANode, ADepth));
       break;
     case TXmlElementType::xeDoctype:
       WriteIndent(ANode, ADepth);
@@ -235,7 +258,8 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
     at += item.size();
   }
   const std::string_view value = ANode.GetValueDirect();
-  room(value.size() + 2);
+  room(value.size() + 3);
+  if (ANode.GetAttributeCount() > 0 && at[-1] == '/') *at++ = ' ';
   if (selfClosing) *at++ = '/';
   *at++ = '>';
   suspect |= CopyNotingSuspects(at, value);

@@ -113,5 +113,45 @@ TEST(CodePages, UndefinedHighBytesReadBackAsThemselves) {
   EXPECT_TRUE(lossy);
 }
 
+// The system's converter: names it knows, with their aliases and ignoring case, get a code
+// page of their own; names it does not know, those of the built-in tables and encodings that do
+// not read markup as ASCII get none.
+TEST(ConverterCodePages, NamesTheConverterKnows) {
+  const int latin2 = ConverterCodePageOfName("ISO-8859-2");
+  EXPECT_GE(latin2, kConverterCodePageBase);
+  EXPECT_EQ(ConverterCodePageOfName("iso-8859-2"), latin2);
+  EXPECT_TRUE(IsConverterCodePage(latin2));
+  EXPECT_EQ(EncodingNameOfCodePage(latin2), "ISO-8859-2");
+  EXPECT_NE(ConverterCodePageOfName("latin1"), 0);
+  for (const char* name : {"x-mac-roman", "no-such-encoding", "", "UTF-16", "UTF-7", "ISO-2022-JP", "ISO-2022-KR",
+                           "IBM037", "windows-1252", "ISO-8859-1//TRANSLIT"})
+    EXPECT_EQ(ConverterCodePageOfName(name), 0) << name;
+  EXPECT_EQ(EncodingCodePageOfName("windows-1250"), 1250);
+  EXPECT_EQ(EncodingCodePageOfName("KOI8-R"), ConverterCodePageOfName("KOI8-R"));
+  EXPECT_FALSE(IsConverterCodePage(1252));
+  EXPECT_EQ(CodePageTable(latin2), nullptr) << "the built-in tables stay the built-in ones";
+}
+
+TEST(ConverterCodePages, ConvertBothWays) {
+  const int latin1 = ConverterCodePageOfName("ISO-8859-1");
+  EXPECT_EQ(CodePageToUtf8("\x80\x9F\xA0\xFF", latin1), "\xC2\x80\xC2\x9F\xC2\xA0\xC3\xBF") << "the identity";
+  const int sjis = ConverterCodePageOfName("Shift_JIS");
+  EXPECT_EQ(CodePageToUtf8("a\x93\xFA\x83\x5C", sjis), "a\xE6\x97\xA5\xE3\x82\xBD");
+  bool lossy = true;
+  EXPECT_EQ(Utf8ToCodePage("a\xE6\x97\xA5\xE3\x82\xBD", sjis, &lossy), "a\x93\xFA\x83\x5C");
+  EXPECT_FALSE(lossy);
+  EXPECT_EQ(Utf8ToCodePage("\xC5\x91\xD0\x96", ConverterCodePageOfName("ISO-8859-2"), &lossy), "\xF5?");
+  EXPECT_TRUE(lossy) << "a character the encoding lacks";
+  EXPECT_EQ(CodePageToUtf16("\xF0", ConverterCodePageOfName("KOI8-R")), u"\u041F");
+
+  const TCodePageDecoder decoder(sjis);
+  char32_t c = 0;
+  EXPECT_EQ(decoder.Next("\x93\xFA", 2, c), 2u);
+  EXPECT_EQ(c, U'\u65E5');
+  EXPECT_EQ(decoder.Next("\x93", 1, c), 0u) << "the bytes end inside a character";
+  EXPECT_EQ(decoder.Next("\x81<", 2, c), static_cast<size_t>(-1)) << "no character";
+  EXPECT_THROW(TCodePageDecoder(1252), EArgumentException);
+}
+
 }  // namespace
 }  // namespace vrd

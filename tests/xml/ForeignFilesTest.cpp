@@ -121,6 +121,8 @@ std::vector<TRoundTrip> RoundTrips() {
   return {
       {"xml-stylesheet", std::string(kDecl) + "<?xml-stylesheet href=\"s.xsl\" type=\"text/xsl\"?>\n<cfg/>"},
       {"bare xml-stylesheet", "<?xml-stylesheet?><cfg/>"},
+      {"xml-stylesheet with blanks around its equals signs", "<?xml-stylesheet  href = 'a b.xsl'\ttype=\"text/xsl\"?><cfg/>"},
+      {"xml-model without a declaration", "<?xml-model href=\"s.rng\"?><cfg>\xC3\xA9</cfg>", "\xC3\xA9"},
       {"xml-model", std::string(kDecl) + "<?xml-model href=\"s.rng\" type=\"application/xml\"?>\n<cfg/>"},
       {"xmlfoo", "<?xmlfoo bar?><r/>"},
       {"processing instructions inside", "<r><?xml-model a?><?xml-stylesheetx?><?pi data?></r>"},
@@ -186,6 +188,8 @@ TEST_F(ForeignFiles, WhatCannotBeWrittenBackIsRefused) {
       {"text<a>1</a>", "Text found outside the root element in xml"},
       {"<r>< a=\"1\">x</r>", "Missing element name"},
       {"<r a = \"1\" \"2\"/>", "Attribute value without a name in element r"},
+      {"<!DOCTYPE r [< !x/>]><r/>", "Missing element name"},
+      {std::string("<!DOCTYPE v SYSTEM \"a", 21) + '\0' + "\"><r/>", "Unterminated literal in DOCTYPE"},
       {"<r><b a='1' '2' '3'/></r>", "Attribute value without a name in element b"},
       {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x81<x/></r>",
        "The bytes at offset 45 are not text in the encoding Shift_JIS"},
@@ -202,6 +206,29 @@ TEST_F(ForeignFiles, WhatCannotBeWrittenBackIsRefused) {
     } catch (const Exception& e) {
       EXPECT_STREQ(e.what(), message);
     }
+  }
+  // An attribute item of broken markup that ends in "/" does not close the tag when read again.
+  for (const char* text : {"<r a=2//>", "<r><e a=2//>x</r>", "<r><e a=\"1\"b=2/ /></r>"}) {
+    TUtf8OvXml doc;
+    doc.ReadFromString(text);
+    TUtf8OvXml again;
+    ASSERT_NO_THROW(again.ReadFromString(doc.WriteToString())) << doc.WriteToString();
+    EXPECT_EQ(DumpDocument(again), DumpDocument(doc));
+  }
+  // A stylesheet whose text holds a byte that is not UTF-8 is written back as it was read.
+  {
+    TUtf8OvXml doc;
+    doc.ReadFromString("<?xml-stylesheet h\x88" "ef=\"s\"  t = 'x'?><a/>");
+    TUtf8OvXml again;
+    again.ReadFromString(doc.WriteToString());
+    EXPECT_EQ(DumpDocument(again), DumpDocument(doc));
+  }
+  // A control character between the declarations of a subset is kept, and so the save refuses
+  // it rather than write the subset without it.
+  {
+    TUtf8OvXml doc;
+    doc.ReadFromString("<!DOCTYPE r [<!ENTITY e \"x\">\x0B<!ENTITY f \"y\">]><r/>");
+    EXPECT_THROW(doc.SaveToFile(SavedPath), EFilerError);
   }
   // Blanks, and a byte-order mark read as text at the very start, are no text.
   TUtf8OvXml doc;
