@@ -45,8 +45,8 @@ bool HasEmptyAttribute(const TUtf8XmlNode& ANode) {
   return false;
 }
 
-// An attribute item read from broken markup may end in "/": a blank keeps it from closing the
-// tag when it is read again.
+// A name or an attribute item read from broken markup may end in "/": a blank keeps it from
+// closing the tag when it is read again.
 bool EndsInSlash(std::string_view AText) { return !AText.empty() && AText.back() == '/'; }
 
 // Whether a stylesheet's value is the text its attributes were read from.
@@ -259,7 +259,7 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   }
   const std::string_view value = ANode.GetValueDirect();
   room(value.size() + 3);
-  if (ANode.GetAttributeCount() > 0 && at[-1] == '/') *at++ = ' ';
+  if (at[-1] == '/') *at++ = ' ';
   if (selfClosing) *at++ = '/';
   *at++ = '>';
   suspect |= CopyNotingSuspects(at, value);

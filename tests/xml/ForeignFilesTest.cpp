@@ -207,8 +207,10 @@ TEST_F(ForeignFiles, WhatCannotBeWrittenBackIsRefused) {
       EXPECT_STREQ(e.what(), message);
     }
   }
-  // An attribute item of broken markup that ends in "/" does not close the tag when read again.
-  for (const char* text : {"<r a=2//>", "<r><e a=2//>x</r>", "<r><e a=\"1\"b=2/ /></r>"}) {
+  // An attribute item or a name of broken markup that ends in "/" does not close the tag when read
+  // again.
+  for (const char* text : {"<r a=2//>", "<r><e a=2//>x</r>", "<r><e a=\"1\"b=2/ /></r>", "<r1//>",
+                           "<r><e//>x</r>", "<r><e/ >x</e/></r>"}) {
     TUtf8OvXml doc;
     doc.ReadFromString(text);
     TUtf8OvXml again;
