@@ -38,6 +38,7 @@ inline constexpr const char* kSCannotSeekBeforeReadWrite = "Cannot seek before r
 inline constexpr const char* kSSpecialNodeName = "Special";
 inline constexpr const char* kSMissingElementName = "Missing element name";
 inline constexpr const char* kSUnterminatedDoctypeLiteral = "Unterminated literal in DOCTYPE";
+inline constexpr const char* kSMarkupOfAnotherKind = "Markup \"%s\" would be read as another kind of node when written back";
 inline constexpr const char* kSValueWithoutName = "Attribute value without a name in element %s";
 inline constexpr const char* kSMissingCloseTag = "Missing close tag in element %s";
 inline constexpr const char* kSMissingDataAfterLt = "Missing data after \"<\" in element %s";

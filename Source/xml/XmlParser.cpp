@@ -946,6 +946,20 @@ void TXmlParser::ReadElementContent(TUtf8XmlNode& N, TovParseSource& S, int ADep
   Reading(N, S, ADepth, [&](TovSurplusReader& R) { ReadContent(N, S, R, ADepth); });
 }
 
+// Whether a "<!" or "<?" node whose text is AText, written back as ARow opens it, would be read
+// as markup of another kind: the bytes that kept it from being so (a NUL the reading drops)
+// are not written.
+namespace {
+bool OpensOtherMarkup(const TXmlTagRow& ARow, std::string_view AText) {
+  if (ARow.Kind != TXmlElementType::xeExclam && ARow.Kind != TXmlElementType::xeQuestion) return false;
+  for (const TXmlTagRow& other : XmlTagTable)
+    if (&other != &ARow && other.Open.size() > ARow.Open.size() && other.Open.starts_with(ARow.Open) &&
+        AText.starts_with(other.Open.substr(ARow.Open.size())))
+      return true;
+  return false;
+}
+}  // namespace
+
 void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
   char ch;
   if (!R.ReadCharSkipBlanks(ch) || ch != '<') return;
@@ -967,8 +981,13 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
       NodeNew(N);
       if (Aborted(N)) return;
       // Inside a DOCTYPE's subset a declaration's literals may hold ">".
-      if (xmlparse::ReadStringUntil(R, row.Close, text, row.Kind == TXmlElementType::xeExclam && S.InSubset()))
+      if (xmlparse::ReadStringUntil(R, row.Close, text, row.Kind == TXmlElementType::xeExclam && S.InSubset())) {
+        if (OpensOtherMarkup(row, text)) {
+          const Utf8String written = Utf8String(row.Open) + Utf8String(text.substr(0, 16));
+          throw EFilerError(Format8(kSMarkupOfAnotherKind, {written}));
+        }
         N.StoreValue(text);
+      }
       return;
     case TXmlElementType::xeDeclaration:
     case TXmlElementType::xeStylesheet: {
