@@ -185,7 +185,7 @@ void TfmMain::OpenPanelCore(int32_t I, bool AShowSelection) {
       if (excess < 0) SetPanelHeight(panel, panel.ovpHeight - excess);
     }
   }
-  if (AShowSelection && I == FOVPanelIndex && panel.ovpPanelTreeView != nullptr)
+  if (AShowSelection && I == FShared.FOVPanelIndex && panel.ovpPanelTreeView != nullptr)
     OVPanelTreeViewChange(panel.ovpPanelTreeView, panel.ovpPanelTreeView->currentItem());
 }
 
@@ -228,7 +228,7 @@ void TfmMain::OVPanelOpen(int32_t Index) {
 
 void TfmMain::OVPanelClose(int32_t Index) {
   std::erase(FPanelsClosedByShrink, Index);
-  if (Index == FOVPanelIndex) HideDetail();
+  if (Index == FShared.FOVPanelIndex) HideDetail();
   FOVPanelOpenClose = Index;
   FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
   ApplyPanelOpenCloseRequest();
@@ -236,7 +236,7 @@ void TfmMain::OVPanelClose(int32_t Index) {
 
 void TfmMain::OVPanelHide(int32_t Index) {
   std::erase(FPanelsClosedByShrink, Index);
-  if (Index == FOVPanelIndex) HideDetail();
+  if (Index == FShared.FOVPanelIndex) HideDetail();
   FOVPanelOpenClose = Index;
   FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprHide;
   ApplyPanelOpenCloseRequest();
@@ -358,7 +358,7 @@ void TfmMain::OVPanelTitleResizeMouseLeave(QWidget* Sender) {
 // ---- Window events --------------------------------------------------------------------------
 
 void TfmMain::FormResize() {
-  if (FOVPanelIndex <= 1) CentreDetailTitle();
+  if (FShared.FOVPanelIndex <= 1) CentreDetailTitle();
   const int32_t delta = height() - FLastFormHeight;
   int32_t n = 0;
   for (const TOVPanel& panel : FOVPanels) n += panel.ovpOpen ? 1 : 0;
@@ -394,7 +394,7 @@ void TfmMain::FormResize() {
 
 void TfmMain::Splitter1Moved() {
   FSideWidth = paLHS->width();
-  if (FOVPanelIndex <= 1) CentreDetailTitle();
+  if (FShared.FOVPanelIndex <= 1) CentreDetailTitle();
   PositionSplitterLatch();
 }
 

@@ -29,25 +29,25 @@ String NameOfParamLine(const char16_t* ALine) {
 
 bool TfmMain::AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
                            String& AValue) {
-  FParamList->Clear();
-  FParamList->AddObject(ALine, AWidth);
+  FShared.FParamList->Clear();
+  FShared.FParamList->AddObject(ALine, AWidth);
   if (AskTreeParams(AMainCaption, ATitle) != 1) return false;
-  AValue = FParamList->GetValues(NameOfParamLine(ALine));
+  AValue = FShared.FParamList->GetValues(NameOfParamLine(ALine));
   return true;
 }
 
 int TfmMain::AskTreeParams(const String& AMainCaption, const String& ATitle) {
-  if (FTreePrompts.GetParams) return FTreePrompts.GetParams(AMainCaption, ATitle, *FParamList);
-  return AskParams(AMainCaption, ATitle, *FParamList, nullptr);
+  if (FShared.FTreePrompts.GetParams) return FShared.FTreePrompts.GetParams(AMainCaption, ATitle, *FShared.FParamList);
+  return AskParams(AMainCaption, ATitle, *FShared.FParamList, nullptr);
 }
 
 bool TfmMain::ConfirmTreeAction(const String& AQuestion) {
-  return FTreePrompts.Confirm ? FTreePrompts.Confirm(AQuestion) : ConfirmWithDialog(this, AQuestion);
+  return FShared.FTreePrompts.Confirm ? FShared.FTreePrompts.Confirm(AQuestion) : ConfirmWithDialog(this, AQuestion);
 }
 
 void TfmMain::RefreshAfterSetup(bool ASucceeded) {
   if (ASucceeded) PopulateActiveTreeView();
-  else ShowTreeMessage(FOVSetup->GetLastError());
+  else ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
 String TfmMain::SelectedNodeFile() {
@@ -60,45 +60,45 @@ String TfmMain::SelectedNodeFile() {
 void TfmMain::CreateOrvaneBranchClick() {
   String name;
   if (!AskTreeParam(kSParamOrvaneBranch, 40, kSMainCaptionCreate, kSTitleCreateOrvaneBranch, name)) return;
-  RefreshAfterSetup(FOVSetup->CreateOVBranch(name, false));
+  RefreshAfterSetup(FShared.FOVSetup->CreateOVBranch(name, false));
 }
 
 void TfmMain::CreateSubBranchClick() {
   String name;
   if (!AskTreeParam(kSParamSubBranch, 40, kSMainCaptionCreate, kSTitleCreateSubBranch, name)) return;
-  RefreshAfterSetup(FOVSetup->CreateOVBranch(NodeRelativePath(tviewOVBranch->currentItem()) + u"/" + name, false));
+  RefreshAfterSetup(FShared.FOVSetup->CreateOVBranch(NodeRelativePath(tviewOVBranch->currentItem()) + u"/" + name, false));
 }
 
 void TfmMain::CreateOVGlobalClick() {
   String context;
   if (!AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVGlobal, context)) return;
-  RefreshAfterSetup(FOVSetup->CreateOVGlobalFile(context));
+  RefreshAfterSetup(FShared.FOVSetup->CreateOVGlobalFile(context));
 }
 
 void TfmMain::CreateOVContextClick() {
   String context;
   if (!AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVContext, context)) return;
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
-  if (FOVPanelIndex == kCentralPanel) {
-    FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
-    RefreshAfterSetup(FOVSetup->CreateOVContextFile(TContextLocation::clBranch, context));
+  if (FShared.FOVPanelIndex == kCentralPanel) {
+    FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
+    RefreshAfterSetup(FShared.FOVSetup->CreateOVContextFile(TContextLocation::clBranch, context));
   } else {
-    FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
-    RefreshAfterSetup(FOVSetup->CreateOVContextFile(TContextLocation::clLocal, context));
+    FShared.FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
+    RefreshAfterSetup(FShared.FOVSetup->CreateOVContextFile(TContextLocation::clLocal, context));
   }
 }
 
 void TfmMain::CreateOVKeyboxClick() {
-  FOVSetup->SetOrvaneBranch(NodeRelativePath(ActiveTreeViewSelectedNode()));
-  RefreshAfterSetup(FOVSetup->CreateOVKeybox(TKeyboxLocation::klBranch, false));
+  FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(ActiveTreeViewSelectedNode()));
+  RefreshAfterSetup(FShared.FOVSetup->CreateOVKeybox(TKeyboxLocation::klBranch, false));
 }
 
 void TfmMain::CreateLocalKeyboxClick() {
   String prefix;
   if (!AskTreeParam(kSParamFilenamePrefix, 30, kSMainCaptionCreate, kSTitleCreateLocalKeybox, prefix)) return;
-  FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(ActiveTreeViewSelectedNode()));
-  FOVSetup->SetLocalKeyboxPrefix(prefix);
-  RefreshAfterSetup(FOVSetup->CreateOVKeybox(TKeyboxLocation::klLocal, false));
+  FShared.FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(ActiveTreeViewSelectedNode()));
+  FShared.FOVSetup->SetLocalKeyboxPrefix(prefix);
+  RefreshAfterSetup(FShared.FOVSetup->CreateOVKeybox(TKeyboxLocation::klLocal, false));
 }
 
 void TfmMain::DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&)) {
@@ -106,8 +106,8 @@ void TfmMain::DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup:
   if (node == nullptr) return;
   const String branch = NodeRelativePath(node);
   if (!ConfirmTreeAction(Format(AQuestion, {branch}))) return;
-  if (!((*FOVSetup).*ADelete)(branch)) {
-    ShowTreeMessage(FOVSetup->GetLastError());
+  if (!((*FShared.FOVSetup).*ADelete)(branch)) {
+    ShowTreeMessage(FShared.FOVSetup->GetLastError());
     return;
   }
   ActiveTreeView()->setCurrentItem(node->parent());
@@ -122,8 +122,8 @@ void TfmMain::DeleteSubBranchClick() {
 
 void TfmMain::DeleteOVGlobalClick() {
   if (!ConfirmTreeAction(kSConfirmDeleteGlobal)) return;
-  if (FOVPanelIndex == kCentralPanel) {
-    RefreshAfterSetup(FOVSetup->DeleteOVGlobalFile());
+  if (FShared.FOVPanelIndex == kCentralPanel) {
+    RefreshAfterSetup(FShared.FOVSetup->DeleteOVGlobalFile());
     return;
   }
   // The setup component knows only the root folder's file; the local tree's node is a file of
@@ -140,25 +140,25 @@ void TfmMain::DeleteOVGlobalClick() {
 void TfmMain::DeleteOVContextClick() {
   if (!ConfirmTreeAction(kSConfirmDeleteContext)) return;
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
-  if (FOVPanelIndex == kCentralPanel) {
-    FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
-    RefreshAfterSetup(FOVSetup->DeleteOVContextFile(TContextLocation::clBranch));
+  if (FShared.FOVPanelIndex == kCentralPanel) {
+    FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
+    RefreshAfterSetup(FShared.FOVSetup->DeleteOVContextFile(TContextLocation::clBranch));
   } else {
-    FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
-    RefreshAfterSetup(FOVSetup->DeleteOVContextFile(TContextLocation::clLocal));
+    FShared.FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
+    RefreshAfterSetup(FShared.FOVSetup->DeleteOVContextFile(TContextLocation::clLocal));
   }
 }
 
 void TfmMain::DeleteOVKeyboxClick() {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (node == nullptr) return;
-  const String name = FOVPanelIndex == kCentralPanel ? String(kSKeyboxFileName) : node->text(0).toStdU16String();
+  const String name = FShared.FOVPanelIndex == kCentralPanel ? String(kSKeyboxFileName) : node->text(0).toStdU16String();
   if (!ConfirmTreeAction(Format(kSConfirmDeleteKeybox, {name}))) return;
-  RefreshAfterSetup(FOVSetup->DeleteOVKeybox(KeyboxLocationOfSelection()));
+  RefreshAfterSetup(FShared.FOVSetup->DeleteOVKeybox(KeyboxLocationOfSelection()));
 }
 
 void TfmMain::SelectLocalFolderClick() {
-  const std::optional<String> chosen = FTreePrompts.SelectFolder ? FTreePrompts.SelectFolder(FLocalKeyboxAdminRoot)
+  const std::optional<String> chosen = FShared.FTreePrompts.SelectFolder ? FShared.FTreePrompts.SelectFolder(FLocalKeyboxAdminRoot)
                                                                   : SelectFolderWithDialog(this, FLocalKeyboxAdminRoot);
   if (!chosen) return;
   String folder = *chosen;

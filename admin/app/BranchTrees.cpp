@@ -30,10 +30,10 @@ String WithoutTrailingDelimiter(const String& AFolder) {
 
 }  // namespace
 
-String TfmMain::ActivePanelRootFolder() { return PanelRootFolder(FOVPanelIndex); }
+String TfmMain::ActivePanelRootFolder() { return PanelRootFolder(FShared.FOVPanelIndex); }
 
 String TfmMain::PanelRootFolder(int32_t APanel) {
-  if (APanel == kCentralPanel) return FOVSetup->GetOrvanixRootFolder();
+  if (APanel == kCentralPanel) return FShared.FOVSetup->GetOrvanixRootFolder();
   if (APanel == kLocalPanel) return FLocalKeyboxAdminRoot;
   return {};
 }
@@ -42,18 +42,18 @@ String TfmMain::TreeNodeFolder(const QTreeWidgetItem* ANode) { return NodeFolder
 
 void TfmMain::OVPanelTreeViewExpand(QTreeWidget* ATree, QTreeWidgetItem* ANode) {
   const int panel = static_cast<int>(GetControlTag(ATree));
-  ReadFolderNode(ANode, PanelRootFolder(panel), panel == kLocalPanel, ImageList1);
+  ReadFolderNode(ANode, PanelRootFolder(panel), panel == kLocalPanel, FShared.ImageList1);
 }
 
 void TfmMain::PopulateActiveTreeView() {
   // A custom panel's tree is rebuilt from its panel specification, its files reloaded.
-  if (FOVPanelIndex > kLocalPanel) {
-    RefreshCustomPanelTree(FOVPanels, FOVPanelIndex, false);
+  if (FShared.FOVPanelIndex > kLocalPanel) {
+    RefreshCustomPanelTree(FOVPanels, FShared.FOVPanelIndex, false);
     return;
   }
   QTreeWidget* tree = ActiveTreeView();
   if (tree == nullptr) return;
-  const bool local = FOVPanelIndex == kLocalPanel;
+  const bool local = FShared.FOVPanelIndex == kLocalPanel;
   const String rootFolder = ActivePanelRootFolder();
   const String folder = WithoutTrailingDelimiter(rootFolder);
   int rootKind = nkCentralRoot;
@@ -72,8 +72,8 @@ void TfmMain::PopulateActiveTreeView() {
     auto* root = new QTreeWidgetItem(tree);
     root->setText(0, QString::fromStdU16String(caption));
     SetTreeNodeKind(root, rootKind);
-    SetNodeImage(root, 0, ImageList1);
-    if (rootKind != nkLocalRootUnselected && !folder.empty()) AddFolderNodes(root, folder, 1, local, ImageList1);
+    SetNodeImage(root, 0, FShared.ImageList1);
+    if (rootKind != nkLocalRootUnselected && !folder.empty()) AddFolderNodes(root, folder, 1, local, FShared.ImageList1);
     // A root folder that is not there is said where its branches would stand, on a line
     // without a kind, which offers nothing; its tip holds the whole path where the line is cut.
     if (!local && !folder.empty() && !DirectoryExists(Utf16ToUtf8(rootFolder))) {
@@ -86,11 +86,11 @@ void TfmMain::PopulateActiveTreeView() {
   tree->setUpdatesEnabled(true);
 
   // A selection that is gone leaves the nearest folder above it selected.
-  const auto read = [&](QTreeWidgetItem* ANode) { ReadFolderNode(ANode, rootFolder, local, ImageList1); };
+  const auto read = [&](QTreeWidgetItem* ANode) { ReadFolderNode(ANode, rootFolder, local, FShared.ImageList1); };
   QTreeWidgetItem* node = NodeAtCaptions(tree->topLevelItem(0), selected, read);
   tree->setCurrentItem(node);
   if (IsFolderKind(TreeNodeKind(node))) {
-    ReadFolderNodesBelow(node, rootFolder, local, ImageList1);
+    ReadFolderNodesBelow(node, rootFolder, local, FShared.ImageList1);
     ExpandWithDescendants(node);
   }
   if (!local) tree->topLevelItem(0)->setExpanded(true);
@@ -102,11 +102,11 @@ void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) 
     ClearActionMenuItems();
     FAutoEnterEditMode = false;
     // What the detail area shows belongs to the selection that has gone.
-    if (panel == FOVPanelIndex) HideDetail();
+    if (panel == FShared.FOVPanelIndex) HideDetail();
     return;
   }
-  if (panel != FOVPanelIndex) {
-    FOVPanelIndex = panel;
+  if (panel != FShared.FOVPanelIndex) {
+    FShared.FOVPanelIndex = panel;
     paLower->setVisible(panel > kLocalPanel);
     SetApplicationTitle();
   }
@@ -119,7 +119,7 @@ void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) 
   }
   CentreDetailTitle();
   AddTreeActionItems(BranchTreeActionItems(TreeNodeKind(ANode), TreeNodeFolder(ANode),
-                                           [this] { return FOVSetup->GetOrvaneBranchCount(); }));
+                                           [this] { return FShared.FOVSetup->GetOrvaneBranchCount(); }));
   ShowOVNodeDetail();
 }
 
@@ -148,11 +148,11 @@ void TfmMain::OVPanelTreeViewContextPopup(QTreeWidget* ATree, const QPoint& APos
 
 void TfmMain::OVPanelTreeViewEnter(QTreeWidget* ATree) {
   const int panel = static_cast<int>(GetControlTag(ATree));
-  if (panel != FOVPanelIndex && FOVPanelIndex >= 0 && FOVPanelIndex < static_cast<int>(FOVPanels.size())) {
-    QTreeWidget* previous = FOVPanels[FOVPanelIndex].ovpPanelTreeView;
+  if (panel != FShared.FOVPanelIndex && FShared.FOVPanelIndex >= 0 && FShared.FOVPanelIndex < static_cast<int>(FOVPanels.size())) {
+    QTreeWidget* previous = FOVPanels[FShared.FOVPanelIndex].ovpPanelTreeView;
     if (previous != nullptr && previous->currentItem() != nullptr) previous->setCurrentItem(nullptr);
   }
-  FOVPanelIndex = panel;
+  FShared.FOVPanelIndex = panel;
   paLower->setVisible(panel > kLocalPanel);
   SetApplicationTitle();
   if (panel <= kLocalPanel) {

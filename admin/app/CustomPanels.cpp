@@ -83,7 +83,7 @@ void TfmMain::RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool 
     if (!RefreshOnly) spec->RefreshPanelSpec(true);
     else if (spec->GetLastError().empty()) spec->RefreshPanelSpec(false);
     if (spec->GetRootNode() == nullptr) throw Exception(String(kSErrorPanelDisabled));
-    AddCpsNodeToTree(tree, nullptr, spec->GetRootNode(), &ImageList1);
+    AddCpsNodeToTree(tree, nullptr, spec->GetRootNode(), &FShared.ImageList1);
   } catch (const std::exception&) {
     tree->clear();
     new QTreeWidgetItem(tree, QStringList(ToQString(kSErrorPanelDisabled)));
@@ -101,7 +101,7 @@ void TfmMain::RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool 
 void TfmMain::LoadDynamicConfig(TcpsNode* cpsNode, QTreeWidgetItem* tNode) {
   cpsNode->Refresh(true, cpsNode->ConfigFileErrors);
   qDeleteAll(tNode->takeChildren());
-  for (const auto& child : cpsNode->Nodes) AddCpsNodeToTree(tNode->treeWidget(), tNode, child.get(), &ImageList1);
+  for (const auto& child : cpsNode->Nodes) AddCpsNodeToTree(tNode->treeWidget(), tNode, child.get(), &FShared.ImageList1);
 }
 
 TcpsNode* TfmMain::SelectedCpsNode() const { return CpsNodeOf(ActiveTreeViewSelectedNode()); }
@@ -124,19 +124,19 @@ void TfmMain::RefreshActiveTreeView() {
 
 void TfmMain::RefreshCustomPanelClick(int32_t AMenuIndex) {
   if (SelectedCpsNode() == nullptr) return;
-  TOVPanel& panel = FOVPanels.at(static_cast<size_t>(FOVPanelIndex));
+  TOVPanel& panel = FOVPanels.at(static_cast<size_t>(FShared.FOVPanelIndex));
   // A reread document no longer holds the elements the panel specification points to, so the
   // panel specification is made anew also when the file fails to load.
   if (panel.ovpXmlPanelSpec->HasChangedOnDisk()) {
     panel.ovpXmlPanelSpec->LoadFile();
     panel.ovpXmlPanelSpecExpanded = false;
-    InitCustomPanelSpec(FOVPanelIndex);
+    InitCustomPanelSpec(FShared.FOVPanelIndex);
   }
-  RefreshCustomPanelTree(FOVPanels, FOVPanelIndex, false);
+  RefreshCustomPanelTree(FOVPanels, FShared.FOVPanelIndex, false);
   SelectFirstActiveTreeNode();
 }
 
-void TfmMain::RefreshAfterErrorClick(int32_t AMenuIndex) { InitCustomPanelSpec(FOVPanelIndex); }
+void TfmMain::RefreshAfterErrorClick(int32_t AMenuIndex) { InitCustomPanelSpec(FShared.FOVPanelIndex); }
 
 void TfmMain::ExpandAllClick(int32_t AMenuIndex) { ExpandOrCollapseAll(true); }
 
@@ -169,7 +169,7 @@ void TfmMain::SettingFileClick(int32_t AMenuIndex) {
 void TfmMain::ConfigFileSpecsIndexFileClick(int32_t AMenuIndex) {
   const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
   if (entry == nullptr) return;
-  const TOVCustomPanelSpec* spec = FOVPanels.at(static_cast<size_t>(FOVPanelIndex)).ovpCustomPanelSpec.get();
+  const TOVCustomPanelSpec* spec = FOVPanels.at(static_cast<size_t>(FShared.FOVPanelIndex)).ovpCustomPanelSpec.get();
   const int32_t index = SelectedCpsNode()->NodeConfigFileSpecsIndex;
   if (spec == nullptr || index < 0 || static_cast<size_t>(index) >= spec->GetConfigFileSpecs().size()) return;
   ShellFileAction(entry->miAction, spec->GetConfigFileSpecs()[static_cast<size_t>(index)].cfFileSpec);

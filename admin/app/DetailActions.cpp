@@ -59,10 +59,10 @@ void TfmMain::EditDefaultContext(const char16_t* ATitle, const char16_t* AFailur
     const String value =
         FOVKeyedFile->ONodeAttr(nullptr, {kSElemDefaultContext}, TContextUsage::cxNone, String(), kSAttrValue)
             .ToString();
-    FParamList->Clear();
-    FParamList->AddObject(kSParamDefaultContext + value, 20);
+    FShared.FParamList->Clear();
+    FShared.FParamList->AddObject(kSParamDefaultContext + value, 20);
     if (AskTreeParams(kSMainCaptionEdit, ATitle) != 1) return;
-    const String entered = FParamList->GetValues(kSElemDefaultContext);
+    const String entered = FShared.FParamList->GetValues(kSElemDefaultContext);
     // A file changed by another process takes the edit into its fresh content.
     error = UpdateShownDocument(nullptr, [&] {
       FOVKeyedFile->ONode(nullptr, {kSElemDefaultContext}, TContextUsage::cxNone, true)
@@ -101,12 +101,12 @@ void TfmMain::AddKeyGroupsNodeClick() { AddDetailChildNode(kSElemKeyGroups); }
 void TfmMain::AddVarNodeClick() {
   TWideXmlNode* variables = SelectedDetailElement();
   if (variables == nullptr || variables->GetParent() == nullptr) return;
-  FParamList->Clear();
-  FParamList->AddObject(ParamLine(kSAttrName), 40);
-  FParamList->AddObject(ParamLine(kSAttrValue), 40);
+  FShared.FParamList->Clear();
+  FShared.FParamList->AddObject(ParamLine(kSAttrName), 40);
+  FShared.FParamList->AddObject(ParamLine(kSAttrValue), 40);
   if (AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {kSElemVar})) != 1) return;
-  const String name = FParamList->GetValues(kSAttrName);
-  const String value = FParamList->GetValues(kSAttrValue);
+  const String name = FShared.FParamList->GetValues(kSAttrName);
+  const String value = FShared.FParamList->GetValues(kSAttrValue);
   const String xpath = XPathOfNode(variables);
   TWideXmlNode* holder = variables->GetParent();
   const String error =
@@ -156,17 +156,17 @@ void TfmMain::EditNodePropertiesClick() {
   if (element == nullptr) return;
   const TNodeSpec* spec = NodeSpecOfTag(FNodeSpecs, element->GetTag());
   if (spec == nullptr || spec->nsAttributes.empty()) return;
-  FParamList->Clear();
+  FShared.FParamList->Clear();
   for (const TNodeAttributeSpec& attribute : spec->nsAttributes)
-    FParamList->AddObject(ParamLine(attribute.nasCaption, element->GetAttributeByName(attribute.nasName)),
+    FShared.FParamList->AddObject(ParamLine(attribute.nasCaption, element->GetAttributeByName(attribute.nasName)),
                           attribute.nasLength);
   if (AskTreeParams(kSMainCaptionEdit, Format(kSTitleProperties, {spec->nsTagName})) != 1) return;
   const String xpath = XPathOfNode(element);
   const intptr_t tag = element->GetTag();
   if (tag == dtKey2File || tag == dtKey2Folder || tag == dtKey2Value) {
-    const String name = FParamList->GetValues(kSAttrName);
-    const String context = FParamList->GetValues(kSAttrContext);
-    const String userName = FParamList->GetValues(kSAttrUserName);
+    const String name = FShared.FParamList->GetValues(kSAttrName);
+    const String context = FShared.FParamList->GetValues(kSAttrContext);
+    const String userName = FShared.FParamList->GetValues(kSAttrUserName);
     const bool renamed = name != element->GetAttributeByName(kSAttrName) ||
                          context != element->GetAttributeByName(kSAttrContext) ||
                          userName != element->GetAttributeByName(kSAttrUserName);
@@ -177,7 +177,7 @@ void TfmMain::EditNodePropertiesClick() {
   }
   const String error = UpdateShownDocument(kSFileChangedByAnother, [&] {
     for (const TNodeAttributeSpec& attribute : spec->nsAttributes) {
-      const String value = FParamList->GetValues(attribute.nasCaption);
+      const String value = FShared.FParamList->GetValues(attribute.nasCaption);
       const bool removable = SameText(attribute.nasName, kSAttrContext) || SameText(attribute.nasName, kSAttrUserName);
       if (value.empty() && removable) {
         const int index = element->AttributeIndexByname(attribute.nasName);
@@ -195,12 +195,12 @@ void TfmMain::EditNodePropertiesClick() {
 // ---- Key groups and keys, through the setup component -------------------------------------
 
 void TfmMain::AddKeyGroupClick() {
-  FParamList->Clear();
-  FParamList->AddObject(kSParamKeyGroup, 40);
+  FShared.FParamList->Clear();
+  FShared.FParamList->AddObject(kSParamKeyGroup, 40);
   if (AskTreeParams(kSMainCaptionAdd, kSTitleAddKeyGroup) != 1) return;
-  const String name = FParamList->GetValues(kSElemKeyGroup);
-  if (FOVSetup->SaveKeyGroup(KeyboxLocationOfSelection(), name)) ShowOVNodeDetail();
-  else ShowTreeMessage(FOVSetup->GetLastError());
+  const String name = FShared.FParamList->GetValues(kSElemKeyGroup);
+  if (FShared.FOVSetup->SaveKeyGroup(KeyboxLocationOfSelection(), name)) ShowOVNodeDetail();
+  else ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
 void TfmMain::DeleteKeyGroupClick() {
@@ -208,8 +208,8 @@ void TfmMain::DeleteKeyGroupClick() {
   if (line == nullptr) return;
   const String name = line->text(0).toStdU16String();
   if (!ConfirmTreeAction(Format(kSConfirmDeleteKeyGroup, {name}))) return;
-  if (FOVSetup->DeleteKeyGroup(KeyboxLocationOfSelection(), name, true)) PopulateActiveTreeView();
-  else ShowTreeMessage(FOVSetup->GetLastError());
+  if (FShared.FOVSetup->DeleteKeyGroup(KeyboxLocationOfSelection(), name, true)) PopulateActiveTreeView();
+  else ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
 void TfmMain::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
@@ -220,16 +220,16 @@ void TfmMain::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
   const String groupName = group->GetAttributeByName(kSAttrName);
   String tagName, attribute;
   KeyTypeTagAndAttribute(AKeyType, tagName, attribute);
-  FParamList->Clear();
-  for (const char16_t* name : {kSAttrName, kSAttrContext, kSAttrUserName}) FParamList->AddObject(ParamLine(name), 40);
-  FParamList->AddObject(ParamLine(attribute), 40);
+  FShared.FParamList->Clear();
+  for (const char16_t* name : {kSAttrName, kSAttrContext, kSAttrUserName}) FShared.FParamList->AddObject(ParamLine(name), 40);
+  FShared.FParamList->AddObject(ParamLine(attribute), 40);
   if (AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {tagName})) != 1) return;
-  if (FOVSetup->SaveKeyEx(KeyboxLocationOfSelection(), groupName, AKeyType, FParamList->GetValues(kSAttrName),
-                          FParamList->GetValues(kSAttrContext), FParamList->GetValues(kSAttrUserName),
-                          FParamList->GetValues(attribute)))
+  if (FShared.FOVSetup->SaveKeyEx(KeyboxLocationOfSelection(), groupName, AKeyType, FShared.FParamList->GetValues(kSAttrName),
+                          FShared.FParamList->GetValues(kSAttrContext), FShared.FParamList->GetValues(kSAttrUserName),
+                          FShared.FParamList->GetValues(attribute)))
     ShowOVNodeDetail();
   else
-    ShowTreeMessage(FOVSetup->GetLastError());
+    ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
 void TfmMain::AddKey2FileClick() { AddKeyEntryClick(TOrvaneKeyType::ktFile); }
@@ -251,11 +251,11 @@ void TfmMain::DeleteKeyEntryClick() {
   const String userName = key->GetAttributeByName(kSAttrUserName);
   if (!ConfirmTreeAction(Format(kSConfirmDeleteKey, {tagName, name}))) return;
   String error;
-  if (FOVSetup->DeleteKeyEx(KeyboxLocationOfSelection(), groupName, KeyTypeFromTagName(tagName), name, context,
+  if (FShared.FOVSetup->DeleteKeyEx(KeyboxLocationOfSelection(), groupName, KeyTypeFromTagName(tagName), name, context,
                             userName))
     xpath = groupPath;
   else
-    error = FOVSetup->GetLastError();
+    error = FShared.FOVSetup->GetLastError();
   RebuildDetail(error, xpath);
 }
 

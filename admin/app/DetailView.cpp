@@ -21,9 +21,9 @@ void TfmMain::FillNodeSpecs() { FNodeSpecs = DetailNodeSpecs(); }
 
 void TfmMain::ShowOVNodeDetail() {
   // A custom panel shows its node on the setting page.
-  if (FOVPanelIndex > kLocalPanel) {
+  if (FShared.FOVPanelIndex > kLocalPanel) {
     paDetailTitle->hide();
-    DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+    DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
     return;
   }
   paDetailTitle->show();
@@ -39,20 +39,20 @@ void TfmMain::ShowOVNodeDetail() {
     // The lines point into the document that the deactivation frees.
     const QSignalBlocker blocker(tviewDetail);
     tviewDetail->clear();
-    FOV->DeactivateAllKeys();
+    FShared.FOV->DeactivateAllKeys();
     FOVKeyedFile = nullptr;
     // The error belongs to the file shown: none is carried over from the last one.
     FOVKeyedFileError.clear();
     const String relative = NodeRelativePath(node);
     const String folder = TreeNodeFolder(node);
     const String owner =
-        FOVPanelIndex == kCentralPanel ? Format(kSOwnerBranch, {relative}) : String(kSOwnerLocalFolder);
+        FShared.FOVPanelIndex == kCentralPanel ? Format(kSOwnerBranch, {relative}) : String(kSOwnerLocalFolder);
     // The file listed: its name was recognised ignoring case.
     const String listed = folder + node->text(0).toStdU16String();
     const auto load = [&](const String& AFileName, const char16_t* ARoot, auto AFill) {
-      FOVKeyedFile = FOV->ActivateTempKeyDoc(AFileName, ARoot);
-      FOVKeyedFileError = FOV->GetKeyLastError();
-      if (FOVKeyedFile != nullptr) AFill(tviewDetail, *FOVKeyedFile, ImageList1);
+      FOVKeyedFile = FShared.FOV->ActivateTempKeyDoc(AFileName, ARoot);
+      FOVKeyedFileError = FShared.FOV->GetKeyLastError();
+      if (FOVKeyedFile != nullptr) AFill(tviewDetail, *FOVKeyedFile, FShared.ImageList1);
       else AddErrorLine(tviewDetail, FOVKeyedFileError);
     };
     switch (TreeNodeKind(node)) {
@@ -110,15 +110,15 @@ void TfmMain::SelectDetailNodeByXPath(const String& AXPath) {
 
 TKeyboxLocation TfmMain::KeyboxLocationOfSelection() {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
-  if (FOVPanelIndex == kCentralPanel) {
-    FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
+  if (FShared.FOVPanelIndex == kCentralPanel) {
+    FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
     return TKeyboxLocation::klBranch;
   }
-  if (FOVPanelIndex == kLocalPanel) {
-    FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
+  if (FShared.FOVPanelIndex == kLocalPanel) {
+    FShared.FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
     const String caption = node != nullptr ? node->text(0).toStdU16String() : String();
     const size_t keybox = std::char_traits<char16_t>::length(kSKeyboxFileName);
-    FOVSetup->SetLocalKeyboxPrefix(caption.substr(0, caption.size() > keybox ? caption.size() - keybox : 0));
+    FShared.FOVSetup->SetLocalKeyboxPrefix(caption.substr(0, caption.size() > keybox ? caption.size() - keybox : 0));
     return TKeyboxLocation::klLocal;
   }
   return TKeyboxLocation::klBranch;

@@ -118,7 +118,7 @@ TfmMain::TPanelParts TfmMain::CreateBuiltInPanel(const QString& ASuffix) {
   SetControlHeight(parts.Extra, S(kExtraHeight));
   SetControlColor(parts.Extra, clWindow);
   parts.Tree = new QTreeWidget(parts.Content);
-  SetupTreeView(parts.Tree, ImageList1, true);
+  SetupTreeView(parts.Tree, FShared.ImageList1, true);
   SetAlign(parts.Tree, TAlign::alClient);
   return parts;
 }
@@ -214,7 +214,7 @@ void TfmMain::CreateControls() {
 
   tviewDetail = new QTreeWidget(Panel4);
   tviewDetail->setObjectName(QStringLiteral("tviewDetail"));
-  SetupTreeView(tviewDetail, ImageList1, false);
+  SetupTreeView(tviewDetail, FShared.ImageList1, false);
   tviewDetail->hide();
   SetAlign(tviewDetail, TAlign::alClient);
 
@@ -279,7 +279,7 @@ void TfmMain::CreateControls() {
       CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables")).Values();
   tviewVariables = new QTreeWidget(paDetail_Variables);
   tviewVariables->setObjectName(QStringLiteral("tviewVariables"));
-  SetupTreeView(tviewVariables, ImageList1, false);
+  SetupTreeView(tviewVariables, FShared.ImageList1, false);
   SetAlign(tviewVariables, TAlign::alClient);
 
   std::tie(paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource, imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource, paExtra_ConfigSource, std::ignore) =

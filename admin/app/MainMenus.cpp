@@ -103,8 +103,8 @@ void TfmMain::RecordMenuPositions() {
 }
 
 void TfmMain::SetApplicationTitle() {
-  const bool custom = FOVPanelIndex > 1 && FOVPanelIndex < static_cast<int32_t>(FOVPanels.size());
-  const String title = custom ? kSCustomPanelTitlePrefix + FOVPanels[static_cast<size_t>(FOVPanelIndex)].ovpName +
+  const bool custom = FShared.FOVPanelIndex > 1 && FShared.FOVPanelIndex < static_cast<int32_t>(FOVPanels.size());
+  const String title = custom ? kSCustomPanelTitlePrefix + FOVPanels[static_cast<size_t>(FShared.FOVPanelIndex)].ovpName +
                                     kSCustomPanelTitleSuffix
                               : String(kSApplicationTitle);
   SetApplicationTitleText(title);

@@ -128,11 +128,11 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   RealignClient();
 
-  FOVSetup = std::make_unique<TOrvanixSetup>(nullptr);
-  FOV = std::make_unique<TOrvanix>(nullptr);
-  FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
-  FParamList = std::make_unique<TStringList>();
-  FPAramListHints = std::make_unique<TStringList>();
+  FShared.FOVSetup = std::make_unique<TOrvanixSetup>(nullptr);
+  FShared.FOV = std::make_unique<TOrvanix>(nullptr);
+  FShared.FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
+  FShared.FParamList = std::make_unique<TStringList>();
+  FShared.FPAramListHints = std::make_unique<TStringList>();
   FOVKeyedFile = nullptr;
   FLocalKeyboxAdminRoot.clear();
 
@@ -153,9 +153,9 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   CentreDetailTitle();
   paContext->hide();
 
-  FOVPanelIndex = 1;
+  FShared.FOVPanelIndex = 1;
   PopulateActiveTreeView();
-  FOVPanelIndex = 0;
+  FShared.FOVPanelIndex = 0;
   PopulateActiveTreeView();
 
   const auto last = static_cast<int32_t>(FOVPanels.size()) - 1;
@@ -164,13 +164,13 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
     const int32_t asked = !FOVPanels[0].ovpInCommandLine && FOVPanels[1].ovpInCommandLine ? 1 : 0;
     if (asked != 0) OVPanelClose(0);
     OVPanelOpen(asked);
-    FOVPanelIndex = asked;
+    FShared.FOVPanelIndex = asked;
   } else {
     OVPanelClose(0);
     OVPanelOpen(last);
-    FOVPanelIndex = last;
+    FShared.FOVPanelIndex = last;
   }
-  paLower->setVisible(FOVPanelIndex > 1);
+  paLower->setVisible(FShared.FOVPanelIndex > 1);
   for (int32_t i = 0; i < 2; ++i)
     if (!FOVPanels[static_cast<size_t>(i)].ovpInCommandLine) OVPanelHide(i);
 
@@ -201,8 +201,8 @@ void TfmMain::FormDestroy() {
   ClearActionMenuItems();
   ClearPanelsMenuItems();
   FreeRetiredMenuItems();
-  FParamList.reset();
-  FPAramListHints.reset();
+  FShared.FParamList.reset();
+  FShared.FPAramListHints.reset();
   // The panel specifications go before the map that holds their documents.
   for (TOVPanel& panel : FOVPanels) {
     panel.ovpOrvanix = nullptr;  // never filled
@@ -212,18 +212,18 @@ void TfmMain::FormDestroy() {
     panel.ovpCustomPanelSpec.reset();
   }
   FOVPanels.clear();
-  FOV.reset();
-  FOVForCustomPanels.reset();
-  FOVSetup.reset();
+  FShared.FOV.reset();
+  FShared.FOVForCustomPanels.reset();
+  FShared.FOVSetup.reset();
   delete FOverridesByContextEditor;
   FOverridesByContextEditor = nullptr;
   FOverridesByContextEditorTagListKeyValues.reset();
 }
 
 void TfmMain::ScaleImages() {
-  ImageList1.SetSize(S(16), S(16));
+  FShared.ImageList1.SetSize(S(16), S(16));
   for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal, tviewDetail, tviewVariables})
-    tree->setIconSize(QSize(ImageList1.GetWidth(), ImageList1.GetHeight()));
+    tree->setIconSize(QSize(FShared.ImageList1.GetWidth(), FShared.ImageList1.GetHeight()));
   const std::pair<QLabel*, QLabel*> arrows[] = {
       {imgArrowRight_Properties, imgArrowDown_Properties}, {imgArrowRight_ConfigSource, imgArrowDown_ConfigSource},
       {imgArrowRight_Context, imgArrowDown_Context},       {imgArrowRight_Detail, imgArrowDown_Detail},
@@ -357,9 +357,9 @@ void TfmMain::AddCommandLineBranch(const String& ABranch) {
     ShowMessage(kSCustomPanelSpecBranchError + ABranch + kSErrorSeparator + detail.ErrorMessage);
     return;
   }
-  TOrvaneXmlDoc* spec = FOVForCustomPanels->ActivateTempKeyDoc(file, kSCustomPanelRootNode);
+  TOrvaneXmlDoc* spec = FShared.FOVForCustomPanels->ActivateTempKeyDoc(file, kSCustomPanelRootNode);
   if (spec == nullptr) {
-    ShowMessage(kSCustomPanelSpecError + FOVForCustomPanels->GetKeyLastError());
+    ShowMessage(kSCustomPanelSpecError + FShared.FOVForCustomPanels->GetKeyLastError());
     return;
   }
   TOVPanel panel;
@@ -460,11 +460,11 @@ void TfmMain::keyPressEvent(QKeyEvent* AEvent) {
   }
 }
 
-bool TfmMain::OrvanixEnvVarExists() { return FOVSetup->GetOrvanixEnvVarExists(); }
+bool TfmMain::OrvanixEnvVarExists() { return FShared.FOVSetup->GetOrvanixEnvVarExists(); }
 
 QTreeWidget* TfmMain::ActiveTreeView() const {
-  if (FOVPanelIndex < 0 || FOVPanelIndex >= static_cast<int32_t>(FOVPanels.size())) return nullptr;
-  return FOVPanels[static_cast<size_t>(FOVPanelIndex)].ovpPanelTreeView;
+  if (FShared.FOVPanelIndex < 0 || FShared.FOVPanelIndex >= static_cast<int32_t>(FOVPanels.size())) return nullptr;
+  return FOVPanels[static_cast<size_t>(FShared.FOVPanelIndex)].ovpPanelTreeView;
 }
 
 QTreeWidgetItem* TfmMain::ActiveTreeViewSelectedNode() const {

@@ -25,6 +25,7 @@
 #include "admin/app/SettingPageTypes.h"
 #include "admin/app/TreeActionItems.h"
 #include "admin/app/TreePrompts.h"
+#include "admin/app/WindowShared.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/StringList.h"
@@ -80,8 +81,8 @@ class TfmMain : public QMainWindow {
 
   // The dialogs made after the window by the main routine; not owned (they are the window's
   // Qt children).
-  void SetParamsDialog(TfmParams* ADialog) { FParamsDialog = ADialog; }
-  TfmParams* GetParamsDialog() const { return FParamsDialog; }
+  void SetParamsDialog(TfmParams* ADialog) { FShared.FParamsDialog = ADialog; }
+  TfmParams* GetParamsDialog() const { return FShared.FParamsDialog; }
   void SetAboutBox(TfmVERedavAbout* AAboutBox) { FAboutBox = AAboutBox; }
 
   // ---- Operations used across the window (MainWindow.cpp) -------------------------------
@@ -97,7 +98,7 @@ class TfmMain : public QMainWindow {
   QWidget* SettingRowControl(int32_t N) const;
   QScrollArea* Get_paPropertyValues() const { return paPropertyValues; }
   TOVPanelArray& Get_OVPanels() { return FOVPanels; }
-  int32_t Get_OVPanelIndex() const { return FOVPanelIndex; }
+  int32_t Get_OVPanelIndex() const { return FShared.FOVPanelIndex; }
 
   // ---- Menus and title (MainMenus.cpp) --------------------------------------------------
   void SetApplicationTitle();
@@ -363,7 +364,6 @@ class TfmMain : public QMainWindow {
   QAction* AddOverride1;
   QMenu* popupRemoveOverride;
   QAction* RemoveOverride1;
-  TImageList ImageList1;
 
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
@@ -448,11 +448,10 @@ class TfmMain : public QMainWindow {
   void KeepPageRoom(int32_t AKeep);
 
   // ---- Fields ---------------------------------------------------------------------------
-  std::unique_ptr<TOrvanixSetup> FOVSetup;
-  std::unique_ptr<TOrvanix> FOV;
-  std::unique_ptr<TOrvanix> FOVForCustomPanels;
+  // The window's own state, which every part is given.
+  TWindowShared FShared;
   String FLocalKeyboxAdminRoot;
-  TOrvaneXmlDoc* FOVKeyedFile = nullptr;  // owned by its temporary key of FOV
+  TOrvaneXmlDoc* FOVKeyedFile = nullptr;  // owned by its temporary key of FShared.FOV
   String FOVKeyedFileError;
   std::vector<std::unique_ptr<QAction>> FActionMenuItems;
   std::vector<std::unique_ptr<QAction>> FPUMenuItems;
@@ -466,10 +465,7 @@ class TfmMain : public QMainWindow {
   void RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems);
   void FreeRetiredMenuItems();
   void EnableActionMenuTitle();
-  std::unique_ptr<TStringList> FParamList;
-  std::unique_ptr<TStringList> FPAramListHints;
   TOVPanelArray FOVPanels;
-  int32_t FOVPanelIndex = 0;
   int32_t FOVPanelOpenClose = -1;
   TOVPanelOpenCloseRequest FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprNone;
   int32_t FOVPanelClosedHeight = 0;
@@ -506,14 +502,13 @@ class TfmMain : public QMainWindow {
   TOVButtonedComboBox* FContextDropDown = nullptr;  // child of paExtra_Properties
   bool FClearingDisplayedSettings = false;
 
-  TfmParams* FParamsDialog = nullptr;   // not owned
   TfmVERedavAbout* FAboutBox = nullptr;  // not owned
 
   // ---- Branch and local-keybox trees, their actions, the detail tree ----------------------
   // (BranchTrees.cpp, BranchActions.cpp, DetailView.cpp, DetailActions.cpp)
  public:
   // Answers to the actions' questions in place of the dialogs (tests).
-  void SetTreePrompts(TTreePrompts APrompts) { FTreePrompts = std::move(APrompts); }
+  void SetTreePrompts(TTreePrompts APrompts) { FShared.FTreePrompts = std::move(APrompts); }
   // The root folder of the active built-in panel, with a trailing "/"; empty for others.
   String ActivePanelRootFolder();
   String PanelRootFolder(int32_t APanel);
@@ -563,7 +558,7 @@ class TfmMain : public QMainWindow {
   void AddTreeActionItems(const TTreeActionItems& AItems);
   void RunTreeAction(TTreeAction AAction);
   void ShowTreeMessage(const String& AMessage);  // nothing for an empty text
-  // The parameter dialog on FParamList; AskTreeParam asks for one value of the line
+  // The parameter dialog on FShared.FParamList; AskTreeParam asks for one value of the line
   // "Name=" (ALine).
   int AskTreeParams(const String& AMainCaption, const String& ATitle);
   bool AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
@@ -585,7 +580,6 @@ class TfmMain : public QMainWindow {
   void AddKeyEntryClick(TOrvaneKeyType AKeyType);
   String SelectedKeyedFileName();
 
-  TTreePrompts FTreePrompts;
 
   // ---- Custom panels and their XML-node actions (CustomPanels.cpp, XmlNodeActions.cpp) --
  public:

@@ -133,7 +133,7 @@ void TfmMain::FillVariablesPanel(TConfigGroup* Group) {
     for (const TVariablesTreeNode& node : nodes) {
       QTreeWidgetItem* parent = node.Parent >= 0 ? items[static_cast<size_t>(node.Parent)] : nullptr;
       QTreeWidgetItem* item = AddTreeChild(tviewVariables, parent, node.Caption, node.Data, node.Kind);
-      if (node.ImageIndex >= 0) item->setIcon(0, ImageList1.GetIcon(node.ImageIndex));
+      if (node.ImageIndex >= 0) item->setIcon(0, FShared.ImageList1.GetIcon(node.ImageIndex));
       items.push_back(item);
     }
     for (size_t i = 0; i < items.size(); ++i) items[i]->setExpanded(nodes[i].Expanded);
@@ -147,7 +147,7 @@ bool TfmMain::LeftTreeHasFocus() const {
   return false;
 }
 
-void TfmMain::UpdateLowerPanelVisibility() { paLower->setVisible(FOVPanelIndex > 1); }
+void TfmMain::UpdateLowerPanelVisibility() { paLower->setVisible(FShared.FOVPanelIndex > 1); }
 
 void TfmMain::ScrollBox_ConfigSourceResize() {
   static bool resizing = false;

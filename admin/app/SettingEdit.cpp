@@ -102,11 +102,11 @@ void TfmMain::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::
 void TfmMain::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {
   // Change mode opens only on a page it can save or cancel: that of the selected node's group,
   // with a row that may be changed.
-  const TcpsNode* cps = FOVPanelIndex > kLocalPanel ? SelectedCpsNode() : nullptr;
+  const TcpsNode* cps = FShared.FOVPanelIndex > kLocalPanel ? SelectedCpsNode() : nullptr;
   if (cps == nullptr || cps->ConfigGroup == nullptr) return;
-  DisplayCustomDetail(FOVPanelIndex, CustomDetailMode);
+  DisplayCustomDetail(FShared.FOVPanelIndex, CustomDetailMode);
   if (FCustomDetailMode != CustomDetailMode || paSequence->isHidden() || !FChangeAllowed) {
-    if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+    if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
     return;
   }
   sbtEdit->hide();
@@ -180,7 +180,7 @@ void TfmMain::sbtSaveEditClick() {
   }
   const String messages = SaveSettingRows(rows);
   EndEditMode();
-  DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+  DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
   RefreshCustomMenuStates();
   UnfadeLHS();
   if (!messages.empty()) ShowMessage(SaveFailureText(messages));
@@ -203,7 +203,7 @@ void TfmMain::sbtCancelEditClick() {
       SelectNodeByCaptionXPath(ActiveTreeView(), path, true);
     }
   } else {
-    DisplayCustomDetail(FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+    DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
   }
   EndEditMode();
   laDetailTitle->clear();
@@ -259,12 +259,12 @@ void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
   int32_t index = 0;
   const int32_t selected = Sender->currentIndex();
   if (selected == Sender->count() - 1) {
-    FParamList->Clear();
-    FParamList->AddObject(kSNewContextParamLine, 20);
+    FShared.FParamList->Clear();
+    FShared.FParamList->AddObject(kSNewContextParamLine, 20);
     for (;;) {
-      const int32_t result = AskParams(kSAdd, kSAddNewContextTitle, *FParamList, nullptr);
+      const int32_t result = AskParams(kSAdd, kSAddNewContextTitle, *FShared.FParamList, nullptr);
       if (result == TfmParams::mrOk) {
-        const String value = Trim(FParamList->GetValues(kSNewContextParam));
+        const String value = Trim(FShared.FParamList->GetValues(kSNewContextParam));
         if (KeepsOutOfTheModel(value)) {
           ShowMessage(kSNewContextInvalid);
           continue;
@@ -287,7 +287,7 @@ void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
     FCurrentConfigGroup->SetCurrentContext(Str(context), false, contextSet, index);
     setIndex(index);
   }
-  RedisplayCustomDetail(FOVPanelIndex);
+  RedisplayCustomDetail(FShared.FOVPanelIndex);
   if (QTreeWidget* tree = ActiveTreeView()) tree->setFocus();
 }
 

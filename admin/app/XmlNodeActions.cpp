@@ -44,7 +44,7 @@ void TfmMain::SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APa
 int32_t TfmMain::AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
                            const TStringList* AHints) {
   if (FGetParamsHandler) return FGetParamsHandler(AMainCaption, ATitle, AList, AHints);
-  if (FParamsDialog != nullptr) return FParamsDialog->GetParams(AMainCaption, ATitle, AList, AHints);
+  if (FShared.FParamsDialog != nullptr) return FShared.FParamsDialog->GetParams(AMainCaption, ATitle, AList, AHints);
   return TfmParams::mrCancel;
 }
 
@@ -67,18 +67,18 @@ void TfmMain::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
   const bool duplicate = entry->miAction == TmiAction::miaDuplicateXmlNode;
   if (!duplicate && !node->isExpanded()) node->setExpanded(true);
 
-  FPAramListHints->Clear();
-  FParamList->Clear();
+  FShared.FPAramListHints->Clear();
+  FShared.FParamList->Clear();
   TAddOrDuplicateForm form;
   String error;
-  if (!BuildAddOrDuplicateForm(cps, *entry, duplicate, *FParamList, *FPAramListHints, form, error)) {
+  if (!BuildAddOrDuplicateForm(cps, *entry, duplicate, *FShared.FParamList, *FShared.FPAramListHints, form, error)) {
     ShowMessage(error);
     return;
   }
-  if (AskParams(form.MainCaption, entry->miCaption, *FParamList, FPAramListHints.get()) != TfmParams::mrOk) return;
+  if (AskParams(form.MainCaption, entry->miCaption, *FShared.FParamList, FShared.FPAramListHints.get()) != TfmParams::mrOk) return;
 
   const TXmlNodeActionResult result =
-      AddOrDuplicateXmlNode(cps, entry->miActionData, form, *FParamList, CaptionPathsOf(node));
+      AddOrDuplicateXmlNode(cps, entry->miActionData, form, *FShared.FParamList, CaptionPathsOf(node));
   // The tree's nodes, cps and entry included, are made anew from here on.
   if (!result.Message.empty()) ShowMessage(result.Message);
   if (result.RefreshReqd) RefreshActiveTreeView();
@@ -104,9 +104,9 @@ void TfmMain::RenameXmlNodeIdentifierClick(int32_t AMenuIndex) {
   String old;
   TWideXmlNode* target = RenameTarget(ad, old);
   if (target == nullptr) return;
-  BuildRenameForm(ad, old, *FParamList);
-  if (AskParams(kSRenameCaption, entry->miCaption, *FParamList, nullptr) != TfmParams::mrOk) return;
-  const String value = FParamList->GetCount() > 0 ? FParamList->GetValueFromIndex(0) : String();
+  BuildRenameForm(ad, old, *FShared.FParamList);
+  if (AskParams(kSRenameCaption, entry->miCaption, *FShared.FParamList, nullptr) != TfmParams::mrOk) return;
+  const String value = FShared.FParamList->GetCount() > 0 ? FShared.FParamList->GetValueFromIndex(0) : String();
   FinishXmlNodeAction(RenameXmlNodeIdentifier(target, ad, old, value, CaptionPathsOf(node)), false);
 }
 

@@ -21,7 +21,7 @@ namespace vrd {
 // What the tests reach inside the window.
 struct TfmMainInspector {
   static int32_t ClosedHeight(const TfmMain& W) { return W.FOVPanelClosedHeight; }
-  static void SetPanelIndex(TfmMain& W, int32_t I) { W.FOVPanelIndex = I; }
+  static void SetPanelIndex(TfmMain& W, int32_t I) { W.FShared.FOVPanelIndex = I; }
   static void InitPanel(TfmMain& W, int32_t I) { W.InitOVPanel(I); }
   static bool AutoEnterEditMode(const TfmMain& W) { return W.FAutoEnterEditMode; }
   static TOVPanelArray& DetailPanels(TfmMain& W) { return W.FDetailPanels; }
