@@ -18,13 +18,6 @@ namespace vrd {
 
 namespace {
 
-void SetBold(QLabel* ALabel, bool ABold) {
-  QFont font = ALabel->font();
-  font.setBold(ABold);
-  ALabel->setFont(font);
-  ALabel->adjustSize();
-}
-
 // The screen y of a point AY below the top of AControl.
 int32_t ScreenY(const QWidget* AControl, int32_t AY) { return AControl->mapToGlobal(QPoint(0, 0)).y() + AY; }
 
@@ -118,28 +111,6 @@ bool TfmMain::FitsAtLastOpenHeight(int32_t I) const {
 }
 
 // ---- Open, close, hide ----------------------------------------------------------------------
-
-void TfmMain::ShowPanelOpen(const TOVPanel& APanel, bool AOpen) {
-  APanel.ovpPanelTitleArrowRight->setVisible(!AOpen);
-  APanel.ovpPanelTitleArrowDown->setVisible(AOpen);
-  SetBold(APanel.ovpPanelTitleText, AOpen);
-}
-
-void TfmMain::UnderlineTitle(const TOVPanel& APanel, bool AUnderline) {
-  QFont font = APanel.ovpPanelTitleText->font();
-  font.setUnderline(AUnderline);
-  APanel.ovpPanelTitleText->setFont(font);
-}
-
-void TfmMain::SetTreeTabStop(const TOVPanel& APanel, bool ATabStop) {
-  if (APanel.ovpPanelTreeView != nullptr) APanel.ovpPanelTreeView->setFocusPolicy(ATabStop ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-void TfmMain::SetPanelHeight(TOVPanel& APanel, int32_t AHeight) {
-  APanel.ovpHeight = AHeight;
-  APanel.ovpLastOpenHeight = AHeight;
-  SetControlHeight(APanel.ovpPanelMain, AHeight);
-}
 
 void TfmMain::ClosePanelCore(int32_t I, bool Hide, bool Redistribute) {
   TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];

@@ -20,34 +20,9 @@
 
 namespace vrd {
 
-namespace {
-String NameOfParamLine(const char16_t* ALine) {
-  const String line = ALine;
-  return line.substr(0, line.size() - 1);
-}
-}  // namespace
-
-bool TfmMain::AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
-                           String& AValue) {
-  FShared.FParamList->Clear();
-  FShared.FParamList->AddObject(ALine, AWidth);
-  if (AskTreeParams(AMainCaption, ATitle) != 1) return false;
-  AValue = FShared.FParamList->GetValues(NameOfParamLine(ALine));
-  return true;
-}
-
-int TfmMain::AskTreeParams(const String& AMainCaption, const String& ATitle) {
-  if (FShared.FTreePrompts.GetParams) return FShared.FTreePrompts.GetParams(AMainCaption, ATitle, *FShared.FParamList);
-  return AskParams(AMainCaption, ATitle, *FShared.FParamList, nullptr);
-}
-
-bool TfmMain::ConfirmTreeAction(const String& AQuestion) {
-  return FShared.FTreePrompts.Confirm ? FShared.FTreePrompts.Confirm(AQuestion) : ConfirmWithDialog(this, AQuestion);
-}
-
 void TfmMain::RefreshAfterSetup(bool ASucceeded) {
   if (ASucceeded) PopulateActiveTreeView();
-  else ShowTreeMessage(FShared.FOVSetup->GetLastError());
+  else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
 String TfmMain::SelectedNodeFile() {
@@ -59,25 +34,25 @@ String TfmMain::SelectedNodeFile() {
 
 void TfmMain::CreateOrvaneBranchClick() {
   String name;
-  if (!AskTreeParam(kSParamOrvaneBranch, 40, kSMainCaptionCreate, kSTitleCreateOrvaneBranch, name)) return;
+  if (!FShared.AskTreeParam(kSParamOrvaneBranch, 40, kSMainCaptionCreate, kSTitleCreateOrvaneBranch, name)) return;
   RefreshAfterSetup(FShared.FOVSetup->CreateOVBranch(name, false));
 }
 
 void TfmMain::CreateSubBranchClick() {
   String name;
-  if (!AskTreeParam(kSParamSubBranch, 40, kSMainCaptionCreate, kSTitleCreateSubBranch, name)) return;
+  if (!FShared.AskTreeParam(kSParamSubBranch, 40, kSMainCaptionCreate, kSTitleCreateSubBranch, name)) return;
   RefreshAfterSetup(FShared.FOVSetup->CreateOVBranch(NodeRelativePath(tviewOVBranch->currentItem()) + u"/" + name, false));
 }
 
 void TfmMain::CreateOVGlobalClick() {
   String context;
-  if (!AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVGlobal, context)) return;
+  if (!FShared.AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVGlobal, context)) return;
   RefreshAfterSetup(FShared.FOVSetup->CreateOVGlobalFile(context));
 }
 
 void TfmMain::CreateOVContextClick() {
   String context;
-  if (!AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVContext, context)) return;
+  if (!FShared.AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVContext, context)) return;
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (FShared.FOVPanelIndex == kCentralPanel) {
     FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
@@ -95,7 +70,7 @@ void TfmMain::CreateOVKeyboxClick() {
 
 void TfmMain::CreateLocalKeyboxClick() {
   String prefix;
-  if (!AskTreeParam(kSParamFilenamePrefix, 30, kSMainCaptionCreate, kSTitleCreateLocalKeybox, prefix)) return;
+  if (!FShared.AskTreeParam(kSParamFilenamePrefix, 30, kSMainCaptionCreate, kSTitleCreateLocalKeybox, prefix)) return;
   FShared.FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(ActiveTreeViewSelectedNode()));
   FShared.FOVSetup->SetLocalKeyboxPrefix(prefix);
   RefreshAfterSetup(FShared.FOVSetup->CreateOVKeybox(TKeyboxLocation::klLocal, false));
@@ -105,9 +80,9 @@ void TfmMain::DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup:
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (node == nullptr) return;
   const String branch = NodeRelativePath(node);
-  if (!ConfirmTreeAction(Format(AQuestion, {branch}))) return;
+  if (!FShared.ConfirmTreeAction(Format(AQuestion, {branch}))) return;
   if (!((*FShared.FOVSetup).*ADelete)(branch)) {
-    ShowTreeMessage(FShared.FOVSetup->GetLastError());
+    FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
     return;
   }
   ActiveTreeView()->setCurrentItem(node->parent());
@@ -121,7 +96,7 @@ void TfmMain::DeleteSubBranchClick() {
 }
 
 void TfmMain::DeleteOVGlobalClick() {
-  if (!ConfirmTreeAction(kSConfirmDeleteGlobal)) return;
+  if (!FShared.ConfirmTreeAction(kSConfirmDeleteGlobal)) return;
   if (FShared.FOVPanelIndex == kCentralPanel) {
     RefreshAfterSetup(FShared.FOVSetup->DeleteOVGlobalFile());
     return;
@@ -131,14 +106,14 @@ void TfmMain::DeleteOVGlobalClick() {
   const String file = SelectedNodeFile();
   if (::unlink(Utf16ToUtf8(file).c_str()) != 0) {
     SetLastOSError(errno);
-    ShowTreeMessage(Format(kSUnableToDeleteLocalGlobal, {file, LastOSErrorText()}));
+    FShared.ShowTreeMessage(Format(kSUnableToDeleteLocalGlobal, {file, LastOSErrorText()}));
     return;
   }
   PopulateActiveTreeView();
 }
 
 void TfmMain::DeleteOVContextClick() {
-  if (!ConfirmTreeAction(kSConfirmDeleteContext)) return;
+  if (!FShared.ConfirmTreeAction(kSConfirmDeleteContext)) return;
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (FShared.FOVPanelIndex == kCentralPanel) {
     FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
@@ -153,7 +128,7 @@ void TfmMain::DeleteOVKeyboxClick() {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (node == nullptr) return;
   const String name = FShared.FOVPanelIndex == kCentralPanel ? String(kSKeyboxFileName) : node->text(0).toStdU16String();
-  if (!ConfirmTreeAction(Format(kSConfirmDeleteKeybox, {name}))) return;
+  if (!FShared.ConfirmTreeAction(Format(kSConfirmDeleteKeybox, {name}))) return;
   RefreshAfterSetup(FShared.FOVSetup->DeleteOVKeybox(KeyboxLocationOfSelection()));
 }
 
@@ -165,7 +140,7 @@ void TfmMain::SelectLocalFolderClick() {
   if (folder.empty() || folder.back() != u'/') folder += u'/';
   // The file-system root is what a drive root is elsewhere.
   if (folder == u"/") {
-    ShowTreeMessage(Format(kSRootFolderRefused, {folder}));
+    FShared.ShowTreeMessage(Format(kSRootFolderRefused, {folder}));
     return;
   }
   FLocalKeyboxAdminRoot = folder;

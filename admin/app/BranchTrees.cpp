@@ -206,8 +206,4 @@ void TfmMain::RunTreeAction(TTreeAction AAction) {
   }
 }
 
-void TfmMain::ShowTreeMessage(const String& AMessage) {
-  if (!AMessage.empty()) ShowMessage(AMessage);
-}
-
 }  // namespace vrd

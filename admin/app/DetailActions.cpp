@@ -44,7 +44,7 @@ String TfmMain::UpdateShownDocument(const char16_t* AChangedRefusal, const std::
 }
 
 void TfmMain::RebuildDetail(const String& AMessage, const String& AXPath) {
-  ShowTreeMessage(AMessage);
+  FShared.ShowTreeMessage(AMessage);
   ShowOVNodeDetail();
   SelectDetailNodeByXPath(AXPath);
 }
@@ -61,7 +61,7 @@ void TfmMain::EditDefaultContext(const char16_t* ATitle, const char16_t* AFailur
             .ToString();
     FShared.FParamList->Clear();
     FShared.FParamList->AddObject(kSParamDefaultContext + value, 20);
-    if (AskTreeParams(kSMainCaptionEdit, ATitle) != 1) return;
+    if (FShared.AskTreeParams(kSMainCaptionEdit, ATitle) != 1) return;
     const String entered = FShared.FParamList->GetValues(kSElemDefaultContext);
     // A file changed by another process takes the edit into its fresh content.
     error = UpdateShownDocument(nullptr, [&] {
@@ -72,7 +72,7 @@ void TfmMain::EditDefaultContext(const char16_t* ATitle, const char16_t* AFailur
     // Also after a failure: the lines point at elements that the update may have replaced.
     ShowOVNodeDetail();
   }
-  if (!error.empty()) ShowTreeMessage(AFailurePrefix + error);
+  if (!error.empty()) FShared.ShowTreeMessage(AFailurePrefix + error);
 }
 
 void TfmMain::EditGlobalSettingsClick() { EditDefaultContext(kSEditGlobalSettings, kSUnableToEditGlobal); }
@@ -104,7 +104,7 @@ void TfmMain::AddVarNodeClick() {
   FShared.FParamList->Clear();
   FShared.FParamList->AddObject(ParamLine(kSAttrName), 40);
   FShared.FParamList->AddObject(ParamLine(kSAttrValue), 40);
-  if (AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {kSElemVar})) != 1) return;
+  if (FShared.AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {kSElemVar})) != 1) return;
   const String name = FShared.FParamList->GetValues(kSAttrName);
   const String value = FShared.FParamList->GetValues(kSAttrValue);
   const String xpath = XPathOfNode(variables);
@@ -117,7 +117,7 @@ void TfmMain::AddVarNodeClick() {
 void TfmMain::DeleteDetailNode(QTreeWidgetItem* ALine) {
   if (ALine == nullptr || FOVKeyedFile == nullptr) return;
   if (ALine->childCount() > 0) {
-    ShowTreeMessage(kSChildNodesExist);
+    FShared.ShowTreeMessage(kSChildNodesExist);
     return;
   }
   TWideXmlNode* element = TreeChildXmlNode(ALine);
@@ -132,7 +132,7 @@ void TfmMain::DeleteDetailNode(QTreeWidgetItem* ALine) {
 }
 
 void TfmMain::DeleteVariablesNodeClick() {
-  if (!ConfirmTreeAction(kSConfirmDeleteVariables)) return;
+  if (!FShared.ConfirmTreeAction(kSConfirmDeleteVariables)) return;
   DeleteDetailNode(tviewDetail->currentItem());
 }
 
@@ -160,7 +160,7 @@ void TfmMain::EditNodePropertiesClick() {
   for (const TNodeAttributeSpec& attribute : spec->nsAttributes)
     FShared.FParamList->AddObject(ParamLine(attribute.nasCaption, element->GetAttributeByName(attribute.nasName)),
                           attribute.nasLength);
-  if (AskTreeParams(kSMainCaptionEdit, Format(kSTitleProperties, {spec->nsTagName})) != 1) return;
+  if (FShared.AskTreeParams(kSMainCaptionEdit, Format(kSTitleProperties, {spec->nsTagName})) != 1) return;
   const String xpath = XPathOfNode(element);
   const intptr_t tag = element->GetTag();
   if (tag == dtKey2File || tag == dtKey2Folder || tag == dtKey2Value) {
@@ -197,19 +197,19 @@ void TfmMain::EditNodePropertiesClick() {
 void TfmMain::AddKeyGroupClick() {
   FShared.FParamList->Clear();
   FShared.FParamList->AddObject(kSParamKeyGroup, 40);
-  if (AskTreeParams(kSMainCaptionAdd, kSTitleAddKeyGroup) != 1) return;
+  if (FShared.AskTreeParams(kSMainCaptionAdd, kSTitleAddKeyGroup) != 1) return;
   const String name = FShared.FParamList->GetValues(kSElemKeyGroup);
   if (FShared.FOVSetup->SaveKeyGroup(KeyboxLocationOfSelection(), name)) ShowOVNodeDetail();
-  else ShowTreeMessage(FShared.FOVSetup->GetLastError());
+  else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
 void TfmMain::DeleteKeyGroupClick() {
   QTreeWidgetItem* line = tviewDetail->currentItem();
   if (line == nullptr) return;
   const String name = line->text(0).toStdU16String();
-  if (!ConfirmTreeAction(Format(kSConfirmDeleteKeyGroup, {name}))) return;
+  if (!FShared.ConfirmTreeAction(Format(kSConfirmDeleteKeyGroup, {name}))) return;
   if (FShared.FOVSetup->DeleteKeyGroup(KeyboxLocationOfSelection(), name, true)) PopulateActiveTreeView();
-  else ShowTreeMessage(FShared.FOVSetup->GetLastError());
+  else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
 void TfmMain::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
@@ -223,13 +223,13 @@ void TfmMain::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
   FShared.FParamList->Clear();
   for (const char16_t* name : {kSAttrName, kSAttrContext, kSAttrUserName}) FShared.FParamList->AddObject(ParamLine(name), 40);
   FShared.FParamList->AddObject(ParamLine(attribute), 40);
-  if (AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {tagName})) != 1) return;
+  if (FShared.AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {tagName})) != 1) return;
   if (FShared.FOVSetup->SaveKeyEx(KeyboxLocationOfSelection(), groupName, AKeyType, FShared.FParamList->GetValues(kSAttrName),
                           FShared.FParamList->GetValues(kSAttrContext), FShared.FParamList->GetValues(kSAttrUserName),
                           FShared.FParamList->GetValues(attribute)))
     ShowOVNodeDetail();
   else
-    ShowTreeMessage(FShared.FOVSetup->GetLastError());
+    FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
 void TfmMain::AddKey2FileClick() { AddKeyEntryClick(TOrvaneKeyType::ktFile); }
@@ -249,7 +249,7 @@ void TfmMain::DeleteKeyEntryClick() {
   const String name = key->GetAttributeByName(kSAttrName);
   const String context = key->GetAttributeByName(kSAttrContext);
   const String userName = key->GetAttributeByName(kSAttrUserName);
-  if (!ConfirmTreeAction(Format(kSConfirmDeleteKey, {tagName, name}))) return;
+  if (!FShared.ConfirmTreeAction(Format(kSConfirmDeleteKey, {tagName, name}))) return;
   String error;
   if (FShared.FOVSetup->DeleteKeyEx(KeyboxLocationOfSelection(), groupName, KeyTypeFromTagName(tagName), name, context,
                             userName))

@@ -27,91 +27,14 @@ namespace vrd {
 
 namespace {
 
-constexpr int32_t kTitleBarHeight = 24;
-constexpr int32_t kArrowSize = 16;
-constexpr int32_t kTitleTextLeft = 32;
-constexpr int32_t kExtraHeight = 8;
 constexpr TColor kSideColor = 13160660;
 constexpr TColor kSplitterColor = 10000536;
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
-QLabel* MakeLabel(QWidget* AParent, const QString& AName, const QString& AText, int32_t ALeft, int32_t ATop) {
-  auto* label = new QLabel(AText, AParent);
-  label->setObjectName(AName);
-  label->move(S(ALeft), S(ATop));
-  label->adjustSize();
-  return label;
-}
-
-QLabel* MakeImage(QWidget* AParent, const QString& AName, const QPixmap& APicture) {
-  auto* image = new QLabel(AParent);
-  image->setObjectName(AName);
-  image->setPixmap(APicture);
-  image->setScaledContents(true);
-  image->resize(APicture.size());
-  return image;
-}
-
-QLineEdit* MakeReadOnlyEdit(QWidget* AParent, const QString& AName, int32_t ALeft, int32_t ATop, int32_t AWidth) {
-  auto* edit = new QLineEdit(AParent);
-  edit->setObjectName(AName);
-  edit->setReadOnly(true);
-  edit->setGeometry(S(ALeft), S(ATop), S(AWidth), S(19));
-  return edit;
-}
-
-TSpeedButton* MakeButton(QWidget* AParent, const QString& AName, const String& ACaption, int32_t ALeft, int32_t ATop,
-                         int32_t AWidth) {
-  auto* button = new TSpeedButton(AParent, AName, ToQString(ACaption));
-  button->setGeometry(S(ALeft), S(ATop), S(AWidth), S(22));
-  button->SetDesignSize(button->size());
-  return button;
-}
-
-// A scroll box filling its parent, with a plain panel to hold its controls.
-QScrollArea* MakeScrollBox(QWidget* AParent, const QString& AName, int32_t AContentWidth, int32_t AContentHeight) {
-  auto* box = new QScrollArea(AParent);
-  box->setObjectName(AName);
-  box->setFrameShape(QFrame::NoFrame);
-  auto* content = new TPanel(nullptr, AName + QStringLiteral("_Content"));
-  content->resize(S(AContentWidth), S(AContentHeight));
-  box->setWidget(content);
-  box->setWidgetResizable(false);
-  SetAlign(box, TAlign::alClient);
-  return box;
-}
-
 }  // namespace
 
-TfmMain::TPanelParts TfmMain::CreatePanelParts(TPanel* AParent, const QString& AMainName,
-                                               const QString& ATitleBarName, const QString& ASuffix, int32_t AWidth) {
-  TPanelParts parts;
-  parts.Main = new TPanel(AParent, AMainName);
-  parts.Main->resize(S(AWidth), S(kTitleBarHeight));
-  SetAlign(parts.Main, TAlign::alTop);
-  parts.TitleBar = new TPanel(parts.Main, ATitleBarName);
-  parts.TitleBar->resize(S(AWidth), S(kTitleBarHeight));
-  SetAlign(parts.TitleBar, TAlign::alTop);
-  parts.TitleImage = MakeImage(parts.TitleBar, QStringLiteral("imgTitleBar") + ASuffix,
-                               TitleBarPicture(QSize(AWidth, kTitleBarHeight)));
-  SetAlign(parts.TitleImage, TAlign::alClient);
-  parts.ArrowRight = MakeImage(parts.TitleBar, QStringLiteral("imgArrowRight") + ASuffix, ArrowRightPicture(kArrowSize));
-  parts.ArrowDown = MakeImage(parts.TitleBar, QStringLiteral("imgArrowDown") + ASuffix, ArrowDownPicture(kArrowSize));
-  parts.ArrowRight->move(S(13), S((kTitleBarHeight - kArrowSize) / 2));
-  parts.ArrowDown->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
-  parts.ArrowDown->hide();
-  parts.Title = MakeLabel(parts.TitleBar, QStringLiteral("laTitle") + ASuffix, QString(), kTitleTextLeft, 4);
-  parts.Resize = MakeLabel(parts.TitleBar, QStringLiteral("laMouseOver") + ASuffix, QString(), AWidth - 40, 0);
-  parts.Content = new TPanel(parts.Main, QStringLiteral("paDetail") + ASuffix);
-  SetAlign(parts.Content, TAlign::alClient);
-  parts.Extra = new TPanel(parts.Content, QStringLiteral("paExtra") + ASuffix);
-  parts.Extra->resize(S(AWidth), S(2));
-  SetAlign(parts.Extra, TAlign::alTop);
-  return parts;
-}
-
-TfmMain::TPanelParts TfmMain::CreateBuiltInPanel(const QString& ASuffix) {
+TPanelParts TfmMain::CreateBuiltInPanel(const QString& ASuffix) {
   TPanelParts parts =
       CreatePanelParts(paLHS, QStringLiteral("pa") + ASuffix.mid(1), QStringLiteral("paTitleBar") + ASuffix, ASuffix, 338);
   SetControlHeight(parts.Main, S(200));
@@ -123,7 +46,7 @@ TfmMain::TPanelParts TfmMain::CreateBuiltInPanel(const QString& ASuffix) {
   return parts;
 }
 
-TfmMain::TPanelParts TfmMain::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
+TPanelParts TfmMain::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
   return CreatePanelParts(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
 }
 

@@ -91,6 +91,7 @@ class TDialogReturn : public QObject {
 }  // namespace
 
 TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent) : QMainWindow(AParent) {
+  FShared.FWindow = this;
   CreateControls();
   new TDialogReturn(this);
   FormCreate(AArguments);
@@ -299,26 +300,6 @@ void TfmMain::CreateOverridesEditor() {
   });
   FOverridesByContextEditorTagListKeyValues = std::make_unique<TTagListKeyValues>(kSOverridesKeyNickName, false);
   editor.SetTagListKeyValues(FOverridesByContextEditorTagListKeyValues.get());
-}
-
-TOVPanel TfmMain::NewPanelRecord(const String& AName, const TPanelParts& AParts, int32_t AMinHeight) {
-  TOVPanel panel;
-  panel.ovpName = AName;
-  panel.ovpPanelMain = AParts.Main;
-  panel.ovpPanelTitle = AParts.TitleBar;
-  panel.ovpPanelTitleImage = AParts.TitleImage;
-  panel.ovpPanelTitleArrowRight = AParts.ArrowRight;
-  panel.ovpPanelTitleArrowDown = AParts.ArrowDown;
-  panel.ovpPanelTitleText = AParts.Title;
-  panel.ovpPanelTitleResize = AParts.Resize;
-  panel.ovpPanelContent = AParts.Content;
-  panel.ovpPanelExtra = AParts.Extra;
-  panel.ovpPanelTreeView = AParts.Tree;
-  panel.ovpLastOpenHeight = S(AMinHeight);
-  panel.ovpMinHeight = S(AMinHeight);
-  AParts.Title->setText(ToQString(AName));
-  AParts.Title->adjustSize();
-  return panel;
 }
 
 void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "admin/app/NodeSpecs.h"
+#include "admin/app/PanelParts.h"
 #include "admin/app/Pictures.h"
 #include "admin/app/SettingPageTypes.h"
 #include "admin/app/TreeActionItems.h"
@@ -379,29 +380,8 @@ class TfmMain : public QMainWindow {
   void FormDestroy();
   void CreateControls();
   void CreateMenus();
-  // The controls of a collapsible panel: main panel, title bar with its picture, arrows, title
-  // and resize strip, content with its extra strip, and the tree (none for most detail panels).
-  struct TPanelParts {
-    TPanel* Main = nullptr;
-    TPanel* TitleBar = nullptr;
-    QLabel* TitleImage = nullptr;
-    QLabel* ArrowRight = nullptr;
-    QLabel* ArrowDown = nullptr;
-    QLabel* Title = nullptr;
-    QLabel* Resize = nullptr;
-    TPanel* Content = nullptr;
-    TPanel* Extra = nullptr;
-    QTreeWidget* Tree = nullptr;
-    auto Values() const {
-      return std::make_tuple(Main, TitleBar, TitleImage, ArrowRight, ArrowDown, Title, Resize, Content, Extra, Tree);
-    }
-  };
-  TPanelParts CreatePanelParts(TPanel* AParent, const QString& AMainName, const QString& ATitleBarName,
-                               const QString& ASuffix, int32_t AWidth);
   TPanelParts CreateBuiltInPanel(const QString& ASuffix);
   TPanelParts CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
-  // The record of a panel made of AParts, closed, with its minimum height (design pixels).
-  static TOVPanel NewPanelRecord(const String& AName, const TPanelParts& AParts, int32_t AMinHeight);
   void ScaleImages();
   void CreateContextDropDown();
   void CreateOverridesEditor();
@@ -433,13 +413,8 @@ class TfmMain : public QMainWindow {
   // The panels a shrinking window closed, opened again as far as the side has room for them.
   void ReopenPanelsClosedByShrink();
   void TakeExcess(int32_t I, bool ADown, int32_t& Excess);
-  void SetPanelHeight(TOVPanel& APanel, int32_t AHeight);
   int32_t FontSize() const;
   void SetFontSize(int32_t ASize);
-  // Title look of an open or closed panel: arrows and bold title.
-  static void ShowPanelOpen(const TOVPanel& APanel, bool AOpen);
-  static void UnderlineTitle(const TOVPanel& APanel, bool AUnderline);
-  static void SetTreeTabStop(const TOVPanel& APanel, bool ATabStop);
   void SetDetailPanelOpen(int32_t Index, bool AOpen);
   void RestackDetailPanels();
   // The detail panels give way to the property page's rows: open ones close, the lowest first
@@ -557,13 +532,6 @@ class TfmMain : public QMainWindow {
  private:
   void AddTreeActionItems(const TTreeActionItems& AItems);
   void RunTreeAction(TTreeAction AAction);
-  void ShowTreeMessage(const String& AMessage);  // nothing for an empty text
-  // The parameter dialog on FShared.FParamList; AskTreeParam asks for one value of the line
-  // "Name=" (ALine).
-  int AskTreeParams(const String& AMainCaption, const String& ATitle);
-  bool AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
-                    String& AValue);
-  bool ConfirmTreeAction(const String& AQuestion);
   // The active tree rebuilt after a setup operation that succeeded, else its LastError shown.
   void RefreshAfterSetup(bool ASucceeded);
   String SelectedNodeFile();
@@ -585,11 +553,10 @@ class TfmMain : public QMainWindow {
  public:
   // What the XML-node actions ask the parameter dialog, and their Yes/No question; tests
   // answer in their place. An empty handler restores the dialog or the message box.
-  using TGetParamsHandler = std::function<int32_t(const String& AMainCaption, const String& ATitle,
-                                                  TStringList& AList, const TStringList* AHints)>;
-  void SetGetParamsHandler(TGetParamsHandler AHandler) { FGetParamsHandler = std::move(AHandler); }
-  using TConfirmHandler = std::function<bool(const String& AText)>;
-  void SetConfirmHandler(TConfirmHandler AHandler) { FConfirmHandler = std::move(AHandler); }
+  using TGetParamsHandler = TWindowShared::TGetParamsHandler;
+  void SetGetParamsHandler(TGetParamsHandler AHandler) { FShared.FGetParamsHandler = std::move(AHandler); }
+  using TConfirmHandler = TWindowShared::TConfirmHandler;
+  void SetConfirmHandler(TConfirmHandler AHandler) { FShared.FConfirmHandler = std::move(AHandler); }
 
   // Rebuilds the tree of panel Index from its panel specification; with RefreshOnly false the
   // configuration files are reloaded first. A failure leaves the node "Error - Panel Disabled".
@@ -635,14 +602,9 @@ class TfmMain : public QMainWindow {
   // Edits, opens or opens the folder of AFile, as AAction says.
   void ShellFileAction(TmiAction AAction, const String& AFile);
   TMenuClickEvent CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex);
-  int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
-                    const TStringList* AHints);
-  bool AskYesNo(const String& AText);
   // Shows the message, rebuilds the tree when asked and selects the result's path.
   void FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd);
 
-  TGetParamsHandler FGetParamsHandler;
-  TConfirmHandler FConfirmHandler;
 
   // ---- Setting page, its edit and save, and the setting detail panels (SettingPage.cpp,
   //      SettingEdit.cpp, SettingDetailPanels.cpp) ------------------------------------------

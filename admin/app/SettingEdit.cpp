@@ -262,7 +262,7 @@ void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
     FShared.FParamList->Clear();
     FShared.FParamList->AddObject(kSNewContextParamLine, 20);
     for (;;) {
-      const int32_t result = AskParams(kSAdd, kSAddNewContextTitle, *FShared.FParamList, nullptr);
+      const int32_t result = FShared.AskParams(kSAdd, kSAddNewContextTitle, *FShared.FParamList, nullptr);
       if (result == TfmParams::mrOk) {
         const String value = Trim(FShared.FParamList->GetValues(kSNewContextParam));
         if (KeepsOutOfTheModel(value)) {

@@ -1,14 +1,17 @@
 #pragma once
 // What belongs to the whole window rather than to one of its parts: the map objects every
-// part works on, the active left-hand panel, the parameter dialog with its lists, the
-// answers tests give in place of the dialogs, and the pictures of the trees. The window owns
-// it; each part is given it when it is made.
+// part works on, the active left-hand panel, the parameter dialog with its lists and the
+// questions asked through it, the answers tests give in place of the dialogs, and the
+// pictures of the trees. The window owns it; each part is given it when it is made.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "admin/app/Pictures.h"
 #include "admin/app/TreePrompts.h"
 #include "platform/StringList.h"
+
+class QWidget;
 
 namespace vrd {
 
@@ -17,6 +20,26 @@ class TOrvanix;
 class TOrvanixSetup;
 
 struct TWindowShared {
+  // What the XML-node and setting actions ask the parameter dialog, and their Yes/No
+  // question; tests answer in their place. An empty handler restores the dialog or the
+  // message box.
+  using TGetParamsHandler = std::function<int32_t(const String& AMainCaption, const String& ATitle,
+                                                  TStringList& AList, const TStringList* AHints)>;
+  using TConfirmHandler = std::function<bool(const String& AText)>;
+
+  // The parameter dialog on AList with its hints: its modal result.
+  int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
+                    const TStringList* AHints) const;
+  bool AskYesNo(const String& AText) const;
+  // The trees' questions, answered by FTreePrompts where tests set them. AskTreeParams shows
+  // FParamList; AskTreeParam asks for one value of the line "Name=" (ALine).
+  int AskTreeParams(const String& AMainCaption, const String& ATitle) const;
+  bool AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
+                    String& AValue) const;
+  bool ConfirmTreeAction(const String& AQuestion) const;
+  static void ShowTreeMessage(const String& AMessage);  // nothing for an empty text
+
+  QWidget* FWindow = nullptr;  // the window, parent of the dialogs; not owned
   std::unique_ptr<TOrvanixSetup> FOVSetup;
   std::unique_ptr<TOrvanix> FOV;
   std::unique_ptr<TOrvanix> FOVForCustomPanels;
@@ -28,6 +51,8 @@ struct TWindowShared {
   TfmParams* FParamsDialog = nullptr;  // not owned: a Qt child of the window
   // Answers to the trees' questions in place of the dialogs (tests).
   TTreePrompts FTreePrompts;
+  TGetParamsHandler FGetParamsHandler;
+  TConfirmHandler FConfirmHandler;
   TImageList ImageList1;
 };
 

@@ -41,18 +41,6 @@ void TfmMain::SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APa
   SelectNodeByCaptionXPath(ATreeView, APath, ExpandReqd, allFound);
 }
 
-int32_t TfmMain::AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
-                           const TStringList* AHints) {
-  if (FGetParamsHandler) return FGetParamsHandler(AMainCaption, ATitle, AList, AHints);
-  if (FShared.FParamsDialog != nullptr) return FShared.FParamsDialog->GetParams(AMainCaption, ATitle, AList, AHints);
-  return TfmParams::mrCancel;
-}
-
-bool TfmMain::AskYesNo(const String& AText) {
-  if (FConfirmHandler) return FConfirmHandler(AText);
-  return ConfirmWithDialog(this, AText);
-}
-
 void TfmMain::FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd) {
   if (!AResult.Message.empty()) ShowMessage(AResult.Message);
   if (AResult.RefreshReqd) RefreshActiveTreeView();
@@ -75,7 +63,7 @@ void TfmMain::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
     ShowMessage(error);
     return;
   }
-  if (AskParams(form.MainCaption, entry->miCaption, *FShared.FParamList, FShared.FPAramListHints.get()) != TfmParams::mrOk) return;
+  if (FShared.AskParams(form.MainCaption, entry->miCaption, *FShared.FParamList, FShared.FPAramListHints.get()) != TfmParams::mrOk) return;
 
   const TXmlNodeActionResult result =
       AddOrDuplicateXmlNode(cps, entry->miActionData, form, *FShared.FParamList, CaptionPathsOf(node));
@@ -105,7 +93,7 @@ void TfmMain::RenameXmlNodeIdentifierClick(int32_t AMenuIndex) {
   TWideXmlNode* target = RenameTarget(ad, old);
   if (target == nullptr) return;
   BuildRenameForm(ad, old, *FShared.FParamList);
-  if (AskParams(kSRenameCaption, entry->miCaption, *FShared.FParamList, nullptr) != TfmParams::mrOk) return;
+  if (FShared.AskParams(kSRenameCaption, entry->miCaption, *FShared.FParamList, nullptr) != TfmParams::mrOk) return;
   const String value = FShared.FParamList->GetCount() > 0 ? FShared.FParamList->GetValueFromIndex(0) : String();
   FinishXmlNodeAction(RenameXmlNodeIdentifier(target, ad, old, value, CaptionPathsOf(node)), false);
 }
@@ -114,7 +102,7 @@ void TfmMain::DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex) {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
   if (entry == nullptr) return;
-  if (!AskYesNo(DeleteConfirmationText(*entry, TreeNodeCaption(node)))) return;
+  if (!FShared.AskYesNo(DeleteConfirmationText(*entry, TreeNodeCaption(node)))) return;
   FinishXmlNodeAction(DeleteXmlNodeIfEmpty(*entry, CaptionPathsOf(node)), true);
 }
 

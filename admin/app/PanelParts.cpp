@@ -1,0 +1,146 @@
+// The collapsible panels of the window and the small controls its parts are built from.
+#include "admin/app/PanelParts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTreeWidget>
+
+#include "admin/app/AlignPanel.h"
+#include "admin/app/Pictures.h"
+#include "admin/app/QtText.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/model/ScreenScaling.h"
+
+namespace vrd {
+
+namespace {
+
+int32_t S(int32_t N) { return ScaleForDpi(N); }
+
+void SetBold(QLabel* ALabel, bool ABold) {
+  QFont font = ALabel->font();
+  font.setBold(ABold);
+  ALabel->setFont(font);
+  ALabel->adjustSize();
+}
+
+}  // namespace
+
+QLabel* MakeLabel(QWidget* AParent, const QString& AName, const QString& AText, int32_t ALeft, int32_t ATop) {
+  auto* label = new QLabel(AText, AParent);
+  label->setObjectName(AName);
+  label->move(S(ALeft), S(ATop));
+  label->adjustSize();
+  return label;
+}
+
+QLabel* MakeImage(QWidget* AParent, const QString& AName, const QPixmap& APicture) {
+  auto* image = new QLabel(AParent);
+  image->setObjectName(AName);
+  image->setPixmap(APicture);
+  image->setScaledContents(true);
+  image->resize(APicture.size());
+  return image;
+}
+
+QLineEdit* MakeReadOnlyEdit(QWidget* AParent, const QString& AName, int32_t ALeft, int32_t ATop, int32_t AWidth) {
+  auto* edit = new QLineEdit(AParent);
+  edit->setObjectName(AName);
+  edit->setReadOnly(true);
+  edit->setGeometry(S(ALeft), S(ATop), S(AWidth), S(19));
+  return edit;
+}
+
+TSpeedButton* MakeButton(QWidget* AParent, const QString& AName, const String& ACaption, int32_t ALeft, int32_t ATop,
+                         int32_t AWidth) {
+  auto* button = new TSpeedButton(AParent, AName, ToQString(ACaption));
+  button->setGeometry(S(ALeft), S(ATop), S(AWidth), S(22));
+  button->SetDesignSize(button->size());
+  return button;
+}
+
+// A scroll box filling its parent, with a plain panel to hold its controls.
+QScrollArea* MakeScrollBox(QWidget* AParent, const QString& AName, int32_t AContentWidth, int32_t AContentHeight) {
+  auto* box = new QScrollArea(AParent);
+  box->setObjectName(AName);
+  box->setFrameShape(QFrame::NoFrame);
+  auto* content = new TPanel(nullptr, AName + QStringLiteral("_Content"));
+  content->resize(S(AContentWidth), S(AContentHeight));
+  box->setWidget(content);
+  box->setWidgetResizable(false);
+  SetAlign(box, TAlign::alClient);
+  return box;
+}
+
+
+TPanelParts CreatePanelParts(TPanel* AParent, const QString& AMainName, const QString& ATitleBarName,
+                             const QString& ASuffix, int32_t AWidth) {
+  TPanelParts parts;
+  parts.Main = new TPanel(AParent, AMainName);
+  parts.Main->resize(S(AWidth), S(kTitleBarHeight));
+  SetAlign(parts.Main, TAlign::alTop);
+  parts.TitleBar = new TPanel(parts.Main, ATitleBarName);
+  parts.TitleBar->resize(S(AWidth), S(kTitleBarHeight));
+  SetAlign(parts.TitleBar, TAlign::alTop);
+  parts.TitleImage = MakeImage(parts.TitleBar, QStringLiteral("imgTitleBar") + ASuffix,
+                               TitleBarPicture(QSize(AWidth, kTitleBarHeight)));
+  SetAlign(parts.TitleImage, TAlign::alClient);
+  parts.ArrowRight = MakeImage(parts.TitleBar, QStringLiteral("imgArrowRight") + ASuffix, ArrowRightPicture(kArrowSize));
+  parts.ArrowDown = MakeImage(parts.TitleBar, QStringLiteral("imgArrowDown") + ASuffix, ArrowDownPicture(kArrowSize));
+  parts.ArrowRight->move(S(13), S((kTitleBarHeight - kArrowSize) / 2));
+  parts.ArrowDown->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
+  parts.ArrowDown->hide();
+  parts.Title = MakeLabel(parts.TitleBar, QStringLiteral("laTitle") + ASuffix, QString(), kTitleTextLeft, 4);
+  parts.Resize = MakeLabel(parts.TitleBar, QStringLiteral("laMouseOver") + ASuffix, QString(), AWidth - 40, 0);
+  parts.Content = new TPanel(parts.Main, QStringLiteral("paDetail") + ASuffix);
+  SetAlign(parts.Content, TAlign::alClient);
+  parts.Extra = new TPanel(parts.Content, QStringLiteral("paExtra") + ASuffix);
+  parts.Extra->resize(S(AWidth), S(2));
+  SetAlign(parts.Extra, TAlign::alTop);
+  return parts;
+}
+
+TOVPanel NewPanelRecord(const String& AName, const TPanelParts& AParts, int32_t AMinHeight) {
+  TOVPanel panel;
+  panel.ovpName = AName;
+  panel.ovpPanelMain = AParts.Main;
+  panel.ovpPanelTitle = AParts.TitleBar;
+  panel.ovpPanelTitleImage = AParts.TitleImage;
+  panel.ovpPanelTitleArrowRight = AParts.ArrowRight;
+  panel.ovpPanelTitleArrowDown = AParts.ArrowDown;
+  panel.ovpPanelTitleText = AParts.Title;
+  panel.ovpPanelTitleResize = AParts.Resize;
+  panel.ovpPanelContent = AParts.Content;
+  panel.ovpPanelExtra = AParts.Extra;
+  panel.ovpPanelTreeView = AParts.Tree;
+  panel.ovpLastOpenHeight = S(AMinHeight);
+  panel.ovpMinHeight = S(AMinHeight);
+  AParts.Title->setText(ToQString(AName));
+  AParts.Title->adjustSize();
+  return panel;
+}
+
+void ShowPanelOpen(const TOVPanel& APanel, bool AOpen) {
+  APanel.ovpPanelTitleArrowRight->setVisible(!AOpen);
+  APanel.ovpPanelTitleArrowDown->setVisible(AOpen);
+  SetBold(APanel.ovpPanelTitleText, AOpen);
+}
+
+void UnderlineTitle(const TOVPanel& APanel, bool AUnderline) {
+  QFont font = APanel.ovpPanelTitleText->font();
+  font.setUnderline(AUnderline);
+  APanel.ovpPanelTitleText->setFont(font);
+}
+
+void SetTreeTabStop(const TOVPanel& APanel, bool ATabStop) {
+  if (APanel.ovpPanelTreeView != nullptr) APanel.ovpPanelTreeView->setFocusPolicy(ATabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void SetPanelHeight(TOVPanel& APanel, int32_t AHeight) {
+  APanel.ovpHeight = AHeight;
+  APanel.ovpLastOpenHeight = AHeight;
+  SetControlHeight(APanel.ovpPanelMain, AHeight);
+}
+
+}  // namespace vrd

@@ -1,0 +1,52 @@
+// The questions the window's parts ask through the parameter dialog and the message boxes.
+#include "admin/app/WindowShared.h"
+
+#include "admin/app/MessageBox.h"
+#include "admin/controls/ParamsDialog.h"
+
+namespace vrd {
+
+namespace {
+
+String NameOfParamLine(const char16_t* ALine) {
+  const String line = ALine;
+  return line.substr(0, line.size() - 1);
+}
+
+}  // namespace
+
+int32_t TWindowShared::AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
+                                 const TStringList* AHints) const {
+  if (FGetParamsHandler) return FGetParamsHandler(AMainCaption, ATitle, AList, AHints);
+  if (FParamsDialog != nullptr) return FParamsDialog->GetParams(AMainCaption, ATitle, AList, AHints);
+  return TfmParams::mrCancel;
+}
+
+bool TWindowShared::AskYesNo(const String& AText) const {
+  if (FConfirmHandler) return FConfirmHandler(AText);
+  return ConfirmWithDialog(FWindow, AText);
+}
+
+int TWindowShared::AskTreeParams(const String& AMainCaption, const String& ATitle) const {
+  if (FTreePrompts.GetParams) return FTreePrompts.GetParams(AMainCaption, ATitle, *FParamList);
+  return AskParams(AMainCaption, ATitle, *FParamList, nullptr);
+}
+
+bool TWindowShared::AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
+                                 String& AValue) const {
+  FParamList->Clear();
+  FParamList->AddObject(ALine, AWidth);
+  if (AskTreeParams(AMainCaption, ATitle) != 1) return false;
+  AValue = FParamList->GetValues(NameOfParamLine(ALine));
+  return true;
+}
+
+bool TWindowShared::ConfirmTreeAction(const String& AQuestion) const {
+  return FTreePrompts.Confirm ? FTreePrompts.Confirm(AQuestion) : ConfirmWithDialog(FWindow, AQuestion);
+}
+
+void TWindowShared::ShowTreeMessage(const String& AMessage) {
+  if (!AMessage.empty()) ShowMessage(AMessage);
+}
+
+}  // namespace vrd
