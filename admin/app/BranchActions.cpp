@@ -12,6 +12,7 @@
 #include "Source/map/OrvanixSetup.h"
 #include "admin/app/BranchTree.h"
 #include "admin/app/MainWindow.h"
+#include "admin/app/ShellActions.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/TreeTexts.h"
 #include "admin/controls/ParamsDialog.h"

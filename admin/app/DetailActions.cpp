@@ -9,6 +9,7 @@
 #include "admin/app/BranchTree.h"
 #include "admin/app/DetailTree.h"
 #include "admin/app/MainWindow.h"
+#include "admin/app/ShellActions.h"
 #include "admin/app/SettingSave.h"
 #include "admin/app/TreeTexts.h"
 #include "admin/controls/PanelRecord.h"

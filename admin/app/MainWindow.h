@@ -7,8 +7,8 @@
 //
 // The class is split by topic: MainWindow.cpp (creation, tear-down, operations of the detail
 // area), MainLayout.cpp (the controls), MainMenus.cpp (menus and title), Accordion.cpp (the
-// left-hand panels, the splitter latch and the font size), DetailPanels.cpp (the detail
-// panel stack) and MainShell.cpp (shell actions); the other behaviours of the window follow
+// left-hand panels, the splitter latch and the font size) and DetailPanels.cpp (the detail
+// panel stack); the other behaviours of the window follow
 // in further files.
 #include <QMainWindow>
 #include <QPointer>
@@ -166,10 +166,6 @@ class TfmMain : public QMainWindow {
   void DetailPanelTitleTextClick(QWidget* Sender);
   // Hints, Config Source or Overrides by Context is open.
   bool AnySettingDetailPanelOpen() const;
-
-  // ---- Shell actions (MainShell.cpp) ----------------------------------------------------
-  void OpenInShell(const String& FileName);
-  void EditInShell(const String& FileName);
 
   // ---- Behaviours built in further files; empty until then ------------------------------
   // Trees of the built-in panels.

@@ -11,6 +11,7 @@
 #include "admin/app/AlignPanel.h"
 #include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
+#include "admin/app/ShellActions.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/app/QtText.h"
 #include "admin/app/SettingDetailData.h"

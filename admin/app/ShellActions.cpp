@@ -57,4 +57,8 @@ TShellOpener SetShellOpener(TShellOpener AOpener) {
   return previous;
 }
 
+void OpenInShell(const String& FileName) { ShellExecuteVerb(kSVerbOpen, FileName, String(), SW_SHOWNORMAL); }
+
+void EditInShell(const String& FileName) { ShellExecuteVerb(kSVerbEdit, FileName, String(), SW_SHOWNORMAL); }
+
 }  // namespace vrd

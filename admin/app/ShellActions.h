@@ -23,6 +23,10 @@ QUrl ShellTarget(const String& AFile);
 bool ShellExecuteVerb(const String& AVerb, const String& AFile, const String& AParameters, int32_t AShowCommand);
 bool ShellOpen(const String& AFile, const String& AParameters, int32_t AShowCommand);
 
+// A file opened or edited on the desktop, as the window's parts hand files on.
+void OpenInShell(const String& FileName);
+void EditInShell(const String& FileName);
+
 // The message for a target the opener could not open with AVerb.
 String ShellFailureText(const String& AVerb, const QUrl& ATarget);
 

@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 #include "UserInput.h"
 #include "admin/app/AboutBox.h"
+#include "admin/app/ShellActions.h"
 #include "admin/app/VersionInfo.h"
 
 namespace vrd {
@@ -138,9 +139,9 @@ struct MainShellTest : TWindowTest {};
 
 TEST_F(MainShellTest, OpenAndEditHandTheFileOn) {
   TShellRecorder shell;
-  TfmMain& window = Make();
-  window.OpenInShell(u"/srv/orvanix/OVGlobal.xml");
-  window.EditInShell(u"/srv/orvanix/OVGlobal.xml");
+  Make();
+  OpenInShell(u"/srv/orvanix/OVGlobal.xml");
+  EditInShell(u"/srv/orvanix/OVGlobal.xml");
   ASSERT_EQ(shell.Calls.size(), 2u);
   EXPECT_EQ(shell.Calls[0].Verb, u"open");
   EXPECT_EQ(shell.Calls[1].Verb, u"edit");
