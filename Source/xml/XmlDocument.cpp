@@ -460,15 +460,21 @@ std::optional<Utf8String> TUtf8OvXml::WrittenEncodingName(TUtf8XmlNode& ADeclara
 Utf8String TUtf8OvXml::DeclarationText(const TUtf8XmlNode& ADeclaration, std::string_view AEncoding) {
   const Utf8String item = "encoding=\"" + Utf8String(AEncoding) + "\"";
   const int at = ADeclaration.AttributeIndexByname("encoding");
-  // A new attribute goes after the version, where XML wants it.
+  // A new attribute goes after the version, where XML wants it, or first. Ahead of an item of
+  // broken markup that begins with "=" or a quote it would join that item when read again: there
+  // it goes last.
   const int version = ADeclaration.AttributeIndexByname("version");
+  const int count = ADeclaration.GetAttributeCount();
+  const Utf8String first = count > 0 ? ADeclaration.GetAttributePair(0) : Utf8String();
+  const bool joins = !first.empty() && (first.front() == '=' || first.front() == '"' || first.front() == '\'');
   Utf8String text = "<?xml";
-  if (at < 0 && version < 0) text += " " + item;
-  for (int i = 0; i < ADeclaration.GetAttributeCount(); ++i) {
+  if (at < 0 && version < 0 && !joins) text += " " + item;
+  for (int i = 0; i < count; ++i) {
     text += ' ';
     text += i == at ? item : ADeclaration.GetAttributePair(i);
     if (at < 0 && i == version) text += " " + item;
   }
+  if (at < 0 && version < 0 && joins) text += " " + item;
   return text + "?>";
 }
 

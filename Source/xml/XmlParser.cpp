@@ -676,6 +676,7 @@ class TXmlParser {
 
  private:
   static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
+  static void RefuseJoinOnceWritten(const TUtf8XmlNode& N);
   static bool QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty);
   static void ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
   // An element whose "<" has been read, with the name's first byte next: the rest of ReadNode.
@@ -747,6 +748,26 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
       break;
   }
   AddAttributes(N, tokens, first);
+  if (N.FElementType == TXmlElementType::xeDeclaration) RefuseJoinOnceWritten(N);
+}
+
+// A declaration is written without its empty items ('a="1" b "2"=x' as 'a="1" "2"=x'), and
+// what the dropping puts together must not join when read again: a quoted item right after
+// one that holds "=" is refused as it is in the tag read.
+void TXmlParser::RefuseJoinOnceWritten(const TUtf8XmlNode& N) {
+  const auto quoted = [](std::string_view AItem) { return !AItem.empty() && IsQuote(AItem.front()); };
+  const int count = N.GetAttributeCount();
+  int i = 1;
+  while (i < count && !quoted(N.FAttributes.Item(i))) ++i;
+  if (i >= count) return;  // no item to join (the common case: the values are left unread)
+  std::string_view kept;   // the last item the writing keeps
+  for (i = 0; i < count; ++i) {
+    if (N.GetAttributeValue(i).empty()) continue;
+    const std::string_view item = N.FAttributes.Item(i);
+    if (quoted(item) && kept.find('=') != std::string_view::npos)
+      throw EFilerError(Format8(kSValueWithoutName, {"xml"}));
+    kept = item;
+  }
 }
 
 void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst) {

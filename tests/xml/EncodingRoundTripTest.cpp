@@ -15,6 +15,7 @@
 #include "Source/xml/XmlDocument.h"
 #include "Source/xml/XmlText.h"
 #include "platform/CodePages.h"
+#include "platform/Streams.h"
 #include "platform/Strings.h"
 
 using namespace vrd;
@@ -199,6 +200,42 @@ TEST_F(EncodingRoundTrip, TheDocumentKeepsItsOwnDeclaration) {
             kBom8 + "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<a t=\"\xC3\xA9\">\xC3\xA9<!--\xC3\xA9--></a>\n");
   EXPECT_EQ(doc.WriteToString(), before) << "only the written declaration names the written encoding";
   EXPECT_EQ(doc.GetEncodingString(), "ISO-8859-1");
+}
+
+// A declaration of broken markup that names neither version nor encoding gets the encoding it is
+// written in as a new item; read again, the new item and the ones read stay items of their own.
+TEST_F(EncodingRoundTrip, AnEncodingAddedToABrokenDeclarationStaysAnItemOfItsOwn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<?xml \"a\"=b?>", "<?xml \"a\"=b encoding=\"windows-1252\"?>"},
+      {"<?xml 'a'=b c=\"d\"?>", "<?xml 'a'=b c=\"d\" encoding=\"windows-1252\"?>"},
+      {"<?xml =a?>", "<?xml =a encoding=\"windows-1252\"?>"},
+      {"<?xml standalone=\"yes\"?>", "<?xml encoding=\"windows-1252\" standalone=\"yes\"?>"},
+  };
+  for (const auto& [declaration, want] : cases) {
+    SCOPED_TRACE(declaration);
+    TUtf8OvXml doc;
+    doc.ReadFromString(std::string(declaration) + "<r>\xC3\xA9</r>");
+    TMemoryStream back;
+    TovUtf8Stream codec(&back);
+    codec.SetEncoding(E::seAnsi);
+    codec.SetCodePage(1252);
+    doc.WriteToStream(codec);
+    const std::string bytes = back.TakeBytes();
+    EXPECT_EQ(bytes.substr(0, bytes.find('>') + 1), want);
+    WriteBytes(Path, bytes);
+    TUtf8OvXml again;
+    ASSERT_NO_THROW(again.LoadFromFile(Path)) << bytes;
+    const TUtf8XmlNode& read = *doc.GetRootNodeList()->GetNodes(0);
+    const TUtf8XmlNode& written = *again.GetRootNodeList()->GetNodes(0);
+    ASSERT_EQ(written.GetAttributeCount(), read.GetAttributeCount() + 1) << bytes;
+    EXPECT_EQ(written.GetAttributeValue(written.AttributeIndexByname("encoding")), "windows-1252") << bytes;
+    for (int i = 0; i < read.GetAttributeCount(); ++i) {
+      const int at = written.AttributeIndexByname(read.GetAttributeName(i));
+      ASSERT_GE(at, 0) << read.GetAttributePair(i);
+      EXPECT_EQ(written.GetAttributePair(at), read.GetAttributePair(i));
+    }
+    EXPECT_EQ(again.GetRoot()->GetValueAsString(), "\xC3\xA9");
+  }
 }
 
 TEST(DeclaredEncodingFor, NamesWhatIsWritten) {

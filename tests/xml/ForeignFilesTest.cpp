@@ -195,6 +195,11 @@ TEST_F(ForeignFiles, WhatCannotBeWrittenBackIsRefused) {
       {std::string("<r><?\0xml version=\"1.0\"?></r>", 29),
        "Markup \"<?xml version=\"1.0\" would be read as another kind of node when written back"},
       {"<r><b a='1' '2' '3'/></r>", "Attribute value without a name in element b"},
+      // The empty items a declaration's writing drops would leave a quoted item right after one
+      // that holds "=", and the reading would join them.
+      {"<?xml \"=\" 7 \"\"=>?><t></t>", "Attribute value without a name in element xml"},
+      {"<?xml version=\"1.0\" standalone 'x'=\"y\"?><r/>", "Attribute value without a name in element xml"},
+      {"<?xml a=1 b= c \"d\"=2?><r/>", "Attribute value without a name in element xml"},
       {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x81<x/></r>",
        "The bytes at offset 45 are not text in the encoding Shift_JIS"},
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-7\"?>\n<r>\xAE</r>",
@@ -220,6 +225,18 @@ TEST_F(ForeignFiles, WhatCannotBeWrittenBackIsRefused) {
     TUtf8OvXml again;
     ASSERT_NO_THROW(again.ReadFromString(doc.WriteToString())) << doc.WriteToString();
     EXPECT_EQ(DumpDocument(again), DumpDocument(doc));
+  }
+  // The empty items of a declaration are dropped when it is written, and what is left, where
+  // it does not join, reads back the same.
+  for (const char* text : {"<?xml version=\"1.0\" standalone encoding=\"UTF-8\"?><r/>",
+                           "<?xml \"=\" 7 x=\"1\"?><r/>", "<?xml 7 \"a\"=1 b=''?><r/>"}) {
+    SCOPED_TRACE(text);
+    TUtf8OvXml doc;
+    doc.ReadFromString(text);
+    const Utf8String written = doc.WriteToString();
+    TUtf8OvXml again;
+    ASSERT_NO_THROW(again.ReadFromString(written)) << written;
+    EXPECT_EQ(DumpDocument(again), DumpDocument(doc)) << written;
   }
   // A stylesheet whose text holds a byte that is not UTF-8 is written back as it was read.
   {
