@@ -268,7 +268,7 @@ void TfmMain::CreateControls() {
           Guard([this](const QPoint& APos) { tviewDetailContextPopup(APos); }));
   TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
 
-  CreateMenus();
+  FMainMenus->CreateMenus(popupAddOverride, AddOverride1, popupRemoveOverride, RemoveOverride1);
   // The menu bar keeps the font it starts with: the window's font size is for its content, and
   // a taller bar would push the bottom of the panels below the status bar.
   menuBar()->setFont(font());

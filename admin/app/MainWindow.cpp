@@ -90,9 +90,11 @@ class TDialogReturn : public QObject {
 
 }  // namespace
 
-TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent) : QMainWindow(AParent) {
+TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
+    : QMainWindow(AParent), FMainMenus(std::make_unique<TMainMenus>(FShared, this)) {
   FShared.FWindow = this;
   CreateControls();
+  WireMainMenus();
   new TDialogReturn(this);
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
@@ -175,7 +177,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   for (int32_t i = 0; i < 2; ++i)
     if (!FOVPanels[static_cast<size_t>(i)].ovpInCommandLine) OVPanelHide(i);
 
-  SetApplicationTitle();
+  FMainMenus->SetApplicationTitle();
   FLastFormHeight = height();
 
   InitDetailPanels();
@@ -183,9 +185,9 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   DetailPanelHide(0);
   DetailPanelHide(3);
 
-  RecordMenuPositions();
-  PopulatePanelsMenu();
-  const QList<QAction*> detailItems = SettingDetail1->actions();
+  FMainMenus->RecordMenuPositions();
+  FMainMenus->PopulatePanelsMenu();
+  const QList<QAction*> detailItems = FMainMenus->SettingDetail1->actions();
   for (int32_t i = 1; i <= 4; ++i) detailItems[i - 1]->setChecked(FDetailPanels[static_cast<size_t>(i)].ovpVisible);
 
   for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
@@ -199,9 +201,9 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 }
 
 void TfmMain::FormDestroy() {
-  ClearActionMenuItems();
-  ClearPanelsMenuItems();
-  FreeRetiredMenuItems();
+  FMainMenus->ClearActionMenuItems();
+  FMainMenus->ClearPanelsMenuItems();
+  FMainMenus->FreeRetiredMenuItems();
   FShared.FParamList.reset();
   FShared.FPAramListHints.reset();
   // The panel specifications go before the map that holds their documents.

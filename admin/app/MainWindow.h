@@ -6,7 +6,7 @@
 // selection in a tree fills and the tree pop-up menu mirrors.
 //
 // The class is split by topic: MainWindow.cpp (creation, tear-down, operations of the detail
-// area), MainLayout.cpp (the controls), MainMenus.cpp (menus and title), Accordion.cpp (the
+// area), MainLayout.cpp (the controls), menus/ (menus and title), Accordion.cpp (the
 // left-hand panels, the splitter latch and the font size) and DetailPanels.cpp (the detail
 // panel stack); the other behaviours of the window follow
 // in further files.
@@ -27,6 +27,7 @@
 #include "admin/app/TreeActionItems.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/WindowShared.h"
+#include "admin/app/menus/MainMenus.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/StringList.h"
@@ -71,8 +72,12 @@ struct TMouseArgs;
 class TfmMain : public QMainWindow {
   Q_OBJECT
 
+ private:
+  // The window's parts, made first: the forwarders below are bound to them.
+  std::unique_ptr<TMainMenus> FMainMenus;
+
  public:
-  using TMenuClickEvent = std::function<void(QAction* Sender)>;
+  using TMenuClickEvent = TMainMenus::TMenuClickEvent;  // forwarder, goes after the merge
 
   // Builds the window and runs its creation handler for the command-line arguments (without
   // the program's name): custom panels are loaded and their errors shown now.
@@ -84,7 +89,9 @@ class TfmMain : public QMainWindow {
   // Qt children).
   void SetParamsDialog(TfmParams* ADialog) { FShared.FParamsDialog = ADialog; }
   TfmParams* GetParamsDialog() const { return FShared.FParamsDialog; }
-  void SetAboutBox(TfmVERedavAbout* AAboutBox) { FAboutBox = AAboutBox; }
+
+  // The window's parts.
+  TMainMenus& MainMenus() { return *FMainMenus; }
 
   // ---- Operations used across the window (MainWindow.cpp) -------------------------------
   // Reads the environment variable afresh.
@@ -101,20 +108,15 @@ class TfmMain : public QMainWindow {
   TOVPanelArray& Get_OVPanels() { return FOVPanels; }
   int32_t Get_OVPanelIndex() const { return FShared.FOVPanelIndex; }
 
-  // ---- Menus and title (MainMenus.cpp) --------------------------------------------------
-  void SetApplicationTitle();
-  void PopulatePanelsMenu();
-  void ClearPanelsMenuItems();
-  // One item in the Action menu and its twin in the tree pop-up menu; the caption "-" makes a
-  // separator.
-  void AddActionMenuItem(const String& ACaption, TMenuClickEvent AOnClick, bool AEnabled);
-  void ClearActionMenuItems();
+  // ---- Menus and title ------------------------------------------------------------------
+  // forwarders, go after the merge
+  void SetApplicationTitle() { FMainMenus->SetApplicationTitle(); }
+  void AddActionMenuItem(const String& ACaption, TMenuClickEvent AOnClick, bool AEnabled) {
+    FMainMenus->AddActionMenuItem(ACaption, std::move(AOnClick), AEnabled);
+  }
+  void ClearActionMenuItems() { FMainMenus->ClearActionMenuItems(); }
   void PositionSplitterLatch();
 
-  void Exit1Click();
-  void About1Click();
-  // An item of View > "Configuration for", its check mark already toggled by the click.
-  void PanelsMenuItemClick(QAction* Sender);
   void tviewVariablesEnter();
 
   // ---- Left-hand panels (Accordion.cpp) -------------------------------------------------
@@ -337,26 +339,11 @@ class TfmMain : public QMainWindow {
   QLabel* laSettingName_Overrides;
   TPanel* paContextOverridesContainer;
   QPlainTextEdit* meSettingContext;
-  // Menus.
-  QMenu* File1;
-  QAction* Exit1;
-  QMenu* Action1;
-  QMenu* View1;
-  QMenu* ConfigurationFor1;
-  QMenu* SettingDetail1;
-  QAction* Hints1;
-  QAction* Variables1;
-  QAction* ConfigSource1;
-  QAction* OverridesByContext1;
-  QMenu* Font1;
-  std::array<QAction*, 7> FontSizeItems;  // 8 to 14 points
-  QMenu* Help1;
-  QAction* About1;
-  QAction* LookForNewVersion1;
-  QMenu* PopupMenu1;
-  QMenu* PopupMenu2;
-  QAction* IncreaseFontSize1;
-  QAction* DecreaseFontSize1;
+  // Menus (forwarders, go after the merge).
+  QMenu*& SettingDetail1 = FMainMenus->SettingDetail1;
+  std::array<QAction*, 7>& FontSizeItems = FMainMenus->FontSizeItems;
+  QMenu*& PopupMenu1 = FMainMenus->PopupMenu1;
+  QMenu*& PopupMenu2 = FMainMenus->PopupMenu2;
   QMenu* popupAddOverride;
   QAction* AddOverride1;
   QMenu* popupRemoveOverride;
@@ -375,7 +362,6 @@ class TfmMain : public QMainWindow {
   void FormCreate(const std::vector<String>& AArguments);
   void FormDestroy();
   void CreateControls();
-  void CreateMenus();
   TPanelParts CreateBuiltInPanel(const QString& ASuffix);
   TPanelParts CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
   void ScaleImages();
@@ -389,7 +375,8 @@ class TfmMain : public QMainWindow {
   void InitOVPanel(int32_t I);
   void InitDetailPanels();
   void WireTitleBar(const TOVPanel& APanel, bool ADetailPanel);
-  void RecordMenuPositions();
+  // The events of the parts set, once all of them and their controls exist.
+  void WireMainMenus();
   // Realigns the client area now, also while the window is not shown.
   void RealignClient();
 
@@ -424,18 +411,11 @@ class TfmMain : public QMainWindow {
   String FLocalKeyboxAdminRoot;
   TOrvaneXmlDoc* FOVKeyedFile = nullptr;  // owned by its temporary key of FShared.FOV
   String FOVKeyedFileError;
-  std::vector<std::unique_ptr<QAction>> FActionMenuItems;
-  std::vector<std::unique_ptr<QAction>> FPUMenuItems;
-  std::vector<std::unique_ptr<QAction>> FPanelsMenuItems;
-  // Items taken out of their menus and freed once control is back in the event loop: the
-  // item being chosen may be the one whose click rebuilds its menu. Those still alive when
-  // the window goes are freed with it.
-  std::vector<QPointer<QAction>> FRetiredMenuItems;
-  // The tree whose selection filled the Action menu and the pop-up; null when they are empty.
-  QTreeWidget* FMenuTree = nullptr;
-  void RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems);
-  void FreeRetiredMenuItems();
-  void EnableActionMenuTitle();
+  // forwarders, go after the merge
+  std::vector<std::unique_ptr<QAction>>& FActionMenuItems = FMainMenus->FActionMenuItems;
+  std::vector<std::unique_ptr<QAction>>& FPUMenuItems = FMainMenus->FPUMenuItems;
+  QTreeWidget*& FMenuTree = FMainMenus->FMenuTree;
+  void EnableActionMenuTitle() { FMainMenus->EnableActionMenuTitle(); }
   TOVPanelArray FOVPanels;
   int32_t FOVPanelOpenClose = -1;
   TOVPanelOpenCloseRequest FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprNone;
@@ -458,11 +438,6 @@ class TfmMain : public QMainWindow {
   int32_t FLastHighlightedSettingIndex = -1;
   TOVPanelArray FDetailPanels;
   TCustomDetailMode FCustomDetailMode = TCustomDetailMode::cdmDisplay;
-  int32_t FMainMenuItemIndex_Action = -1;
-  int32_t FMainMenuItemIndex_View = -1;
-  int32_t FMainMenuItemIndex_Help = -1;
-  int32_t FViewMenuItemIndex_ConfigurationFor = -1;
-  int32_t FViewMenuItemIndex_SettingDetail = -1;
   bool FAutoEnterEditMode = false;
   TConfigGroup* FCurrentConfigGroup = nullptr;  // not owned
   int32_t FMaxLabelEndPos = 0;
@@ -472,8 +447,6 @@ class TfmMain : public QMainWindow {
   std::array<std::pair<int32_t, int32_t>, 17> FApproxTextFontHeightWidths{};
   TOVButtonedComboBox* FContextDropDown = nullptr;  // child of paExtra_Properties
   bool FClearingDisplayedSettings = false;
-
-  TfmVERedavAbout* FAboutBox = nullptr;  // not owned
 
   // ---- Branch and local-keybox trees, their actions, the detail tree ----------------------
   // (BranchTrees.cpp, BranchActions.cpp, DetailView.cpp, DetailActions.cpp)

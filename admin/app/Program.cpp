@@ -16,7 +16,7 @@ namespace vrd {
 TVERedavProgram::TVERedavProgram(const std::vector<String>& AArguments)
     : FMainWindow(std::make_unique<TfmMain>(AArguments)) {
   FMainWindow->SetParamsDialog(new TfmParams(FMainWindow.get()));
-  FMainWindow->SetAboutBox(new TfmVERedavAbout(FMainWindow.get()));
+  FMainWindow->MainMenus().SetAboutBox(new TfmVERedavAbout(FMainWindow.get()));
 }
 
 TVERedavProgram::~TVERedavProgram() = default;

@@ -28,8 +28,9 @@ struct TfmMainInspector {
   static TOVButtonedComboBox* ContextDropDown(TfmMain& W) { return W.FContextDropDown; }
   static TOVValueListEditor* OverridesEditor(TfmMain& W) { return W.FOverridesByContextEditor; }
   static int32_t MenuPosition(const TfmMain& W, int32_t AWhich) {
-    const int32_t positions[] = {W.FMainMenuItemIndex_Action, W.FMainMenuItemIndex_View, W.FMainMenuItemIndex_Help,
-                                 W.FViewMenuItemIndex_ConfigurationFor, W.FViewMenuItemIndex_SettingDetail};
+    const TMainMenus& M = *W.FMainMenus;
+    const int32_t positions[] = {M.FMainMenuItemIndex_Action, M.FMainMenuItemIndex_View, M.FMainMenuItemIndex_Help,
+                                 M.FViewMenuItemIndex_ConfigurationFor, M.FViewMenuItemIndex_SettingDetail};
     return positions[AWhich];
   }
   // The window's height changed by ADelta as a resize would report it.

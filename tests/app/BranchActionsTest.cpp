@@ -27,7 +27,7 @@ TEST_F(TreesWindowTest, StartUpFillsBothTreesAndOffersTheRootItems) {
   EXPECT_EQ(TreeNodeKind(Window->tviewOVLocal->topLevelItem(0)), nkLocalRootUnselected);
 
   EXPECT_EQ(ActionItems(), (V{"Create Orvane Branch", "-", "Create OVGlobal.xml (disabled)"}));
-  EXPECT_EQ(MenuTexts(Window->PopupMenu1), ActionItems());
+  EXPECT_EQ(MenuTexts(Window->MainMenus().PopupMenu1), ActionItems());
   EXPECT_TRUE(Window->tviewDetail->isHidden());
 
   QTreeWidgetItem* finance = Select(central, {"Finance"});
@@ -299,16 +299,16 @@ TEST_F(TreesWindowTest, RightClicksOpenThePopUps) {
   QTreeWidget* central = Window->tviewOVBranch;
   QTreeWidgetItem* finance = NodeAt(central, {"Finance"});
   input::ClickNode(finance, Qt::RightButton);
-  ASSERT_TRUE(input::WaitFor([this] { return Window->PopupMenu1->isVisible(); }));
+  ASSERT_TRUE(input::WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
   EXPECT_EQ(central->currentItem(), finance);
-  EXPECT_EQ(MenuTexts(Window->PopupMenu1).front(), "Create SubBranch");
+  EXPECT_EQ(MenuTexts(Window->MainMenus().PopupMenu1).front(), "Create SubBranch");
   input::Key(Qt::Key_Escape);
-  ASSERT_TRUE(input::WaitFor([this] { return !Window->PopupMenu1->isVisible(); }));
+  ASSERT_TRUE(input::WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
   input::Click(central->viewport(), QPoint(5, central->viewport()->height() - 2), Qt::RightButton);
-  ASSERT_TRUE(input::WaitFor([this] { return Window->PopupMenu2->isVisible(); }));
+  ASSERT_TRUE(input::WaitFor([this] { return Window->MainMenus().PopupMenu2->isVisible(); }));
   EXPECT_EQ(central->currentItem(), finance);
   input::Key(Qt::Key_Escape);
-  EXPECT_TRUE(input::WaitFor([this] { return !Window->PopupMenu2->isVisible(); }));
+  EXPECT_TRUE(input::WaitFor([this] { return !Window->MainMenus().PopupMenu2->isVisible(); }));
 }
 
 }  // namespace

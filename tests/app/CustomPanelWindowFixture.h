@@ -69,14 +69,14 @@ struct TWindowHarness {
   // The Action menu as "caption" or "caption (off)" lines; separators as "-".
   std::string Menu() const {
     std::string text;
-    for (QAction* item : Window->Action1->actions())
+    for (QAction* item : Window->MainMenus().Action1->actions())
       text += item->isSeparator() ? "-\n" : item->text().toStdString() + (item->isEnabled() ? "" : " (off)") + "\n";
     return text;
   }
   // Chooses the Action menu item with that caption with the mouse, from the menu bar.
   void Click(const std::string& ACaption) {
     SCOPED_TRACE("Action menu:\n" + Menu());
-    input::ChooseFromMenuBar(Window->menuBar(), Window->Action1, ACaption);
+    input::ChooseFromMenuBar(Window->menuBar(), Window->MainMenus().Action1, ACaption);
   }
 };
 

@@ -342,11 +342,11 @@ TEST_F(TreesWindowTest, RightClickOnADetailLine) {
   QTreeWidget* detail = Window->tviewDetail;
   QTreeWidgetItem* line = NodeAt(detail, {});
   input::ClickNode(line, Qt::RightButton);
-  ASSERT_TRUE(input::WaitFor([this] { return Window->PopupMenu1->isVisible(); }));
+  ASSERT_TRUE(input::WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
   EXPECT_EQ(detail->currentItem(), line);
-  EXPECT_EQ(MenuTexts(Window->PopupMenu1), V{"Edit DefaultContext"});
+  EXPECT_EQ(MenuTexts(Window->MainMenus().PopupMenu1), V{"Edit DefaultContext"});
   input::Key(Qt::Key_Escape);
-  EXPECT_TRUE(input::WaitFor([this] { return !Window->PopupMenu1->isVisible(); }));
+  EXPECT_TRUE(input::WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
   }
 
   void ChooseFontSize(int ASize) {
-    ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->Font1, std::to_string(ASize) + " point");
+    ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().Font1, std::to_string(ASize) + " point");
   }
   TOVButtonedComboBox* ContextDropDown() { return TfmMainInspector::ContextDropDown(*Window); }
   // The context chosen from the drop-down's list with the mouse.
@@ -91,7 +91,7 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
 
 TEST_F(ExampleWindowTest, AWindowShrunkAndRestoredGetsItsPanelsItsSideAndItsTitleBack) {
   Make(u"OV Configuration");
-  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->ConfigurationFor1, "OV Local Keybox");
+  ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
   ASSERT_TRUE(Panel(1).ovpOpen);
   ClickNode(NodeAt(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"}));
   ASSERT_TRUE(Window->paDetailTitle->isVisible());
@@ -132,7 +132,7 @@ void ExpectRowsInView(TfmMain& AWindow, const std::string& AWhen) {
 
 TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanels) {
   Make(u"Finance");
-  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->SettingDetail1, "Config Source");
+  ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().SettingDetail1, "Config Source");
   Select(u"Ledger\tDatabase");
   ExpectRowsInView(*Window, "Config Source shown");
   // The other three opened with a click on their titles.
@@ -243,13 +243,13 @@ TEST_F(ExampleWindowTest, TheFontSizeItemsTickTheSizeThePopUpSets) {
   const auto fromPopup = [this](const std::string& ACaption) {
     QWidget* area = Window->tviewOVBranch->viewport();
     input::Click(area, QPoint(5, area->height() - 2), Qt::RightButton);
-    ASSERT_TRUE(WaitFor([this] { return Window->PopupMenu2->isVisible(); }));
-    ASSERT_TRUE(ClickItem(Window->PopupMenu2, ACaption));
-    ASSERT_TRUE(WaitFor([this] { return !Window->PopupMenu2->isVisible(); }));
+    ASSERT_TRUE(WaitFor([this] { return Window->MainMenus().PopupMenu2->isVisible(); }));
+    ASSERT_TRUE(ClickItem(Window->MainMenus().PopupMenu2, ACaption));
+    ASSERT_TRUE(WaitFor([this] { return !Window->MainMenus().PopupMenu2->isVisible(); }));
   };
   const auto ticked = [this] {
     std::string sizes;
-    for (QAction* item : Window->FontSizeItems)
+    for (QAction* item : Window->MainMenus().FontSizeItems)
       if (item->isChecked()) sizes += item->text().toStdString() + ";";
     return sizes;
   };
@@ -264,7 +264,7 @@ TEST_F(ExampleWindowTest, TheFontSizeItemsTickTheSizeThePopUpSets) {
 TEST_F(ExampleWindowTest, TheAboutBoxEndsBelowItsCloseButtonAsFarAsTheButtonStandsBelowTheLink) {
   Make(u"OV Configuration");
   auto* about = new TfmVERedavAbout(Window.get());
-  Window->SetAboutBox(about);
+  Window->MainMenus().SetAboutBox(about);
   int32_t below = -1, above = -1;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -274,7 +274,7 @@ TEST_F(ExampleWindowTest, TheAboutBoxEndsBelowItsCloseButtonAsFarAsTheButtonStan
     input::Click(about->BitBtn1);
   });
   watch.start(20);
-  ChooseFromMenuBar(Window->menuBar(), Window->Help1, "About");
+  ChooseFromMenuBar(Window->menuBar(), Window->MainMenus().Help1, "About");
   ASSERT_TRUE(WaitFor([about] { return !about->isVisible(); }));
   ASSERT_GE(below, 0);
   EXPECT_LE(below, above);

@@ -37,9 +37,9 @@ struct FolderTreeEventsTest : TreesWindowTest {
   // Right click on the node's line, then a click on the pop-up's item.
   void ChooseFromPopup(QTreeWidgetItem* ANode, const std::string& ACaption) {
     ClickNode(ANode, Qt::RightButton);
-    ASSERT_TRUE(WaitFor([this] { return Window->PopupMenu1->isVisible(); }));
-    ASSERT_TRUE(ClickItem(Window->PopupMenu1, ACaption)) << ACaption;
-    ASSERT_TRUE(WaitFor([this] { return !Window->PopupMenu1->isVisible(); }));
+    ASSERT_TRUE(WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
+    ASSERT_TRUE(ClickItem(Window->MainMenus().PopupMenu1, ACaption)) << ACaption;
+    ASSERT_TRUE(WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
   }
   static V Sorted(V AValues) {
     std::sort(AValues.begin(), AValues.end());

@@ -58,10 +58,10 @@ struct InputTargetsTest : TreesWindowTest {
   }
   // The pop-up menu's items while it is open, then closed with Escape.
   std::vector<std::string> PopupItems() {
-    EXPECT_TRUE(WaitFor([this] { return Window->PopupMenu1->isVisible(); }));
-    std::vector<std::string> items = MenuTexts(Window->PopupMenu1);
+    EXPECT_TRUE(WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
+    std::vector<std::string> items = MenuTexts(Window->MainMenus().PopupMenu1);
     Key(Qt::Key_Escape);
-    EXPECT_TRUE(WaitFor([this] { return !Window->PopupMenu1->isVisible(); }));
+    EXPECT_TRUE(WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
     return items;
   }
   // What a row's control shows.
@@ -250,7 +250,7 @@ TEST_F(LocalAndCentralTest, AHiddenPanelIsHiddenAndGivesUpTheFocus) {
   OpenLocalFolder();
   QTreeWidget* local = Window->tviewOVLocal;
   ASSERT_EQ(QApplication::focusWidget(), local);
-  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->ConfigurationFor1, "OV Local Keybox");
+  ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
   EXPECT_FALSE(Window->paOVLocal->isVisible());
   EXPECT_FALSE(local->isVisible());
   QWidget* focused = QApplication::focusWidget();
@@ -262,7 +262,7 @@ TEST_F(LocalAndCentralTest, AHiddenPanelIsHiddenAndGivesUpTheFocus) {
   Key(Qt::Key_Down);
   EXPECT_EQ(local->currentItem(), selected);
   // Shown again, the panel is there as before.
-  ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->ConfigurationFor1, "OV Local Keybox");
+  ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
   EXPECT_TRUE(local->isVisible());
   EXPECT_GT(local->height(), 0);
 }

@@ -31,9 +31,9 @@ struct MenuEventsTest : TreesWindowTest {
 
   // Chooses the Action menu's item: the menu opened with a click on its title, the item clicked.
   void ChooseByMouse(const std::string& ACaption) {
-    OpenFromMenuBar(Window->menuBar(), Window->Action1);
-    ASSERT_TRUE(ClickItem(Window->Action1, ACaption)) << ACaption;
-    ASSERT_TRUE(WaitFor([this] { return !Window->Action1->isVisible(); }));
+    OpenFromMenuBar(Window->menuBar(), Window->MainMenus().Action1);
+    ASSERT_TRUE(ClickItem(Window->MainMenus().Action1, ACaption)) << ACaption;
+    ASSERT_TRUE(WaitFor([this] { return !Window->MainMenus().Action1->isVisible(); }));
   }
   // Alt, which lights the menu bar's first title. After the bar was used with the mouse the
   // first Alt may light none (on the offscreen platform): a person then presses it again.
@@ -46,16 +46,16 @@ struct MenuEventsTest : TreesWindowTest {
     AltToMenuBar();
     Key(Qt::Key_Right);
     Key(Qt::Key_Down);
-    ASSERT_TRUE(WaitFor([this] { return Window->Action1->isVisible(); }));
-    ASSERT_TRUE(KeyToItem(Window->Action1, ACaption)) << ACaption;
-    ASSERT_TRUE(WaitFor([this] { return !Window->Action1->isVisible(); }));
+    ASSERT_TRUE(WaitFor([this] { return Window->MainMenus().Action1->isVisible(); }));
+    ASSERT_TRUE(KeyToItem(Window->MainMenus().Action1, ACaption)) << ACaption;
+    ASSERT_TRUE(WaitFor([this] { return !Window->MainMenus().Action1->isVisible(); }));
   }
   // Right click on the node's line, then a click on the pop-up's item.
   void ChooseFromPopup(QTreeWidgetItem* ANode, const std::string& ACaption) {
     ClickNode(ANode, Qt::RightButton);
-    ASSERT_TRUE(WaitFor([this] { return Window->PopupMenu1->isVisible(); }));
-    ASSERT_TRUE(ClickItem(Window->PopupMenu1, ACaption)) << ACaption;
-    ASSERT_TRUE(WaitFor([this] { return !Window->PopupMenu1->isVisible(); }));
+    ASSERT_TRUE(WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
+    ASSERT_TRUE(ClickItem(Window->MainMenus().PopupMenu1, ACaption)) << ACaption;
+    ASSERT_TRUE(WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
   }
   QTreeWidgetItem* Central(std::initializer_list<std::string> APath) { return NodeAt(Window->tviewOVBranch, APath); }
 };
@@ -103,10 +103,10 @@ struct FinancePanelTest : MenuEventsTest {
   // The Action menu's items while it is open, then closed with a second click on its title.
   std::vector<std::string> OpenActionItems() {
     QMenuBar* bar = Window->menuBar();
-    OpenFromMenuBar(bar, Window->Action1);
+    OpenFromMenuBar(bar, Window->MainMenus().Action1);
     std::vector<std::string> items = ActionItems();
-    input::Click(bar, bar->actionGeometry(Window->Action1->menuAction()).center());
-    EXPECT_TRUE(WaitFor([this] { return !Window->Action1->isVisible(); }));
+    input::Click(bar, bar->actionGeometry(Window->MainMenus().Action1->menuAction()).center());
+    EXPECT_TRUE(WaitFor([this] { return !Window->MainMenus().Action1->isVisible(); }));
     return items;
   }
   void ChooseByAnyWay(bool AKeys, const std::string& ACaption) {
@@ -162,11 +162,11 @@ TEST_F(FinancePanelTest, AnEmptyActionMenuLeavesTheWindowAsItWas) {
       Key(Qt::Key_Right);
       Key(Qt::Key_Down);
       QTest::qWait(50);
-      EXPECT_NE(QApplication::activePopupWidget(), Window->Action1);
+      EXPECT_NE(QApplication::activePopupWidget(), Window->MainMenus().Action1);
       Key(Qt::Key_Escape);
       Key(Qt::Key_Escape);
     } else {
-      input::Click(bar, bar->actionGeometry(Window->Action1->menuAction()).center());
+      input::Click(bar, bar->actionGeometry(Window->MainMenus().Action1->menuAction()).center());
       QTest::qWait(50);
     }
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << (keys ? "by keys" : "by mouse");
@@ -188,9 +188,9 @@ TEST_F(FinancePanelTest, AfterAnEditTheEmptyActionMenuStaysClosed) {
   input::Click(Window->sbtChange);
   ASSERT_TRUE(Window->sbtCancelChange->isVisible());
   input::Click(Window->sbtCancelChange);
-  EXPECT_FALSE(Window->Action1->menuAction()->isEnabled());
+  EXPECT_FALSE(Window->MainMenus().Action1->menuAction()->isEnabled());
   QMenuBar* bar = Window->menuBar();
-  input::Click(bar, bar->actionGeometry(Window->Action1->menuAction()).center());
+  input::Click(bar, bar->actionGeometry(Window->MainMenus().Action1->menuAction()).center());
   QTest::qWait(50);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   ClickNode(PanelNode({}));
@@ -309,7 +309,7 @@ struct MenuTableTest : MenuEventsTest {
     ASSERT_NE(ANode, nullptr);
     ClickNode(ANode);
     std::vector<std::string> captions;
-    for (QAction* item : Window->Action1->actions())
+    for (QAction* item : Window->MainMenus().Action1->actions())
       if (!item->isSeparator() && item->isEnabled()) captions.push_back(item->text().toStdString());
     for (const std::string& caption : captions) {
       ASSERT_TRUE(AExpected.contains(caption)) << caption;
@@ -320,7 +320,7 @@ struct MenuTableTest : MenuEventsTest {
       EXPECT_EQ(Taken(), expected) << "pop-up, " << caption;
     }
     // Separators are plain lines.
-    for (QAction* item : Window->PopupMenu1->actions()) {
+    for (QAction* item : Window->MainMenus().PopupMenu1->actions()) {
       if (item->isSeparator()) {
         EXPECT_TRUE(item->text().isEmpty());
       }
@@ -395,7 +395,7 @@ struct PanelMenuTableTest : CustomPanelWindow {
       if (popup && AOnce) break;
       QTreeWidgetItem* node = Node(APath);
       ASSERT_NE(node, nullptr) << Utf16ToUtf8(APath);
-      QMenu* menu = popup ? Window->PopupMenu1 : Window->Action1;
+      QMenu* menu = popup ? Window->MainMenus().PopupMenu1 : Window->MainMenus().Action1;
       if (popup) {
         ClickNode(node, Qt::RightButton);
       } else {
@@ -427,12 +427,12 @@ TEST_F(PanelMenuTableTest, EveryItemOfTheCustomPanelRunsItsOwnAction) {
   EXPECT_EQ(Selected(), u"Shop");
   // Collapse All, then Expand All: the pop-up offers the one that fits.
   ClickNode(Node(u"Shop"));
-  OpenFromMenuBar(Window->menuBar(), Window->Action1);
-  ASSERT_TRUE(ClickItem(Window->Action1, "Collapse All"));
+  OpenFromMenuBar(Window->menuBar(), Window->MainMenus().Action1);
+  ASSERT_TRUE(ClickItem(Window->MainMenus().Action1, "Collapse All"));
   EXPECT_FALSE(Tree()->topLevelItem(0)->isExpanded());
   ClickNode(Node(u"Shop"), Qt::RightButton);
-  ASSERT_TRUE(WaitFor([this] { return Window->PopupMenu1->isVisible(); }));
-  ASSERT_TRUE(ClickItem(Window->PopupMenu1, "Expand All"));
+  ASSERT_TRUE(WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
+  ASSERT_TRUE(ClickItem(Window->MainMenus().PopupMenu1, "Expand All"));
   EXPECT_TRUE(Tree()->topLevelItem(0)->isExpanded());
   EXPECT_EQ(Taken(), std::vector<std::string>());
 }

@@ -495,7 +495,7 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   // Hints and Overrides by Context opened with a click on their titles; Config Source shown
   // through View > "Setting Detail", which opens it.
   ClickTitle(Window->laTitle_Detail);
-  input::ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->SettingDetail1, "Config Source");
+  input::ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().SettingDetail1, "Config Source");
   ASSERT_TRUE(input::WaitFor([this] { return Window->laTitle_ConfigSource->isVisible(); }));
   ClickTitle(Window->laTitle_Context);
   SelectContext(1);

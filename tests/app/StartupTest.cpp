@@ -115,12 +115,12 @@ TEST_F(WindowTest, TitleNamesTheActiveCustomPanel) {
 
   const int32_t ledger = AddPanel("Ledger", 100);
   TfmMainInspector::SetPanelIndex(window, ledger);
-  window.SetApplicationTitle();
+  window.MainMenus().SetApplicationTitle();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav: Ledger Configuration"));
   EXPECT_EQ(ApplicationTitle(), u"VERedav: Ledger Configuration");
 
   TfmMainInspector::SetPanelIndex(window, 1);
-  window.SetApplicationTitle();
+  window.MainMenus().SetApplicationTitle();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav Config Manager"));
 }
 
@@ -133,24 +133,24 @@ TEST_F(WindowTest, MenusHoldTheFixedItemsInOrder) {
   for (int32_t which = 0; which < 5; ++which) EXPECT_EQ(TfmMainInspector::MenuPosition(window, which), positions[which]);
 
   QStringList view;
-  for (QAction* item : window.View1->actions()) view << item->text();
+  for (QAction* item : window.MainMenus().View1->actions()) view << item->text();
   EXPECT_EQ(view, (QStringList{"Configuration for", "Setting Detail", "Font"}));
-  EXPECT_EQ(window.File1->actions().value(0)->text(), QStringLiteral("&Exit"));
-  EXPECT_EQ(window.About1->text(), QStringLiteral("About"));
-  EXPECT_FALSE(window.LookForNewVersion1->isEnabled());
+  EXPECT_EQ(window.MainMenus().File1->actions().value(0)->text(), QStringLiteral("&Exit"));
+  EXPECT_EQ(window.MainMenus().About1->text(), QStringLiteral("About"));
+  EXPECT_FALSE(window.MainMenus().LookForNewVersion1->isEnabled());
 
   QStringList fonts;
-  for (QAction* item : window.Font1->actions())
+  for (QAction* item : window.MainMenus().Font1->actions())
     if (item->isChecked()) fonts << item->text();
   EXPECT_EQ(fonts, QStringList{"10 point"});
-  EXPECT_EQ(window.Font1->actions().size(), 7);
+  EXPECT_EQ(window.MainMenus().Font1->actions().size(), 7);
   // The start-up selects the central tree's root, whose items fill both menus.
-  EXPECT_EQ(window.Action1->actions().size(), window.PopupMenu1->actions().size());
+  EXPECT_EQ(window.MainMenus().Action1->actions().size(), window.MainMenus().PopupMenu1->actions().size());
 }
 
 TEST_F(WindowTest, DetailPanelsAfterStartUp) {
   TfmMain& window = Make();
-  const QAction* items[] = {window.Hints1, window.Variables1, window.ConfigSource1, window.OverridesByContext1};
+  const QAction* items[] = {window.MainMenus().Hints1, window.MainMenus().Variables1, window.MainMenus().ConfigSource1, window.MainMenus().OverridesByContext1};
   const bool shown[] = {true, true, false, true};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(items[i]->isChecked(), shown[i]) << i;
@@ -168,8 +168,8 @@ TEST_F(WindowTest, DetailPanelsAfterStartUp) {
 
 TEST_F(WindowTest, SettingDetailItemsHideAndShowTheirPanelsInOrder) {
   TfmMain& window = Make();
-  window.ConfigSource1->trigger();
-  EXPECT_TRUE(window.ConfigSource1->isChecked());
+  window.MainMenus().ConfigSource1->trigger();
+  EXPECT_TRUE(window.MainMenus().ConfigSource1->isChecked());
   EXPECT_FALSE(window.paConfigSource->isHidden());
   const int32_t closed = TfmMainInspector::ClosedHeight(window);
   EXPECT_EQ(window.paConfigSource->height(), ScaleForDpi(165));  // shown again, and opened
@@ -177,8 +177,8 @@ TEST_F(WindowTest, SettingDetailItemsHideAndShowTheirPanelsInOrder) {
   EXPECT_LT(window.paVariables->y(), window.paConfigSource->y());
   EXPECT_LT(window.paConfigSource->y(), window.paContextValues->y());
 
-  window.Hints1->trigger();
-  EXPECT_FALSE(window.Hints1->isChecked());
+  window.MainMenus().Hints1->trigger();
+  EXPECT_FALSE(window.MainMenus().Hints1->isChecked());
   EXPECT_TRUE(window.paDetail->isHidden());
   EXPECT_EQ(window.paLower->height(), 2 * closed + ScaleForDpi(165));
 }
@@ -186,12 +186,12 @@ TEST_F(WindowTest, SettingDetailItemsHideAndShowTheirPanelsInOrder) {
 TEST_F(WindowTest, ActionMenuAndPopUpMirrorEachOther) {
   TfmMain& window = Make();
   std::vector<QAction*> clicked;
-  const TfmMain::TMenuClickEvent record = [&](QAction* ASender) { clicked.push_back(ASender); };
-  window.ClearActionMenuItems();
-  window.AddActionMenuItem(u"Create Branch", record, true);
-  window.AddActionMenuItem(u"-", nullptr, true);
-  window.AddActionMenuItem(u"Delete Branch", record, false);
-  for (QMenu* menu : {window.Action1, window.PopupMenu1}) {
+  const TMainMenus::TMenuClickEvent record = [&](QAction* ASender) { clicked.push_back(ASender); };
+  window.MainMenus().ClearActionMenuItems();
+  window.MainMenus().AddActionMenuItem(u"Create Branch", record, true);
+  window.MainMenus().AddActionMenuItem(u"-", nullptr, true);
+  window.MainMenus().AddActionMenuItem(u"Delete Branch", record, false);
+  for (QMenu* menu : {window.MainMenus().Action1, window.MainMenus().PopupMenu1}) {
     const QList<QAction*> items = menu->actions();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Create Branch"));
@@ -201,14 +201,14 @@ TEST_F(WindowTest, ActionMenuAndPopUpMirrorEachOther) {
     EXPECT_EQ(clicked.back(), items[0]);
   }
   EXPECT_EQ(clicked.size(), 2u);
-  window.ClearActionMenuItems();
-  EXPECT_TRUE(window.Action1->actions().isEmpty());
-  EXPECT_TRUE(window.PopupMenu1->actions().isEmpty());
+  window.MainMenus().ClearActionMenuItems();
+  EXPECT_TRUE(window.MainMenus().Action1->actions().isEmpty());
+  EXPECT_TRUE(window.MainMenus().PopupMenu1->actions().isEmpty());
 }
 
 TEST_F(WindowTest, ConfigurationForItemsOpenAndHideTheirPanels) {
   TfmMain& window = Make();
-  const QList<QAction*> items = window.ConfigurationFor1->actions();
+  const QList<QAction*> items = window.MainMenus().ConfigurationFor1->actions();
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->text(), QStringLiteral("OV Configuration"));
   EXPECT_TRUE(items[0]->isChecked());
@@ -217,17 +217,17 @@ TEST_F(WindowTest, ConfigurationForItemsOpenAndHideTheirPanels) {
 
   items[1]->trigger();
   EXPECT_TRUE(Panel(1).ovpOpen);
-  EXPECT_FALSE(window.SettingDetail1->isEnabled());  // no custom panel is open
+  EXPECT_FALSE(window.MainMenus().SettingDetail1->isEnabled());  // no custom panel is open
 
-  window.ClearActionMenuItems();
-  window.AddActionMenuItem(u"Refresh", nullptr, true);
+  window.MainMenus().ClearActionMenuItems();
+  window.MainMenus().AddActionMenuItem(u"Refresh", nullptr, true);
   items[0]->trigger();
   EXPECT_FALSE(Panel(0).ovpVisible);
-  EXPECT_EQ(window.Action1->actions().size(), 1);  // panel 1 is still open
+  EXPECT_EQ(window.MainMenus().Action1->actions().size(), 1);  // panel 1 is still open
   items[1]->trigger();
   EXPECT_FALSE(Panel(1).ovpVisible);
-  EXPECT_TRUE(window.Action1->actions().isEmpty());
-  EXPECT_TRUE(window.PopupMenu1->actions().isEmpty());
+  EXPECT_TRUE(window.MainMenus().Action1->actions().isEmpty());
+  EXPECT_TRUE(window.MainMenus().PopupMenu1->actions().isEmpty());
 }
 
 TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
@@ -235,15 +235,15 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   ASSERT_TRUE(input::ShowActive(&window));
   // View > Font > the size, with the mouse.
   const auto choose = [&window](const std::string& ACaption) {
-    input::ChooseFromSubmenu(window.menuBar(), window.View1, window.Font1, ACaption);
+    input::ChooseFromSubmenu(window.menuBar(), window.MainMenus().View1, window.MainMenus().Font1, ACaption);
   };
   // The font-size pop-up of the tree, opened on its empty space.
   const auto fromPopup = [&window](const std::string& ACaption) {
     QWidget* area = window.tviewOVBranch->viewport();
     input::Click(area, QPoint(5, area->height() - 2), Qt::RightButton);
-    ASSERT_TRUE(input::WaitFor([&window] { return window.PopupMenu2->isVisible(); }));
-    ASSERT_TRUE(input::ClickItem(window.PopupMenu2, ACaption));
-    ASSERT_TRUE(input::WaitFor([&window] { return !window.PopupMenu2->isVisible(); }));
+    ASSERT_TRUE(input::WaitFor([&window] { return window.MainMenus().PopupMenu2->isVisible(); }));
+    ASSERT_TRUE(input::ClickItem(window.MainMenus().PopupMenu2, ACaption));
+    ASSERT_TRUE(input::WaitFor([&window] { return !window.MainMenus().PopupMenu2->isVisible(); }));
   };
   choose("12 point");
   EXPECT_EQ(window.font().pointSize(), 12);
@@ -251,16 +251,16 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   const QWidget* tree = window.tviewOVBranch;
   EXPECT_LE(tree->mapTo(window.paLHS, QPoint(0, tree->height())).y(), window.paLHS->height());
   int checked = 0;
-  for (QAction* item : window.FontSizeItems) checked += item->isChecked() ? 1 : 0;
+  for (QAction* item : window.MainMenus().FontSizeItems) checked += item->isChecked() ? 1 : 0;
   EXPECT_EQ(checked, 1);
-  EXPECT_TRUE(window.FontSizeItems[4]->isChecked());
+  EXPECT_TRUE(window.MainMenus().FontSizeItems[4]->isChecked());
 
   choose("14 point");
   fromPopup("Increase Font Size");
   EXPECT_EQ(window.font().pointSize(), 14);
   for (int i = 0; i < 8; ++i) fromPopup("Decrease Font Size");
   EXPECT_EQ(window.font().pointSize(), 8);
-  EXPECT_TRUE(window.FontSizeItems[0]->isChecked());  // the pop-up moves the mark too
+  EXPECT_TRUE(window.MainMenus().FontSizeItems[0]->isChecked());  // the pop-up moves the mark too
 }
 
 }  // namespace

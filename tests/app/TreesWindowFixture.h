@@ -99,7 +99,7 @@ struct TreesWindowTest : ::testing::Test {
   // clicked, which gives the tree the focus.
   void EnterLocalTree() {
     if (Window->tviewOVLocal->height() == 0) {
-      input::ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->ConfigurationFor1, "OV Local Keybox");
+      input::ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
       ASSERT_TRUE(input::WaitFor([this] { return Window->tviewOVLocal->height() > 0; }));
     }
     QTreeWidget* local = Window->tviewOVLocal;
@@ -122,11 +122,11 @@ struct TreesWindowTest : ::testing::Test {
                                             : action->text().toStdString() + (action->isEnabled() ? "" : " (disabled)"));
     return texts;
   }
-  std::vector<std::string> ActionItems() const { return MenuTexts(Window->Action1); }
+  std::vector<std::string> ActionItems() const { return MenuTexts(Window->MainMenus().Action1); }
 
   // Chooses the Action menu item with that caption: the menu opened from the menu bar and
   // the item clicked, with the mouse.
-  void Click(const std::string& ACaption) { input::ChooseFromMenuBar(Window->menuBar(), Window->Action1, ACaption); }
+  void Click(const std::string& ACaption) { input::ChooseFromMenuBar(Window->menuBar(), Window->MainMenus().Action1, ACaption); }
   void Answer(std::vector<std::pair<std::string, std::string>> AValues) {
     ParamAnswers.push_back({1, std::move(AValues)});
   }

@@ -118,7 +118,7 @@ struct PanelLayoutTest : CustomPanelWindow {
   }
   // View > Font > "N point", chosen with the mouse.
   void ChooseFontSize(int ASize) {
-    ChooseFromSubmenu(Window->menuBar(), Window->View1, Window->Font1, std::to_string(ASize) + " point");
+    ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().Font1, std::to_string(ASize) + " point");
   }
 };
 

@@ -2,14 +2,16 @@
 // panels of View > "Configuration for", and the window title.
 #include <QAction>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QMenuBar>
 
 #include "admin/app/AboutBox.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/Guard.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/menus/MainMenus.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
+#include "admin/app/WindowShared.h"
 #include "admin/controls/ControlTag.h"
 
 namespace vrd {
@@ -24,7 +26,8 @@ QAction* AddItem(QMenu* AMenu, const char16_t* ACaption, intptr_t ATag = 0) {
 
 // A menu item of the recorded kind, captioned ACaption; "-" gives a separator, which has no
 // text (styles draw a separator's text).
-std::unique_ptr<QAction> NewMenuItem(const String& ACaption, const TfmMain::TMenuClickEvent& AOnClick, bool AEnabled) {
+std::unique_ptr<QAction> NewMenuItem(const String& ACaption, const TMainMenus::TMenuClickEvent& AOnClick,
+                                     bool AEnabled) {
   auto item = std::make_unique<QAction>();
   if (ACaption == kSMenuSeparator) item->setSeparator(true);
   else item->setText(ToQString(ACaption));
@@ -42,12 +45,17 @@ int32_t PositionOf(const QWidget* AMenu, const QAction* AItem) {
 
 }  // namespace
 
-void TfmMain::CreateMenus() {
-  QMenuBar* MainMenu1 = menuBar();
+TMainMenus::TMainMenus(TWindowShared& AShared, QMainWindow* AWindow) : FShared(AShared), FWindow(AWindow) {}
+
+TMainMenus::~TMainMenus() = default;
+
+void TMainMenus::CreateMenus(QMenu*& popupAddOverride, QAction*& AddOverride1, QMenu*& popupRemoveOverride,
+                             QAction*& RemoveOverride1) {
+  QMenuBar* MainMenu1 = FWindow->menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   File1 = MainMenu1->addMenu(ToQString(kSMenuFile));
   Exit1 = AddItem(File1, kSMenuExit);
-  connect(Exit1, &QAction::triggered, this, Guard([this] { Exit1Click(); }));
+  QObject::connect(Exit1, &QAction::triggered, FWindow, Guard([this] { Exit1Click(); }));
 
   Action1 = MainMenu1->addMenu(ToQString(kSMenuAction));
   EnableActionMenuTitle();
@@ -61,58 +69,60 @@ void TfmMain::CreateMenus() {
   OverridesByContext1 = AddItem(SettingDetail1, kSDetailOverridesTitle, 4);
   for (QAction* item : SettingDetail1->actions()) {
     item->setCheckable(true);
-    connect(item, &QAction::triggered, this, Guard([this, item] { DetailPanelToggleVisible(item); }));
+    QObject::connect(item, &QAction::triggered, FWindow,
+                     Guard([this, item] { OnDetailPanelToggleVisible(item); }));
   }
   Font1 = View1->addMenu(ToQString(kSMenuFont));
   for (size_t i = 0; i < FontSizeItems.size(); ++i) {
     QAction* item = AddItem(Font1, kSMenuFontSizes[i], static_cast<intptr_t>(8 + i));
     item->setCheckable(true);
     item->setChecked(i == 2);
-    connect(item, &QAction::triggered, this, Guard([this, item] { SetFontSizeClick(item); }));
+    QObject::connect(item, &QAction::triggered, FWindow, Guard([this, item] { OnSetFontSize(item); }));
     FontSizeItems[i] = item;
   }
 
   Help1 = MainMenu1->addMenu(ToQString(kSMenuHelp));
   About1 = AddItem(Help1, kSMenuAbout);
-  connect(About1, &QAction::triggered, this, Guard([this] { About1Click(); }));
+  QObject::connect(About1, &QAction::triggered, FWindow, Guard([this] { About1Click(); }));
   LookForNewVersion1 = AddItem(Help1, kSMenuLookForNewVersion);
   LookForNewVersion1->setEnabled(false);
 
-  PopupMenu1 = new QMenu(this);
+  PopupMenu1 = new QMenu(FWindow);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  PopupMenu2 = new QMenu(this);
+  PopupMenu2 = new QMenu(FWindow);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
   IncreaseFontSize1 = AddItem(PopupMenu2, kSMenuIncreaseFontSize);
   DecreaseFontSize1 = AddItem(PopupMenu2, kSMenuDecreaseFontSize);
-  connect(IncreaseFontSize1, &QAction::triggered, this, Guard([this] { IncreaseFontSize1Click(); }));
-  connect(DecreaseFontSize1, &QAction::triggered, this, Guard([this] { DecreaseFontSize1Click(); }));
-  popupAddOverride = new QMenu(this);
+  QObject::connect(IncreaseFontSize1, &QAction::triggered, FWindow, Guard([this] { OnIncreaseFontSize(); }));
+  QObject::connect(DecreaseFontSize1, &QAction::triggered, FWindow, Guard([this] { OnDecreaseFontSize(); }));
+  popupAddOverride = new QMenu(FWindow);
   popupAddOverride->setObjectName(QStringLiteral("popupAddOverride"));
   AddOverride1 = AddItem(popupAddOverride, kSMenuAddOverride);
-  popupRemoveOverride = new QMenu(this);
+  popupRemoveOverride = new QMenu(FWindow);
   popupRemoveOverride->setObjectName(QStringLiteral("popupRemoveOverride"));
   RemoveOverride1 = AddItem(popupRemoveOverride, kSMenuRemoveOverride);
 }
 
-void TfmMain::RecordMenuPositions() {
-  FMainMenuItemIndex_Action = PositionOf(menuBar(), Action1->menuAction());
-  FMainMenuItemIndex_View = PositionOf(menuBar(), View1->menuAction());
-  FMainMenuItemIndex_Help = PositionOf(menuBar(), Help1->menuAction());
+void TMainMenus::RecordMenuPositions() {
+  FMainMenuItemIndex_Action = PositionOf(FWindow->menuBar(), Action1->menuAction());
+  FMainMenuItemIndex_View = PositionOf(FWindow->menuBar(), View1->menuAction());
+  FMainMenuItemIndex_Help = PositionOf(FWindow->menuBar(), Help1->menuAction());
   FViewMenuItemIndex_ConfigurationFor = PositionOf(View1, ConfigurationFor1->menuAction());
   FViewMenuItemIndex_SettingDetail = PositionOf(View1, SettingDetail1->menuAction());
 }
 
-void TfmMain::SetApplicationTitle() {
+void TMainMenus::SetApplicationTitle() {
+  const TOVPanelArray& FOVPanels = OnGetPanels();
   const bool custom = FShared.FOVPanelIndex > 1 && FShared.FOVPanelIndex < static_cast<int32_t>(FOVPanels.size());
   const String title = custom ? kSCustomPanelTitlePrefix + FOVPanels[static_cast<size_t>(FShared.FOVPanelIndex)].ovpName +
                                     kSCustomPanelTitleSuffix
                               : String(kSApplicationTitle);
   SetApplicationTitleText(title);
-  setWindowTitle(ToQString(title));
+  FWindow->setWindowTitle(ToQString(title));
   QCoreApplication::processEvents();
 }
 
-void TfmMain::AddActionMenuItem(const String& ACaption, TMenuClickEvent AOnClick, bool AEnabled) {
+void TMainMenus::AddActionMenuItem(const String& ACaption, TMenuClickEvent AOnClick, bool AEnabled) {
   FActionMenuItems.push_back(NewMenuItem(ACaption, AOnClick, AEnabled));
   Action1->addAction(FActionMenuItems.back().get());
   FPUMenuItems.push_back(NewMenuItem(ACaption, AOnClick, AEnabled));
@@ -120,11 +130,16 @@ void TfmMain::AddActionMenuItem(const String& ACaption, TMenuClickEvent AOnClick
   EnableActionMenuTitle();
 }
 
+void TMainMenus::EnableActionMenuItem(size_t AIndex, bool AEnabled) {
+  FActionMenuItems.at(AIndex)->setEnabled(AEnabled);
+  FPUMenuItems.at(AIndex)->setEnabled(AEnabled);
+}
+
 // An Action menu without items has its title disabled: opened, the empty menu would be an
 // invisible pop-up that swallows the next click or key.
-void TfmMain::EnableActionMenuTitle() { Action1->menuAction()->setEnabled(!FActionMenuItems.empty()); }
+void TMainMenus::EnableActionMenuTitle() { Action1->menuAction()->setEnabled(!FActionMenuItems.empty()); }
 
-void TfmMain::RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems) {
+void TMainMenus::RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems) {
   std::erase_if(FRetiredMenuItems, [](const QPointer<QAction>& AItem) { return AItem.isNull(); });
   for (std::unique_ptr<QAction>& item : AItems) {
     FRetiredMenuItems.emplace_back(item.get());
@@ -133,12 +148,12 @@ void TfmMain::RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems) {
   AItems.clear();
 }
 
-void TfmMain::FreeRetiredMenuItems() {
+void TMainMenus::FreeRetiredMenuItems() {
   for (const QPointer<QAction>& item : FRetiredMenuItems) delete item.data();
   FRetiredMenuItems.clear();
 }
 
-void TfmMain::ClearActionMenuItems() {
+void TMainMenus::ClearActionMenuItems() {
   Action1->clear();
   PopupMenu1->clear();
   RetireMenuItems(FActionMenuItems);
@@ -147,13 +162,14 @@ void TfmMain::ClearActionMenuItems() {
   EnableActionMenuTitle();
 }
 
-void TfmMain::ClearPanelsMenuItems() {
+void TMainMenus::ClearPanelsMenuItems() {
   ConfigurationFor1->clear();
   RetireMenuItems(FPanelsMenuItems);
 }
 
-void TfmMain::PopulatePanelsMenu() {
+void TMainMenus::PopulatePanelsMenu() {
   ClearPanelsMenuItems();
+  const TOVPanelArray& FOVPanels = OnGetPanels();
   for (size_t i = 0; i < FOVPanels.size(); ++i) {
     auto item = NewMenuItem(FOVPanels[i].ovpName, [this](QAction* ASender) { PanelsMenuItemClick(ASender); }, true);
     SetControlTag(item.get(), static_cast<intptr_t>(i));
@@ -164,10 +180,11 @@ void TfmMain::PopulatePanelsMenu() {
   }
 }
 
-void TfmMain::PanelsMenuItemClick(QAction* Sender) {
+void TMainMenus::PanelsMenuItemClick(QAction* Sender) {
   const auto index = static_cast<int32_t>(GetControlTag(Sender));
-  if (Sender->isChecked()) OVPanelOpen(index);
-  else OVPanelHide(index);
+  if (Sender->isChecked()) OnPanelOpen(index);
+  else OnPanelHide(index);
+  const TOVPanelArray& FOVPanels = OnGetPanels();
   bool anyOpen = false;
   bool customOpen = false;
   for (size_t i = 0; i < FOVPanels.size(); ++i) {
@@ -178,9 +195,9 @@ void TfmMain::PanelsMenuItemClick(QAction* Sender) {
   SettingDetail1->setEnabled(customOpen);
 }
 
-void TfmMain::Exit1Click() { close(); }
+void TMainMenus::Exit1Click() { FWindow->close(); }
 
-void TfmMain::About1Click() {
+void TMainMenus::About1Click() {
   if (FAboutBox != nullptr) FAboutBox->exec();
 }
 
