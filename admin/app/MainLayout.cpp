@@ -28,23 +28,10 @@ namespace vrd {
 namespace {
 
 constexpr TColor kSideColor = 13160660;
-constexpr TColor kSplitterColor = 10000536;
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
 }  // namespace
-
-TPanelParts TfmMain::CreateBuiltInPanel(const QString& ASuffix) {
-  TPanelParts parts =
-      CreatePanelParts(paLHS, QStringLiteral("pa") + ASuffix.mid(1), QStringLiteral("paTitleBar") + ASuffix, ASuffix, 338);
-  SetControlHeight(parts.Main, S(200));
-  SetControlHeight(parts.Extra, S(kExtraHeight));
-  SetControlColor(parts.Extra, clWindow);
-  parts.Tree = new QTreeWidget(parts.Content);
-  SetupTreeView(parts.Tree, FShared.ImageList1, true);
-  SetAlign(parts.Tree, TAlign::alClient);
-  return parts;
-}
 
 TPanelParts TfmMain::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
   return CreatePanelParts(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
@@ -80,25 +67,9 @@ void TfmMain::CreateControls() {
   SetAlign(Panel2, TAlign::alClient);
 
   // The left-hand side with the two built-in panels.
-  paLHS = new TPanel(Panel2, QStringLiteral("paLHS"));
-  paLHS->resize(S(338), S(800));
-  paLHS->setMinimumWidth(S(113));
-  SetControlColor(paLHS, kSideColor);
-  SetAlign(paLHS, TAlign::alLeft);
-  std::tie(paOVRoot, paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot, imgArrowDown_OVRoot, laTitle_OVRoot,
-           laMouseOver_OVRoot, paDetail_OVRoot, paExtra_OVRoot, tviewOVBranch) =
-      CreateBuiltInPanel(QStringLiteral("_OVRoot")).Values();
+  std::tie(tviewOVBranch, tviewOVLocal) = FAccordion->CreateControls(Panel2);
   tviewOVBranch->setObjectName(QStringLiteral("tviewOVBranch"));
-  std::tie(paOVLocal, paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal, imgArrowDown_OVLocal,
-           laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal, paExtra_OVLocal, tviewOVLocal) =
-      CreateBuiltInPanel(QStringLiteral("_OVLocal")).Values();
   tviewOVLocal->setObjectName(QStringLiteral("tviewOVLocal"));
-
-  Splitter1 = new TSplitter(Panel2, QStringLiteral("Splitter1"), paLHS);
-  Splitter1->resize(S(3), S(800));
-  SetControlColor(Splitter1, kSplitterColor);
-  SetAlign(Splitter1, TAlign::alLeft);
-  Splitter1->OnMoved = Guard([this] { Splitter1Moved(); });
 
   // The right-hand side.
   Panel4 = new TPanel(Panel2, QStringLiteral("Panel4"));
@@ -238,16 +209,7 @@ void TfmMain::CreateControls() {
   SetAlign(meSettingContext, TAlign::alClient);
 
   // The splitter latch stands over the splitter.
-  imgSplitterLatch = MakeImage(Panel2, QStringLiteral("imgSplitterLatch"), SplitterLatchPicture(QSize(5, 50), false));
-  imgSplitterLatchOn = MakeImage(Panel2, QStringLiteral("imgSplitterLatchOn"), SplitterLatchPicture(QSize(5, 50), true));
-  imgSplitterLatchOn->hide();
-  laImgSplitterLatchOn = MakeLabel(Panel2, QStringLiteral("laImgSplitterLatchOn"), QStringLiteral("laImgSplitterLatchOn"), 0, 0);
-  laImgSplitterLatchOn->setCursor(Qt::PointingHandCursor);
-  laImgSplitterLatchOn->hide();
-  imgSplitterLatch->setMouseTracking(true);
-  TControlEvents::Of(imgSplitterLatch).OnMouseMove = [this](QWidget*, const TMouseArgs&) { imgSplitterLatchMouseMove(); };
-  TControlEvents::Of(laImgSplitterLatchOn).OnClick = [this](QWidget*) { imgSplitterLatchClick(); };
-  TControlEvents::Of(laImgSplitterLatchOn).OnMouseLeave = [this](QWidget*) { laImgSplitterLatchOnMouseLeave(); };
+  FAccordion->CreateSplitterLatch(Panel2);
 
   // The built-in trees and the Variables tree report to the window.
   for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal}) {

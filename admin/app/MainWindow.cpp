@@ -21,6 +21,7 @@
 #include "Source/map/OrvanixSetup.h"
 #include "admin/app/AlignPanel.h"
 #include "admin/app/AppMessages.h"
+#include "admin/app/ControlEvents.h"
 #include "admin/app/Guard.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
@@ -91,10 +92,13 @@ class TDialogReturn : public QObject {
 }  // namespace
 
 TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
-    : QMainWindow(AParent), FMainMenus(std::make_unique<TMainMenus>(FShared, this)) {
+    : QMainWindow(AParent),
+      FMainMenus(std::make_unique<TMainMenus>(FShared, this)),
+      FAccordion(std::make_unique<TAccordion>(FShared)) {
   FShared.FWindow = this;
   CreateControls();
   WireMainMenus();
+  WireAccordion();
   new TDialogReturn(this);
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
@@ -139,12 +143,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   FOVKeyedFile = nullptr;
   FLocalKeyboxAdminRoot.clear();
 
-  FOVPanelClosedHeight = paTitleBar_OVRoot->height();
-  laImgSplitterLatchOn->clear();
-  laImgSplitterLatchOn->resize(5, 50);
-  SetControlWidth(Splitter1, 5);
-  imgSplitterLatch->resize(Splitter1->width(), imgSplitterLatch->height());
-  PositionSplitterLatch();
+  FAccordion->InitControls();
 
   // tviewDetail fills its parent through its alignment.
   FillNodeSpecs();
@@ -165,20 +164,20 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   if (last <= 1) {
     // The built-in panel asked for: the local one when it alone is on the command line.
     const int32_t asked = !FOVPanels[0].ovpInCommandLine && FOVPanels[1].ovpInCommandLine ? 1 : 0;
-    if (asked != 0) OVPanelClose(0);
-    OVPanelOpen(asked);
+    if (asked != 0) FAccordion->OVPanelClose(0);
+    FAccordion->OVPanelOpen(asked);
     FShared.FOVPanelIndex = asked;
   } else {
-    OVPanelClose(0);
-    OVPanelOpen(last);
+    FAccordion->OVPanelClose(0);
+    FAccordion->OVPanelOpen(last);
     FShared.FOVPanelIndex = last;
   }
   paLower->setVisible(FShared.FOVPanelIndex > 1);
   for (int32_t i = 0; i < 2; ++i)
-    if (!FOVPanels[static_cast<size_t>(i)].ovpInCommandLine) OVPanelHide(i);
+    if (!FOVPanels[static_cast<size_t>(i)].ovpInCommandLine) FAccordion->OVPanelHide(i);
 
   FMainMenus->SetApplicationTitle();
-  FLastFormHeight = height();
+  FAccordion->RecordFormHeight();
 
   InitDetailPanels();
   for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelClose(i);
@@ -306,16 +305,8 @@ void TfmMain::CreateOverridesEditor() {
 
 void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
   FOVPanels.clear();
-  FOVPanels.push_back(NewPanelRecord(kSPanelOVConfiguration,
-                                     {paOVRoot, paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot,
-                                      imgArrowDown_OVRoot, laTitle_OVRoot, laMouseOver_OVRoot, paDetail_OVRoot,
-                                      paExtra_OVRoot, tviewOVBranch},
-                                     200));
-  FOVPanels.push_back(NewPanelRecord(kSPanelOVLocalKeybox,
-                                     {paOVLocal, paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal,
-                                      imgArrowDown_OVLocal, laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal,
-                                      paExtra_OVLocal, tviewOVLocal},
-                                     200));
+  FOVPanels.push_back(NewPanelRecord(kSPanelOVConfiguration, FAccordion->BuiltInPanel(0, tviewOVBranch), 200));
+  FOVPanels.push_back(NewPanelRecord(kSPanelOVLocalKeybox, FAccordion->BuiltInPanel(1, tviewOVLocal), 200));
 
   for (const String& argument : AArguments) {
     if (SameText(argument, kSPanelOVConfiguration)) FOVPanels[0].ovpInCommandLine = true;
@@ -328,7 +319,7 @@ void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
                                     [](const TOVPanel& APanel) { return APanel.ovpInCommandLine; });
   if (!anyNamed) FOVPanels[0].ovpInCommandLine = true;
 
-  for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) InitOVPanel(i);
+  for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) FAccordion->InitOVPanel(i);
   SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alClient);
 }
 
@@ -351,31 +342,6 @@ void TfmMain::AddCommandLineBranch(const String& ABranch) {
   if (index < 0) return;
   InitCustomPanelSpec(index);
   FOVPanels[static_cast<size_t>(index)].ovpInCommandLine = true;
-}
-
-void TfmMain::InitOVPanel(int32_t I) {
-  TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
-  SetControlTag(panel.ovpPanelMain, I);
-  panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
-  panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
-  panel.ovpPanelTitleArrowRight->show();
-  if (QLabel* resize = panel.ovpPanelTitleResize) {
-    resize->clear();
-    const QRect title = panel.ovpPanelTitleText->geometry();
-    resize->setGeometry(title.left() + title.width(), 0, panel.ovpPanelTitle->width() - (title.left() + title.width()),
-                        FOVPanelClosedHeight);
-  }
-  panel.ovpOpen = false;
-  SetTreeTabStop(panel, false);
-  SetControlTag(panel.ovpPanelTreeView, I);
-  panel.ovpVisible = true;
-  panel.ovpHeight = FOVPanelClosedHeight;
-  WireTitleBar(panel, false);
-  // A custom panel built already keeps what its build found: its document is expanded.
-  if (panel.ovpCustomPanelSpec == nullptr) {
-    panel.ovpXmlPanelSpecExpanded = false;
-    panel.ovpLastRefreshHadError = false;
-  }
 }
 
 void TfmMain::InitDetailPanels() {
@@ -409,6 +375,21 @@ void TfmMain::InitDetailPanels() {
   }
 }
 
+void TfmMain::WireTitleBar(const TOVPanel& APanel, bool ADetailPanel) {
+  if (!ADetailPanel) {
+    FAccordion->WireTitleBar(APanel);
+    return;
+  }
+  TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
+  TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
+  TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
+  text.OnClick = [this](QWidget* ASender) { DetailPanelTitleTextClick(ASender); };
+  text.OnMouseEnter = [this](QWidget* ASender) { DetailPanelTitleMouseEnter(ASender); };
+  text.OnMouseLeave = [this](QWidget* ASender) { DetailPanelTitleMouseLeave(ASender); };
+  right.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowRightClick(ASender); };
+  down.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowDownClick(ASender); };
+}
+
 void TfmMain::RealignClient() {
   if (QLayout* frame = layout()) {
     frame->invalidate();
@@ -421,7 +402,7 @@ void TfmMain::resizeEvent(QResizeEvent* AEvent) {
   QMainWindow::resizeEvent(AEvent);
   Guarded([this] {
     KeepDetailSideWidth();
-    FormResize();
+    FAccordion->FormResize();
     KeepPageRoom(-1);
   });
 }
@@ -492,6 +473,16 @@ void TfmMain::UnHideDetail(bool AllowDetailPanels) {
   laChangeAddPhrase->setText(ToQString(kSView));
   SetFontColor(laChangeAddPhrase, clSilver);
   laChangeAddPhrase->adjustSize();
+}
+
+void TfmMain::CentreDetailTitle() {
+  QFont font = laDetailTitle->font();
+  font.setBold(false);
+  font.setPointSize(10);
+  laDetailTitle->setFont(font);
+  laDetailTitle->adjustSize();
+  laDetailTitle->move(std::max((paDetailTitle->width() - laDetailTitle->width()) / 2, ScaleForDpi(1)),
+                      laDetailTitle->y());
 }
 
 void TfmMain::SetDetailCaption(const String& S) {

@@ -27,6 +27,7 @@
 #include "admin/app/TreeActionItems.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/WindowShared.h"
+#include "admin/app/accordion/Accordion.h"
 #include "admin/app/menus/MainMenus.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/PanelRecord.h"
@@ -105,7 +106,9 @@ class TfmMain : public QMainWindow {
   // The control that stands for setting row N; null for -1 or a row outside the page.
   QWidget* SettingRowControl(int32_t N) const;
   QScrollArea* Get_paPropertyValues() const { return paPropertyValues; }
-  TOVPanelArray& Get_OVPanels() { return FOVPanels; }
+  TOVPanelArray& Get_OVPanels() { return FOVPanels; }  // forwarder, goes after the merge
+  // The left-hand panels, the splitter and its latch, the font size.
+  TAccordion& Accordion() { return *FAccordion; }
   int32_t Get_OVPanelIndex() const { return FShared.FOVPanelIndex; }
 
   // ---- Menus and title ------------------------------------------------------------------
@@ -115,42 +118,19 @@ class TfmMain : public QMainWindow {
     FMainMenus->AddActionMenuItem(ACaption, std::move(AOnClick), AEnabled);
   }
   void ClearActionMenuItems() { FMainMenus->ClearActionMenuItems(); }
-  void PositionSplitterLatch();
+  void PositionSplitterLatch() { FAccordion->PositionSplitterLatch(); }  // forwarder, goes after the merge
 
   void tviewVariablesEnter();
 
-  // ---- Left-hand panels (Accordion.cpp) -------------------------------------------------
-  int32_t NextOpenPanelDown(int32_t I) const;
-  int32_t NextOpenPanelUp(int32_t I) const;
-  void OVPanelOpen(int32_t Index);
-  void OVPanelClose(int32_t Index);
-  void OVPanelHide(int32_t Index);
-  void ApplyPanelOpenCloseRequest();
+  // ---- Left-hand panels (accordion/Accordion.cpp) -----------------------------------------
+  // forwarders, go after the merge
+  void OVPanelOpen(int32_t Index) { FAccordion->OVPanelOpen(Index); }
+  void OVPanelHide(int32_t Index) { FAccordion->OVPanelHide(Index); }
+  void SetFontSizeClick(QAction* Sender) { FAccordion->SetFontSizeClick(Sender); }
+  void IncreaseFontSize1Click() { FAccordion->IncreaseFontSize1Click(); }
+  void DecreaseFontSize1Click() { FAccordion->DecreaseFontSize1Click(); }
 
-  // Title-bar events; Sender is a control of the title bar, whose parent is the main panel
-  // (its Tag is the panel's index). The same holds for the detail panels.
-  void OVPanelTitleMouseEnter(QWidget* Sender);
-  void OVPanelTitleMouseLeave(QWidget* Sender);
-  void OVPanelTitleArrowRightClick(QWidget* Sender);
-  void OVPanelTitleArrowDownClick(QWidget* Sender);
-  void OVPanelTitleTextClick(QWidget* Sender);
-  // Y is in the resize strip's coordinates.
-  void OVPanelTitleResizeMouseDown(QWidget* Sender, int32_t Y);
-  void OVPanelTitleResizeMouseMove(QWidget* Sender, int32_t Y);
-  void OVPanelTitleResizeMouseUp(QWidget* Sender);
-  void OVPanelTitleResizeMouseEnter(QWidget* Sender);
-  void OVPanelTitleResizeMouseLeave(QWidget* Sender);
-
-  void FormResize();
-  void Splitter1Moved();
   void CentreDetailTitle();
-  void imgSplitterLatchMouseMove();
-  void imgSplitterLatchClick();
-  void laImgSplitterLatchOnMouseLeave();
-  // View > "Font" items (their Tag is the size) and the items of PopupMenu2.
-  void SetFontSizeClick(QAction* Sender);
-  void IncreaseFontSize1Click();
-  void DecreaseFontSize1Click();
 
   // ---- Detail panels (DetailPanels.cpp) -------------------------------------------------
   void DetailPanelOpen(int32_t Index);
@@ -206,31 +186,8 @@ class TfmMain : public QMainWindow {
   TPanel* Panel7;
   QStatusBar* StatusBar1;
   TPanel* Panel2;
-  TPanel* paLHS;
-  TPanel* paOVRoot;
-  TPanel* paTitleBar_OVRoot;
-  QLabel* imgTitleBar_OVRoot;
-  QLabel* imgArrowRight_OVRoot;
-  QLabel* imgArrowDown_OVRoot;
-  QLabel* laTitle_OVRoot;
-  QLabel* laMouseOver_OVRoot;
-  TPanel* paDetail_OVRoot;
-  TPanel* paExtra_OVRoot;
   QTreeWidget* tviewOVBranch;
-  TPanel* paOVLocal;
-  TPanel* paTitleBar_OVLocal;
-  QLabel* imgTitleBar_OVLocal;
-  QLabel* imgArrowRight_OVLocal;
-  QLabel* imgArrowDown_OVLocal;
-  QLabel* laTitle_OVLocal;
-  QLabel* laMouseOver_OVLocal;
-  TPanel* paDetail_OVLocal;
-  TPanel* paExtra_OVLocal;
   QTreeWidget* tviewOVLocal;
-  TSplitter* Splitter1;
-  QLabel* imgSplitterLatch;
-  QLabel* imgSplitterLatchOn;
-  QLabel* laImgSplitterLatchOn;
   TPanel* Panel4;
   TPanel* paDetailTitle;
   QLabel* laDetailTitle;
@@ -362,7 +319,10 @@ class TfmMain : public QMainWindow {
   void FormCreate(const std::vector<String>& AArguments);
   void FormDestroy();
   void CreateControls();
-  TPanelParts CreateBuiltInPanel(const QString& ASuffix);
+  // The accordion's events (WireAccordion.cpp).
+  void WireAccordion();
+  // forwarder, goes after the merge
+  TPanelParts CreateBuiltInPanel(const QString& ASuffix) { return FAccordion->CreateBuiltInPanel(ASuffix); }
   TPanelParts CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
   void ScaleImages();
   void CreateContextDropDown();
@@ -371,33 +331,16 @@ class TfmMain : public QMainWindow {
   void InitOVPanels(const std::vector<String>& AArguments);
   // Loads the custom panel of a branch named on the command line.
   void AddCommandLineBranch(const String& ABranch);
-  // Panel I closed and visible, its tree out of the tab order and its title bar wired.
-  void InitOVPanel(int32_t I);
   void InitDetailPanels();
+  // A left-hand panel's title bar is the accordion's.
   void WireTitleBar(const TOVPanel& APanel, bool ADetailPanel);
   // The events of the parts set, once all of them and their controls exist.
   void WireMainMenus();
   // Realigns the client area now, also while the window is not shown.
   void RealignClient();
 
-  // ---- Accordion internals (Accordion.cpp) ----------------------------------------------
-  int32_t PanelIndexOfSender(const QWidget* Sender) const;
-  int32_t SumOfPanelHeights() const;
-  int32_t ClosedHeightIfVisible(int32_t I) const;
-  int32_t CountOpenPanelsBelow(int32_t I) const;
-  int32_t CountOpenPanelsAbove(int32_t I) const;
-  bool FitsAtMinHeight(int32_t I) const;
-  bool FitsAtLastOpenHeight(int32_t I) const;
-  void ClosePanelCore(int32_t I, bool Hide, bool Redistribute);
-  // AShowSelection: the active panel's selection is shown once it is open.
-  void OpenPanelCore(int32_t I, bool AShowSelection = true);
-  // Every panel's main panel at its height; an open one remembers it as its last open height.
-  void ApplyPanelHeights();
-  // The panels a shrinking window closed, opened again as far as the side has room for them.
-  void ReopenPanelsClosedByShrink();
-  void TakeExcess(int32_t I, bool ADown, int32_t& Excess);
-  int32_t FontSize() const;
-  void SetFontSize(int32_t ASize);
+  // forwarder, goes after the merge
+  int32_t PanelIndexOfSender(const QWidget* Sender) const { return FAccordion->PanelIndexOfSender(Sender); }
   void SetDetailPanelOpen(int32_t Index, bool AOpen);
   void RestackDetailPanels();
   // The detail panels give way to the property page's rows: open ones close, the lowest first
@@ -408,6 +351,17 @@ class TfmMain : public QMainWindow {
   // ---- Fields ---------------------------------------------------------------------------
   // The window's own state, which every part is given.
   TWindowShared FShared;
+  std::unique_ptr<TAccordion> FAccordion;
+  // forwarders, go after the merge
+  TOVPanelArray& FOVPanels = FAccordion->Get_OVPanels();
+  const int32_t& FOVPanelClosedHeight = FAccordion->Get_OVPanelClosedHeight();
+  int32_t& FSideWidth = FAccordion->SideWidth();
+  TPanel*& paLHS = FAccordion->paLHS;
+  TSplitter*& Splitter1 = FAccordion->Splitter1;
+  QLabel*& imgArrowRight_OVRoot = FAccordion->imgArrowRight_OVRoot;
+  QLabel*& imgArrowDown_OVRoot = FAccordion->imgArrowDown_OVRoot;
+  QLabel*& imgArrowRight_OVLocal = FAccordion->imgArrowRight_OVLocal;
+  QLabel*& imgArrowDown_OVLocal = FAccordion->imgArrowDown_OVLocal;
   String FLocalKeyboxAdminRoot;
   TOrvaneXmlDoc* FOVKeyedFile = nullptr;  // owned by its temporary key of FShared.FOV
   String FOVKeyedFileError;
@@ -416,24 +370,8 @@ class TfmMain : public QMainWindow {
   std::vector<std::unique_ptr<QAction>>& FPUMenuItems = FMainMenus->FPUMenuItems;
   QTreeWidget*& FMenuTree = FMainMenus->FMenuTree;
   void EnableActionMenuTitle() { FMainMenus->EnableActionMenuTitle(); }
-  TOVPanelArray FOVPanels;
-  int32_t FOVPanelOpenClose = -1;
-  TOVPanelOpenCloseRequest FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprNone;
-  int32_t FOVPanelClosedHeight = 0;
-  int32_t FOVPanelDrag = -1;
-  int32_t FOVPanelDragAbove = -1;
-  int32_t FOVPanelDragBelow = -1;
-  bool FOVPanelDragValid = false;
-  bool FOVPanelDragCursorValid = false;
-  int32_t FOVPanelDragY = 0;
   TNodeSpecArray FNodeSpecs;
   TConfigSettingInfoArray FSettingArray;
-  int32_t FLastFormHeight = 0;
-  // The panels a shrinking window closed and no request has touched since.
-  std::vector<int32_t> FPanelsClosedByShrink;
-  // The width the left-hand side was given (0 until known); a narrow window takes from it
-  // only while it lacks the room.
-  int32_t FSideWidth = 0;
   int32_t FFirstDisplayedSettingIndex = -1;
   int32_t FLastHighlightedSettingIndex = -1;
   TOVPanelArray FDetailPanels;

@@ -28,22 +28,22 @@ struct AccordionTest : TWindowTest {
       side += s.Height;
     }
     TfmMainInspector::SetSideHeight(*Window, side);
-    ASSERT_EQ(Window->paLHS->height(), side);
+    ASSERT_EQ(Window->Accordion().paLHS->height(), side);
   }
 };
 
 TEST_F(AccordionTest, OpeningAPanelWhoseMinimumDoesNotFitDoesNothing) {
   Arrange({{true, 200, 100, 200}, {false, C, 100, 100}, {false, C, 100, 100}, {false, C, 100, 100}});
-  Panel(2).ovpMinHeight = Window->paLHS->height() - 3 * C + 1;
+  Panel(2).ovpMinHeight = Window->Accordion().paLHS->height() - 3 * C + 1;
   const auto heights = Heights();
-  Window->OVPanelOpen(2);
+  Window->Accordion().OVPanelOpen(2);
   EXPECT_FALSE(Panel(2).ovpOpen);
   EXPECT_EQ(Heights(), heights);
 }
 
 TEST_F(AccordionTest, OpeningTakesHeightFromTheNearestPanelBelowFirst) {
   Arrange({{true, 100, 100, 100}, {false, C, 100, 100}, {true, 100, 100, 100}, {true, 100, 100, 100}});
-  Window->OVPanelOpen(1);
+  Window->Accordion().OVPanelOpen(1);
   EXPECT_EQ(OpenFlags(), (std::vector<bool>{true, true, false, true}));
   EXPECT_EQ(Heights(), (std::vector<int32_t>{100, 100, C, 100}));
   EXPECT_TRUE(Panel(1).ovpPanelTitleArrowRight->isHidden());
@@ -53,7 +53,7 @@ TEST_F(AccordionTest, OpeningTakesHeightFromTheNearestPanelBelowFirst) {
 
 TEST_F(AccordionTest, OpeningSharesTheExcessBelowAndTheLastTakesTheRest) {
   Arrange({{true, 100, 100, 100}, {false, C, 100, 101}, {true, 200, 100, 200}, {true, 200, 100, 200}});
-  Window->OVPanelOpen(1);
+  Window->Accordion().OVPanelOpen(1);
   const int32_t excess = 101 - C;
   const int32_t share = excess / 2;
   EXPECT_EQ(Heights(), (std::vector<int32_t>{100, 101, 200 - share, 200 - (excess - share)}));
@@ -64,7 +64,7 @@ TEST_F(AccordionTest, OpeningClosesBelowShrinksAboveClosesFromTheTopAndGivesTheR
   // are at their minimum, so panel 0 closes too and what that frees beyond the need (60 - C)
   // goes to the opened panel.
   Arrange({{true, 100, 100, 100}, {true, 100, 100, 100}, {false, C, 100, 100}, {true, 60, 50, 60}});
-  Window->OVPanelOpen(2);
+  Window->Accordion().OVPanelOpen(2);
   EXPECT_EQ(OpenFlags(), (std::vector<bool>{false, true, true, false}));
   EXPECT_EQ(Heights(), (std::vector<int32_t>{C, 100, 100 + (60 - C), C}));
   EXPECT_EQ(Panel(2).ovpLastOpenHeight, Panel(2).ovpHeight);
@@ -73,16 +73,16 @@ TEST_F(AccordionTest, OpeningClosesBelowShrinksAboveClosesFromTheTopAndGivesTheR
 
 TEST_F(AccordionTest, OpeningShrinksThePanelsAboveInShares) {
   Arrange({{true, 150, 100, 150}, {true, 100, 100, 100}, {false, C, 100, 200}, {true, 60, 50, 60}});
-  Window->OVPanelOpen(2);
+  Window->Accordion().OVPanelOpen(2);
   EXPECT_EQ(OpenFlags(), (std::vector<bool>{true, true, true, false}));
   EXPECT_EQ(Heights(), (std::vector<int32_t>{110, 100, 100, C}));
 }
 
 TEST_F(AccordionTest, ClosingGivesTheFreedHeightToTheNextOpenPanelBelow) {
   Arrange({{true, 150, 100, 150}, {true, 120, 100, 120}, {true, 130, 100, 130}, {false, C, 100, 100}});
-  Window->OVPanelClose(1);
+  Window->Accordion().OVPanelClose(1);
   EXPECT_EQ(Heights(), (std::vector<int32_t>{150, C, 130 + 120 - C, C}));
-  Window->OVPanelHide(3);
+  Window->Accordion().OVPanelHide(3);
   EXPECT_FALSE(Panel(3).ovpVisible);
   EXPECT_EQ(Panel(3).ovpHeight, 0);
 }
@@ -90,22 +90,22 @@ TEST_F(AccordionTest, ClosingGivesTheFreedHeightToTheNextOpenPanelBelow) {
 TEST_F(AccordionTest, ARefusedDragStillMovesTheReferencePoint) {
   Arrange({{true, 150, 100, 150}, {true, 134, 100, 134}, {false, C, 100, 100}, {false, C, 100, 100}});
   QWidget* strip = Panel(1).ovpPanelTitleResize;
-  Window->OVPanelTitleResizeMouseDown(strip, 5);
-  Window->OVPanelTitleResizeMouseMove(strip, 65);  // 60 down would leave panel 1 at 74
+  Window->Accordion().OVPanelTitleResizeMouseDown(strip, 5);
+  Window->Accordion().OVPanelTitleResizeMouseMove(strip, 65);  // 60 down would leave panel 1 at 74
   EXPECT_EQ(Heights(), (std::vector<int32_t>{150, 134, C, C}));
-  Window->OVPanelTitleResizeMouseMove(strip, 55);  // 10 up from there
+  Window->Accordion().OVPanelTitleResizeMouseMove(strip, 55);  // 10 up from there
   EXPECT_EQ(Heights(), (std::vector<int32_t>{140, 144, C, C}));
   EXPECT_EQ(Panel(0).ovpLastOpenHeight, 140);
-  Window->OVPanelTitleResizeMouseUp(strip);
-  Window->OVPanelTitleResizeMouseMove(strip, 0);
+  Window->Accordion().OVPanelTitleResizeMouseUp(strip);
+  Window->Accordion().OVPanelTitleResizeMouseMove(strip, 0);
   EXPECT_EQ(Heights(), (std::vector<int32_t>{140, 144, C, C}));
 }
 
 TEST_F(AccordionTest, DragNeedsAnOpenPanelAboveTheStrip) {
   Arrange({{true, 150, 100, 150}, {true, 134, 100, 134}, {false, C, 100, 100}, {false, C, 100, 100}});
   QWidget* strip = Panel(0).ovpPanelTitleResize;
-  Window->OVPanelTitleResizeMouseDown(strip, 0);
-  Window->OVPanelTitleResizeMouseMove(strip, -20);
+  Window->Accordion().OVPanelTitleResizeMouseDown(strip, 0);
+  Window->Accordion().OVPanelTitleResizeMouseMove(strip, -20);
   EXPECT_EQ(Heights(), (std::vector<int32_t>{150, 134, C, C}));
 }
 
@@ -123,7 +123,7 @@ TEST_F(AccordionTest, AShrinkBelowAMinimumClosesThatPanelInstead) {
   EXPECT_EQ(OpenFlags(), (std::vector<bool>{true, false, false, false}));
   // Panel 3 is the last: the panel above it takes what its closing freed.
   EXPECT_EQ(Heights(), (std::vector<int32_t>{150 + 110 - 30 - C, C, C, C}));
-  EXPECT_EQ(Window->paLHS->height(), 150 + 110 - 30 + 2 * C);
+  EXPECT_EQ(Window->Accordion().paLHS->height(), 150 + 110 - 30 + 2 * C);
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ namespace vrd {
 
 // What the tests reach inside the window.
 struct TfmMainInspector {
-  static int32_t ClosedHeight(const TfmMain& W) { return W.FOVPanelClosedHeight; }
+  static int32_t ClosedHeight(const TfmMain& W) { return W.FAccordion->FOVPanelClosedHeight; }
   static void SetPanelIndex(TfmMain& W, int32_t I) { W.FShared.FOVPanelIndex = I; }
-  static void InitPanel(TfmMain& W, int32_t I) { W.InitOVPanel(I); }
+  static void InitPanel(TfmMain& W, int32_t I) { W.FAccordion->InitOVPanel(I); }
   static bool AutoEnterEditMode(const TfmMain& W) { return W.FAutoEnterEditMode; }
   static TOVPanelArray& DetailPanels(TfmMain& W) { return W.FDetailPanels; }
   static TOVButtonedComboBox* ContextDropDown(TfmMain& W) { return W.FContextDropDown; }
@@ -37,13 +37,13 @@ struct TfmMainInspector {
   static void ResizeBy(TfmMain& W, int32_t ADelta) {
     W.resize(W.width(), W.height() + ADelta);
     W.RealignClient();
-    W.FormResize();
+    W.FAccordion->FormResize();
   }
   // The left-hand side given AHeight without the window noticing a resize.
   static void SetSideHeight(TfmMain& W, int32_t AHeight) {
-    W.resize(W.width(), W.height() + AHeight - W.paLHS->height());
+    W.resize(W.width(), W.height() + AHeight - W.FAccordion->paLHS->height());
     W.RealignClient();
-    W.FLastFormHeight = W.height();
+    W.FAccordion->FLastFormHeight = W.height();
   }
 };
 
@@ -94,11 +94,11 @@ struct TWindowTest : ::testing::Test {
 
   // A further left-hand panel as a custom panel would stand: closed, below the others.
   int32_t AddPanel(const std::string& AName, int32_t AMinHeight) {
-    TOVPanelArray& panels = Window->Get_OVPanels();
+    TOVPanelArray& panels = Window->Accordion().Get_OVPanels();
     TOVPanel panel;
     panel.ovpName = Utf8ToUtf16(AName);
-    auto* main = new TPanel(Window->paLHS, QString::fromStdString(AName));
-    main->resize(Window->paLHS->width(), TfmMainInspector::ClosedHeight(*Window));
+    auto* main = new TPanel(Window->Accordion().paLHS, QString::fromStdString(AName));
+    main->resize(Window->Accordion().paLHS->width(), TfmMainInspector::ClosedHeight(*Window));
     SetAlign(main, TAlign::alTop);
     panel.ovpPanelMain = main;
     panel.ovpPanelTitle = new TPanel(main, QString());
@@ -118,7 +118,7 @@ struct TWindowTest : ::testing::Test {
     return index;
   }
 
-  TOVPanel& Panel(int32_t I) { return Window->Get_OVPanels()[static_cast<size_t>(I)]; }
+  TOVPanel& Panel(int32_t I) { return Window->Accordion().Get_OVPanels()[static_cast<size_t>(I)]; }
 
   // Sets a panel's state as the accordion keeps it.
   void Place(int32_t I, bool AOpen, int32_t AHeight, int32_t AMinHeight, int32_t ALastOpenHeight) {
@@ -133,12 +133,12 @@ struct TWindowTest : ::testing::Test {
 
   std::vector<int32_t> Heights() {
     std::vector<int32_t> heights;
-    for (const TOVPanel& panel : Window->Get_OVPanels()) heights.push_back(panel.ovpHeight);
+    for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) heights.push_back(panel.ovpHeight);
     return heights;
   }
   std::vector<bool> OpenFlags() {
     std::vector<bool> open;
-    for (const TOVPanel& panel : Window->Get_OVPanels()) open.push_back(panel.ovpOpen);
+    for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) open.push_back(panel.ovpOpen);
     return open;
   }
 };

@@ -43,8 +43,8 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   TWindowHarness h;
   TfmMain& window = h.Make(u"Finance");
   EXPECT_EQ(h.Messages.Texts, std::vector<String>());
-  ASSERT_EQ(window.Get_OVPanels().size(), 3u);
-  TOVPanel& panel = window.Get_OVPanels()[2];
+  ASSERT_EQ(window.Accordion().Get_OVPanels().size(), 3u);
+  TOVPanel& panel = window.Accordion().Get_OVPanels()[2];
   EXPECT_EQ(panel.ovpName, u"Ledger");
   EXPECT_EQ(panel.ovpPanelTitleText->text(), QStringLiteral("Ledger"));
   EXPECT_EQ(panel.ovpMinHeight, 240);
@@ -52,7 +52,7 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   // The start-up opens the custom panel and makes it the active one.
   EXPECT_EQ(window.Get_OVPanelIndex(), 2);
   EXPECT_TRUE(panel.ovpOpen);
-  EXPECT_FALSE(window.Get_OVPanels()[0].ovpVisible);
+  EXPECT_FALSE(window.Accordion().Get_OVPanels()[0].ovpVisible);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav: Ledger Configuration"));
   ASSERT_EQ(h.Tree(), panel.ovpPanelTreeView);
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
@@ -126,7 +126,7 @@ TEST_F(CustomPanelWindow, WhatTheDesktopCannotOpenIsSaid) {
   // A file that fails its schema check gives the error node whose menu hands the file on.
   TfmMain& window = Open(SpecText(ServersPanelNode("", ""), "",
                                   "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" xsd=\"shop.xsd\"/>"));
-  ASSERT_TRUE(window.Get_OVPanels().back().ovpLastRefreshHadError);
+  ASSERT_TRUE(window.Accordion().Get_OVPanels().back().ovpLastRefreshHadError);
   Select(u"Error - Panel Disabled\tError in file \"Main\"");
   Click("Edit file");
   Click("Open file's folder");
@@ -309,7 +309,7 @@ TEST_F(CustomPanelWindow, RefreshAfterAnError) {
   valid.replace(valid.find("<ShopConfig>"), 12, "<ShopConfig xsi:noNamespaceSchemaLocation=\"shop.xsd\">");
   TfmMain& window = Open(SpecText(ServersPanelNode("<menuitem caption=\"Reload\" action=\"refresh\"/>", ""), "",
                                   "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" xsd=\"shop.xsd\"/>"));
-  TOVPanel& panel = window.Get_OVPanels().back();
+  TOVPanel& panel = window.Accordion().Get_OVPanels().back();
   EXPECT_TRUE(panel.ovpLastRefreshHadError);
   EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n  Error in file \"Main\"\n");
   Select(u"Error - Panel Disabled\tError in file \"Main\"");
@@ -350,8 +350,8 @@ TEST_F(CustomPanelWindow, RefreshReadsAChangedSpecification) {
   Rewrite(Files.Root() + "panel.xml", text);
   Rewrite(MainFile(), MainText() + "<!-- touched -->");
   Click("Refresh");
-  EXPECT_EQ(window.Get_OVPanels().back().ovpName, u"Shop2");
-  EXPECT_EQ(window.Get_OVPanels().back().ovpPanelTitleText->text(), QStringLiteral("Shop2"));
+  EXPECT_EQ(window.Accordion().Get_OVPanels().back().ovpName, u"Shop2");
+  EXPECT_EQ(window.Accordion().Get_OVPanels().back().ovpPanelTitleText->text(), QStringLiteral("Shop2"));
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
   EXPECT_EQ(Selected(), u"Shop");
 }
@@ -360,7 +360,7 @@ TEST_F(CustomPanelWindow, RefreshReadsAChangedSpecification) {
 TEST_F(CustomPanelWindow, ABadXPathOfTheSpecificationShowsTheErrorPanel) {
   TfmMain& window = Open(SpecText("<node caption=\"Shop\" configFileID=\"main\"><node type=\"list\" "
                                   "caption=\"(~@name~)\" xpath=\"Servers[\" tagName=\"Server\"/></node>"));
-  TOVPanel& panel = window.Get_OVPanels().back();
+  TOVPanel& panel = window.Accordion().Get_OVPanels().back();
   EXPECT_EQ(TreeText(Tree()), "Error - Panel Disabled\n");
   ASSERT_NE(CpsNodeOf(Tree()->topLevelItem(0)), nullptr);
   EXPECT_EQ(CpsNodeOf(Tree()->topLevelItem(0))->NodeType, TcpsNodeType::ntError);

@@ -31,7 +31,7 @@ struct TExampleHolder {
 struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
   void TearDown() override { Window.reset(); }
 
-  TOVPanel& Panel(int32_t I) { return Window->Get_OVPanels()[static_cast<size_t>(I)]; }
+  TOVPanel& Panel(int32_t I) { return Window->Accordion().Get_OVPanels()[static_cast<size_t>(I)]; }
   std::string LedgerFile() const { return Example.Root() + "Finance/config/ledger.xml"; }
 
   // Resizes the shown window, as far as its minimum size lets it, and waits until its layout
@@ -46,8 +46,8 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
   // The left-hand side as it stands: its width, then per panel open or closed and its height,
   // and the detail title when it shows.
   std::string Layout() {
-    std::string text = "side " + std::to_string(Window->paLHS->width()) + "\n";
-    for (const TOVPanel& panel : Window->Get_OVPanels())
+    std::string text = "side " + std::to_string(Window->Accordion().paLHS->width()) + "\n";
+    for (const TOVPanel& panel : Window->Accordion().Get_OVPanels())
       text += Utf16ToUtf8(panel.ovpName) + (panel.ovpOpen ? " open " : panel.ovpVisible ? " closed " : " hidden ") +
               std::to_string(panel.ovpPanelMain->height()) + "\n";
     if (Window->paDetailTitle->isVisible()) text += "title \"" + Window->laDetailTitle->text().toStdString() + "\"\n";
@@ -106,7 +106,7 @@ TEST_F(ExampleWindowTest, AWindowShrunkAndRestoredGetsItsPanelsItsSideAndItsTitl
   // closed when it grows again.
   ResizeWindow(QSize(300, 500));
   ASSERT_TRUE(Panel(0).ovpOpen);
-  input::Click(Window->laTitle_OVRoot);
+  input::Click(Window->Accordion().laTitle_OVRoot);
   ASSERT_FALSE(Panel(0).ovpOpen);
   ResizeWindow(size);
   EXPECT_FALSE(Panel(0).ovpOpen);

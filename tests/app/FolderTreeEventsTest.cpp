@@ -133,15 +133,15 @@ TEST_F(FolderTreeEventsTest, ANestedBranchNamedAtStartUpOpensItsPanel) {
   Window = std::make_unique<TfmMain>(std::vector<String>{u"OV Configuration", u"Finance/Payroll"});
   ASSERT_TRUE(ShowActive(Window.get()));
   EXPECT_EQ(Messages, V{});
-  ASSERT_EQ(Window->Get_OVPanels().size(), 3u);
+  ASSERT_EQ(Window->Accordion().Get_OVPanels().size(), 3u);
   EXPECT_EQ(Window->Get_OVPanelIndex(), 2);
   EXPECT_EQ(Window->windowTitle().toStdString(), "VERedav: Payroll Configuration");
   EXPECT_EQ(Caption(Window->ActiveTreeViewSelectedNode()), "Payslips");
 
   // The branch tree beside it reads the nested branch when a person opens its way there.
-  ASSERT_TRUE(Window->Get_OVPanels()[0].ovpVisible);
-  input::Click(Window->laTitle_OVRoot);
-  ASSERT_TRUE(Window->Get_OVPanels()[0].ovpOpen);
+  ASSERT_TRUE(Window->Accordion().Get_OVPanels()[0].ovpVisible);
+  input::Click(Window->Accordion().laTitle_OVRoot);
+  ASSERT_TRUE(Window->Accordion().Get_OVPanels()[0].ovpOpen);
   ClickArrow(Shown({"Finance"}));
   ClickNode(Shown({"Finance", "Payroll"}));
   EXPECT_EQ(Window->Get_OVPanelIndex(), 0);

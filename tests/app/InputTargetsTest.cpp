@@ -35,7 +35,7 @@ struct InputTargetsTest : TreesWindowTest {
   }
 
   QTreeWidgetItem* Central(std::initializer_list<std::string> APath) { return NodeAt(Window->tviewOVBranch, APath); }
-  QTreeWidget* PanelTree() const { return Window->Get_OVPanels().back().ovpPanelTreeView; }
+  QTreeWidget* PanelTree() const { return Window->Accordion().Get_OVPanels().back().ovpPanelTreeView; }
   QTreeWidgetItem* PanelNode(std::initializer_list<std::string> APath) const { return NodeAt(PanelTree(), APath); }
   std::string LedgerText() const { return ReadFile(Root() + "Finance/config/ledger.xml"); }
 
@@ -84,7 +84,7 @@ struct BothTreesTest : InputTargetsTest {
   BothTreesTest() { Arguments = {u"OV Configuration", u"Finance"}; }
   void SetUp() override {
     InputTargetsTest::SetUp();
-    input::Click(Window->Get_OVPanels().at(0).ovpPanelTitleText);
+    input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
     ASSERT_TRUE(Window->tviewOVBranch->isVisible());
   }
 };
@@ -104,7 +104,7 @@ TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
   if (Window->sbtChange->isVisible()) input::Click(Window->sbtChange);
   // Whatever the page showed, the window answers as before.
   EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
-  EXPECT_TRUE(Window->paLHS->isEnabled());
+  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
   EXPECT_FALSE(Window->sbtSaveChange->isVisible());
   // The panel's node shows its page and opens Change and Cancel as ever.
   ClickNode(PanelNode({"Posting"}));
@@ -112,7 +112,7 @@ TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
   input::Click(Window->sbtChange);
   ASSERT_TRUE(Window->sbtCancelChange->isVisible());
   input::Click(Window->sbtCancelChange);
-  EXPECT_TRUE(Window->paLHS->isEnabled());
+  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
   EXPECT_EQ(Messages, std::vector<std::string>());
 }
 
@@ -215,7 +215,7 @@ TEST_F(FinanceTest, TabReachesSaveAndCancelAndEscapeCancels) {
   Key(Qt::Key_Escape);
   EXPECT_TRUE(Window->sbtChange->isVisible());
   EXPECT_FALSE(Window->sbtSaveChange->isVisible());
-  EXPECT_TRUE(Window->paLHS->isEnabled());
+  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
   EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
   EXPECT_EQ(LedgerText(), before);
   EXPECT_EQ(Messages, std::vector<std::string>());
@@ -245,17 +245,17 @@ struct LocalAndCentralTest : InputTargetsTest {
 };
 
 TEST_F(LocalAndCentralTest, AHiddenPanelIsHiddenAndGivesUpTheFocus) {
-  input::Click(Window->Get_OVPanels().at(1).ovpPanelTitleText);
+  input::Click(Window->Accordion().Get_OVPanels().at(1).ovpPanelTitleText);
   ASSERT_GT(Window->tviewOVLocal->height(), 0);
   OpenLocalFolder();
   QTreeWidget* local = Window->tviewOVLocal;
   ASSERT_EQ(QApplication::focusWidget(), local);
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
-  EXPECT_FALSE(Window->paOVLocal->isVisible());
+  EXPECT_FALSE(Window->Accordion().paOVLocal->isVisible());
   EXPECT_FALSE(local->isVisible());
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
-  EXPECT_FALSE(Window->paOVLocal->isAncestorOf(focused));
+  EXPECT_FALSE(Window->Accordion().paOVLocal->isAncestorOf(focused));
   EXPECT_TRUE(focused->isVisible());
   EXPECT_EQ(focused, Window->tviewOVBranch);
   QTreeWidgetItem* selected = local->currentItem();

@@ -93,7 +93,7 @@ TEST_F(MenuEventsTest, APopupItemRunsItsOwnAction) {
 struct FinancePanelTest : MenuEventsTest {
   FinancePanelTest() { Arguments = {u"Finance"}; }
 
-  QTreeWidget* PanelTree() const { return Window->Get_OVPanels().at(2).ovpPanelTreeView; }
+  QTreeWidget* PanelTree() const { return Window->Accordion().Get_OVPanels().at(2).ovpPanelTreeView; }
   QTreeWidgetItem* PanelNode(std::initializer_list<std::string> APath) const { return NodeAt(PanelTree(), APath); }
   // What the row of the page shows.
   std::string Shown(int32_t ARow) const {
@@ -204,7 +204,7 @@ TEST_F(FinancePanelTest, TheTitleBarOfADisabledSideTakesNoClicks) {
   ClickNode(PanelNode({"Posting"}));
   input::Click(Window->sbtChange);
   ASSERT_TRUE(Window->sbtCancelChange->isVisible());
-  const TOVPanel& panel = Window->Get_OVPanels().at(2);
+  const TOVPanel& panel = Window->Accordion().Get_OVPanels().at(2);
   for (QWidget* part : {panel.ovpPanelTitleText, panel.ovpPanelTitleArrowDown}) {
     input::Click(part);
     EXPECT_TRUE(panel.ovpOpen) << part->objectName().toStdString();
@@ -223,7 +223,7 @@ struct FinanceAndBranchesTest : FinancePanelTest {
 
 TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
   // The central panel opened with a click on its title.
-  input::Click(Window->Get_OVPanels().at(0).ovpPanelTitleText);
+  input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
   ASSERT_TRUE(Window->tviewOVBranch->isVisible());
   for (int round = 0; round < 2; ++round) {
     ClickNode(Central({"OVGlobal.xml"}));
@@ -258,7 +258,7 @@ TEST_F(FinanceAndBranchesTest, AfterADialogTheWindowTakesClicksAsBefore) {
     return dialog.exec() == QDialog::Accepted ? 1 : 2;
   };
   Window->SetTreePrompts(prompts);
-  input::Click(Window->Get_OVPanels().at(0).ovpPanelTitleText);
+  input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
   ClickNode(Central({}));
   ChooseByMouse("Create Orvane Branch");
   ASSERT_EQ(shown, 1);
@@ -350,7 +350,7 @@ TEST_F(MenuTableTest, EveryItemOfTheCentralTreeRunsItsOwnAction) {
 }
 
 TEST_F(MenuTableTest, EveryItemOfTheLocalTreeRunsItsOwnAction) {
-  Window->OVPanelOpen(1);
+  Window->Accordion().OVPanelOpen(1);
   QTreeWidget* local = Window->tviewOVLocal;
   Walk(local->topLevelItem(0), {{"Select Folder", "folder"}});
   // The folder chosen through the menu.

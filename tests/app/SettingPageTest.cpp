@@ -290,7 +290,7 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   SelectContext(0);
   ClickOn(Window->sbtChange);
   EXPECT_FALSE(Window->sbtSaveEdit->isHidden());
-  EXPECT_FALSE(Window->paLHS->isEnabled());
+  EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
   EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
   EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("Change"));
   auto* host = dynamic_cast<TOVButtonedEdit*>(Row(0));
@@ -306,7 +306,7 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   EXPECT_NE(text.find("<Mode value=\"Y\"/>"), std::string::npos) << text;
   // Back in display mode, rebuilt from the file.
   EXPECT_TRUE(Window->sbtSaveEdit->isHidden());
-  EXPECT_TRUE(Window->paLHS->isEnabled());
+  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
 }

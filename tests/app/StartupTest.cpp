@@ -37,8 +37,8 @@ TEST_F(ProgramTest, WithoutTheVariableTheFilledWindowIsNeverShown) {
   TEnvGuard unset("Orvanix", std::nullopt);
   TVERedavProgram program({});
   TfmMain& window = program.GetMainWindow();
-  ASSERT_EQ(window.Get_OVPanels().size(), 2u);
-  EXPECT_TRUE(window.Get_OVPanels()[0].ovpOpen);
+  ASSERT_EQ(window.Accordion().Get_OVPanels().size(), 2u);
+  EXPECT_TRUE(window.Accordion().Get_OVPanels()[0].ovpOpen);
 
   bool looped = false;
   EXPECT_EQ(program.Run([&] {
@@ -66,7 +66,7 @@ class CommandLineTest : public TWindowTest, public ::testing::WithParamInterface
 TEST_P(CommandLineTest, SelectsTheBuiltInPanels) {
   const TCommandLineCase& c = GetParam();
   TfmMain& window = Make(c.Arguments);
-  ASSERT_EQ(window.Get_OVPanels().size(), 2u);
+  ASSERT_EQ(window.Accordion().Get_OVPanels().size(), 2u);
   EXPECT_EQ(Panel(0).ovpVisible, c.ConfigurationVisible);
   EXPECT_EQ(Panel(0).ovpOpen, c.ConfigurationOpen);
   EXPECT_EQ(Panel(1).ovpVisible, c.LocalVisible);
@@ -249,7 +249,7 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   EXPECT_EQ(window.font().pointSize(), 12);
   // The side keeps its panels whole: the menu bar's height does not follow the window's font.
   const QWidget* tree = window.tviewOVBranch;
-  EXPECT_LE(tree->mapTo(window.paLHS, QPoint(0, tree->height())).y(), window.paLHS->height());
+  EXPECT_LE(tree->mapTo(window.Accordion().paLHS, QPoint(0, tree->height())).y(), window.Accordion().paLHS->height());
   int checked = 0;
   for (QAction* item : window.MainMenus().FontSizeItems) checked += item->isChecked() ? 1 : 0;
   EXPECT_EQ(checked, 1);

@@ -51,23 +51,23 @@ struct TreesLayoutTest : TreesWindowTest {
   }
   // The lit latch, where it stands, is over the latch itself or not shown.
   void ExpectNoLitLatchApart() {
-    for (QWidget* lit : {static_cast<QWidget*>(Window->imgSplitterLatchOn), static_cast<QWidget*>(Window->laImgSplitterLatchOn)})
+    for (QWidget* lit : {static_cast<QWidget*>(Window->Accordion().imgSplitterLatchOn), static_cast<QWidget*>(Window->Accordion().laImgSplitterLatchOn)})
       if (lit->isVisible()) {
-        EXPECT_EQ(lit->geometry(), Window->imgSplitterLatch->geometry()) << lit->objectName().toStdString();
+        EXPECT_EQ(lit->geometry(), Window->Accordion().imgSplitterLatch->geometry()) << lit->objectName().toStdString();
       }
   }
 };
 
 TEST_F(TreesLayoutTest, TheSplitterLatchLeavesNoLitStripBehind) {
   for (const bool shownAfter : {false, true}) {
-    Hover(Window->imgSplitterLatch);
-    ASSERT_TRUE(WaitFor([this] { return Window->laImgSplitterLatchOn->isVisible(); }));
-    EXPECT_EQ(Window->imgSplitterLatchOn->geometry(), Window->imgSplitterLatch->geometry());
-    input::Click(Window->laImgSplitterLatchOn);
-    EXPECT_EQ(Window->paLHS->isVisible(), shownAfter);
+    Hover(Window->Accordion().imgSplitterLatch);
+    ASSERT_TRUE(WaitFor([this] { return Window->Accordion().laImgSplitterLatchOn->isVisible(); }));
+    EXPECT_EQ(Window->Accordion().imgSplitterLatchOn->geometry(), Window->Accordion().imgSplitterLatch->geometry());
+    input::Click(Window->Accordion().laImgSplitterLatchOn);
+    EXPECT_EQ(Window->Accordion().paLHS->isVisible(), shownAfter);
     // The mouse has not moved: the latch went with the splitter, and nothing lit stayed behind.
     ExpectNoLitLatchApart();
-    EXPECT_EQ(Window->imgSplitterLatch->x(), Window->Splitter1->x());
+    EXPECT_EQ(Window->Accordion().imgSplitterLatch->x(), Window->Accordion().Splitter1->x());
   }
 }
 
@@ -138,12 +138,12 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
   }
   // The splitter dragged to the window's right edge leaves the buttons their room.
   QWidget* top = Window.get();
-  const QPoint from = Window->Splitter1->mapTo(top, QPoint(2, Window->Splitter1->height() / 4));
+  const QPoint from = Window->Accordion().Splitter1->mapTo(top, QPoint(2, Window->Accordion().Splitter1->height() / 4));
   QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, from);
   QTest::mouseMove(top->windowHandle(), QPoint(top->width() - 2, from.y()));
   QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, QPoint(top->width() - 2, from.y()));
   QApplication::processEvents();
-  EXPECT_GT(Window->paLHS->width(), Window->paLHS->minimumWidth());
+  EXPECT_GT(Window->Accordion().paLHS->width(), Window->Accordion().paLHS->minimumWidth());
   ExpectWithinReach(Window->sbtChange);
   EXPECT_TRUE(Messages.Texts.empty());
 }

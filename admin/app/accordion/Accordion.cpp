@@ -1,16 +1,21 @@
 // The accordion of left-hand panels: opening, closing and hiding panels, dragging a title
 // bar's resize strip, spreading a change of the window's height, the splitter latch and the
-// window's font size.
+// window's font size; the side's controls and the panels' title-bar events.
+#include "admin/app/accordion/Accordion.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QTreeWidget>
 #include <algorithm>
+#include <tuple>
 
 #include "admin/app/AlignPanel.h"
 #include "admin/app/ControlEvents.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/Guard.h"
+#include "admin/app/Pictures.h"
 #include "admin/app/Splitter.h"
+#include "admin/app/TreeViews.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/model/ScreenScaling.h"
 
@@ -18,23 +23,116 @@ namespace vrd {
 
 namespace {
 
+constexpr TColor kSideColor = 13160660;
+constexpr TColor kSplitterColor = 10000536;
+
+int32_t S(int32_t N) { return ScaleForDpi(N); }
+
 // The screen y of a point AY below the top of AControl.
 int32_t ScreenY(const QWidget* AControl, int32_t AY) { return AControl->mapToGlobal(QPoint(0, 0)).y() + AY; }
 
 }  // namespace
 
-void TfmMain::WireTitleBar(const TOVPanel& APanel, bool ADetailPanel) {
+TAccordion::TAccordion(TWindowShared& AShared) : FShared(AShared) {}
+
+// ---- Creation -------------------------------------------------------------------------------
+
+TPanelParts TAccordion::CreateBuiltInPanel(const QString& ASuffix) {
+  TPanelParts parts =
+      CreatePanelParts(paLHS, QStringLiteral("pa") + ASuffix.mid(1), QStringLiteral("paTitleBar") + ASuffix, ASuffix, 338);
+  SetControlHeight(parts.Main, S(200));
+  SetControlHeight(parts.Extra, S(kExtraHeight));
+  SetControlColor(parts.Extra, clWindow);
+  parts.Tree = new QTreeWidget(parts.Content);
+  SetupTreeView(parts.Tree, FShared.ImageList1, true);
+  SetAlign(parts.Tree, TAlign::alClient);
+  return parts;
+}
+
+std::pair<QTreeWidget*, QTreeWidget*> TAccordion::CreateControls(TPanel* AParent) {
+  paLHS = new TPanel(AParent, QStringLiteral("paLHS"));
+  paLHS->resize(S(338), S(800));
+  paLHS->setMinimumWidth(S(113));
+  SetControlColor(paLHS, kSideColor);
+  SetAlign(paLHS, TAlign::alLeft);
+  QTreeWidget* branchTree = nullptr;
+  QTreeWidget* localTree = nullptr;
+  std::tie(paOVRoot, paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot, imgArrowDown_OVRoot, laTitle_OVRoot,
+           laMouseOver_OVRoot, paDetail_OVRoot, paExtra_OVRoot, branchTree) =
+      CreateBuiltInPanel(QStringLiteral("_OVRoot")).Values();
+  std::tie(paOVLocal, paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal, imgArrowDown_OVLocal,
+           laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal, paExtra_OVLocal, localTree) =
+      CreateBuiltInPanel(QStringLiteral("_OVLocal")).Values();
+
+  Splitter1 = new TSplitter(AParent, QStringLiteral("Splitter1"), paLHS);
+  Splitter1->resize(S(3), S(800));
+  SetControlColor(Splitter1, kSplitterColor);
+  SetAlign(Splitter1, TAlign::alLeft);
+  Splitter1->OnMoved = Guard([this] { Splitter1Moved(); });
+  return {branchTree, localTree};
+}
+
+void TAccordion::CreateSplitterLatch(TPanel* AParent) {
+  imgSplitterLatch = MakeImage(AParent, QStringLiteral("imgSplitterLatch"), SplitterLatchPicture(QSize(5, 50), false));
+  imgSplitterLatchOn = MakeImage(AParent, QStringLiteral("imgSplitterLatchOn"), SplitterLatchPicture(QSize(5, 50), true));
+  imgSplitterLatchOn->hide();
+  laImgSplitterLatchOn = MakeLabel(AParent, QStringLiteral("laImgSplitterLatchOn"), QStringLiteral("laImgSplitterLatchOn"), 0, 0);
+  laImgSplitterLatchOn->setCursor(Qt::PointingHandCursor);
+  laImgSplitterLatchOn->hide();
+  imgSplitterLatch->setMouseTracking(true);
+  TControlEvents::Of(imgSplitterLatch).OnMouseMove = [this](QWidget*, const TMouseArgs&) { imgSplitterLatchMouseMove(); };
+  TControlEvents::Of(laImgSplitterLatchOn).OnClick = [this](QWidget*) { imgSplitterLatchClick(); };
+  TControlEvents::Of(laImgSplitterLatchOn).OnMouseLeave = [this](QWidget*) { laImgSplitterLatchOnMouseLeave(); };
+}
+
+TPanelParts TAccordion::BuiltInPanel(int32_t AIndex, QTreeWidget* ATree) const {
+  if (AIndex == 0)
+    return {paOVRoot,        paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot, imgArrowDown_OVRoot,
+            laTitle_OVRoot,  laMouseOver_OVRoot, paDetail_OVRoot,   paExtra_OVRoot,       ATree};
+  return {paOVLocal,       paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal, imgArrowDown_OVLocal,
+          laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal,   paExtra_OVLocal,       ATree};
+}
+
+void TAccordion::InitControls() {
+  FOVPanelClosedHeight = paTitleBar_OVRoot->height();
+  laImgSplitterLatchOn->clear();
+  laImgSplitterLatchOn->resize(5, 50);
+  SetControlWidth(Splitter1, 5);
+  imgSplitterLatch->resize(Splitter1->width(), imgSplitterLatch->height());
+  PositionSplitterLatch();
+}
+
+void TAccordion::RecordFormHeight() { FLastFormHeight = FShared.FWindow->height(); }
+
+void TAccordion::InitOVPanel(int32_t I) {
+  TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
+  SetControlTag(panel.ovpPanelMain, I);
+  panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
+  panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
+  panel.ovpPanelTitleArrowRight->show();
+  if (QLabel* resize = panel.ovpPanelTitleResize) {
+    resize->clear();
+    const QRect title = panel.ovpPanelTitleText->geometry();
+    resize->setGeometry(title.left() + title.width(), 0, panel.ovpPanelTitle->width() - (title.left() + title.width()),
+                        FOVPanelClosedHeight);
+  }
+  panel.ovpOpen = false;
+  SetTreeTabStop(panel, false);
+  SetControlTag(panel.ovpPanelTreeView, I);
+  panel.ovpVisible = true;
+  panel.ovpHeight = FOVPanelClosedHeight;
+  WireTitleBar(panel);
+  // A custom panel built already keeps what its build found: its document is expanded.
+  if (panel.ovpCustomPanelSpec == nullptr) {
+    panel.ovpXmlPanelSpecExpanded = false;
+    panel.ovpLastRefreshHadError = false;
+  }
+}
+
+void TAccordion::WireTitleBar(const TOVPanel& APanel) {
   TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
   TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
   TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
-  if (ADetailPanel) {
-    text.OnClick = [this](QWidget* ASender) { DetailPanelTitleTextClick(ASender); };
-    text.OnMouseEnter = [this](QWidget* ASender) { DetailPanelTitleMouseEnter(ASender); };
-    text.OnMouseLeave = [this](QWidget* ASender) { DetailPanelTitleMouseLeave(ASender); };
-    right.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowRightClick(ASender); };
-    down.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowDownClick(ASender); };
-    return;
-  }
   text.OnClick = [this](QWidget* ASender) { OVPanelTitleTextClick(ASender); };
   text.OnMouseEnter = [this](QWidget* ASender) { OVPanelTitleMouseEnter(ASender); };
   text.OnMouseLeave = [this](QWidget* ASender) { OVPanelTitleMouseLeave(ASender); };
@@ -55,52 +153,52 @@ void TfmMain::WireTitleBar(const TOVPanel& APanel, bool ADetailPanel) {
 
 // ---- Quantities -----------------------------------------------------------------------------
 
-int32_t TfmMain::PanelIndexOfSender(const QWidget* Sender) const {
+int32_t TAccordion::PanelIndexOfSender(const QWidget* Sender) const {
   return static_cast<int32_t>(GetControlTag(Sender->parentWidget()->parentWidget()));
 }
 
-int32_t TfmMain::SumOfPanelHeights() const {
+int32_t TAccordion::SumOfPanelHeights() const {
   int32_t sum = 0;
   for (const TOVPanel& panel : FOVPanels) sum += panel.ovpHeight;
   return sum;
 }
 
-int32_t TfmMain::ClosedHeightIfVisible(int32_t I) const {
+int32_t TAccordion::ClosedHeightIfVisible(int32_t I) const {
   return FOVPanels[static_cast<size_t>(I)].ovpVisible ? FOVPanelClosedHeight : 0;
 }
 
-int32_t TfmMain::CountOpenPanelsBelow(int32_t I) const {
+int32_t TAccordion::CountOpenPanelsBelow(int32_t I) const {
   int32_t count = 0;
   for (size_t j = static_cast<size_t>(I) + 1; j < FOVPanels.size(); ++j) count += FOVPanels[j].ovpOpen ? 1 : 0;
   return count;
 }
 
-int32_t TfmMain::CountOpenPanelsAbove(int32_t I) const {
+int32_t TAccordion::CountOpenPanelsAbove(int32_t I) const {
   int32_t count = 0;
   for (int32_t j = 0; j < I; ++j) count += FOVPanels[static_cast<size_t>(j)].ovpOpen ? 1 : 0;
   return count;
 }
 
-int32_t TfmMain::NextOpenPanelDown(int32_t I) const {
+int32_t TAccordion::NextOpenPanelDown(int32_t I) const {
   for (int32_t j = I + 1; j < static_cast<int32_t>(FOVPanels.size()); ++j)
     if (FOVPanels[static_cast<size_t>(j)].ovpOpen) return j;
   return -1;
 }
 
-int32_t TfmMain::NextOpenPanelUp(int32_t I) const {
+int32_t TAccordion::NextOpenPanelUp(int32_t I) const {
   for (int32_t j = I - 1; j >= 0; --j)
     if (FOVPanels[static_cast<size_t>(j)].ovpOpen) return j;
   return -1;
 }
 
-bool TfmMain::FitsAtMinHeight(int32_t I) const {
+bool TAccordion::FitsAtMinHeight(int32_t I) const {
   int32_t total = FOVPanels[static_cast<size_t>(I)].ovpMinHeight;
   for (int32_t j = 0; j < static_cast<int32_t>(FOVPanels.size()); ++j)
     if (j != I) total += ClosedHeightIfVisible(j);
   return total <= paLHS->height();
 }
 
-bool TfmMain::FitsAtLastOpenHeight(int32_t I) const {
+bool TAccordion::FitsAtLastOpenHeight(int32_t I) const {
   int32_t total = FOVPanels[static_cast<size_t>(I)].ovpLastOpenHeight;
   for (int32_t j = 0; j < static_cast<int32_t>(FOVPanels.size()); ++j) {
     if (j == I) continue;
@@ -112,7 +210,7 @@ bool TfmMain::FitsAtLastOpenHeight(int32_t I) const {
 
 // ---- Open, close, hide ----------------------------------------------------------------------
 
-void TfmMain::ClosePanelCore(int32_t I, bool Hide, bool Redistribute) {
+void TAccordion::ClosePanelCore(int32_t I, bool Hide, bool Redistribute) {
   TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
   ShowPanelOpen(panel, false);
   panel.ovpHeight = Hide ? 0 : FOVPanelClosedHeight;
@@ -120,7 +218,7 @@ void TfmMain::ClosePanelCore(int32_t I, bool Hide, bool Redistribute) {
   panel.ovpOpen = false;
   SetTreeTabStop(panel, false);
   SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alTop);
-  if (I <= 1) paDetailTitle->hide();
+  if (I <= 1) OnShowDetailTitle(false);
   if (!Redistribute) return;
   const int32_t excess = SumOfPanelHeights() - paLHS->height();
   if (excess >= 0 || FOVPanels.size() < 2) return;
@@ -129,7 +227,7 @@ void TfmMain::ClosePanelCore(int32_t I, bool Hide, bool Redistribute) {
   if (neighbour >= 0) FOVPanels[static_cast<size_t>(neighbour)].ovpHeight -= excess;
 }
 
-void TfmMain::OpenPanelCore(int32_t I, bool AShowSelection) {
+void TAccordion::OpenPanelCore(int32_t I, bool AShowSelection) {
   if (!FitsAtMinHeight(I)) return;
   TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
   ShowPanelOpen(panel, true);
@@ -157,14 +255,14 @@ void TfmMain::OpenPanelCore(int32_t I, bool AShowSelection) {
     }
   }
   if (AShowSelection && I == FShared.FOVPanelIndex && panel.ovpPanelTreeView != nullptr)
-    OVPanelTreeViewChange(panel.ovpPanelTreeView, panel.ovpPanelTreeView->currentItem());
+    OnPanelTreeViewChange(panel.ovpPanelTreeView, panel.ovpPanelTreeView->currentItem());
 }
 
 // The open panels below I (ADown) or above it, nearest first, give up the excess in equal
 // shares, the last of them whatever is still missing. One that would fall below its minimum
 // is closed when it stands below, and kept at its minimum when it stands above; the rest then
 // share what is still missing.
-void TfmMain::TakeExcess(int32_t I, bool ADown, int32_t& Excess) {
+void TAccordion::TakeExcess(int32_t I, bool ADown, int32_t& Excess) {
   const auto next = [&](int32_t J) { return ADown ? NextOpenPanelDown(J) : NextOpenPanelUp(J); };
   const auto count = [&](int32_t J) { return ADown ? CountOpenPanelsBelow(J) : CountOpenPanelsAbove(J); };
   if (count(I) == 0) return;
@@ -190,30 +288,30 @@ void TfmMain::TakeExcess(int32_t I, bool ADown, int32_t& Excess) {
   }
 }
 
-void TfmMain::OVPanelOpen(int32_t Index) {
+void TAccordion::OVPanelOpen(int32_t Index) {
   std::erase(FPanelsClosedByShrink, Index);
   FOVPanelOpenClose = Index;
   FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprOpen;
   ApplyPanelOpenCloseRequest();
 }
 
-void TfmMain::OVPanelClose(int32_t Index) {
+void TAccordion::OVPanelClose(int32_t Index) {
   std::erase(FPanelsClosedByShrink, Index);
-  if (Index == FShared.FOVPanelIndex) HideDetail();
+  if (Index == FShared.FOVPanelIndex) OnHideDetail();
   FOVPanelOpenClose = Index;
   FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
   ApplyPanelOpenCloseRequest();
 }
 
-void TfmMain::OVPanelHide(int32_t Index) {
+void TAccordion::OVPanelHide(int32_t Index) {
   std::erase(FPanelsClosedByShrink, Index);
-  if (Index == FShared.FOVPanelIndex) HideDetail();
+  if (Index == FShared.FOVPanelIndex) OnHideDetail();
   FOVPanelOpenClose = Index;
   FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprHide;
   ApplyPanelOpenCloseRequest();
 }
 
-void TfmMain::ApplyPanelOpenCloseRequest() {
+void TAccordion::ApplyPanelOpenCloseRequest() {
   QWidget* focused = QApplication::focusWidget();
   const bool hidingFocus = FOVPanelOpenCloseRequest == TOVPanelOpenCloseRequest::ovprHide && focused != nullptr &&
                            FOVPanels[static_cast<size_t>(FOVPanelOpenClose)].ovpPanelMain->isAncestorOf(focused);
@@ -239,7 +337,7 @@ void TfmMain::ApplyPanelOpenCloseRequest() {
     FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView->setFocus(Qt::OtherFocusReason);
 }
 
-void TfmMain::ApplyPanelHeights() {
+void TAccordion::ApplyPanelHeights() {
   for (TOVPanel& panel : FOVPanels) {
     if (panel.ovpOpen) panel.ovpLastOpenHeight = panel.ovpHeight;
     SetControlHeight(panel.ovpPanelMain, panel.ovpHeight);
@@ -250,7 +348,7 @@ void TfmMain::ApplyPanelHeights() {
 
 // In index order, each at its last open height when that fits beside the others at their
 // minimum; the detail area stays as it is.
-void TfmMain::ReopenPanelsClosedByShrink() {
+void TAccordion::ReopenPanelsClosedByShrink() {
   std::sort(FPanelsClosedByShrink.begin(), FPanelsClosedByShrink.end());
   for (size_t k = 0; k < FPanelsClosedByShrink.size();) {
     const int32_t i = FPanelsClosedByShrink[k];
@@ -269,25 +367,25 @@ void TfmMain::ReopenPanelsClosedByShrink() {
 
 // ---- Title-bar events -----------------------------------------------------------------------
 
-void TfmMain::OVPanelTitleMouseEnter(QWidget* Sender) {
+void TAccordion::OVPanelTitleMouseEnter(QWidget* Sender) {
   UnderlineTitle(FOVPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], true);
 }
 
-void TfmMain::OVPanelTitleMouseLeave(QWidget* Sender) {
+void TAccordion::OVPanelTitleMouseLeave(QWidget* Sender) {
   UnderlineTitle(FOVPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], false);
 }
 
-void TfmMain::OVPanelTitleArrowRightClick(QWidget* Sender) { OVPanelOpen(PanelIndexOfSender(Sender)); }
+void TAccordion::OVPanelTitleArrowRightClick(QWidget* Sender) { OVPanelOpen(PanelIndexOfSender(Sender)); }
 
-void TfmMain::OVPanelTitleArrowDownClick(QWidget* Sender) { OVPanelClose(PanelIndexOfSender(Sender)); }
+void TAccordion::OVPanelTitleArrowDownClick(QWidget* Sender) { OVPanelClose(PanelIndexOfSender(Sender)); }
 
-void TfmMain::OVPanelTitleTextClick(QWidget* Sender) {
+void TAccordion::OVPanelTitleTextClick(QWidget* Sender) {
   const int32_t index = PanelIndexOfSender(Sender);
   if (FOVPanels[static_cast<size_t>(index)].ovpOpen) OVPanelClose(index);
   else OVPanelOpen(index);
 }
 
-void TfmMain::OVPanelTitleResizeMouseDown(QWidget* Sender, int32_t Y) {
+void TAccordion::OVPanelTitleResizeMouseDown(QWidget* Sender, int32_t Y) {
   FOVPanelDrag = PanelIndexOfSender(Sender);
   FOVPanelDragAbove = NextOpenPanelUp(FOVPanelDrag);
   FOVPanelDragBelow = FOVPanels[static_cast<size_t>(FOVPanelDrag)].ovpOpen ? FOVPanelDrag : NextOpenPanelDown(FOVPanelDrag);
@@ -295,7 +393,7 @@ void TfmMain::OVPanelTitleResizeMouseDown(QWidget* Sender, int32_t Y) {
   FOVPanelDragY = ScreenY(Sender, Y);
 }
 
-void TfmMain::OVPanelTitleResizeMouseMove(QWidget* Sender, int32_t Y) {
+void TAccordion::OVPanelTitleResizeMouseMove(QWidget* Sender, int32_t Y) {
   if (!FOVPanelDragValid) return;
   const int32_t y = ScreenY(Sender, Y);
   const int32_t d = FOVPanelDragY - y;
@@ -311,9 +409,9 @@ void TfmMain::OVPanelTitleResizeMouseMove(QWidget* Sender, int32_t Y) {
   FOVPanelDragY = y;
 }
 
-void TfmMain::OVPanelTitleResizeMouseUp(QWidget* Sender) { FOVPanelDragValid = false; }
+void TAccordion::OVPanelTitleResizeMouseUp(QWidget* Sender) { FOVPanelDragValid = false; }
 
-void TfmMain::OVPanelTitleResizeMouseEnter(QWidget* Sender) {
+void TAccordion::OVPanelTitleResizeMouseEnter(QWidget* Sender) {
   const int32_t index = PanelIndexOfSender(Sender);
   if (NextOpenPanelUp(index) >= 0 && (FOVPanels[static_cast<size_t>(index)].ovpOpen || NextOpenPanelDown(index) >= 0)) {
     Sender->setCursor(Qt::SizeVerCursor);
@@ -321,23 +419,23 @@ void TfmMain::OVPanelTitleResizeMouseEnter(QWidget* Sender) {
   }
 }
 
-void TfmMain::OVPanelTitleResizeMouseLeave(QWidget* Sender) {
+void TAccordion::OVPanelTitleResizeMouseLeave(QWidget* Sender) {
   Sender->unsetCursor();
   FOVPanelDragCursorValid = false;
 }
 
 // ---- Window events --------------------------------------------------------------------------
 
-void TfmMain::FormResize() {
-  if (FShared.FOVPanelIndex <= 1) CentreDetailTitle();
-  const int32_t delta = height() - FLastFormHeight;
+void TAccordion::FormResize() {
+  if (FShared.FOVPanelIndex <= 1) OnCentreDetailTitle();
+  const int32_t delta = FShared.FWindow->height() - FLastFormHeight;
   int32_t n = 0;
   for (const TOVPanel& panel : FOVPanels) n += panel.ovpOpen ? 1 : 0;
   if (n == 0 && (delta <= 0 || FPanelsClosedByShrink.empty())) return;
   if (n > 0) {
     const int32_t share = delta / n;
     // The detail area stays as it is, its title too.
-    const bool titleShown = !paDetailTitle->isHidden();
+    const bool titleShown = OnGetDetailTitleShown();
     bool closed = false;
     for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) {
       const TOVPanel& panel = FOVPanels[static_cast<size_t>(i)];
@@ -349,7 +447,7 @@ void TfmMain::FormResize() {
         closed = true;
       }
     }
-    paDetailTitle->setVisible(titleShown);
+    OnShowDetailTitle(titleShown);
     if (!closed) {
       for (size_t i = 0; i < FOVPanels.size(); ++i) {
         TOVPanel& panel = FOVPanels[i];
@@ -360,33 +458,23 @@ void TfmMain::FormResize() {
     }
   }
   if (delta > 0) ReopenPanelsClosedByShrink();
-  FLastFormHeight = height();
+  FLastFormHeight = FShared.FWindow->height();
 }
 
-void TfmMain::Splitter1Moved() {
+void TAccordion::Splitter1Moved() {
   FSideWidth = paLHS->width();
-  if (FShared.FOVPanelIndex <= 1) CentreDetailTitle();
+  if (FShared.FOVPanelIndex <= 1) OnCentreDetailTitle();
   PositionSplitterLatch();
-}
-
-void TfmMain::CentreDetailTitle() {
-  QFont font = laDetailTitle->font();
-  font.setBold(false);
-  font.setPointSize(10);
-  laDetailTitle->setFont(font);
-  laDetailTitle->adjustSize();
-  laDetailTitle->move(std::max((paDetailTitle->width() - laDetailTitle->width()) / 2, ScaleForDpi(1)),
-                      laDetailTitle->y());
 }
 
 // ---- Splitter latch -------------------------------------------------------------------------
 
-void TfmMain::PositionSplitterLatch() {
+void TAccordion::PositionSplitterLatch() {
   imgSplitterLatch->move(Splitter1->x(), Splitter1->height() / 2 - 25);
   imgSplitterLatch->raise();
 }
 
-void TfmMain::imgSplitterLatchMouseMove() {
+void TAccordion::imgSplitterLatchMouseMove() {
   for (QWidget* latch : {static_cast<QWidget*>(imgSplitterLatchOn), static_cast<QWidget*>(laImgSplitterLatchOn)}) {
     latch->move(imgSplitterLatch->pos());
     latch->show();
@@ -394,12 +482,12 @@ void TfmMain::imgSplitterLatchMouseMove() {
   }
 }
 
-void TfmMain::laImgSplitterLatchOnMouseLeave() {
+void TAccordion::laImgSplitterLatchOnMouseLeave() {
   imgSplitterLatchOn->hide();
   laImgSplitterLatchOn->hide();
 }
 
-void TfmMain::imgSplitterLatchClick() {
+void TAccordion::imgSplitterLatchClick() {
   paLHS->setVisible(paLHS->isHidden());
   // The lit latch stands where the latch was; the mouse that clicked it has not left it yet.
   laImgSplitterLatchOnMouseLeave();
@@ -408,31 +496,31 @@ void TfmMain::imgSplitterLatchClick() {
 
 // ---- Font size ------------------------------------------------------------------------------
 
-int32_t TfmMain::FontSize() const { return font().pointSize(); }
+int32_t TAccordion::FontSize() const { return FShared.FWindow->font().pointSize(); }
 
-// The View > "Font" item of the new size is the one ticked.
-void TfmMain::SetFontSize(int32_t ASize) {
-  QFont bigger = font();
+// The window's font; the View > "Font" item of the new size is ticked.
+void TAccordion::SetFontSize(int32_t ASize) {
+  QFont bigger = FShared.FWindow->font();
   bigger.setPointSize(ASize);
-  setFont(bigger);
-  for (QAction* item : FontSizeItems) item->setChecked(GetControlTag(item) == ASize);
+  FShared.FWindow->setFont(bigger);
+  OnFontSizeSet(ASize);
 }
 
-void TfmMain::SetFontSizeClick(QAction* Sender) {
+void TAccordion::SetFontSizeClick(QAction* Sender) {
   const auto size = static_cast<int32_t>(GetControlTag(Sender));
   if (size > 14) return;
   SetFontSize(size);
-  ShowOVNodeDetail();
+  OnShowNodeDetail();
 }
 
-void TfmMain::IncreaseFontSize1Click() {
+void TAccordion::IncreaseFontSize1Click() {
   if (FontSize() < 14) SetFontSize(FontSize() + 1);
-  ShowOVNodeDetail();
+  OnShowNodeDetail();
 }
 
-void TfmMain::DecreaseFontSize1Click() {
+void TAccordion::DecreaseFontSize1Click() {
   if (FontSize() > 8) SetFontSize(FontSize() - 1);
-  ShowOVNodeDetail();
+  OnShowNodeDetail();
 }
 
 }  // namespace vrd

@@ -1,0 +1,172 @@
+#pragma once
+// The accordion of left-hand panels. It owns the left-hand side (paLHS) with the frames of the
+// two built-in panels (their trees are made here but belong to the trees' owner), the panel
+// records of every left-hand panel, the splitter beside the side and its latch, and the
+// window's font size. It shows: panels opened, closed and hidden, a title bar's resize strip
+// dragged, a change of the window's height spread over the open panels, the side shown and
+// hidden by the latch.
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "admin/app/PanelParts.h"
+#include "admin/app/WindowShared.h"
+#include "admin/controls/PanelRecord.h"
+
+class QAction;
+class QLabel;
+class QString;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace vrd {
+
+class TPanel;
+class TSplitter;
+
+class TAccordion {
+ public:
+  explicit TAccordion(TWindowShared& AShared);
+
+  // ---- Creation -----------------------------------------------------------------------------
+  // The side below AParent with the two built-in panels, and the splitter after it; the trees
+  // of the branch panel and of the local-keybox panel.
+  std::pair<QTreeWidget*, QTreeWidget*> CreateControls(TPanel* AParent);
+  // The splitter latch, standing over the splitter in AParent.
+  void CreateSplitterLatch(TPanel* AParent);
+  // A panel on the side, with its tree; custom panels are built on it too.
+  TPanelParts CreateBuiltInPanel(const QString& ASuffix);
+  // The controls of built-in panel 0 (the branches) or 1 (the local keyboxes), with ATree.
+  TPanelParts BuiltInPanel(int32_t AIndex, QTreeWidget* ATree) const;
+  // The closed height taken from a title bar; the splitter and its latch sized and placed.
+  void InitControls();
+  // Panel I closed and visible, its tree out of the tab order and its title bar wired.
+  void InitOVPanel(int32_t I);
+  void WireTitleBar(const TOVPanel& APanel);
+  // The window's height as the last resize left it.
+  void RecordFormHeight();
+
+  TOVPanelArray& Get_OVPanels() { return FOVPanels; }
+  const TOVPanelArray& Get_OVPanels() const { return FOVPanels; }
+  const int32_t& Get_OVPanelClosedHeight() const { return FOVPanelClosedHeight; }
+  // The width the side was given (0 until known).
+  int32_t& SideWidth() { return FSideWidth; }
+  // The panel a title bar's control belongs to: its main panel's Tag.
+  int32_t PanelIndexOfSender(const QWidget* Sender) const;
+
+  // ---- Left-hand panels -----------------------------------------------------------------------
+  int32_t NextOpenPanelDown(int32_t I) const;
+  int32_t NextOpenPanelUp(int32_t I) const;
+  void OVPanelOpen(int32_t Index);
+  void OVPanelClose(int32_t Index);
+  void OVPanelHide(int32_t Index);
+  void ApplyPanelOpenCloseRequest();
+
+  // Title-bar events; Sender is a control of the title bar, whose parent is the main panel
+  // (its Tag is the panel's index).
+  void OVPanelTitleMouseEnter(QWidget* Sender);
+  void OVPanelTitleMouseLeave(QWidget* Sender);
+  void OVPanelTitleArrowRightClick(QWidget* Sender);
+  void OVPanelTitleArrowDownClick(QWidget* Sender);
+  void OVPanelTitleTextClick(QWidget* Sender);
+  // Y is in the resize strip's coordinates.
+  void OVPanelTitleResizeMouseDown(QWidget* Sender, int32_t Y);
+  void OVPanelTitleResizeMouseMove(QWidget* Sender, int32_t Y);
+  void OVPanelTitleResizeMouseUp(QWidget* Sender);
+  void OVPanelTitleResizeMouseEnter(QWidget* Sender);
+  void OVPanelTitleResizeMouseLeave(QWidget* Sender);
+
+  void FormResize();
+  void Splitter1Moved();
+  void PositionSplitterLatch();
+  void imgSplitterLatchMouseMove();
+  void imgSplitterLatchClick();
+  void laImgSplitterLatchOnMouseLeave();
+  // View > "Font" items (their Tag is the size) and the items of PopupMenu2.
+  void SetFontSizeClick(QAction* Sender);
+  void IncreaseFontSize1Click();
+  void DecreaseFontSize1Click();
+
+  // ---- Events the window sets ---------------------------------------------------------------
+  // The detail area hidden: the active panel closes or goes.
+  std::function<void()> OnHideDetail;
+  // The detail title centred again: the side changed or the window did.
+  std::function<void()> OnCentreDetailTitle;
+  // Whether the detail title is shown, and showing or hiding it.
+  std::function<bool()> OnGetDetailTitleShown;
+  std::function<void(bool AShown)> OnShowDetailTitle;
+  // The selection of a left-hand tree shown, as when it changes.
+  std::function<void(QTreeWidget* ATree, QTreeWidgetItem* ANode)> OnPanelTreeViewChange;
+  // The window's font has size ASize now.
+  std::function<void(int32_t ASize)> OnFontSizeSet;
+  // The selected node's detail shown again, after a font size was chosen.
+  std::function<void()> OnShowNodeDetail;
+
+  // ---- Controls: Qt children of the window ----------------------------------------------------
+  TPanel* paLHS = nullptr;
+  TPanel* paOVRoot = nullptr;
+  TPanel* paTitleBar_OVRoot = nullptr;
+  QLabel* imgTitleBar_OVRoot = nullptr;
+  QLabel* imgArrowRight_OVRoot = nullptr;
+  QLabel* imgArrowDown_OVRoot = nullptr;
+  QLabel* laTitle_OVRoot = nullptr;
+  QLabel* laMouseOver_OVRoot = nullptr;
+  TPanel* paDetail_OVRoot = nullptr;
+  TPanel* paExtra_OVRoot = nullptr;
+  TPanel* paOVLocal = nullptr;
+  TPanel* paTitleBar_OVLocal = nullptr;
+  QLabel* imgTitleBar_OVLocal = nullptr;
+  QLabel* imgArrowRight_OVLocal = nullptr;
+  QLabel* imgArrowDown_OVLocal = nullptr;
+  QLabel* laTitle_OVLocal = nullptr;
+  QLabel* laMouseOver_OVLocal = nullptr;
+  TPanel* paDetail_OVLocal = nullptr;
+  TPanel* paExtra_OVLocal = nullptr;
+  TSplitter* Splitter1 = nullptr;
+  QLabel* imgSplitterLatch = nullptr;
+  QLabel* imgSplitterLatchOn = nullptr;
+  QLabel* laImgSplitterLatchOn = nullptr;
+
+ private:
+  friend struct TfmMainInspector;  // tests
+
+  int32_t SumOfPanelHeights() const;
+  int32_t ClosedHeightIfVisible(int32_t I) const;
+  int32_t CountOpenPanelsBelow(int32_t I) const;
+  int32_t CountOpenPanelsAbove(int32_t I) const;
+  bool FitsAtMinHeight(int32_t I) const;
+  bool FitsAtLastOpenHeight(int32_t I) const;
+  void ClosePanelCore(int32_t I, bool Hide, bool Redistribute);
+  // AShowSelection: the active panel's selection is shown once it is open.
+  void OpenPanelCore(int32_t I, bool AShowSelection = true);
+  // Every panel's main panel at its height; an open one remembers it as its last open height.
+  void ApplyPanelHeights();
+  // The panels a shrinking window closed, opened again as far as the side has room for them.
+  void ReopenPanelsClosedByShrink();
+  void TakeExcess(int32_t I, bool ADown, int32_t& Excess);
+  int32_t FontSize() const;
+  void SetFontSize(int32_t ASize);
+
+  // The window's own state: the active panel, the tree pictures, the window.
+  TWindowShared& FShared;
+  TOVPanelArray FOVPanels;
+  int32_t FOVPanelOpenClose = -1;
+  TOVPanelOpenCloseRequest FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprNone;
+  int32_t FOVPanelClosedHeight = 0;
+  int32_t FOVPanelDrag = -1;
+  int32_t FOVPanelDragAbove = -1;
+  int32_t FOVPanelDragBelow = -1;
+  bool FOVPanelDragValid = false;
+  bool FOVPanelDragCursorValid = false;
+  int32_t FOVPanelDragY = 0;
+  int32_t FLastFormHeight = 0;
+  // The panels a shrinking window closed and no request has touched since.
+  std::vector<int32_t> FPanelsClosedByShrink;
+  // The width the left-hand side was given (0 until known); a narrow window takes from it
+  // only while it lacks the room.
+  int32_t FSideWidth = 0;
+};
+
+}  // namespace vrd
