@@ -90,9 +90,13 @@ class TDialogReturn : public QObject {
 
 }  // namespace
 
-TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent) : QMainWindow(AParent) {
+TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
+    : QMainWindow(AParent),
+      FDetailView(std::make_unique<TDetailView>(FShared)),
+      tviewDetail(FDetailView->tviewDetail) {
   FShared.FWindow = this;
   CreateControls();
+  WireDetailView();
   new TDialogReturn(this);
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
@@ -134,7 +138,6 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   FShared.FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
   FShared.FParamList = std::make_unique<TStringList>();
   FShared.FPAramListHints = std::make_unique<TStringList>();
-  FOVKeyedFile = nullptr;
   FLocalKeyboxAdminRoot.clear();
 
   FOVPanelClosedHeight = paTitleBar_OVRoot->height();
@@ -145,7 +148,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   PositionSplitterLatch();
 
   // tviewDetail fills its parent through its alignment.
-  FillNodeSpecs();
+  FDetailView->FillNodeSpecs();
   InitOVPanels(AArguments);
 
   laDetailTitle->clear();
@@ -460,7 +463,7 @@ void TfmMain::HideDetail() {
     EndEditMode();
     UnfadeLHS();
   }
-  for (QWidget* control : {static_cast<QWidget*>(tviewDetail), static_cast<QWidget*>(paSequence),
+  for (QWidget* control : {static_cast<QWidget*>(FDetailView->tviewDetail), static_cast<QWidget*>(paSequence),
                            static_cast<QWidget*>(paLower), static_cast<QWidget*>(sbtEdit),
                            static_cast<QWidget*>(paChangeSaveCancel), static_cast<QWidget*>(paContext),
                            static_cast<QWidget*>(FContextDropDown)})
@@ -484,7 +487,7 @@ void TfmMain::UnHideDetail(bool AllowDetailPanels) {
   }
   paSequence->show();
   paSequence->raise();
-  tviewDetail->hide();
+  FDetailView->tviewDetail->hide();
   sbtEdit->show();
   laDetailTitle->clear();
   laChangeAddPhrase->setText(ToQString(kSView));

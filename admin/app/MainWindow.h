@@ -27,6 +27,7 @@
 #include "admin/app/TreeActionItems.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/WindowShared.h"
+#include "admin/app/detail/DetailView.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/StringList.h"
@@ -179,8 +180,7 @@ class TfmMain : public QMainWindow {
   // The tree views' mouse-down handler with OVPanelTreeViewMouseDown run first.
   void WatchTreeMouseDown(QTreeWidget* ATree);
   // Detail tree.
-  void FillNodeSpecs();
-  void ShowOVNodeDetail();
+  void ShowOVNodeDetail();  // forwarder, goes after the merge
   // Custom panels. CreateCustomPanel appends a panel to FOVPanels and gives its index (-1
   // when none was made).
   void CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index);
@@ -241,7 +241,6 @@ class TfmMain : public QMainWindow {
   TOVShape* shContextOverride;
   QComboBox* cboxContextValues;
   QLabel* Image1;
-  QTreeWidget* tviewDetail;
   TPanel* paSequence;
   TPanel* paTitle_Properties;
   QLabel* imgPropertiesTitle;
@@ -422,8 +421,6 @@ class TfmMain : public QMainWindow {
   // The window's own state, which every part is given.
   TWindowShared FShared;
   String FLocalKeyboxAdminRoot;
-  TOrvaneXmlDoc* FOVKeyedFile = nullptr;  // owned by its temporary key of FShared.FOV
-  String FOVKeyedFileError;
   std::vector<std::unique_ptr<QAction>> FActionMenuItems;
   std::vector<std::unique_ptr<QAction>> FPUMenuItems;
   std::vector<std::unique_ptr<QAction>> FPanelsMenuItems;
@@ -446,7 +443,6 @@ class TfmMain : public QMainWindow {
   bool FOVPanelDragValid = false;
   bool FOVPanelDragCursorValid = false;
   int32_t FOVPanelDragY = 0;
-  TNodeSpecArray FNodeSpecs;
   TConfigSettingInfoArray FSettingArray;
   int32_t FLastFormHeight = 0;
   // The panels a shrinking window closed and no request has touched since.
@@ -486,11 +482,7 @@ class TfmMain : public QMainWindow {
   // A node of a built-in tree expanded: a folder's entries are read the first time.
   void OVPanelTreeViewExpand(QTreeWidget* ATree, QTreeWidgetItem* ANode);
   String TreeNodeFolder(const QTreeWidgetItem* ANode);
-  void tviewDetailChange(QTreeWidgetItem* ANode);
-  void tviewDetailContextPopup(const QPoint& APos);
-  void SelectDetailNodeByXPath(const String& AXPath);
-  // Points the setup component at the keybox shown and says where it lies.
-  TKeyboxLocation KeyboxLocationOfSelection();
+  TKeyboxLocation KeyboxLocationOfSelection();  // forwarder, goes after the merge
 
   // Branch, file and keybox actions.
   void CreateOrvaneBranchClick();
@@ -507,7 +499,7 @@ class TfmMain : public QMainWindow {
   void SelectLocalFolderClick();
   void EditSelectedFileClick();
   void ViewSelectedFileClick();
-  // Detail tree actions.
+  // Detail tree actions: each a forwarder, goes after the merge.
   void EditGlobalSettingsClick();
   void EditContextClick();
   void AddVariablesNodeClick();
@@ -532,17 +524,15 @@ class TfmMain : public QMainWindow {
   void RefreshAfterSetup(bool ASucceeded);
   String SelectedNodeFile();
   void DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&));
-  TWideXmlNode* SelectedDetailElement();
-  // AChange inside an update of the shown document; the failure text, empty on success.
-  // AChangedRefusal (null: none) refuses a file that another process changed.
-  String UpdateShownDocument(const char16_t* AChangedRefusal, const std::function<bool()>& AChange);
-  // The message shown, the detail view rebuilt and the element at AXPath selected again.
-  void RebuildDetail(const String& AMessage, const String& AXPath);
-  void EditDefaultContext(const char16_t* ATitle, const char16_t* AFailurePrefix);
-  void AddDetailChildNode(const String& AName);
-  void DeleteDetailNode(QTreeWidgetItem* ALine);
-  void AddKeyEntryClick(TOrvaneKeyType AKeyType);
-  String SelectedKeyedFileName();
+
+  // ---- The detail tree (detail/DetailView.h) --------------------------------------------
+  // Sets the detail view's events (WireDetailView.cpp).
+  void WireDetailView();
+  std::unique_ptr<TDetailView> FDetailView;
+
+ public:
+  TDetailView& DetailView() { return *FDetailView; }
+  QTreeWidget*& tviewDetail;  // forwarder, goes after the merge
 
 
   // ---- Custom panels and their XML-node actions (CustomPanels.cpp, XmlNodeActions.cpp) --
