@@ -106,11 +106,7 @@ void TfmMain::CreateControls() {
   Image1 = MakeImage(Panel4, QStringLiteral("Image1"), DetailBackgroundPicture(QSize(400, 300)));
   SetAlign(Image1, TAlign::alClient);
 
-  tviewDetail = new QTreeWidget(Panel4);
-  tviewDetail->setObjectName(QStringLiteral("tviewDetail"));
-  SetupTreeView(tviewDetail, FShared.ImageList1, false);
-  tviewDetail->hide();
-  SetAlign(tviewDetail, TAlign::alClient);
+  FDetailView->CreateControls(Panel4);
 
   // The setting property page.
   paSequence = new TPanel(Panel4, QStringLiteral("paSequence"));
@@ -224,10 +220,7 @@ void TfmMain::CreateControls() {
     TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
     WatchTreeMouseDown(tree);
   }
-  connect(tviewDetail, &QTreeWidget::currentItemChanged, this,
-          Guard([this](QTreeWidgetItem* ANode, QTreeWidgetItem*) { tviewDetailChange(ANode); }));
-  connect(tviewDetail, &QTreeWidget::customContextMenuRequested, this,
-          Guard([this](const QPoint& APos) { tviewDetailContextPopup(APos); }));
+  FDetailView->ConnectControls();
   TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
 
   FMainMenus->CreateMenus(popupAddOverride, AddOverride1, popupRemoveOverride, RemoveOverride1);

@@ -94,11 +94,14 @@ class TDialogReturn : public QObject {
 TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
     : QMainWindow(AParent),
       FMainMenus(std::make_unique<TMainMenus>(FShared, this)),
-      FAccordion(std::make_unique<TAccordion>(FShared)) {
+      FAccordion(std::make_unique<TAccordion>(FShared)),
+      FDetailView(std::make_unique<TDetailView>(FShared)),
+      tviewDetail(FDetailView->tviewDetail) {
   FShared.FWindow = this;
   CreateControls();
   WireMainMenus();
   WireAccordion();
+  WireDetailView();
   new TDialogReturn(this);
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
@@ -140,13 +143,12 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   FShared.FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
   FShared.FParamList = std::make_unique<TStringList>();
   FShared.FPAramListHints = std::make_unique<TStringList>();
-  FOVKeyedFile = nullptr;
   FLocalKeyboxAdminRoot.clear();
 
   FAccordion->InitControls();
 
   // tviewDetail fills its parent through its alignment.
-  FillNodeSpecs();
+  FDetailView->FillNodeSpecs();
   InitOVPanels(AArguments);
 
   laDetailTitle->clear();
@@ -443,7 +445,7 @@ void TfmMain::HideDetail() {
     EndEditMode();
     UnfadeLHS();
   }
-  for (QWidget* control : {static_cast<QWidget*>(tviewDetail), static_cast<QWidget*>(paSequence),
+  for (QWidget* control : {static_cast<QWidget*>(FDetailView->tviewDetail), static_cast<QWidget*>(paSequence),
                            static_cast<QWidget*>(paLower), static_cast<QWidget*>(sbtEdit),
                            static_cast<QWidget*>(paChangeSaveCancel), static_cast<QWidget*>(paContext),
                            static_cast<QWidget*>(FContextDropDown)})
@@ -467,7 +469,7 @@ void TfmMain::UnHideDetail(bool AllowDetailPanels) {
   }
   paSequence->show();
   paSequence->raise();
-  tviewDetail->hide();
+  FDetailView->tviewDetail->hide();
   sbtEdit->show();
   laDetailTitle->clear();
   laChangeAddPhrase->setText(ToQString(kSView));

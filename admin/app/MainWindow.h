@@ -28,6 +28,7 @@
 #include "admin/app/TreePrompts.h"
 #include "admin/app/WindowShared.h"
 #include "admin/app/accordion/Accordion.h"
+#include "admin/app/detail/DetailView.h"
 #include "admin/app/menus/MainMenus.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/PanelRecord.h"
@@ -161,8 +162,7 @@ class TfmMain : public QMainWindow {
   // The tree views' mouse-down handler with OVPanelTreeViewMouseDown run first.
   void WatchTreeMouseDown(QTreeWidget* ATree);
   // Detail tree.
-  void FillNodeSpecs();
-  void ShowOVNodeDetail();
+  void ShowOVNodeDetail();  // forwarder, goes after the merge
   // Custom panels. CreateCustomPanel appends a panel to FOVPanels and gives its index (-1
   // when none was made).
   void CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index);
@@ -200,7 +200,6 @@ class TfmMain : public QMainWindow {
   TOVShape* shContextOverride;
   QComboBox* cboxContextValues;
   QLabel* Image1;
-  QTreeWidget* tviewDetail;
   TPanel* paSequence;
   TPanel* paTitle_Properties;
   QLabel* imgPropertiesTitle;
@@ -363,14 +362,11 @@ class TfmMain : public QMainWindow {
   QLabel*& imgArrowRight_OVLocal = FAccordion->imgArrowRight_OVLocal;
   QLabel*& imgArrowDown_OVLocal = FAccordion->imgArrowDown_OVLocal;
   String FLocalKeyboxAdminRoot;
-  TOrvaneXmlDoc* FOVKeyedFile = nullptr;  // owned by its temporary key of FShared.FOV
-  String FOVKeyedFileError;
   // forwarders, go after the merge
   std::vector<std::unique_ptr<QAction>>& FActionMenuItems = FMainMenus->FActionMenuItems;
   std::vector<std::unique_ptr<QAction>>& FPUMenuItems = FMainMenus->FPUMenuItems;
   QTreeWidget*& FMenuTree = FMainMenus->FMenuTree;
   void EnableActionMenuTitle() { FMainMenus->EnableActionMenuTitle(); }
-  TNodeSpecArray FNodeSpecs;
   TConfigSettingInfoArray FSettingArray;
   int32_t FFirstDisplayedSettingIndex = -1;
   int32_t FLastHighlightedSettingIndex = -1;
@@ -397,11 +393,7 @@ class TfmMain : public QMainWindow {
   // A node of a built-in tree expanded: a folder's entries are read the first time.
   void OVPanelTreeViewExpand(QTreeWidget* ATree, QTreeWidgetItem* ANode);
   String TreeNodeFolder(const QTreeWidgetItem* ANode);
-  void tviewDetailChange(QTreeWidgetItem* ANode);
-  void tviewDetailContextPopup(const QPoint& APos);
-  void SelectDetailNodeByXPath(const String& AXPath);
-  // Points the setup component at the keybox shown and says where it lies.
-  TKeyboxLocation KeyboxLocationOfSelection();
+  TKeyboxLocation KeyboxLocationOfSelection();  // forwarder, goes after the merge
 
   // Branch, file and keybox actions.
   void CreateOrvaneBranchClick();
@@ -418,7 +410,7 @@ class TfmMain : public QMainWindow {
   void SelectLocalFolderClick();
   void EditSelectedFileClick();
   void ViewSelectedFileClick();
-  // Detail tree actions.
+  // Detail tree actions: each a forwarder, goes after the merge.
   void EditGlobalSettingsClick();
   void EditContextClick();
   void AddVariablesNodeClick();
@@ -443,17 +435,15 @@ class TfmMain : public QMainWindow {
   void RefreshAfterSetup(bool ASucceeded);
   String SelectedNodeFile();
   void DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&));
-  TWideXmlNode* SelectedDetailElement();
-  // AChange inside an update of the shown document; the failure text, empty on success.
-  // AChangedRefusal (null: none) refuses a file that another process changed.
-  String UpdateShownDocument(const char16_t* AChangedRefusal, const std::function<bool()>& AChange);
-  // The message shown, the detail view rebuilt and the element at AXPath selected again.
-  void RebuildDetail(const String& AMessage, const String& AXPath);
-  void EditDefaultContext(const char16_t* ATitle, const char16_t* AFailurePrefix);
-  void AddDetailChildNode(const String& AName);
-  void DeleteDetailNode(QTreeWidgetItem* ALine);
-  void AddKeyEntryClick(TOrvaneKeyType AKeyType);
-  String SelectedKeyedFileName();
+
+  // ---- The detail tree (detail/DetailView.h) --------------------------------------------
+  // Sets the detail view's events (WireDetailView.cpp).
+  void WireDetailView();
+  std::unique_ptr<TDetailView> FDetailView;
+
+ public:
+  TDetailView& DetailView() { return *FDetailView; }
+  QTreeWidget*& tviewDetail;  // forwarder, goes after the merge
 
 
   // ---- Custom panels and their XML-node actions (CustomPanels.cpp, XmlNodeActions.cpp) --

@@ -28,7 +28,7 @@ TEST_F(TreesWindowTest, StartUpFillsBothTreesAndOffersTheRootItems) {
 
   EXPECT_EQ(ActionItems(), (V{"Create Orvane Branch", "-", "Create OVGlobal.xml (disabled)"}));
   EXPECT_EQ(MenuTexts(Window->MainMenus().PopupMenu1), ActionItems());
-  EXPECT_TRUE(Window->tviewDetail->isHidden());
+  EXPECT_TRUE(Window->DetailView().tviewDetail->isHidden());
 
   QTreeWidgetItem* finance = Select(central, {"Finance"});
   input::Key(Qt::Key_Right);  // opened, which reads the folder

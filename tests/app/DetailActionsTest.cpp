@@ -22,7 +22,7 @@ TEST_F(TreesWindowTest, DetailOfEachKindOfFile) {
   Select(Window->tviewOVBranch, {"OVGlobal.xml"});
   EXPECT_EQ(DetailTitle(), "Global Settings File ");
   EXPECT_EQ(Detail(), "GlobalSettings [100 -1]\n  DefaultContext = \"Production\" [102 -1]\n");
-  EXPECT_FALSE(Window->tviewDetail->isHidden());
+  EXPECT_FALSE(Window->DetailView().tviewDetail->isHidden());
 
   Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
   EXPECT_EQ(DetailTitle(), "Context File for Branch=\"Finance/Payroll\" ");
@@ -31,10 +31,10 @@ TEST_F(TreesWindowTest, DetailOfEachKindOfFile) {
   Select(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   EXPECT_EQ(DetailTitle(), "Keybox for Branch=\"Warehouse\" ");
   EXPECT_EQ(Detail().substr(0, 36), "OVKeybox [103 1]\n  KeyGroups [106 9]");
-  EXPECT_TRUE(Window->tviewDetail->topLevelItem(0)->child(0)->child(0)->isExpanded());
+  EXPECT_TRUE(Window->DetailView().tviewDetail->topLevelItem(0)->child(0)->child(0)->isExpanded());
 
   Select(Window->tviewOVBranch, {"Finance"});
-  EXPECT_TRUE(Window->tviewDetail->isHidden());
+  EXPECT_TRUE(Window->DetailView().tviewDetail->isHidden());
 
   OpenLocalFolder();
   Select(Window->tviewOVLocal, {"OVContext.xml"});
@@ -118,7 +118,7 @@ TEST_F(TreesWindowTest, AddingAndDeletingElementsOfTheKeybox) {
   Click("Add Variables Node");
   EXPECT_EQ(CurrentDetailLine(), "OVKeybox");
   EXPECT_EQ(ActionItems(), (V{"Add Variables Node (disabled)", "-", "Add KeyGroups Node (disabled)"}));
-  EXPECT_NE(NodeAt(Window->tviewDetail, {"Variables"}), nullptr);
+  EXPECT_NE(NodeAt(Window->DetailView().tviewDetail, {"Variables"}), nullptr);
   EXPECT_NE(ReadFile(file).find("<Variables/>"), std::string::npos) << ReadFile(file);
 
   // An empty Variables element without delimiters in use can go, after a Yes.
@@ -154,7 +154,7 @@ TEST_F(TreesWindowTest, VariablesAddedAndDeleted) {
   Click("Add Var Node");
   EXPECT_EQ(Asked.back(), "Add|Add a new Var|name=/40|value=/40");
   EXPECT_EQ(CurrentDetailLine(), "Variables");
-  EXPECT_EQ(ChildCaptions(NodeAt(Window->tviewDetail, {"Variables"})),
+  EXPECT_EQ(ChildCaptions(NodeAt(Window->DetailView().tviewDetail, {"Variables"})),
             (V{"$(Used) = \"/u/\"", "$(Spare) = \"/s/\""}));
 
   SelectDetail({"Variables", "$(Used) = \"/u/\""});
@@ -174,13 +174,14 @@ TEST_F(TreesWindowTest, KeyGroupsAndKeysGoThroughTheSetup) {
   Answer({{"KeyGroup", "Dock"}});
   Click("Add KeyGroup");
   EXPECT_EQ(Asked.back(), "Add|Add a new KeyGroup|KeyGroup=/40");
-  ASSERT_NE(NodeAt(Window->tviewDetail, {"KeyGroups", "Dock"}), nullptr);
+  ASSERT_NE(NodeAt(Window->DetailView().tviewDetail, {"KeyGroups", "Dock"}), nullptr);
 
   SelectDetail({"KeyGroups", "Dock"});
   Answer({{"name", "Gate"}, {"context", "Night"}, {"value", "7"}});
   Click("Add Key2Value");
   EXPECT_EQ(Asked.back(), "Add|Add a new Key2Value|name=/40|context=/40|username=/40|value=/40");
-  EXPECT_NE(NodeAt(Window->tviewDetail, {"KeyGroups", "Dock", "Keys", "Gate (context=\"Night\")"}), nullptr);
+  EXPECT_NE(NodeAt(Window->DetailView().tviewDetail, {"KeyGroups", "Dock", "Keys", "Gate (context=\"Night\")"}),
+            nullptr);
 
   SelectDetail({"KeyGroups", "Dock", "Keys"});
   Answer({{"name", "Log"}, {"filename", "/l.txt"}});
@@ -339,7 +340,7 @@ TEST_F(TreesWindowTest, LocalKeyboxesAreChangedWithTheirPrefix) {
 TEST_F(TreesWindowTest, RightClickOnADetailLine) {
   MakeWindow();
   Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
-  QTreeWidget* detail = Window->tviewDetail;
+  QTreeWidget* detail = Window->DetailView().tviewDetail;
   QTreeWidgetItem* line = NodeAt(detail, {});
   input::ClickNode(line, Qt::RightButton);
   ASSERT_TRUE(input::WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));

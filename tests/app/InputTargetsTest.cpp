@@ -131,7 +131,7 @@ TEST_F(InputTargetsTest, TheMenusFollowTheFocusBackToTheSelectedNode) {
   for (int round = 0; round < 2; ++round) {
     // The detail tree is rebuilt for every selection of the file.
     QTreeWidgetItem* stock = nullptr;
-    for (QTreeWidgetItemIterator it(Window->tviewDetail); *it != nullptr; ++it)
+    for (QTreeWidgetItemIterator it(Window->DetailView().tviewDetail); *it != nullptr; ++it)
       if ((*it)->text(0).contains(QStringLiteral("Stock"))) stock = *it;
     ASSERT_NE(stock, nullptr) << Detail();
     ClickNode(stock);

@@ -285,7 +285,8 @@ struct StartPageTest : ::testing::Test {
   std::string DetailShown() const {
     std::string shown;
     for (QWidget* part : {static_cast<QWidget*>(Window->paDetailTitle), static_cast<QWidget*>(Window->sbtEdit),
-                          static_cast<QWidget*>(Window->paContext), static_cast<QWidget*>(Window->tviewDetail),
+                          static_cast<QWidget*>(Window->paContext),
+                          static_cast<QWidget*>(Window->DetailView().tviewDetail),
                           static_cast<QWidget*>(Window->paSequence), static_cast<QWidget*>(Window->paLower)})
       shown += part->objectName().toStdString() + (part->isVisible() ? " shown\n" : " hidden\n");
     return shown + "title \"" + Window->laDetailTitle->text().toStdString() + "\"\npage \"" + PageCaption() + "\"\n";

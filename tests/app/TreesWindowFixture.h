@@ -112,7 +112,9 @@ struct TreesWindowTest : ::testing::Test {
     ChosenFolder = U(Local());
     Click("Select Folder");
   }
-  QTreeWidgetItem* SelectDetail(std::initializer_list<std::string> APath) { return Select(Window->tviewDetail, APath); }
+  QTreeWidgetItem* SelectDetail(std::initializer_list<std::string> APath) {
+    return Select(Window->DetailView().tviewDetail, APath);
+  }
 
   // The Action menu as "caption" or "caption (disabled)"; separators as "-".
   static std::vector<std::string> MenuTexts(QMenu* AMenu) {
@@ -132,9 +134,9 @@ struct TreesWindowTest : ::testing::Test {
   }
 
   // Lines of the detail tree.
-  std::string Detail() { return DetailDump(Window->tviewDetail); }
+  std::string Detail() { return DetailDump(Window->DetailView().tviewDetail); }
   std::string DetailTitle() const { return Window->laDetailTitle->text().toStdString(); }
-  std::string CurrentDetailLine() const { return Caption(Window->tviewDetail->currentItem()); }
+  std::string CurrentDetailLine() const { return Caption(Window->DetailView().tviewDetail->currentItem()); }
 };
 
 }  // namespace vrd

@@ -75,7 +75,7 @@ TEST_F(TreesLayoutTest, AnErrorLineTooLongForItsRoomIsShownWholeInATooltip) {
   std::ofstream(Root() + "Warehouse/OVKeybox.xml") << "<OVKeybox><KeyGroups>";
   ResizeWindow(Window.get(), QSize(700, Window->height()));
   ClickNode(NodeAt(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"}));
-  QTreeWidget* detail = Window->tviewDetail;
+  QTreeWidget* detail = Window->DetailView().tviewDetail;
   ASSERT_TRUE(detail->isVisible());
   QTreeWidgetItem* line = detail->topLevelItem(0);
   ASSERT_NE(line, nullptr);

@@ -1,7 +1,7 @@
 // The detail view of the node selected in a built-in tree: a global-settings, context or
 // keybox file shown as a tree of its elements, and what selecting one of them offers.
-#include <QLabel>
-#include <QMenu>
+#include "admin/app/detail/DetailView.h"
+
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -10,25 +10,42 @@
 #include "admin/app/AlignPanel.h"
 #include "admin/app/BranchTree.h"
 #include "admin/app/DetailTree.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/Guard.h"
 #include "admin/app/TreeTexts.h"
+#include "admin/app/TreeViews.h"
+#include "admin/app/WindowShared.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/Format.h"
 
 namespace vrd {
 
-void TfmMain::FillNodeSpecs() { FNodeSpecs = DetailNodeSpecs(); }
+TDetailView::TDetailView(TWindowShared& AShared) : FShared(AShared) {}
 
-void TfmMain::ShowOVNodeDetail() {
+void TDetailView::CreateControls(TPanel* AParent) {
+  tviewDetail = new QTreeWidget(AParent);
+  tviewDetail->setObjectName(QStringLiteral("tviewDetail"));
+  SetupTreeView(tviewDetail, FShared.ImageList1, false);
+  tviewDetail->hide();
+  SetAlign(tviewDetail, TAlign::alClient);
+}
+
+void TDetailView::ConnectControls() {
+  connect(tviewDetail, &QTreeWidget::currentItemChanged, this,
+          Guard([this](QTreeWidgetItem* ANode, QTreeWidgetItem*) { tviewDetailChange(ANode); }));
+  connect(tviewDetail, &QTreeWidget::customContextMenuRequested, this,
+          Guard([this](const QPoint& APos) { tviewDetailContextPopup(APos); }));
+}
+
+void TDetailView::FillNodeSpecs() { FNodeSpecs = DetailNodeSpecs(); }
+
+void TDetailView::ShowOVNodeDetail() {
   // A custom panel shows its node on the setting page.
   if (FShared.FOVPanelIndex > kLocalPanel) {
-    paDetailTitle->hide();
-    DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+    OnShowCustomDetail();
     return;
   }
-  paDetailTitle->show();
-  paSequence->hide();
-  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  OnShowTreeDetail();
+  QTreeWidgetItem* node = OnGetSelectedNode();
   if (node == nullptr) {
     tviewDetail->hide();
     return;
@@ -44,7 +61,7 @@ void TfmMain::ShowOVNodeDetail() {
     // The error belongs to the file shown: none is carried over from the last one.
     FOVKeyedFileError.clear();
     const String relative = NodeRelativePath(node);
-    const String folder = TreeNodeFolder(node);
+    const String folder = OnGetNodeFolder(node);
     const String owner =
         FShared.FOVPanelIndex == kCentralPanel ? Format(kSOwnerBranch, {relative}) : String(kSOwnerLocalFolder);
     // The file listed: its name was recognised ignoring case.
@@ -77,8 +94,7 @@ void TfmMain::ShowOVNodeDetail() {
         break;
     }
   }
-  laDetailTitle->setText(QString::fromStdU16String(title + u" "));
-  CentreDetailTitle();
+  OnSetDetailTitle(title);
   tviewDetail->setUpdatesEnabled(true);
   if (tviewDetail->topLevelItemCount() == 0) {
     tviewDetail->hide();
@@ -88,34 +104,34 @@ void TfmMain::ShowOVNodeDetail() {
   tviewDetail->show();
 }
 
-void TfmMain::tviewDetailChange(QTreeWidgetItem* ANode) {
-  ClearActionMenuItems();
+void TDetailView::tviewDetailChange(QTreeWidgetItem* ANode) {
   TWideXmlNode* element = ANode != nullptr ? TreeChildXmlNode(ANode) : nullptr;
-  if (element != nullptr && FOVKeyedFile != nullptr) AddTreeActionItems(DetailTreeActionItems(element, *FOVKeyedFile));
-  FMenuTree = tviewDetail;
+  TTreeActionItems items;
+  if (element != nullptr && FOVKeyedFile != nullptr) items = DetailTreeActionItems(element, *FOVKeyedFile);
+  OnDetailMenuItems(items);
 }
 
-void TfmMain::tviewDetailContextPopup(const QPoint& APos) {
+void TDetailView::tviewDetailContextPopup(const QPoint& APos) {
   QTreeWidgetItem* node = tviewDetail->itemAt(APos);
   if (node == nullptr) return;
   tviewDetail->setCurrentItem(node);
-  if (DetailTagHasPopup(TreeChildXmlNode(node))) PopupMenu1->popup(tviewDetail->viewport()->mapToGlobal(APos));
+  if (DetailTagHasPopup(TreeChildXmlNode(node))) OnPopupMenu(tviewDetail->viewport()->mapToGlobal(APos));
 }
 
-void TfmMain::SelectDetailNodeByXPath(const String& AXPath) {
+void TDetailView::SelectDetailNodeByXPath(const String& AXPath) {
   if (FOVKeyedFile == nullptr) return;
   TWideXmlNode* element = FOVKeyedFile->ONode(nullptr, {AXPath}, TContextUsage::cxNone, false);
   if (QTreeWidgetItem* line = DetailLineOfElement(tviewDetail, element)) tviewDetail->setCurrentItem(line);
 }
 
-TKeyboxLocation TfmMain::KeyboxLocationOfSelection() {
-  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+TKeyboxLocation TDetailView::KeyboxLocationOfSelection() {
+  QTreeWidgetItem* node = OnGetSelectedNode();
   if (FShared.FOVPanelIndex == kCentralPanel) {
     FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
     return TKeyboxLocation::klBranch;
   }
   if (FShared.FOVPanelIndex == kLocalPanel) {
-    FShared.FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(node));
+    FShared.FOVSetup->SetLocalKeyboxPath(OnGetNodeFolder(node));
     const String caption = node != nullptr ? node->text(0).toStdU16String() : String();
     const size_t keybox = std::char_traits<char16_t>::length(kSKeyboxFileName);
     FShared.FOVSetup->SetLocalKeyboxPrefix(caption.substr(0, caption.size() > keybox ? caption.size() - keybox : 0));

@@ -8,10 +8,11 @@
 #include "Source/map/XPath.h"
 #include "admin/app/BranchTree.h"
 #include "admin/app/DetailTree.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/detail/DetailView.h"
 #include "admin/app/ShellActions.h"
 #include "admin/app/SettingSave.h"
 #include "admin/app/TreeTexts.h"
+#include "admin/app/WindowShared.h"
 #include "admin/controls/PanelRecord.h"
 #include "admin/model/ModelMessages.h"
 #include "platform/Format.h"
@@ -24,12 +25,12 @@ String ParamLine(const String& AName, const String& AValue = {}) { return AName 
 
 }  // namespace
 
-TWideXmlNode* TfmMain::SelectedDetailElement() {
+TWideXmlNode* TDetailView::SelectedDetailElement() {
   QTreeWidgetItem* line = tviewDetail->currentItem();
   return line != nullptr && FOVKeyedFile != nullptr ? TreeChildXmlNode(line) : nullptr;
 }
 
-String TfmMain::UpdateShownDocument(const char16_t* AChangedRefusal, const std::function<bool()>& AChange) {
+String TDetailView::UpdateShownDocument(const char16_t* AChangedRefusal, const std::function<bool()>& AChange) {
   bool reloaded = false;
   if (!FOVKeyedFile->BeginUpdate(reloaded)) return FOVKeyedFile->GetLastError();
   if (reloaded && AChangedRefusal != nullptr) {
@@ -44,7 +45,7 @@ String TfmMain::UpdateShownDocument(const char16_t* AChangedRefusal, const std::
   return EndUpdateOrReload(*FOVKeyedFile);
 }
 
-void TfmMain::RebuildDetail(const String& AMessage, const String& AXPath) {
+void TDetailView::RebuildDetail(const String& AMessage, const String& AXPath) {
   FShared.ShowTreeMessage(AMessage);
   ShowOVNodeDetail();
   SelectDetailNodeByXPath(AXPath);
@@ -52,7 +53,7 @@ void TfmMain::RebuildDetail(const String& AMessage, const String& AXPath) {
 
 // ---- Default context ----------------------------------------------------------------------
 
-void TfmMain::EditDefaultContext(const char16_t* ATitle, const char16_t* AFailurePrefix) {
+void TDetailView::EditDefaultContext(const char16_t* ATitle, const char16_t* AFailurePrefix) {
   String error;
   if (FOVKeyedFile == nullptr) {
     error = FOVKeyedFileError;
@@ -76,13 +77,13 @@ void TfmMain::EditDefaultContext(const char16_t* ATitle, const char16_t* AFailur
   if (!error.empty()) FShared.ShowTreeMessage(AFailurePrefix + error);
 }
 
-void TfmMain::EditGlobalSettingsClick() { EditDefaultContext(kSEditGlobalSettings, kSUnableToEditGlobal); }
+void TDetailView::EditGlobalSettingsClick() { EditDefaultContext(kSEditGlobalSettings, kSUnableToEditGlobal); }
 
-void TfmMain::EditContextClick() { EditDefaultContext(kSEditDefaultContext, kSUnableToEditContext); }
+void TDetailView::EditContextClick() { EditDefaultContext(kSEditDefaultContext, kSUnableToEditContext); }
 
 // ---- Elements of the shown document -------------------------------------------------------
 
-void TfmMain::AddDetailChildNode(const String& AName) {
+void TDetailView::AddDetailChildNode(const String& AName) {
   TWideXmlNode* element = SelectedDetailElement();
   if (element == nullptr) return;
   const String xpath = XPathOfNode(element);
@@ -95,11 +96,11 @@ void TfmMain::AddDetailChildNode(const String& AName) {
   RebuildDetail(error, xpath);
 }
 
-void TfmMain::AddVariablesNodeClick() { AddDetailChildNode(kSElemVariables); }
+void TDetailView::AddVariablesNodeClick() { AddDetailChildNode(kSElemVariables); }
 
-void TfmMain::AddKeyGroupsNodeClick() { AddDetailChildNode(kSElemKeyGroups); }
+void TDetailView::AddKeyGroupsNodeClick() { AddDetailChildNode(kSElemKeyGroups); }
 
-void TfmMain::AddVarNodeClick() {
+void TDetailView::AddVarNodeClick() {
   TWideXmlNode* variables = SelectedDetailElement();
   if (variables == nullptr || variables->GetParent() == nullptr) return;
   FShared.FParamList->Clear();
@@ -115,7 +116,7 @@ void TfmMain::AddVarNodeClick() {
   RebuildDetail(error, xpath);
 }
 
-void TfmMain::DeleteDetailNode(QTreeWidgetItem* ALine) {
+void TDetailView::DeleteDetailNode(QTreeWidgetItem* ALine) {
   if (ALine == nullptr || FOVKeyedFile == nullptr) return;
   if (ALine->childCount() > 0) {
     FShared.ShowTreeMessage(kSChildNodesExist);
@@ -132,12 +133,12 @@ void TfmMain::DeleteDetailNode(QTreeWidgetItem* ALine) {
   RebuildDetail(error, xpath);
 }
 
-void TfmMain::DeleteVariablesNodeClick() {
+void TDetailView::DeleteVariablesNodeClick() {
   if (!FShared.ConfirmTreeAction(kSConfirmDeleteVariables)) return;
   DeleteDetailNode(tviewDetail->currentItem());
 }
 
-void TfmMain::DeleteVarClick() {
+void TDetailView::DeleteVarClick() {
   TWideXmlNode* var = SelectedDetailElement();
   if (var == nullptr || var->GetParent() == nullptr) return;
   const String name = var->GetAttributeByName(kSAttrName);
@@ -152,7 +153,7 @@ void TfmMain::DeleteVarClick() {
   RebuildDetail(error, xpath);
 }
 
-void TfmMain::EditNodePropertiesClick() {
+void TDetailView::EditNodePropertiesClick() {
   TWideXmlNode* element = SelectedDetailElement();
   if (element == nullptr) return;
   const TNodeSpec* spec = NodeSpecOfTag(FNodeSpecs, element->GetTag());
@@ -195,7 +196,7 @@ void TfmMain::EditNodePropertiesClick() {
 
 // ---- Key groups and keys, through the setup component -------------------------------------
 
-void TfmMain::AddKeyGroupClick() {
+void TDetailView::AddKeyGroupClick() {
   FShared.FParamList->Clear();
   FShared.FParamList->AddObject(kSParamKeyGroup, 40);
   if (FShared.AskTreeParams(kSMainCaptionAdd, kSTitleAddKeyGroup) != 1) return;
@@ -204,16 +205,16 @@ void TfmMain::AddKeyGroupClick() {
   else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
-void TfmMain::DeleteKeyGroupClick() {
+void TDetailView::DeleteKeyGroupClick() {
   QTreeWidgetItem* line = tviewDetail->currentItem();
   if (line == nullptr) return;
   const String name = line->text(0).toStdU16String();
   if (!FShared.ConfirmTreeAction(Format(kSConfirmDeleteKeyGroup, {name}))) return;
-  if (FShared.FOVSetup->DeleteKeyGroup(KeyboxLocationOfSelection(), name, true)) PopulateActiveTreeView();
+  if (FShared.FOVSetup->DeleteKeyGroup(KeyboxLocationOfSelection(), name, true)) OnPopulateActiveTree();
   else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
-void TfmMain::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
+void TDetailView::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
   TWideXmlNode* element = SelectedDetailElement();
   if (element == nullptr) return;
   TWideXmlNode* group = EndsWithText(XPathOfNode(element), kSElemKeys) ? element->GetParent() : element;
@@ -233,13 +234,13 @@ void TfmMain::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
     FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
-void TfmMain::AddKey2FileClick() { AddKeyEntryClick(TOrvaneKeyType::ktFile); }
+void TDetailView::AddKey2FileClick() { AddKeyEntryClick(TOrvaneKeyType::ktFile); }
 
-void TfmMain::AddKey2FolderClick() { AddKeyEntryClick(TOrvaneKeyType::ktFolder); }
+void TDetailView::AddKey2FolderClick() { AddKeyEntryClick(TOrvaneKeyType::ktFolder); }
 
-void TfmMain::AddKey2ValueClick() { AddKeyEntryClick(TOrvaneKeyType::ktValue); }
+void TDetailView::AddKey2ValueClick() { AddKeyEntryClick(TOrvaneKeyType::ktValue); }
 
-void TfmMain::DeleteKeyEntryClick() {
+void TDetailView::DeleteKeyEntryClick() {
   TWideXmlNode* key = SelectedDetailElement();
   if (key == nullptr || key->GetParent() == nullptr || key->GetParent()->GetParent() == nullptr) return;
   String xpath = XPathOfNode(key);
@@ -262,15 +263,15 @@ void TfmMain::DeleteKeyEntryClick() {
 
 // ---- Keyed files ----------------------------------------------------------------------------
 
-String TfmMain::SelectedKeyedFileName() {
+String TDetailView::SelectedKeyedFileName() {
   TWideXmlNode* key = SelectedDetailElement();
   if (key == nullptr) return {};
   // Read from the element itself: a path lookup without context passes a context variant over.
   return FOVKeyedFile->ExpandVarsIn(key->GetAttributeByName(kSAttrFileName));
 }
 
-void TfmMain::EditKeyedFileClick() { EditInShell(SelectedKeyedFileName()); }
+void TDetailView::EditKeyedFileClick() { EditInShell(SelectedKeyedFileName()); }
 
-void TfmMain::ViewKeyedFileClick() { OpenInShell(SelectedKeyedFileName()); }
+void TDetailView::ViewKeyedFileClick() { OpenInShell(SelectedKeyedFileName()); }
 
 }  // namespace vrd
