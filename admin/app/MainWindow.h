@@ -27,6 +27,7 @@
 #include "admin/app/TreeActionItems.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/WindowShared.h"
+#include "admin/app/custom/CustomPanels.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/StringList.h"
@@ -181,10 +182,6 @@ class TfmMain : public QMainWindow {
   // Detail tree.
   void FillNodeSpecs();
   void ShowOVNodeDetail();
-  // Custom panels. CreateCustomPanel appends a panel to FOVPanels and gives its index (-1
-  // when none was made).
-  void CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index);
-  void InitCustomPanelSpec(int32_t Index);
   // Setting page.
   void ConnectSettingPageEvents();
   void ContextDropDownChange(TOVButtonedComboBox* Sender);
@@ -383,8 +380,6 @@ class TfmMain : public QMainWindow {
   void CreateOverridesEditor();
   void FillApproxTextFontHeightWidths();
   void InitOVPanels(const std::vector<String>& AArguments);
-  // Loads the custom panel of a branch named on the command line.
-  void AddCommandLineBranch(const String& ABranch);
   // Panel I closed and visible, its tree out of the tab order and its title bar wired.
   void InitOVPanel(int32_t I);
   void InitDetailPanels();
@@ -463,7 +458,6 @@ class TfmMain : public QMainWindow {
   int32_t FMainMenuItemIndex_Help = -1;
   int32_t FViewMenuItemIndex_ConfigurationFor = -1;
   int32_t FViewMenuItemIndex_SettingDetail = -1;
-  bool FAutoEnterEditMode = false;
   TConfigGroup* FCurrentConfigGroup = nullptr;  // not owned
   int32_t FMaxLabelEndPos = 0;
   TOVValueListEditor* FOverridesByContextEditor = nullptr;  // freed by the window
@@ -554,52 +548,36 @@ class TfmMain : public QMainWindow {
   using TConfirmHandler = TWindowShared::TConfirmHandler;
   void SetConfirmHandler(TConfirmHandler AHandler) { FShared.FConfirmHandler = std::move(AHandler); }
 
-  // Rebuilds the tree of panel Index from its panel specification; with RefreshOnly false the
-  // configuration files are reloaded first. A failure leaves the node "Error - Panel Disabled".
-  void RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool RefreshOnly);
-  // Loads the dynamic configuration file of cpsNode and rebuilds tNode's children.
-  void LoadDynamicConfig(TcpsNode* cpsNode, QTreeWidgetItem* tNode);
-  // Selects the active tree's first node and refreshes the panel.
-  void RefreshActiveTreeView();
-  // A custom panel's node was selected: its menu entries, its dynamic file, its page.
-  void CustomPanelTreeViewChange(QTreeWidgetItem* Node);
-  // The Action and pop-up items of the selected custom panel node enabled as its content
-  // allows now (after a save, say).
-  void RefreshCustomMenuStates();
-  // Finds and selects the node of a caption path (captions joined by a tab, "*" any caption);
-  // with ExpandReqd it is expanded one level. Null when none is found.
-  QTreeWidgetItem* SelectNodeByCaptionXPath(QTreeWidget* TreeView, const String& ANodeCaptionXPath, bool ExpandReqd,
-                                            bool& bAllCaptionsFound);
-  void SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd);
-  // The menu handlers of custom panel nodes; AMenuIndex is the entry's index in the selected
-  // node's MenuItems.
-  void RefreshCustomPanelClick(int32_t AMenuIndex);
-  void RefreshAfterErrorClick(int32_t AMenuIndex);
-  void ExpandAllClick(int32_t AMenuIndex);
-  void CollapseAllClick(int32_t AMenuIndex);
-  void SettingFileClick(int32_t AMenuIndex);
-  void ConfigFileSpecsIndexFileClick(int32_t AMenuIndex);
-  void AddOrDuplicateXmlNodeClick(int32_t AMenuIndex);
-  void RenameXmlNodeIdentifierClick(int32_t AMenuIndex);
-  void DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex);
-  // A link label of a custom panel's information page; its Tag is panel index × 100 + link.
-  void PanelLinkClick(QWidget* Sender);
-  // Opens the folder (a trailing "/" dropped) on the desktop.
-  void OpenFolderInShell(const String& Folder);
+  // The custom panels of the left-hand side and their actions.
+  TCustomPanels& CustomPanels() { return *FCustomPanels; }
+  // forwarder, goes after the merge
+  void RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool RefreshOnly) {
+    FCustomPanels->RefreshCustomPanelTree(Panels, Index, RefreshOnly);
+  }
+  // forwarder, goes after the merge
+  void RefreshActiveTreeView() { FCustomPanels->RefreshActiveTreeView(); }
+  // forwarder, goes after the merge
+  void CustomPanelTreeViewChange(QTreeWidgetItem* Node) { FCustomPanels->CustomPanelTreeViewChange(Node); }
+  // forwarder, goes after the merge
+  void RefreshCustomMenuStates() { FCustomPanels->RefreshCustomMenuStates(); }
+  // forwarder, goes after the merge
+  void SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd) {
+    FCustomPanels->SelectNodeByCaptionXPath(ATreeView, APath, ExpandReqd);
+  }
+  // forwarder, goes after the merge
+  void PanelLinkClick(QWidget* Sender) { FCustomPanels->PanelLinkClick(Sender); }
   // The setting page's add and edit modes; empty until the setting page takes it over.
   void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
 
  private:
-  TcpsNode* SelectedCpsNode() const;
-  // The entry of the selected node's menu at AMenuIndex; null outside it.
-  const TcpsMenuItem* SelectedMenuEntry(int32_t AMenuIndex) const;
-  void SelectFirstActiveTreeNode();
-  void ExpandOrCollapseAll(bool AExpand);
-  // Edits, opens or opens the folder of AFile, as AAction says.
-  void ShellFileAction(TmiAction AAction, const String& AFile);
-  TMenuClickEvent CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex);
-  // Shows the message, rebuilds the tree when asked and selects the result's path.
-  void FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd);
+  // forwarder, goes after the merge
+  TcpsNode* SelectedCpsNode() const { return FCustomPanels->SelectedCpsNode(); }
+  // The custom panels' events set to what the window and its parts offer.
+  void WireCustomPanels();
+
+  std::unique_ptr<TCustomPanels> FCustomPanels = std::make_unique<TCustomPanels>(FShared);
+  // forwarder, goes after the merge
+  bool& FAutoEnterEditMode = FCustomPanels->FAutoEnterEditMode;
 
 
   // ---- Setting page, its edit and save, and the setting detail panels (SettingPage.cpp,
