@@ -102,6 +102,7 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
   WireMainMenus();
   WireAccordion();
   WireDetailView();
+  WireCustomPanels();
   new TDialogReturn(this);
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
@@ -313,7 +314,7 @@ void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
   for (const String& argument : AArguments) {
     if (SameText(argument, kSPanelOVConfiguration)) FOVPanels[0].ovpInCommandLine = true;
     else if (SameText(argument, kSPanelOVLocalKeybox)) FOVPanels[1].ovpInCommandLine = true;
-    else AddCommandLineBranch(argument);
+    else FCustomPanels->AddCommandLineBranch(argument);
   }
   // Without an argument, or when none named a panel that loaded, the central panel is shown:
   // a window without any panel would leave nothing to work with.
@@ -323,27 +324,6 @@ void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
 
   for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) FAccordion->InitOVPanel(i);
   SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alClient);
-}
-
-void TfmMain::AddCommandLineBranch(const String& ABranch) {
-  TKeyedDetail detail;
-  const String file = KeyedFileNameForBranch(ABranch, kSCustomPanelKeyGroup, kSCustomPanelKey, TContextUsage::cxNone,
-                                             TUserNameUsage::usrNone, String(), detail);
-  if (file.empty()) {
-    ShowMessage(kSCustomPanelSpecBranchError + ABranch + kSErrorSeparator + detail.ErrorMessage);
-    return;
-  }
-  TOrvaneXmlDoc* spec = FShared.FOVForCustomPanels->ActivateTempKeyDoc(file, kSCustomPanelRootNode);
-  if (spec == nullptr) {
-    ShowMessage(kSCustomPanelSpecError + FShared.FOVForCustomPanels->GetKeyLastError());
-    return;
-  }
-  TOVPanel panel;
-  int32_t index = -1;
-  CreateCustomPanel(panel, paLHS, spec, index);
-  if (index < 0) return;
-  InitCustomPanelSpec(index);
-  FOVPanels[static_cast<size_t>(index)].ovpInCommandLine = true;
 }
 
 void TfmMain::InitDetailPanels() {

@@ -28,6 +28,7 @@
 #include "admin/app/TreePrompts.h"
 #include "admin/app/WindowShared.h"
 #include "admin/app/accordion/Accordion.h"
+#include "admin/app/custom/CustomPanels.h"
 #include "admin/app/detail/DetailView.h"
 #include "admin/app/menus/MainMenus.h"
 #include "admin/controls/ButtonedComboBox.h"
@@ -163,10 +164,6 @@ class TfmMain : public QMainWindow {
   void WatchTreeMouseDown(QTreeWidget* ATree);
   // Detail tree.
   void ShowOVNodeDetail();  // forwarder, goes after the merge
-  // Custom panels. CreateCustomPanel appends a panel to FOVPanels and gives its index (-1
-  // when none was made).
-  void CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index);
-  void InitCustomPanelSpec(int32_t Index);
   // Setting page.
   void ConnectSettingPageEvents();
   void ContextDropDownChange(TOVButtonedComboBox* Sender);
@@ -328,8 +325,6 @@ class TfmMain : public QMainWindow {
   void CreateOverridesEditor();
   void FillApproxTextFontHeightWidths();
   void InitOVPanels(const std::vector<String>& AArguments);
-  // Loads the custom panel of a branch named on the command line.
-  void AddCommandLineBranch(const String& ABranch);
   void InitDetailPanels();
   // A left-hand panel's title bar is the accordion's.
   void WireTitleBar(const TOVPanel& APanel, bool ADetailPanel);
@@ -372,7 +367,6 @@ class TfmMain : public QMainWindow {
   int32_t FLastHighlightedSettingIndex = -1;
   TOVPanelArray FDetailPanels;
   TCustomDetailMode FCustomDetailMode = TCustomDetailMode::cdmDisplay;
-  bool FAutoEnterEditMode = false;
   TConfigGroup* FCurrentConfigGroup = nullptr;  // not owned
   int32_t FMaxLabelEndPos = 0;
   TOVValueListEditor* FOverridesByContextEditor = nullptr;  // freed by the window
@@ -455,52 +449,36 @@ class TfmMain : public QMainWindow {
   using TConfirmHandler = TWindowShared::TConfirmHandler;
   void SetConfirmHandler(TConfirmHandler AHandler) { FShared.FConfirmHandler = std::move(AHandler); }
 
-  // Rebuilds the tree of panel Index from its panel specification; with RefreshOnly false the
-  // configuration files are reloaded first. A failure leaves the node "Error - Panel Disabled".
-  void RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool RefreshOnly);
-  // Loads the dynamic configuration file of cpsNode and rebuilds tNode's children.
-  void LoadDynamicConfig(TcpsNode* cpsNode, QTreeWidgetItem* tNode);
-  // Selects the active tree's first node and refreshes the panel.
-  void RefreshActiveTreeView();
-  // A custom panel's node was selected: its menu entries, its dynamic file, its page.
-  void CustomPanelTreeViewChange(QTreeWidgetItem* Node);
-  // The Action and pop-up items of the selected custom panel node enabled as its content
-  // allows now (after a save, say).
-  void RefreshCustomMenuStates();
-  // Finds and selects the node of a caption path (captions joined by a tab, "*" any caption);
-  // with ExpandReqd it is expanded one level. Null when none is found.
-  QTreeWidgetItem* SelectNodeByCaptionXPath(QTreeWidget* TreeView, const String& ANodeCaptionXPath, bool ExpandReqd,
-                                            bool& bAllCaptionsFound);
-  void SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd);
-  // The menu handlers of custom panel nodes; AMenuIndex is the entry's index in the selected
-  // node's MenuItems.
-  void RefreshCustomPanelClick(int32_t AMenuIndex);
-  void RefreshAfterErrorClick(int32_t AMenuIndex);
-  void ExpandAllClick(int32_t AMenuIndex);
-  void CollapseAllClick(int32_t AMenuIndex);
-  void SettingFileClick(int32_t AMenuIndex);
-  void ConfigFileSpecsIndexFileClick(int32_t AMenuIndex);
-  void AddOrDuplicateXmlNodeClick(int32_t AMenuIndex);
-  void RenameXmlNodeIdentifierClick(int32_t AMenuIndex);
-  void DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex);
-  // A link label of a custom panel's information page; its Tag is panel index × 100 + link.
-  void PanelLinkClick(QWidget* Sender);
-  // Opens the folder (a trailing "/" dropped) on the desktop.
-  void OpenFolderInShell(const String& Folder);
+  // The custom panels of the left-hand side and their actions.
+  TCustomPanels& CustomPanels() { return *FCustomPanels; }
+  // forwarder, goes after the merge
+  void RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool RefreshOnly) {
+    FCustomPanels->RefreshCustomPanelTree(Panels, Index, RefreshOnly);
+  }
+  // forwarder, goes after the merge
+  void RefreshActiveTreeView() { FCustomPanels->RefreshActiveTreeView(); }
+  // forwarder, goes after the merge
+  void CustomPanelTreeViewChange(QTreeWidgetItem* Node) { FCustomPanels->CustomPanelTreeViewChange(Node); }
+  // forwarder, goes after the merge
+  void RefreshCustomMenuStates() { FCustomPanels->RefreshCustomMenuStates(); }
+  // forwarder, goes after the merge
+  void SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd) {
+    FCustomPanels->SelectNodeByCaptionXPath(ATreeView, APath, ExpandReqd);
+  }
+  // forwarder, goes after the merge
+  void PanelLinkClick(QWidget* Sender) { FCustomPanels->PanelLinkClick(Sender); }
   // The setting page's add and edit modes; empty until the setting page takes it over.
   void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
 
  private:
-  TcpsNode* SelectedCpsNode() const;
-  // The entry of the selected node's menu at AMenuIndex; null outside it.
-  const TcpsMenuItem* SelectedMenuEntry(int32_t AMenuIndex) const;
-  void SelectFirstActiveTreeNode();
-  void ExpandOrCollapseAll(bool AExpand);
-  // Edits, opens or opens the folder of AFile, as AAction says.
-  void ShellFileAction(TmiAction AAction, const String& AFile);
-  TMenuClickEvent CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex);
-  // Shows the message, rebuilds the tree when asked and selects the result's path.
-  void FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd);
+  // forwarder, goes after the merge
+  TcpsNode* SelectedCpsNode() const { return FCustomPanels->SelectedCpsNode(); }
+  // The custom panels' events set to what the window and its parts offer.
+  void WireCustomPanels();
+
+  std::unique_ptr<TCustomPanels> FCustomPanels = std::make_unique<TCustomPanels>(FShared);
+  // forwarder, goes after the merge
+  bool& FAutoEnterEditMode = FCustomPanels->FAutoEnterEditMode;
 
 
   // ---- Setting page, its edit and save, and the setting detail panels (SettingPage.cpp,

@@ -23,7 +23,7 @@ struct TfmMainInspector {
   static int32_t ClosedHeight(const TfmMain& W) { return W.FAccordion->FOVPanelClosedHeight; }
   static void SetPanelIndex(TfmMain& W, int32_t I) { W.FShared.FOVPanelIndex = I; }
   static void InitPanel(TfmMain& W, int32_t I) { W.FAccordion->InitOVPanel(I); }
-  static bool AutoEnterEditMode(const TfmMain& W) { return W.FAutoEnterEditMode; }
+  static bool AutoEnterEditMode(const TfmMain& W) { return W.FCustomPanels->FAutoEnterEditMode; }
   static TOVPanelArray& DetailPanels(TfmMain& W) { return W.FDetailPanels; }
   static TOVButtonedComboBox* ContextDropDown(TfmMain& W) { return W.FContextDropDown; }
   static TOVValueListEditor* OverridesEditor(TfmMain& W) { return W.FOverridesByContextEditor; }

@@ -59,7 +59,7 @@ struct TWindowHarness {
     bool all = false;
     // Nodes of files not loaded yet get their children on the way, as the selection does.
     QTreeWidgetItem* node = FindNodeByCaptionXPath(Tree(), APath, all, [this](TcpsNode* ACps, QTreeWidgetItem* ANode) {
-      Window->LoadDynamicConfig(ACps, ANode);
+      Window->CustomPanels().LoadDynamicConfig(ACps, ANode);
     });
     EXPECT_TRUE(all || APath.find(u'\t') == String::npos) << Utf16ToUtf8(APath);
     EXPECT_NE(node, nullptr) << Utf16ToUtf8(APath);

@@ -294,7 +294,7 @@ TEST_F(CustomPanelWindow, SelectByCaptionPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.Path));
     bool all = !c.AllFound;
-    QTreeWidgetItem* found = Window->SelectNodeByCaptionXPath(Tree(), c.Path, false, all);
+    QTreeWidgetItem* found = Window->CustomPanels().SelectNodeByCaptionXPath(Tree(), c.Path, false, all);
     EXPECT_EQ(all, c.AllFound);
     EXPECT_EQ(found != nullptr ? NodeCaptionPath(found) : u"none", c.Found != nullptr ? c.Found : u"none");
     if (found != nullptr) {
@@ -387,10 +387,11 @@ TEST_F(CustomPanelWindow, DynamicConfigurationFilesLoadWhenReached) {
   EXPECT_EQ(CpsNodeOf(Window->ActiveTreeViewSelectedNode())->ConfigFileStatus, TConfigFileStatus::cfsLoadedOK);
 
   // A refresh unloads the file; a caption path through the node loads it again.
-  Window->RefreshActiveTreeView();
+  Window->CustomPanels().RefreshActiveTreeView();
   EXPECT_EQ(TreeText(Tree()), "Shop\n  Other file\n");
   bool all = false;
-  QTreeWidgetItem* inside = Window->SelectNodeByCaptionXPath(Tree(), u"Shop\tOther file\tInside", false, all);
+  QTreeWidgetItem* inside =
+      Window->CustomPanels().SelectNodeByCaptionXPath(Tree(), u"Shop\tOther file\tInside", false, all);
   EXPECT_TRUE(all);
   ASSERT_NE(inside, nullptr);
   EXPECT_EQ(CpsNodeOf(inside)->Caption, u"Inside");

@@ -4,7 +4,8 @@
 
 #include "admin/app/CustomPanelMessages.h"
 #include "admin/app/CustomPanelTree.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/WindowShared.h"
+#include "admin/app/custom/CustomPanels.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
@@ -23,8 +24,8 @@ TCaptionPaths CaptionPathsOf(const QTreeWidgetItem* Node) {
 
 }  // namespace
 
-QTreeWidgetItem* TfmMain::SelectNodeByCaptionXPath(QTreeWidget* TreeView, const String& ANodeCaptionXPath,
-                                                   bool ExpandReqd, bool& bAllCaptionsFound) {
+QTreeWidgetItem* TCustomPanels::SelectNodeByCaptionXPath(QTreeWidget* TreeView, const String& ANodeCaptionXPath,
+                                                         bool ExpandReqd, bool& bAllCaptionsFound) {
   QTreeWidgetItem* found = FindNodeByCaptionXPath(TreeView, ANodeCaptionXPath, bAllCaptionsFound,
                                                   [this](TcpsNode* Cps, QTreeWidgetItem* Node) {
                                                     LoadDynamicConfig(Cps, Node);
@@ -36,18 +37,18 @@ QTreeWidgetItem* TfmMain::SelectNodeByCaptionXPath(QTreeWidget* TreeView, const 
   return found;
 }
 
-void TfmMain::SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd) {
+void TCustomPanels::SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd) {
   bool allFound = false;
   SelectNodeByCaptionXPath(ATreeView, APath, ExpandReqd, allFound);
 }
 
-void TfmMain::FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd) {
+void TCustomPanels::FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd) {
   if (!AResult.Message.empty()) ShowMessage(AResult.Message);
   if (AResult.RefreshReqd) RefreshActiveTreeView();
   SelectNodeByCaptionXPath(ActiveTreeView(), AResult.Path, ExpandReqd);
 }
 
-void TfmMain::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
+void TCustomPanels::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
   if (entry == nullptr) return;
@@ -84,7 +85,7 @@ void TfmMain::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
   if (found != nullptr) tree->setCurrentItem(found);
 }
 
-void TfmMain::RenameXmlNodeIdentifierClick(int32_t AMenuIndex) {
+void TCustomPanels::RenameXmlNodeIdentifierClick(int32_t AMenuIndex) {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
   if (entry == nullptr) return;
@@ -98,7 +99,7 @@ void TfmMain::RenameXmlNodeIdentifierClick(int32_t AMenuIndex) {
   FinishXmlNodeAction(RenameXmlNodeIdentifier(target, ad, old, value, CaptionPathsOf(node)), false);
 }
 
-void TfmMain::DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex) {
+void TCustomPanels::DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex) {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
   if (entry == nullptr) return;

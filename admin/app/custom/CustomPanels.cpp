@@ -1,58 +1,75 @@
-// Custom panels of the main window: their trees built from the panel specification, the
-// refresh, and the menu actions that change no XML.
+// Custom panels of the main window: made for the command line, their trees built from the
+// panel specification, the refresh, and the menu actions that change no XML.
 #include <QAction>
-#include <QFont>
 #include <QLabel>
-#include <QMenu>
 #include <QTreeWidget>
 
 #include "Source/map/OrvaneErrors.h"
 #include "Source/map/OrvaneXmlDoc.h"
+#include "Source/map/Orvanix.h"
 #include "admin/app/AlignPanel.h"
+#include "admin/app/AppMessages.h"
 #include "admin/app/Guard.h"
-#include "admin/app/ControlEvents.h"
 #include "admin/app/CustomPanelTree.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/WindowShared.h"
+#include "admin/app/custom/CustomPanels.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
 #include "admin/app/ShellActions.h"
-#include "admin/app/SpeedButton.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/model/ConfigGroup.h"
 #include "admin/model/CustomPanelSpec.h"
 #include "admin/model/ModelMessages.h"
 #include "admin/model/PanelNode.h"
-#include "admin/model/ScreenScaling.h"
 #include "platform/Files.h"
 
 namespace vrd {
 
-void TfmMain::CreateCustomPanel(TOVPanel& Panel, QWidget* AOwner, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index) {
-  Index = static_cast<int32_t>(FOVPanels.size());
+TCustomPanels::TCustomPanels(TWindowShared& AShared) : FShared(AShared) {}
+
+void TCustomPanels::AddCommandLineBranch(const String& ABranch) {
+  TKeyedDetail detail;
+  const String file = KeyedFileNameForBranch(ABranch, kSCustomPanelKeyGroup, kSCustomPanelKey, TContextUsage::cxNone,
+                                             TUserNameUsage::usrNone, String(), detail);
+  if (file.empty()) {
+    ShowMessage(kSCustomPanelSpecBranchError + ABranch + kSErrorSeparator + detail.ErrorMessage);
+    return;
+  }
+  TOrvaneXmlDoc* spec = FShared.FOVForCustomPanels->ActivateTempKeyDoc(file, kSCustomPanelRootNode);
+  if (spec == nullptr) {
+    ShowMessage(kSCustomPanelSpecError + FShared.FOVForCustomPanels->GetKeyLastError());
+    return;
+  }
+  TOVPanel panel;
+  int32_t index = -1;
+  CreateCustomPanel(panel, spec, index);
+  if (index < 0) return;
+  InitCustomPanelSpec(index);
+  OVPanels()[static_cast<size_t>(index)].ovpInCommandLine = true;
+}
+
+void TCustomPanels::CreateCustomPanel(TOVPanel& Panel, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index) {
+  TOVPanelArray& panels = OVPanels();
+  Index = static_cast<int32_t>(panels.size());
   // Built as the built-in panels are, below the last panel of the side.
-  const TPanelParts parts = CreateBuiltInPanel(QStringLiteral("_Custom%1").arg(Index));
-  SetControlHeight(parts.Main, FOVPanelClosedHeight);
+  const TPanelParts parts = OnCreatePanelParts(QStringLiteral("_Custom%1").arg(Index));
+  const int32_t closedHeight = OnGetClosedHeight();
+  SetControlHeight(parts.Main, closedHeight);
   parts.ArrowRight->hide();
   parts.Resize->setText(QStringLiteral("C"));
-  QTreeWidget* tree = parts.Tree;
-  connect(tree, &QTreeWidget::currentItemChanged, this,
-          Guard([this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); }));
-  connect(tree, &QTreeWidget::customContextMenuRequested, this,
-          Guard([this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); }));
-  TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
-  WatchTreeMouseDown(tree);
+  OnWireTree(parts.Tree);
 
   Panel = NewPanelRecord(String(), parts, 0);
   Panel.ovpXmlPanelSpec = XmlPanelSpec;
   Panel.ovpOpen = false;
-  Panel.ovpHeight = FOVPanelClosedHeight;
+  Panel.ovpHeight = closedHeight;
   Panel.ovpLastOpenHeight = 200;
   Panel.ovpMinHeight = 200;
-  FOVPanels.push_back(std::move(Panel));
+  panels.push_back(std::move(Panel));
 }
 
-void TfmMain::InitCustomPanelSpec(int32_t Index) {
-  TOVPanel& panel = FOVPanels.at(static_cast<size_t>(Index));
+void TCustomPanels::InitCustomPanelSpec(int32_t Index) {
+  TOVPanel& panel = OVPanels().at(static_cast<size_t>(Index));
   // The tree's nodes point into the old panel specification.
   panel.ovpPanelTreeView->clear();
   panel.ovpCustomPanelSpec.reset();
@@ -69,12 +86,12 @@ void TfmMain::InitCustomPanelSpec(int32_t Index) {
   panel.ovpPanelTitleText->setText(ToQString(panel.ovpName));
   panel.ovpPanelTitleText->adjustSize();
   panel.ovpMinHeight = spec.GetMinHeight();
-  RefreshCustomPanelTree(FOVPanels, Index, true);
+  RefreshCustomPanelTree(OVPanels(), Index, true);
   if (panel.ovpPanelTreeView->topLevelItemCount() > 0)
     panel.ovpPanelTreeView->setCurrentItem(panel.ovpPanelTreeView->topLevelItem(0));
 }
 
-void TfmMain::RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool RefreshOnly) {
+void TCustomPanels::RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool RefreshOnly) {
   TOVPanel& panel = Panels.at(static_cast<size_t>(Index));
   QTreeWidget* tree = panel.ovpPanelTreeView;
   TOVCustomPanelSpec* spec = panel.ovpCustomPanelSpec.get();
@@ -89,42 +106,42 @@ void TfmMain::RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool 
     new QTreeWidgetItem(tree, QStringList(ToQString(kSErrorPanelDisabled)));
   }
   const bool ok = spec != nullptr && spec->GetInitOK() && spec->GetRefreshOk();
-  if (panel.ovpLastRefreshHadError && ok) {
-    const QList<QAction*> items = SettingDetail1->actions();
-    for (size_t i = 1; i < FDetailPanels.size(); ++i)
-      if (static_cast<qsizetype>(i - 1) < items.size() && items[static_cast<qsizetype>(i - 1)]->isChecked())
-        FDetailPanels[i].ovpUnHideRequired = true;
-  }
+  if (panel.ovpLastRefreshHadError && ok) OnPanelRecovered();
   panel.ovpLastRefreshHadError = !ok;
 }
 
-void TfmMain::LoadDynamicConfig(TcpsNode* cpsNode, QTreeWidgetItem* tNode) {
+void TCustomPanels::LoadDynamicConfig(TcpsNode* cpsNode, QTreeWidgetItem* tNode) {
   cpsNode->Refresh(true, cpsNode->ConfigFileErrors);
   qDeleteAll(tNode->takeChildren());
   for (const auto& child : cpsNode->Nodes) AddCpsNodeToTree(tNode->treeWidget(), tNode, child.get(), &FShared.ImageList1);
 }
 
-TcpsNode* TfmMain::SelectedCpsNode() const { return CpsNodeOf(ActiveTreeViewSelectedNode()); }
+QTreeWidgetItem* TCustomPanels::ActiveTreeViewSelectedNode() const {
+  QTreeWidget* tree = ActiveTreeView();
+  return tree != nullptr ? tree->currentItem() : nullptr;
+}
 
-const TcpsMenuItem* TfmMain::SelectedMenuEntry(int32_t AMenuIndex) const {
+TcpsNode* TCustomPanels::SelectedCpsNode() const { return CpsNodeOf(ActiveTreeViewSelectedNode()); }
+
+const TcpsMenuItem* TCustomPanels::SelectedMenuEntry(int32_t AMenuIndex) const {
   const TcpsNode* cps = SelectedCpsNode();
   if (cps == nullptr || AMenuIndex < 0 || static_cast<size_t>(AMenuIndex) >= cps->MenuItems.size()) return nullptr;
   return &cps->MenuItems[static_cast<size_t>(AMenuIndex)];
 }
 
-void TfmMain::SelectFirstActiveTreeNode() {
+void TCustomPanels::SelectFirstActiveTreeNode() {
   QTreeWidget* tree = ActiveTreeView();
   if (tree != nullptr && tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
 }
 
-void TfmMain::RefreshActiveTreeView() {
+void TCustomPanels::RefreshActiveTreeView() {
   SelectFirstActiveTreeNode();
   RefreshCustomPanelClick(-1);
 }
 
-void TfmMain::RefreshCustomPanelClick(int32_t AMenuIndex) {
+void TCustomPanels::RefreshCustomPanelClick(int32_t AMenuIndex) {
   if (SelectedCpsNode() == nullptr) return;
-  TOVPanel& panel = FOVPanels.at(static_cast<size_t>(FShared.FOVPanelIndex));
+  TOVPanel& panel = OVPanels().at(static_cast<size_t>(FShared.FOVPanelIndex));
   // A reread document no longer holds the elements the panel specification points to, so the
   // panel specification is made anew also when the file fails to load.
   if (panel.ovpXmlPanelSpec->HasChangedOnDisk()) {
@@ -132,27 +149,27 @@ void TfmMain::RefreshCustomPanelClick(int32_t AMenuIndex) {
     panel.ovpXmlPanelSpecExpanded = false;
     InitCustomPanelSpec(FShared.FOVPanelIndex);
   }
-  RefreshCustomPanelTree(FOVPanels, FShared.FOVPanelIndex, false);
+  RefreshCustomPanelTree(OVPanels(), FShared.FOVPanelIndex, false);
   SelectFirstActiveTreeNode();
 }
 
-void TfmMain::RefreshAfterErrorClick(int32_t AMenuIndex) { InitCustomPanelSpec(FShared.FOVPanelIndex); }
+void TCustomPanels::RefreshAfterErrorClick(int32_t AMenuIndex) { InitCustomPanelSpec(FShared.FOVPanelIndex); }
 
-void TfmMain::ExpandAllClick(int32_t AMenuIndex) { ExpandOrCollapseAll(true); }
+void TCustomPanels::ExpandAllClick(int32_t AMenuIndex) { ExpandOrCollapseAll(true); }
 
-void TfmMain::CollapseAllClick(int32_t AMenuIndex) { ExpandOrCollapseAll(false); }
+void TCustomPanels::CollapseAllClick(int32_t AMenuIndex) { ExpandOrCollapseAll(false); }
 
-void TfmMain::ExpandOrCollapseAll(bool AExpand) {
+void TCustomPanels::ExpandOrCollapseAll(bool AExpand) {
   QTreeWidget* tree = ActiveTreeView();
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (node == nullptr) return;
   tree->setUpdatesEnabled(false);
   SetExpandedBelow(node, AExpand);
   tree->setUpdatesEnabled(true);
-  OVPanelTreeViewChange(tree, node);
+  OnTreeViewChange(tree, node);
 }
 
-void TfmMain::SettingFileClick(int32_t AMenuIndex) {
+void TCustomPanels::SettingFileClick(int32_t AMenuIndex) {
   const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
   if (entry == nullptr) return;
   TConfigGroup* group = SelectedCpsNode()->ConfigGroup.get();
@@ -166,16 +183,16 @@ void TfmMain::SettingFileClick(int32_t AMenuIndex) {
   ShellFileAction(entry->miAction, file);
 }
 
-void TfmMain::ConfigFileSpecsIndexFileClick(int32_t AMenuIndex) {
+void TCustomPanels::ConfigFileSpecsIndexFileClick(int32_t AMenuIndex) {
   const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
   if (entry == nullptr) return;
-  const TOVCustomPanelSpec* spec = FOVPanels.at(static_cast<size_t>(FShared.FOVPanelIndex)).ovpCustomPanelSpec.get();
+  const TOVCustomPanelSpec* spec = OVPanels().at(static_cast<size_t>(FShared.FOVPanelIndex)).ovpCustomPanelSpec.get();
   const int32_t index = SelectedCpsNode()->NodeConfigFileSpecsIndex;
   if (spec == nullptr || index < 0 || static_cast<size_t>(index) >= spec->GetConfigFileSpecs().size()) return;
   ShellFileAction(entry->miAction, spec->GetConfigFileSpecs()[static_cast<size_t>(index)].cfFileSpec);
 }
 
-void TfmMain::ShellFileAction(TmiAction AAction, const String& AFile) {
+void TCustomPanels::ShellFileAction(TmiAction AAction, const String& AFile) {
   // A file that resolved to nothing names no target.
   if (AFile.empty()) return;
   switch (AAction) {
@@ -187,76 +204,72 @@ void TfmMain::ShellFileAction(TmiAction AAction, const String& AFile) {
   }
 }
 
-void TfmMain::OpenFolderInShell(const String& Folder) {
+void TCustomPanels::OpenFolderInShell(const String& Folder) {
   String folder = Folder;
   if (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
   OpenInShell(folder);
 }
 
-void TfmMain::PanelLinkClick(QWidget* Sender) {
+void TCustomPanels::PanelLinkClick(QWidget* Sender) {
   const intptr_t tag = GetControlTag(Sender);
   const intptr_t panelIndex = tag / 100;
   const int link = static_cast<int>(tag % 100);
-  if (panelIndex < 0 || static_cast<size_t>(panelIndex) >= FOVPanels.size()) return;
-  const TOVCustomPanelSpec* spec = FOVPanels[static_cast<size_t>(panelIndex)].ovpCustomPanelSpec.get();
+  const TOVPanelArray& panels = OVPanels();
+  if (panelIndex < 0 || static_cast<size_t>(panelIndex) >= panels.size()) return;
+  const TOVCustomPanelSpec* spec = panels[static_cast<size_t>(panelIndex)].ovpCustomPanelSpec.get();
   if (spec == nullptr || link >= spec->GetConfigManagerLinks().GetCount()) return;
   ShellOpen(spec->GetConfigManagerLinks().GetValueFromIndex(link), String(), SW_SHOWNORMAL);
 }
 
-void TfmMain::CustomPanelTreeViewChange(QTreeWidgetItem* Node) {
-  QFont font = laDetailTitle->font();
-  font.setBold(true);
-  font.setPointSize(14);
-  laDetailTitle->setFont(font);
-  laDetailTitle->clear();
-  laDetailTitle->move(ScaleForDpi(28), laDetailTitle->y());
+void TCustomPanels::CustomPanelTreeViewChange(QTreeWidgetItem* Node) {
+  OnResetDetailTitle();
 
   TcpsNode* cps = CpsNodeOf(Node);
   if (cps != nullptr) {
     const std::vector<TCustomMenuEntry> entries = CustomPanelMenuEntries(*cps, Node->isExpanded());
     for (size_t i = 0; i < entries.size(); ++i)
-      AddActionMenuItem(entries[i].Caption, CustomMenuHandler(entries[i].Action, static_cast<int32_t>(i)),
-                        entries[i].Enabled);
+      OnAddActionMenuItem(entries[i].Caption, CustomMenuHandler(entries[i].Action, static_cast<int32_t>(i)),
+                          entries[i].Enabled);
     if (cps->NodeType == TcpsNodeType::ntDynamicConfigFile && cps->ConfigFileStatus == TConfigFileStatus::cfsNotLoaded)
       Guarded([&] { LoadDynamicConfig(cps, Node); });
   }
-  ShowOVNodeDetail();
+  OnShowNodeDetail();
   if (FAutoEnterEditMode) {
     FAutoEnterEditMode = false;
-    if (!sbtEdit->isHidden()) MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmAdd);
+    OnStartAddMode();
   }
 }
 
-void TfmMain::RefreshCustomMenuStates() {
+void TCustomPanels::RefreshCustomMenuStates() {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   const TcpsNode* cps = CpsNodeOf(node);
   if (cps == nullptr) return;
   const std::vector<TCustomMenuEntry> entries = CustomPanelMenuEntries(*cps, node->isExpanded());
-  if (entries.size() != FActionMenuItems.size() || entries.size() != FPUMenuItems.size()) return;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    FActionMenuItems[i]->setEnabled(entries[i].Enabled);
-    FPUMenuItems[i]->setEnabled(entries[i].Enabled);
-  }
+  std::vector<bool> enabled;
+  for (const TCustomMenuEntry& entry : entries) enabled.push_back(entry.Enabled);
+  OnEnableActionMenuItems(enabled);
 }
 
-TfmMain::TMenuClickEvent TfmMain::CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex) {
-  void (TfmMain::*handler)(int32_t) = nullptr;
+TCustomPanels::TMenuClickEvent TCustomPanels::CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex) {
+  void (TCustomPanels::*handler)(int32_t) = nullptr;
   switch (AAction) {
     case TmiAction::miaNone: return nullptr;
-    case TmiAction::miaRefresh: handler = &TfmMain::RefreshCustomPanelClick; break;
+    case TmiAction::miaRefresh: handler = &TCustomPanels::RefreshCustomPanelClick; break;
     case TmiAction::miaEditSettingFile:
     case TmiAction::miaViewSettingFile:
-    case TmiAction::miaOpenSettingFolder: handler = &TfmMain::SettingFileClick; break;
-    case TmiAction::miaExpandAll: handler = &TfmMain::ExpandAllClick; break;
-    case TmiAction::miaCollapseAll: handler = &TfmMain::CollapseAllClick; break;
-    case TmiAction::miaRefreshAfterError: handler = &TfmMain::RefreshAfterErrorClick; break;
+    case TmiAction::miaOpenSettingFolder: handler = &TCustomPanels::SettingFileClick; break;
+    case TmiAction::miaExpandAll: handler = &TCustomPanels::ExpandAllClick; break;
+    case TmiAction::miaCollapseAll: handler = &TCustomPanels::CollapseAllClick; break;
+    case TmiAction::miaRefreshAfterError: handler = &TCustomPanels::RefreshAfterErrorClick; break;
     case TmiAction::miaAddXmlNode:
-    case TmiAction::miaDuplicateXmlNode: handler = &TfmMain::AddOrDuplicateXmlNodeClick; break;
-    case TmiAction::miaRenameXmlNodeIdentifier: handler = &TfmMain::RenameXmlNodeIdentifierClick; break;
-    case TmiAction::miaDeleteXmlNodeIfEmpty: handler = &TfmMain::DeleteXmlNodeIfEmptyClick; break;
+    case TmiAction::miaDuplicateXmlNode: handler = &TCustomPanels::AddOrDuplicateXmlNodeClick; break;
+    case TmiAction::miaRenameXmlNodeIdentifier: handler = &TCustomPanels::RenameXmlNodeIdentifierClick; break;
+    case TmiAction::miaDeleteXmlNodeIfEmpty: handler = &TCustomPanels::DeleteXmlNodeIfEmptyClick; break;
     case TmiAction::miaEditConfigFileSpecsIndexFile:
     case TmiAction::miaViewConfigFileSpecsIndexFile:
-    case TmiAction::miaOpenConfigFileSpecsIndexFileFolder: handler = &TfmMain::ConfigFileSpecsIndexFileClick; break;
+    case TmiAction::miaOpenConfigFileSpecsIndexFileFolder:
+      handler = &TCustomPanels::ConfigFileSpecsIndexFileClick;
+      break;
   }
   return [this, handler, AMenuIndex](QAction*) { (this->*handler)(AMenuIndex); };
 }

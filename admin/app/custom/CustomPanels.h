@@ -1,0 +1,130 @@
+#pragma once
+// The custom panels of the left-hand side: each is made from the panel specification of a
+// branch named on the command line, its tree built from that specification and refreshed
+// from its configuration files. A selected node fills the Action menu with its entries, whose
+// handlers are here too: the refresh, expanding and collapsing, the files handed to the
+// desktop and the actions that add, duplicate, rename or delete an XML node. The panel
+// records themselves, their controls, the menus, the detail title and the setting page are
+// the window's; they are reached through the events below.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "admin/app/PanelParts.h"
+#include "admin/controls/PanelRecord.h"
+#include "admin/model/PanelSpecTypes.h"
+#include "platform/Strings.h"
+
+class QAction;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace vrd {
+
+class TOrvaneXmlDoc;
+class TcpsNode;
+struct TcpsMenuItem;
+struct TWindowShared;
+struct TXmlNodeActionResult;
+
+class TCustomPanels {
+ public:
+  using TMenuClickEvent = std::function<void(QAction* Sender)>;
+
+  explicit TCustomPanels(TWindowShared& AShared);
+
+  // ---- Events the window sets ---------------------------------------------------------
+  // The left-hand panels' records, the custom panels' among them.
+  std::function<TOVPanelArray&()> OnGetPanels;
+  // The controls of a new left-hand panel, built as the built-in panels' are below the last.
+  std::function<TPanelParts(const QString& ASuffix)> OnCreatePanelParts;
+  // The height of a closed left-hand panel.
+  std::function<int32_t()> OnGetClosedHeight;
+  // A new panel's tree handed to the window's dispatch of the left-hand trees' events.
+  std::function<void(QTreeWidget* ATree)> OnWireTree;
+  // The tree of the active panel (null when none).
+  std::function<QTreeWidget*()> OnGetActiveTreeView;
+  // A selection change of a left-hand tree, told to the window's dispatch.
+  std::function<void(QTreeWidget* ATree, QTreeWidgetItem* ANode)> OnTreeViewChange;
+  // A panel whose last refresh failed refreshed fine: the detail panels checked in the menu
+  // are to be shown again.
+  std::function<void()> OnPanelRecovered;
+  // The detail title made ready for a custom panel's node: emptied, in its bold large font.
+  std::function<void()> OnResetDetailTitle;
+  // One item in the Action menu and its twin in the tree pop-up menu.
+  std::function<void(const String& ACaption, TMenuClickEvent AOnClick, bool AEnabled)> OnAddActionMenuItem;
+  // The Action menu's items and their pop-up twins enabled as given, when they are as many.
+  std::function<void(const std::vector<bool>& AEnabled)> OnEnableActionMenuItems;
+  // The detail of the active tree's selected node shown.
+  std::function<void()> OnShowNodeDetail;
+  // The setting page enters add mode, when its Edit button is shown.
+  std::function<void()> OnStartAddMode;
+
+  // ---- What the window asks -----------------------------------------------------------
+  // Loads the custom panel of a branch named on the command line.
+  void AddCommandLineBranch(const String& ABranch);
+  // Appends a panel to the left-hand panels and gives its index (-1 when none was made).
+  void CreateCustomPanel(TOVPanel& Panel, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index);
+  void InitCustomPanelSpec(int32_t Index);
+  // Rebuilds the tree of panel Index from its panel specification; with RefreshOnly false the
+  // configuration files are reloaded first. A failure leaves the node "Error - Panel Disabled".
+  void RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index, bool RefreshOnly);
+  // Loads the dynamic configuration file of cpsNode and rebuilds tNode's children.
+  void LoadDynamicConfig(TcpsNode* cpsNode, QTreeWidgetItem* tNode);
+  // Selects the active tree's first node and refreshes the panel.
+  void RefreshActiveTreeView();
+  // A custom panel's node was selected: its menu entries, its dynamic file, its page.
+  void CustomPanelTreeViewChange(QTreeWidgetItem* Node);
+  // The Action and pop-up items of the selected custom panel node enabled as its content
+  // allows now (after a save, say).
+  void RefreshCustomMenuStates();
+  // Finds and selects the node of a caption path (captions joined by a tab, "*" any caption);
+  // with ExpandReqd it is expanded one level. Null when none is found.
+  QTreeWidgetItem* SelectNodeByCaptionXPath(QTreeWidget* TreeView, const String& ANodeCaptionXPath, bool ExpandReqd,
+                                            bool& bAllCaptionsFound);
+  void SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const String& APath, bool ExpandReqd);
+  // The menu handlers of custom panel nodes; AMenuIndex is the entry's index in the selected
+  // node's MenuItems.
+  void RefreshCustomPanelClick(int32_t AMenuIndex);
+  void RefreshAfterErrorClick(int32_t AMenuIndex);
+  void ExpandAllClick(int32_t AMenuIndex);
+  void CollapseAllClick(int32_t AMenuIndex);
+  void SettingFileClick(int32_t AMenuIndex);
+  void ConfigFileSpecsIndexFileClick(int32_t AMenuIndex);
+  void AddOrDuplicateXmlNodeClick(int32_t AMenuIndex);
+  void RenameXmlNodeIdentifierClick(int32_t AMenuIndex);
+  void DeleteXmlNodeIfEmptyClick(int32_t AMenuIndex);
+  // A link label of a custom panel's information page; its Tag is panel index × 100 + link.
+  void PanelLinkClick(QWidget* Sender);
+  // Opens the folder (a trailing "/" dropped) on the desktop.
+  void OpenFolderInShell(const String& Folder);
+  // The selected node of the active tree as a node of its panel specification (null when none).
+  TcpsNode* SelectedCpsNode() const;
+  // The selection has gone: a node just added no longer opens the page in add mode.
+  void ResetAutoEnterEditMode() { FAutoEnterEditMode = false; }
+
+ private:
+  friend struct TfmMainInspector;  // tests
+  friend class TfmMain;            // binds its forwarder to FAutoEnterEditMode; goes after the merge
+
+  TOVPanelArray& OVPanels() const { return OnGetPanels(); }
+  QTreeWidget* ActiveTreeView() const { return OnGetActiveTreeView(); }
+  QTreeWidgetItem* ActiveTreeViewSelectedNode() const;
+  // The entry of the selected node's menu at AMenuIndex; null outside it.
+  const TcpsMenuItem* SelectedMenuEntry(int32_t AMenuIndex) const;
+  void SelectFirstActiveTreeNode();
+  void ExpandOrCollapseAll(bool AExpand);
+  // Edits, opens or opens the folder of AFile, as AAction says.
+  void ShellFileAction(TmiAction AAction, const String& AFile);
+  TMenuClickEvent CustomMenuHandler(TmiAction AAction, int32_t AMenuIndex);
+  // Shows the message, rebuilds the tree when asked and selects the result's path.
+  void FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd);
+
+  TWindowShared& FShared;
+  // The node that an add selects opens its page in add mode.
+  bool FAutoEnterEditMode = false;
+};
+
+}  // namespace vrd
