@@ -86,12 +86,6 @@ void TfmMain::CreateMenus() {
   DecreaseFontSize1 = AddItem(PopupMenu2, kSMenuDecreaseFontSize);
   connect(IncreaseFontSize1, &QAction::triggered, this, Guard([this] { IncreaseFontSize1Click(); }));
   connect(DecreaseFontSize1, &QAction::triggered, this, Guard([this] { DecreaseFontSize1Click(); }));
-  popupAddOverride = new QMenu(this);
-  popupAddOverride->setObjectName(QStringLiteral("popupAddOverride"));
-  AddOverride1 = AddItem(popupAddOverride, kSMenuAddOverride);
-  popupRemoveOverride = new QMenu(this);
-  popupRemoveOverride->setObjectName(QStringLiteral("popupRemoveOverride"));
-  RemoveOverride1 = AddItem(popupRemoveOverride, kSMenuRemoveOverride);
 }
 
 void TfmMain::RecordMenuPositions() {
