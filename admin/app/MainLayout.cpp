@@ -1,12 +1,8 @@
 // The controls of the main window, built as its design lays them out. Lengths are design
 // pixels for 96 dots per inch, scaled when they are set.
-#include <QComboBox>
 #include <tuple>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -20,7 +16,6 @@
 #include "admin/app/Splitter.h"
 #include "admin/app/TreeViews.h"
 #include "admin/controls/ControlTag.h"
-#include "admin/controls/Shape.h"
 #include "admin/model/ScreenScaling.h"
 
 namespace vrd {

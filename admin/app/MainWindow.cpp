@@ -9,9 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -28,10 +26,7 @@
 #include "admin/app/Splitter.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/controls/ScrollBarStyle.h"
-#include "admin/controls/Shape.h"
-#include "admin/controls/ValueListEditor.h"
 #include "admin/model/ScreenScaling.h"
-#include "admin/model/TagListKeyValues.h"
 
 namespace vrd {
 

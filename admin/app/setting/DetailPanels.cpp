@@ -9,9 +9,6 @@
 #include <QTreeWidget>
 
 #include "admin/app/AlignPanel.h"
-#include "admin/app/AppMessages.h"
-#include "admin/app/ControlEvents.h"
-#include "admin/app/QtText.h"
 #include "admin/app/setting/SettingPage.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/controls/ValueListEditor.h"
@@ -25,72 +22,12 @@ constexpr int32_t kHints = 1;
 constexpr int32_t kConfigSource = 3;
 constexpr int32_t kOverrides = 4;
 
-// What the detail panels are built from, in their order.
-struct TDetailPanelSpec {
-  const char16_t* Name;
-  const char16_t* Title;
-  int32_t MinHeight;
-};
-constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, kSDetailErrors, 55},
-                                                  {kSDetailHints, kSDetailHints, 151},
-                                                  {kSDetailVariables, kSDetailVariables, 115},
-                                                  {kSDetailConfigSourceName, kSDetailConfigSourceTitle, 165},
-                                                  {kSDetailOverridesName, kSDetailOverridesTitle, 158}};
-
+// The index of the panel whose title bar holds Sender.
 int32_t PanelIndexOfSender(const QWidget* Sender) {
   return static_cast<int32_t>(GetControlTag(Sender->parentWidget()->parentWidget()));
 }
 
 }  // namespace
-
-void TSettingPage::InitDetailPanels() {
-  FDetailPanels.clear();
-  const TPanelParts parts[] = {
-      {paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors,
-       laMouseOver_Errors, paDetail_Errors, paExtra_Errors, nullptr},
-      {paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail,
-       laMouseOver_Detail, paDetail_Detail, paExtra_Detail, nullptr},
-      {paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables,
-       laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, tviewVariables},
-      {paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
-       imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource,
-       paExtra_ConfigSource, nullptr},
-      {paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context,
-       laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, nullptr}};
-  for (size_t i = 0; i < std::size(parts); ++i) {
-    TOVPanel panel = NewPanelRecord(kDetailPanelSpecs[i].Name, parts[i], kDetailPanelSpecs[i].MinHeight);
-    panel.ovpPanelTitleText->setText(ToQString(kDetailPanelSpecs[i].Title));
-    panel.ovpPanelTitleText->adjustSize();
-    SetAlign(panel.ovpPanelMain, TAlign::alTop);
-    SetControlTag(panel.ovpPanelMain, static_cast<intptr_t>(i));
-    panel.ovpPanelTitleArrowRight->move(ScaleForDpi(13), panel.ovpPanelTitleArrowRight->y());
-    panel.ovpPanelTitleArrowDown->move(ScaleForDpi(10), panel.ovpPanelTitleArrowDown->y());
-    panel.ovpPanelTitleArrowRight->show();
-    panel.ovpOpen = false;
-    panel.ovpVisible = true;
-    panel.ovpHeight = OnGetPanelClosedHeight();
-    WireDetailTitleBar(panel);
-    FDetailPanels.push_back(std::move(panel));
-  }
-}
-
-void TSettingPage::SetUpDetailPanels() {
-  InitDetailPanels();
-  for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelClose(i);
-  DetailPanelHide(0);
-  DetailPanelHide(3);
-}
-
-void TSettingPage::WireDetailTitleBar(const TOVPanel& APanel) {
-  TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
-  TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
-  TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
-  text.OnClick = [this](QWidget* ASender) { DetailPanelTitleTextClick(ASender); };
-  text.OnMouseEnter = [this](QWidget* ASender) { DetailPanelTitleMouseEnter(ASender); };
-  text.OnMouseLeave = [this](QWidget* ASender) { DetailPanelTitleMouseLeave(ASender); };
-  right.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowRightClick(ASender); };
-  down.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowDownClick(ASender); };
-}
 
 bool TSettingPage::AnySettingDetailPanelOpen() const {
   for (int32_t i : {kHints, kConfigSource, kOverrides})

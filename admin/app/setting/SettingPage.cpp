@@ -58,6 +58,18 @@ constexpr std::pair<int32_t, int32_t> kApproxSmall{8, 15};
 constexpr std::pair<int32_t, int32_t> kApproxBySize[] = {{9, 18},  {10, 20}, {11, 22}, {11, 22},
                                                          {13, 26}, {13, 26}, {13, 26}};
 
+// What the detail panels are built from, in their order.
+struct TDetailPanelSpec {
+  const char16_t* Name;
+  const char16_t* Title;
+  int32_t MinHeight;
+};
+constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, kSDetailErrors, 55},
+                                                  {kSDetailHints, kSDetailHints, 151},
+                                                  {kSDetailVariables, kSDetailVariables, 115},
+                                                  {kSDetailConfigSourceName, kSDetailConfigSourceTitle, 165},
+                                                  {kSDetailOverridesName, kSDetailOverridesTitle, 158}};
+
 bool IsSelectType(TSettingType AType) {
   return AType == TSettingType::stSelect || AType == TSettingType::stSelectXml || AType == TSettingType::stBoolean;
 }
@@ -943,6 +955,55 @@ void TSettingPage::CreateOverridesEditor() {
   });
   FOverridesByContextEditorTagListKeyValues = std::make_unique<TTagListKeyValues>(kSOverridesKeyNickName, false);
   editor.SetTagListKeyValues(FOverridesByContextEditorTagListKeyValues.get());
+}
+
+void TSettingPage::InitDetailPanels() {
+  FDetailPanels.clear();
+  const TPanelParts parts[] = {
+      {paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors,
+       laMouseOver_Errors, paDetail_Errors, paExtra_Errors, nullptr},
+      {paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail,
+       laMouseOver_Detail, paDetail_Detail, paExtra_Detail, nullptr},
+      {paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables,
+       laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, tviewVariables},
+      {paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
+       imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource,
+       paExtra_ConfigSource, nullptr},
+      {paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context,
+       laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, nullptr}};
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    TOVPanel panel = NewPanelRecord(kDetailPanelSpecs[i].Name, parts[i], kDetailPanelSpecs[i].MinHeight);
+    panel.ovpPanelTitleText->setText(ToQString(kDetailPanelSpecs[i].Title));
+    panel.ovpPanelTitleText->adjustSize();
+    SetAlign(panel.ovpPanelMain, TAlign::alTop);
+    SetControlTag(panel.ovpPanelMain, static_cast<intptr_t>(i));
+    panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
+    panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
+    panel.ovpPanelTitleArrowRight->show();
+    panel.ovpOpen = false;
+    panel.ovpVisible = true;
+    panel.ovpHeight = OnGetPanelClosedHeight();
+    WireDetailTitleBar(panel);
+    FDetailPanels.push_back(std::move(panel));
+  }
+}
+
+void TSettingPage::SetUpDetailPanels() {
+  InitDetailPanels();
+  for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelClose(i);
+  DetailPanelHide(0);
+  DetailPanelHide(3);
+}
+
+void TSettingPage::WireDetailTitleBar(const TOVPanel& APanel) {
+  TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
+  TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
+  TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
+  text.OnClick = [this](QWidget* ASender) { DetailPanelTitleTextClick(ASender); };
+  text.OnMouseEnter = [this](QWidget* ASender) { DetailPanelTitleMouseEnter(ASender); };
+  text.OnMouseLeave = [this](QWidget* ASender) { DetailPanelTitleMouseLeave(ASender); };
+  right.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowRightClick(ASender); };
+  down.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowDownClick(ASender); };
 }
 
 // ---- The page shown and hidden in the detail area -----------------------------------------
