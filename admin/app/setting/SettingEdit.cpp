@@ -1,6 +1,5 @@
 // Edit and add mode of the setting page, Save and Cancel, the override commands and the two
 // context selectors.
-#include <QMenuBar>
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +14,6 @@
 #include "admin/app/setting/SettingPage.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/SpeedButton.h"
-#include "admin/app/Splitter.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
 #include "admin/app/AppMessages.h"
@@ -45,16 +43,22 @@ QColor Q(TColor AColor) { return ToQColor(AColor, QPalette()); }
 }  // namespace
 
 void TSettingPage::ConnectSettingPageEvents() {
-  for (TSpeedButton* button : {sbtEdit, sbtChange}) QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtEditClick(); }));
+  for (TSpeedButton* button : {sbtEdit, sbtChange})
+    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtEditClick(); }));
   for (TSpeedButton* button : {sbtSaveEdit, sbtSaveChange})
     QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtSaveEditClick(); }));
   for (TSpeedButton* button : {sbtCancelEdit, sbtCancelChange})
     QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtCancelEditClick(); }));
-  QObject::connect(AddOverride1, &QAction::triggered, FShared.FWindow, Guard([this] { AddOverride1Click(AddOverride1); }));
-  QObject::connect(RemoveOverride1, &QAction::triggered, FShared.FWindow, Guard([this] { RemoveOverride1Click(RemoveOverride1); }));
-  QObject::connect(cboxContextValues, &QComboBox::currentIndexChanged, FShared.FWindow, Guard([this] { cboxContextValuesChange(cboxContextValues); }));
-  QObject::connect(sbtViewConfigSource, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtViewConfigSourceClick(); }));
-  QObject::connect(sbtEditConfigSource, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtEditConfigSourceClick(); }));
+  QObject::connect(AddOverride1, &QAction::triggered, FShared.FWindow,
+                   Guard([this] { AddOverride1Click(AddOverride1); }));
+  QObject::connect(RemoveOverride1, &QAction::triggered, FShared.FWindow,
+                   Guard([this] { RemoveOverride1Click(RemoveOverride1); }));
+  QObject::connect(cboxContextValues, &QComboBox::currentIndexChanged, FShared.FWindow,
+                   Guard([this] { cboxContextValuesChange(cboxContextValues); }));
+  QObject::connect(sbtViewConfigSource, &QToolButton::clicked, FShared.FWindow,
+                   Guard([this] { sbtViewConfigSourceClick(); }));
+  QObject::connect(sbtEditConfigSource, &QToolButton::clicked, FShared.FWindow,
+                   Guard([this] { sbtEditConfigSourceClick(); }));
   WatchConfigSourceResize();
   FollowPropertyValuesViewport();
   for (TSpeedButton* button : {sbtChange, sbtSaveChange, sbtCancelChange})
