@@ -137,9 +137,6 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   RecordMenuPositions();
   PopulatePanelsMenu();
-  const QList<QAction*> detailItems = SettingDetail1->actions();
-  for (int32_t i = 1; i <= 4; ++i) detailItems[i - 1]->setChecked(FSettingPage->DetailPanels()[static_cast<size_t>(i)].ovpVisible);
-
   FSettingPage->FinishFormCreate();
 
   // The active panel's selection shows its detail now, as the tree shows it when it takes the

@@ -879,6 +879,7 @@ void TSettingPage::PlaceTitleButtons() {
 }
 
 void TSettingPage::FinishFormCreate() {
+  for (int32_t i = 1; i <= 4; ++i) OnDetailPanelVisible(i, FDetailPanels[static_cast<size_t>(i)].ovpVisible);
   for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
     SetFontColor(label, kSettingNameColor);
   ConnectSettingPageEvents();

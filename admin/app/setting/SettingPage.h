@@ -88,6 +88,8 @@ class TSettingPage {
   std::function<void(int32_t ARoom)> OnKeepSideRoom;
   // The right-hand side needs at least AWidth: the window's minimum width follows.
   std::function<void(int32_t AWidth)> OnDetailSideMinWidth;
+  // The View > "Setting Detail" item of detail panel Index checked as the panel is visible.
+  std::function<void(int32_t Index, bool AVisible)> OnDetailPanelVisible;
 
   // ---- Creation (SettingPage.cpp is the page, WireSettingPage.cpp its wiring) ------------
   // The controls of the detail title (ADetailTitle's children, before its title label), and
@@ -106,7 +108,8 @@ class TSettingPage {
   void PlaceTitleButtons();
   // The detail panels closed, Errors and Config Source hidden.
   void SetUpDetailPanels();
-  // The setting-name labels coloured and the controls' events connected.
+  // The View > "Setting Detail" items checked, the setting-name labels coloured and the
+  // controls' events connected.
   void FinishFormCreate();
   void FormDestroy();
 

@@ -45,6 +45,9 @@ void TfmMain::WireSettingPage() {
   page.OnDetailSideMinWidth = [this](int32_t AWidth) {
     setMinimumWidth(paLHS->minimumWidth() + Splitter1->width() + AWidth);
   };
+  page.OnDetailPanelVisible = [this](int32_t Index, bool AVisible) {
+    SettingDetail1->actions()[Index - 1]->setChecked(AVisible);
+  };
   Splitter1->RoomToKeep = [this] { return FSettingPage->DetailSideMinWidth(); };
 }
 
