@@ -1,12 +1,8 @@
 // The controls of the main window, built as its design lays them out. Lengths are design
 // pixels for 96 dots per inch, scaled when they are set.
-#include <QComboBox>
 #include <tuple>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -20,7 +16,6 @@
 #include "admin/app/Splitter.h"
 #include "admin/app/TreeViews.h"
 #include "admin/controls/ControlTag.h"
-#include "admin/controls/Shape.h"
 #include "admin/model/ScreenScaling.h"
 
 namespace vrd {
@@ -32,10 +27,6 @@ constexpr TColor kSideColor = 13160660;
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
 }  // namespace
-
-TPanelParts TfmMain::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
-  return CreatePanelParts(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
-}
 
 void TfmMain::CreateControls() {
   setObjectName(QStringLiteral("fmMain"));
@@ -79,130 +70,17 @@ void TfmMain::CreateControls() {
   paDetailTitle->resize(S(800), S(30));
   SetControlColor(paDetailTitle, kSideColor);
   SetAlign(paDetailTitle, TAlign::alTop);
-  paContext = new TPanel(paDetailTitle, QStringLiteral("paContext"));
-  paContext->resize(S(420), S(30));
-  SetAlign(paContext, TAlign::alLeft);
-  laSettingsWhenContextIs = MakeLabel(paContext, QStringLiteral("laSettingsWhenContextIs"), ToQString(kSSettingsWhenContextIs), 8, 7);
-  shContextOverride = new TOVShape(paContext);
-  shContextOverride->setObjectName(QStringLiteral("shContextOverride"));
-  shContextOverride->setGeometry(S(170), S(9), S(12), S(12));
-  cboxContextValues = new QComboBox(paContext);
-  cboxContextValues->setObjectName(QStringLiteral("cboxContextValues"));
-  cboxContextValues->setGeometry(S(188), S(4), S(220), S(22));
-  paChangeSaveCancel = new TPanel(paDetailTitle, QStringLiteral("paChangeSaveCancel"));
-  paChangeSaveCancel->resize(S(140), S(30));
-  SetAlign(paChangeSaveCancel, TAlign::alRight);
-  sbtEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtEdit"), kSChange, 65, 4, 60);
-  sbtCancelEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtCancelEdit"), kSCancel, 65, 4, 60);
-  sbtSaveEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtSaveEdit"), kSSave, 10, 4, 50);
-  sbtCancelEdit->hide();
-  sbtSaveEdit->hide();
+  FSettingPage->CreateTitleControls(paDetailTitle);
   laDetailTitle = MakeLabel(paDetailTitle, QStringLiteral("laDetailTitle"), QString(), 8, 6);
 
-  paLower = new TPanel(Panel4, QStringLiteral("paLower"));
-  paLower->resize(S(800), S(200));
-  SetAlign(paLower, TAlign::alBottom);
+  FSettingPage->CreateLowerPanel(Panel4);
 
   Image1 = MakeImage(Panel4, QStringLiteral("Image1"), DetailBackgroundPicture(QSize(400, 300)));
   SetAlign(Image1, TAlign::alClient);
 
   FDetailView->CreateControls(Panel4);
 
-  // The setting property page.
-  paSequence = new TPanel(Panel4, QStringLiteral("paSequence"));
-  paSequence->hide();
-  SetAlign(paSequence, TAlign::alClient);
-  paTitle_Properties = new TPanel(paSequence, QStringLiteral("paTitle_Properties"));
-  paTitle_Properties->resize(S(800), S(kTitleBarHeight));
-  SetAlign(paTitle_Properties, TAlign::alTop);
-  imgPropertiesTitle = MakeImage(paTitle_Properties, QStringLiteral("imgPropertiesTitle"),
-                                 TitleBarPicture(QSize(800, kTitleBarHeight)));
-  SetAlign(imgPropertiesTitle, TAlign::alClient);
-  imgArrowRight_Properties = MakeImage(paTitle_Properties, QStringLiteral("imgArrowRight_Properties"), ArrowRightPicture(kArrowSize));
-  imgArrowDown_Properties = MakeImage(paTitle_Properties, QStringLiteral("imgArrowDown_Properties"), ArrowDownPicture(kArrowSize));
-  imgArrowRight_Properties->hide();
-  imgArrowDown_Properties->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
-  Label1 = MakeLabel(paTitle_Properties, QStringLiteral("Label1"), ToQString(kSProperties), kTitleTextLeft, 4);
-  paExtra_Properties = new TPanel(paSequence, QStringLiteral("paExtra_Properties"));
-  paExtra_Properties->resize(S(800), S(30));
-  SetAlign(paExtra_Properties, TAlign::alTop);
-  laChangeAddPhrase = MakeLabel(paExtra_Properties, QStringLiteral("laChangeAddPhrase"), QString(), 8, 7);
-  paPropertyToolBarButtons = new TPanel(paExtra_Properties, QStringLiteral("paPropertyToolBarButtons"));
-  paPropertyToolBarButtons->resize(S(200), S(30));
-  SetAlign(paPropertyToolBarButtons, TAlign::alRight);
-  sbtChange = MakeButton(paPropertyToolBarButtons, QStringLiteral("sbtChange"), kSChange, 4, 4, 60);
-  paExtraLower_Properties = new TPanel(paSequence, QStringLiteral("paExtraLower_Properties"));
-  paExtraLower_Properties->resize(S(800), S(30));
-  SetAlign(paExtraLower_Properties, TAlign::alBottom);
-  paPropertiesSaveCancelButtons = new TPanel(paExtraLower_Properties, QStringLiteral("paPropertiesSaveCancelButtons"));
-  paPropertiesSaveCancelButtons->resize(S(130), S(30));
-  SetAlign(paPropertiesSaveCancelButtons, TAlign::alRight);
-  sbtSaveChange = MakeButton(paPropertiesSaveCancelButtons, QStringLiteral("sbtSaveChange"), kSSave, 4, 4, 55);
-  sbtCancelChange = MakeButton(paPropertiesSaveCancelButtons, QStringLiteral("sbtCancelChange"), kSCancel, 64, 4, 60);
-  paPropertiesSaveCancelButtons->hide();
-  paPropertyValues = new QScrollArea(paSequence);
-  paPropertyValues->setObjectName(QStringLiteral("paPropertyValues"));
-  paPropertyValues->setFrameShape(QFrame::NoFrame);
-  paPropertyValues->setWidget(new TPanel(nullptr, QStringLiteral("paPropertyValues_Content")));
-  SetAlign(paPropertyValues, TAlign::alClient);
-
-  // The detail panels, each a title bar over its content.
-  std::tie(paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors, laMouseOver_Errors, paDetail_Errors, paExtra_Errors, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors")).Values();
-  ScrollBox_Errors = MakeScrollBox(paDetail_Errors, QStringLiteral("ScrollBox_Errors"), 780, 30);
-
-  std::tie(paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail, laMouseOver_Detail, paDetail_Detail, paExtra_Detail, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paDetail"), QStringLiteral("_Detail")).Values();
-  ScrollBox_Detail = MakeScrollBox(paDetail_Detail, QStringLiteral("ScrollBox_Detail"), 780, 122);
-  QWidget* hints = ScrollBox_Detail->widget();
-  laSettingName_Hint = MakeLabel(hints, QStringLiteral("laSettingName_Hint"), QString(), 8, 4);
-  laHintUse = MakeLabel(hints, QStringLiteral("laHintUse"), ToQString(kSUse), 8, 24);
-  laSettingUse = MakeLabel(hints, QStringLiteral("laSettingUse"), QString(), 70, 24);
-  laHintDefault = MakeLabel(hints, QStringLiteral("laHintDefault"), ToQString(kSDefault), 8, 42);
-  laSettingDefault = MakeLabel(hints, QStringLiteral("laSettingDefault"), QString(), 70, 42);
-  meSettingDetail = new QPlainTextEdit(hints);
-  meSettingDetail->setObjectName(QStringLiteral("meSettingDetail"));
-  meSettingDetail->setReadOnly(true);
-  meSettingDetail->setGeometry(S(8), S(62), S(760), S(56));
-
-  std::tie(paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables, laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables")).Values();
-  tviewVariables = new QTreeWidget(paDetail_Variables);
-  tviewVariables->setObjectName(QStringLiteral("tviewVariables"));
-  SetupTreeView(tviewVariables, FShared.ImageList1, false);
-  SetAlign(tviewVariables, TAlign::alClient);
-
-  std::tie(paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource, imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource, paExtra_ConfigSource, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paConfigSource"), QStringLiteral("_ConfigSource")).Values();
-  ScrollBox_ConfigSource = MakeScrollBox(paDetail_ConfigSource, QStringLiteral("ScrollBox_ConfigSource"), 780, 136);
-  QWidget* source = ScrollBox_ConfigSource->widget();
-  laSettingName_ConfigSource = MakeLabel(source, QStringLiteral("laSettingName_ConfigSource"), QString(), 8, 2);
-  const std::pair<QLabel**, const char16_t*> captions[] = {{&laBranch, kSBranch}, {&laKey, kSKey},
-                                                           {&laFile, kSFile},     {&laXPath, kSXpath},
-                                                           {&laTag, kSTag},       {&laAttribute, kSAttribute}};
-  QLineEdit** edits[] = {&edBranch, &edKey, &edFile, &edXPath, &edTag, &edAttribute};
-  const char* editNames[] = {"edBranch", "edKey", "edFile", "edXPath", "edTag", "edAttribute"};
-  for (int32_t row = 0; row < 6; ++row) {
-    const int32_t top = 20 + row * 19;
-    *captions[row].first = MakeLabel(source, QStringLiteral("la") + ToQString(captions[row].second), ToQString(captions[row].second), 8, top + 2);
-    *edits[row] = MakeReadOnlyEdit(source, QString::fromLatin1(editNames[row]), 70, top, 560);
-  }
-  sbtViewConfigSource = MakeButton(source, QStringLiteral("sbtViewConfigSource"), kSViewSource, 640, 20, 100);
-  sbtEditConfigSource = MakeButton(source, QStringLiteral("sbtEditConfigSource"), kSEditSource, 640, 46, 100);
-
-  std::tie(paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context, laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paContextValues"), QStringLiteral("_Context")).Values();
-  laSettingName_Overrides = MakeLabel(paDetail_Context, QStringLiteral("laSettingName_Overrides"), QString(), 8, 0);
-  laSettingName_Overrides->setIndent(S(8));
-  laSettingName_Overrides->resize(S(800), S(20));
-  SetAlign(laSettingName_Overrides, TAlign::alTop);
-  ScrollBox_Context = MakeScrollBox(paDetail_Context, QStringLiteral("ScrollBox_Context"), 780, 110);
-  paContextOverridesContainer = new TPanel(ScrollBox_Context->widget(), QStringLiteral("paContextOverridesContainer"));
-  paContextOverridesContainer->setGeometry(S(8), S(2), S(500), S(104));
-  meSettingContext = new QPlainTextEdit(paContextOverridesContainer);
-  meSettingContext->setObjectName(QStringLiteral("meSettingContext"));
-  meSettingContext->setReadOnly(true);
-  SetAlign(meSettingContext, TAlign::alClient);
+  FSettingPage->CreatePageControls(Panel4);
 
   // The splitter latch stands over the splitter.
   FAccordion->CreateSplitterLatch(Panel2);
@@ -221,9 +99,9 @@ void TfmMain::CreateControls() {
     WatchTreeMouseDown(tree);
   }
   FDetailView->ConnectControls();
-  TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
 
-  FMainMenus->CreateMenus(popupAddOverride, AddOverride1, popupRemoveOverride, RemoveOverride1);
+  FMainMenus->CreateMenus();
+  FSettingPage->CreateOverrideMenus(this);
   // The menu bar keeps the font it starts with: the window's font size is for its content, and
   // a taller bar would push the bottom of the panels below the status bar.
   menuBar()->setFont(font());

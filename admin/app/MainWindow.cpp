@@ -9,9 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -29,38 +27,13 @@
 #include "admin/app/Splitter.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/controls/ScrollBarStyle.h"
-#include "admin/controls/Shape.h"
-#include "admin/controls/ValueListEditor.h"
 #include "admin/model/ScreenScaling.h"
-#include "admin/model/TagListKeyValues.h"
 
 namespace vrd {
 
 namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
-
-constexpr TColor kPropertyValuesColor = 16119285;
-constexpr TColor kContextBorderColor = 10066329;
-constexpr TColor kContextShapeColor = 14475748;
-constexpr TColor kSettingNameColor = 2237106;
-
-// The approximate (width, height) of a character per font size: sizes 0-9, then 10 to 16.
-constexpr std::pair<int32_t, int32_t> kApproxSmall{8, 15};
-constexpr std::pair<int32_t, int32_t> kApproxBySize[] = {{9, 18},  {10, 20}, {11, 22}, {11, 22},
-                                                         {13, 26}, {13, 26}, {13, 26}};
-
-// What the detail panels are built from, in their order.
-struct TDetailPanelSpec {
-  const char16_t* Name;
-  const char16_t* Title;
-  int32_t MinHeight;
-};
-constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, kSDetailErrors, 55},
-                                                  {kSDetailHints, kSDetailHints, 151},
-                                                  {kSDetailVariables, kSDetailVariables, 115},
-                                                  {kSDetailConfigSourceName, kSDetailConfigSourceTitle, 165},
-                                                  {kSDetailOverridesName, kSDetailOverridesTitle, 158}};
 
 // Gives the window back the activation when one of its dialogs closes and nothing else took
 // it: without a window manager (a bare X server) no one does, and the window would take clicks
@@ -103,6 +76,7 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
   WireAccordion();
   WireDetailView();
   WireCustomPanels();
+  WireSettingPage();
   new TDialogReturn(this);
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
@@ -112,30 +86,11 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
 TfmMain::~TfmMain() { FormDestroy(); }
 
 void TfmMain::FormCreate(const std::vector<String>& AArguments) {
-  FFirstDisplayedSettingIndex = -1;
-  FLastHighlightedSettingIndex = -1;
-  FClearingDisplayedSettings = false;
-
   ScaleImages();
-  CreateContextDropDown();
-
-  // The save and cancel buttons of the page stand in its tool bar.
-  const bool buttonsShown = !paPropertiesSaveCancelButtons->isHidden();
-  paPropertiesSaveCancelButtons->setParent(paPropertyToolBarButtons);
-  SetAlign(paPropertiesSaveCancelButtons, TAlign::alRight);
-  paPropertiesSaveCancelButtons->setVisible(buttonsShown);
-  SetControlColor(paPropertyValues->viewport(), kPropertyValuesColor);
-  SetControlColor(paPropertyValues->widget(), kPropertyValuesColor);
-  meSettingContext->hide();
-
-  FillApproxTextFontHeightWidths();
-  CreateOverridesEditor();
+  FSettingPage->FormCreate();
 
   resize(width(), S(724));
-  sbtSaveEdit->move(paChangeSaveCancel->width() - S(130), sbtSaveEdit->y());
-  sbtCancelEdit->move(paChangeSaveCancel->width() - S(75), sbtCancelEdit->y());
-  sbtEdit->move(paChangeSaveCancel->width() - S(75), sbtEdit->y());
-  for (QWidget* button : {sbtSaveEdit, sbtCancelEdit, sbtEdit}) button->setFont(QFont(ToQString(kSFontName), 9));
+  FSettingPage->PlaceTitleButtons();
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   RealignClient();
 
@@ -154,9 +109,9 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   laDetailTitle->clear();
   paDetailTitle->hide();
-  laChangeAddPhrase->clear();
+  FSettingPage->laChangeAddPhrase->clear();
   CentreDetailTitle();
-  paContext->hide();
+  FSettingPage->paContext->hide();
 
   FShared.FOVPanelIndex = 1;
   PopulateActiveTreeView();
@@ -175,26 +130,18 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
     FAccordion->OVPanelOpen(last);
     FShared.FOVPanelIndex = last;
   }
-  paLower->setVisible(FShared.FOVPanelIndex > 1);
+  FSettingPage->UpdateLowerPanelVisibility();
   for (int32_t i = 0; i < 2; ++i)
     if (!FOVPanels[static_cast<size_t>(i)].ovpInCommandLine) FAccordion->OVPanelHide(i);
 
   FMainMenus->SetApplicationTitle();
   FAccordion->RecordFormHeight();
 
-  InitDetailPanels();
-  for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelClose(i);
-  DetailPanelHide(0);
-  DetailPanelHide(3);
+  FSettingPage->SetUpDetailPanels();
 
   FMainMenus->RecordMenuPositions();
   FMainMenus->PopulatePanelsMenu();
-  const QList<QAction*> detailItems = FMainMenus->SettingDetail1->actions();
-  for (int32_t i = 1; i <= 4; ++i) detailItems[i - 1]->setChecked(FDetailPanels[static_cast<size_t>(i)].ovpVisible);
-
-  for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
-    SetFontColor(label, kSettingNameColor);
-  ConnectSettingPageEvents();
+  FSettingPage->FinishFormCreate();
 
   // The active panel's selection shows its detail now, as the tree shows it when it takes the
   // focus; the panels opened and closed above have hidden what its selection showed while it
@@ -220,90 +167,19 @@ void TfmMain::FormDestroy() {
   FShared.FOV.reset();
   FShared.FOVForCustomPanels.reset();
   FShared.FOVSetup.reset();
-  delete FOverridesByContextEditor;
-  FOverridesByContextEditor = nullptr;
-  FOverridesByContextEditorTagListKeyValues.reset();
+  FSettingPage->FormDestroy();
 }
 
 void TfmMain::ScaleImages() {
   FShared.ImageList1.SetSize(S(16), S(16));
-  for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal, tviewDetail, tviewVariables})
+  for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal, tviewDetail})
     tree->setIconSize(QSize(FShared.ImageList1.GetWidth(), FShared.ImageList1.GetHeight()));
-  const std::pair<QLabel*, QLabel*> arrows[] = {
-      {imgArrowRight_Properties, imgArrowDown_Properties}, {imgArrowRight_ConfigSource, imgArrowDown_ConfigSource},
-      {imgArrowRight_Context, imgArrowDown_Context},       {imgArrowRight_Detail, imgArrowDown_Detail},
-      {imgArrowRight_Errors, imgArrowDown_Errors},         {imgArrowRight_OVLocal, imgArrowDown_OVLocal},
-      {imgArrowRight_OVRoot, imgArrowDown_OVRoot},         {imgArrowRight_Variables, imgArrowDown_Variables}};
+  const std::pair<QLabel*, QLabel*> arrows[] = {{imgArrowRight_OVLocal, imgArrowDown_OVLocal},
+                                                {imgArrowRight_OVRoot, imgArrowDown_OVRoot}};
   for (const auto& [right, down] : arrows)
     for (QLabel* arrow : {right, down}) arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
+  FSettingPage->ScaleImages();
   // Image1 and the title-bar pictures fill their parents through their alignment.
-}
-
-void TfmMain::CreateContextDropDown() {
-  FContextDropDown = new TOVButtonedComboBox(paExtra_Properties);
-  FContextDropDown->setObjectName(QStringLiteral("FContextDropDown"));
-  FContextDropDown->move(S(100), S(2));
-  FContextDropDown->SetBorderColor(kContextBorderColor);
-  FContextDropDown->clear();
-  FContextDropDown->SetStyleFontSize(10);
-  FContextDropDown->SetBorderStyleSpecial(TBorderStyle::bsSingle);
-  QFont font = FContextDropDown->font();
-  font.setPointSize(10);
-  FContextDropDown->setFont(font);
-  FContextDropDown->SetStyleWidth(S(230));
-  SetControlColor(FContextDropDown, clWhite);
-  FContextDropDown->SetItemsType(TOVComboBoxItemsType::cbitNameEqualsValue);
-  connect(FContextDropDown, &QComboBox::currentIndexChanged, this,
-          Guard([this] { ContextDropDownChange(FContextDropDown); }));
-  FContextDropDown->SetOnDrawItem([this](TOVButtonedComboBox* AControl, QPainter& ACanvas, int32_t AIndex,
-                                         const QRect& ARect, TOwnerDrawState AState) {
-    DrawContextDropDownItem(AControl, ACanvas, AIndex, ARect, AState);
-  });
-  TOVEditButton* button = FContextDropDown->GetLeftButton();
-  button->SetGraphicMode(TOVEditButtonGraphicMode::gmShape);
-  const QColor shape = ToQColor(kContextShapeColor, button->palette());
-  button->GetGraphicShape().SetBrush(QBrush(shape));
-  button->GetGraphicShape().SetPen(QPen(shape));
-  button->setVisible(true);
-  button->SetColor(clWhite);
-}
-
-void TfmMain::FillApproxTextFontHeightWidths() {
-  for (size_t size = 0; size < FApproxTextFontHeightWidths.size(); ++size) {
-    const auto& [width, height] = size < 10 ? kApproxSmall : kApproxBySize[size - 10];
-    FApproxTextFontHeightWidths[size] = {S(width), S(height)};
-  }
-}
-
-void TfmMain::CreateOverridesEditor() {
-  FOverridesByContextEditor = new TOVValueListEditor(paContextOverridesContainer);
-  FOverridesByContextEditor->setObjectName(QStringLiteral("FOverridesByContextEditor"));
-  SetAlign(FOverridesByContextEditor, TAlign::alClient);
-  TOVValueListEditor& editor = *FOverridesByContextEditor;
-  editor.SetKeyTitle(kSOverridesKeyTitle);
-  editor.SetValueTitle(kSOverridesValueTitle);
-  editor.SetHighlightColor(12189695);
-  editor.SetHighlightColorEditing(12189695);
-  editor.SetHighlightColorNotFocused(12189695);
-  editor.SetFixedColor(15663086);
-  editor.SetColor(kPropertyValuesColor);
-  editor.SetBaseTitlesHeight(18);
-  editor.SetBaseRowFontSize(10);
-  editor.SetBaseRowHeight(22);
-  editor.SetBaseWidth(-1);
-  editor.SetBaseHeight(-1);
-  editor.SetContextUsed(true);
-  editor.SetValueColor(16711680);
-  editor.SetFontName(kSFontName);
-  editor.SetContextShapeType(TContextShapeType::csSquare);
-  editor.SetContextShapeColor(kContextShapeColor);
-  editor.SetContextShapeOverrideColor(6334056);
-  editor.SetAutoSize(true);
-  editor.OnSelectCell = Guard([this](TValueListGrid*, int32_t ACol, int32_t ARow, bool& CanSelect) {
-    OverridesGridSelectCell(ACol, ARow, CanSelect);
-  });
-  FOverridesByContextEditorTagListKeyValues = std::make_unique<TTagListKeyValues>(kSOverridesKeyNickName, false);
-  editor.SetTagListKeyValues(FOverridesByContextEditorTagListKeyValues.get());
 }
 
 void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
@@ -326,52 +202,6 @@ void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
   SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alClient);
 }
 
-void TfmMain::InitDetailPanels() {
-  FDetailPanels.clear();
-  const TPanelParts parts[] = {
-      {paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors,
-       laMouseOver_Errors, paDetail_Errors, paExtra_Errors, nullptr},
-      {paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail,
-       laMouseOver_Detail, paDetail_Detail, paExtra_Detail, nullptr},
-      {paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables,
-       laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, tviewVariables},
-      {paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
-       imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource,
-       paExtra_ConfigSource, nullptr},
-      {paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context,
-       laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, nullptr}};
-  for (size_t i = 0; i < std::size(parts); ++i) {
-    TOVPanel panel = NewPanelRecord(kDetailPanelSpecs[i].Name, parts[i], kDetailPanelSpecs[i].MinHeight);
-    panel.ovpPanelTitleText->setText(ToQString(kDetailPanelSpecs[i].Title));
-    panel.ovpPanelTitleText->adjustSize();
-    SetAlign(panel.ovpPanelMain, TAlign::alTop);
-    SetControlTag(panel.ovpPanelMain, static_cast<intptr_t>(i));
-    panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
-    panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
-    panel.ovpPanelTitleArrowRight->show();
-    panel.ovpOpen = false;
-    panel.ovpVisible = true;
-    panel.ovpHeight = FOVPanelClosedHeight;
-    WireTitleBar(panel, true);
-    FDetailPanels.push_back(std::move(panel));
-  }
-}
-
-void TfmMain::WireTitleBar(const TOVPanel& APanel, bool ADetailPanel) {
-  if (!ADetailPanel) {
-    FAccordion->WireTitleBar(APanel);
-    return;
-  }
-  TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
-  TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
-  TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
-  text.OnClick = [this](QWidget* ASender) { DetailPanelTitleTextClick(ASender); };
-  text.OnMouseEnter = [this](QWidget* ASender) { DetailPanelTitleMouseEnter(ASender); };
-  text.OnMouseLeave = [this](QWidget* ASender) { DetailPanelTitleMouseLeave(ASender); };
-  right.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowRightClick(ASender); };
-  down.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowDownClick(ASender); };
-}
-
 void TfmMain::RealignClient() {
   if (QLayout* frame = layout()) {
     frame->invalidate();
@@ -383,17 +213,17 @@ void TfmMain::RealignClient() {
 void TfmMain::resizeEvent(QResizeEvent* AEvent) {
   QMainWindow::resizeEvent(AEvent);
   Guarded([this] {
-    KeepDetailSideWidth();
+    FSettingPage->KeepDetailSideWidth();
     FAccordion->FormResize();
-    KeepPageRoom(-1);
+    FSettingPage->KeepPageRoom(-1);
   });
 }
 
 void TfmMain::keyPressEvent(QKeyEvent* AEvent) {
   const bool escape = AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier;
   const bool shiftF10 = AEvent->key() == Qt::Key_F10 && AEvent->modifiers() == Qt::ShiftModifier;
-  if (escape && FCustomDetailMode != TCustomDetailMode::cdmDisplay) {
-    Guarded([this] { sbtCancelEditClick(); });
+  if (escape && FSettingPage->InChangeMode()) {
+    Guarded([this] { FSettingPage->sbtCancelEditClick(); });
   } else if (shiftF10) {
     QWidget* target = QApplication::focusWidget();
     if (target == nullptr || !target->isEnabled() || target->window() != this) return;
@@ -419,42 +249,16 @@ QTreeWidgetItem* TfmMain::ActiveTreeViewSelectedNode() const {
 }
 
 void TfmMain::HideDetail() {
-  // A page in Change mode takes the mode with it: the menus and the left-hand side come back.
-  if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) {
-    FCustomDetailMode = TCustomDetailMode::cdmDisplay;
-    EndEditMode();
-    UnfadeLHS();
-  }
-  for (QWidget* control : {static_cast<QWidget*>(FDetailView->tviewDetail), static_cast<QWidget*>(paSequence),
-                           static_cast<QWidget*>(paLower), static_cast<QWidget*>(sbtEdit),
-                           static_cast<QWidget*>(paChangeSaveCancel), static_cast<QWidget*>(paContext),
-                           static_cast<QWidget*>(FContextDropDown)})
-    control->hide();
+  FSettingPage->LeaveChangeMode();
+  FDetailView->tviewDetail->hide();
+  FSettingPage->HidePage();
 }
 
 void TfmMain::UnHideDetail(bool AllowDetailPanels) {
-  if (AllowDetailPanels) {
-    int32_t height = 0;
-    for (const TOVPanel& panel : FDetailPanels)
-      if (panel.ovpVisible) height += panel.ovpPanelMain->height();
-    SetControlHeight(paLower, height);
-    paLower->show();
-    paExtra_Properties->show();
-    paExtraLower_Properties->show();
-  } else {
-    // A page without detail panels has no bars either: it fills the side to its bottom.
-    paLower->hide();
-    paExtra_Properties->hide();
-    paExtraLower_Properties->hide();
-  }
-  paSequence->show();
-  paSequence->raise();
+  FSettingPage->UnHidePage(AllowDetailPanels);
   FDetailView->tviewDetail->hide();
-  sbtEdit->show();
+  FSettingPage->ShowViewButtons();
   laDetailTitle->clear();
-  laChangeAddPhrase->setText(ToQString(kSView));
-  SetFontColor(laChangeAddPhrase, clSilver);
-  laChangeAddPhrase->adjustSize();
 }
 
 void TfmMain::CentreDetailTitle() {
@@ -465,29 +269,6 @@ void TfmMain::CentreDetailTitle() {
   laDetailTitle->adjustSize();
   laDetailTitle->move(std::max((paDetailTitle->width() - laDetailTitle->width()) / 2, ScaleForDpi(1)),
                       laDetailTitle->y());
-}
-
-void TfmMain::SetDetailCaption(const String& S) {
-  QFont bold = Label1->font();
-  bold.setBold(true);
-  Label1->setFont(bold);
-  Label1->setText(ToQString(S));
-  Label1->adjustSize();
-}
-
-QWidget* TfmMain::SettingRowControl(int32_t N) const {
-  if (N < 0 || N >= static_cast<int32_t>(FSettingArray.size())) return nullptr;
-  const TConfigSettingInfo& row = FSettingArray[static_cast<size_t>(N)];
-  switch (row.csiSettingAction) {
-    case TSettingAction::saUpdateContextOverride:
-      return row.csiWinControlEditContextOverride;
-    case TSettingAction::saUpdateGrid:
-      return row.csiWinControlEditGrid;
-    case TSettingAction::saDisplay:
-      return row.csiWinControlDisplay;
-    default:
-      return row.csiWinControlEditContextFreeValue;
-  }
 }
 
 }  // namespace vrd

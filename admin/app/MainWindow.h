@@ -31,6 +31,7 @@
 #include "admin/app/custom/CustomPanels.h"
 #include "admin/app/detail/DetailView.h"
 #include "admin/app/menus/MainMenus.h"
+#include "admin/app/setting/SettingPage.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/StringList.h"
@@ -104,10 +105,6 @@ class TfmMain : public QMainWindow {
   QTreeWidgetItem* ActiveTreeViewSelectedNode() const;
   void HideDetail();
   void UnHideDetail(bool AllowDetailPanels);
-  void SetDetailCaption(const String& S);
-  // The control that stands for setting row N; null for -1 or a row outside the page.
-  QWidget* SettingRowControl(int32_t N) const;
-  QScrollArea* Get_paPropertyValues() const { return paPropertyValues; }
   TOVPanelArray& Get_OVPanels() { return FOVPanels; }  // forwarder, goes after the merge
   // The left-hand panels, the splitter and its latch, the font size.
   TAccordion& Accordion() { return *FAccordion; }
@@ -134,22 +131,24 @@ class TfmMain : public QMainWindow {
 
   void CentreDetailTitle();
 
-  // ---- Detail panels (DetailPanels.cpp) -------------------------------------------------
-  void DetailPanelOpen(int32_t Index);
-  void DetailPanelClose(int32_t Index);
-  void DetailPanelHide(int32_t Index);
-  void DetailPanelUnHide(int32_t Index);
-  // View > "Setting Detail" items; their Tag is the panel index.
-  void DetailPanelToggleVisible(QAction* Sender);
-  void HideAllDetailPanels();
-  void UpdateLowerPanelHeight();
-  void DetailPanelTitleMouseEnter(QWidget* Sender);
-  void DetailPanelTitleMouseLeave(QWidget* Sender);
-  void DetailPanelTitleArrowRightClick(QWidget* Sender);
-  void DetailPanelTitleArrowDownClick(QWidget* Sender);
-  void DetailPanelTitleTextClick(QWidget* Sender);
-  // Hints, Config Source or Overrides by Context is open.
-  bool AnySettingDetailPanelOpen() const;
+  // ---- Setting page and detail panels (setting/) ----------------------------------------
+  TSettingPage& SettingPage() { return *FSettingPage; }
+  // forwarder, goes after the merge
+  void DetailPanelToggleVisible(QAction* Sender) { FSettingPage->DetailPanelToggleVisible(Sender); }
+  // forwarder, goes after the merge
+  void DetailPanelTitleMouseEnter(QWidget* Sender) { FSettingPage->DetailPanelTitleMouseEnter(Sender); }
+  // forwarder, goes after the merge
+  void DetailPanelTitleMouseLeave(QWidget* Sender) { FSettingPage->DetailPanelTitleMouseLeave(Sender); }
+  // forwarder, goes after the merge
+  void DetailPanelTitleArrowRightClick(QWidget* Sender) { FSettingPage->DetailPanelTitleArrowRightClick(Sender); }
+  // forwarder, goes after the merge
+  void DetailPanelTitleArrowDownClick(QWidget* Sender) { FSettingPage->DetailPanelTitleArrowDownClick(Sender); }
+  // forwarder, goes after the merge
+  void DetailPanelTitleTextClick(QWidget* Sender) { FSettingPage->DetailPanelTitleTextClick(Sender); }
+  // forwarder, goes after the merge
+  void DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode) { FSettingPage->DisplayCustomDetail(PanelIndex, Mode); }
+  // forwarder, goes after the merge
+  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode Mode) { FSettingPage->MaintainCustomDetail(Sender, Mode); }
 
   // ---- Behaviours built in further files; empty until then ------------------------------
   // Trees of the built-in panels.
@@ -164,18 +163,6 @@ class TfmMain : public QMainWindow {
   void WatchTreeMouseDown(QTreeWidget* ATree);
   // Detail tree.
   void ShowOVNodeDetail();  // forwarder, goes after the merge
-  // Setting page.
-  void ConnectSettingPageEvents();
-  void ContextDropDownChange(TOVButtonedComboBox* Sender);
-  // The drop-down's square and background for its context: the plain ones for no context.
-  void ColourContextDropDown();
-  void DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
-                               TOwnerDrawState State);
-  void SelectSettingRow(int32_t Row);
-  void HighlightSettingRow(int32_t Row);
-  void ShowSettingDetail(QWidget* Sender);
-  void UnhighlightLastSettingRow();
-  void OverridesGridSelectCell(int32_t ACol, int32_t ARow, bool& CanSelect);
 
   // ---- Controls of the window: its Qt children, freed with it ---------------------------
   TPanel* Panel1;
@@ -188,119 +175,12 @@ class TfmMain : public QMainWindow {
   TPanel* Panel4;
   TPanel* paDetailTitle;
   QLabel* laDetailTitle;
-  TPanel* paChangeSaveCancel;
-  TSpeedButton* sbtEdit;
-  TSpeedButton* sbtCancelEdit;
-  TSpeedButton* sbtSaveEdit;
-  TPanel* paContext;
-  QLabel* laSettingsWhenContextIs;
-  TOVShape* shContextOverride;
-  QComboBox* cboxContextValues;
   QLabel* Image1;
-  TPanel* paSequence;
-  TPanel* paTitle_Properties;
-  QLabel* imgPropertiesTitle;
-  QLabel* imgArrowRight_Properties;
-  QLabel* imgArrowDown_Properties;
-  QLabel* Label1;
-  QScrollArea* paPropertyValues;
-  TPanel* paExtra_Properties;
-  QLabel* laChangeAddPhrase;
-  TPanel* paPropertyToolBarButtons;
-  TPanel* paExtraLower_Properties;
-  TPanel* paPropertiesSaveCancelButtons;
-  TSpeedButton* sbtChange;
-  TSpeedButton* sbtSaveChange;
-  TSpeedButton* sbtCancelChange;
-  TPanel* paLower;
-  // Errors.
-  TPanel* paErrors;
-  TPanel* paTitle_Errors;
-  QLabel* imgTitleBar_Errors;
-  QLabel* imgArrowRight_Errors;
-  QLabel* imgArrowDown_Errors;
-  QLabel* laTitle_Errors;
-  QLabel* laMouseOver_Errors;
-  TPanel* paDetail_Errors;
-  TPanel* paExtra_Errors;
-  QScrollArea* ScrollBox_Errors;
-  // Hints.
-  TPanel* paDetail;
-  TPanel* paTitle_Detail;
-  QLabel* imgTitleBar_Detail;
-  QLabel* imgArrowRight_Detail;
-  QLabel* imgArrowDown_Detail;
-  QLabel* laTitle_Detail;
-  QLabel* laMouseOver_Detail;
-  TPanel* paDetail_Detail;
-  TPanel* paExtra_Detail;
-  QScrollArea* ScrollBox_Detail;
-  QLabel* laHintUse;
-  QLabel* laHintDefault;
-  QLabel* laSettingUse;
-  QLabel* laSettingDefault;
-  QLabel* laSettingName_Hint;
-  QPlainTextEdit* meSettingDetail;
-  // Variables.
-  TPanel* paVariables;
-  TPanel* paTitle_Variables;
-  QLabel* imgTitleBar_Variables;
-  QLabel* imgArrowRight_Variables;
-  QLabel* imgArrowDown_Variables;
-  QLabel* laTitle_Variables;
-  QLabel* laMouseOver_Variables;
-  TPanel* paDetail_Variables;
-  TPanel* paExtra_Variables;
-  QTreeWidget* tviewVariables;
-  // Config Source.
-  TPanel* paConfigSource;
-  TPanel* paTitle_ConfigSource;
-  QLabel* imgTitleBar_ConfigSource;
-  QLabel* imgArrowRight_ConfigSource;
-  QLabel* imgArrowDown_ConfigSource;
-  QLabel* laTitle_ConfigSource;
-  QLabel* laMouseOver_ConfigSource;
-  TPanel* paDetail_ConfigSource;
-  TPanel* paExtra_ConfigSource;
-  QScrollArea* ScrollBox_ConfigSource;
-  QLabel* laBranch;
-  QLabel* laKey;
-  QLabel* laFile;
-  QLabel* laXPath;
-  QLabel* laTag;
-  QLabel* laAttribute;
-  QLabel* laSettingName_ConfigSource;
-  QLineEdit* edBranch;
-  QLineEdit* edKey;
-  QLineEdit* edFile;
-  QLineEdit* edXPath;
-  QLineEdit* edTag;
-  QLineEdit* edAttribute;
-  TSpeedButton* sbtViewConfigSource;
-  TSpeedButton* sbtEditConfigSource;
-  // Overrides by Context.
-  TPanel* paContextValues;
-  TPanel* paTitle_Context;
-  QLabel* imgTitleBar_Context;
-  QLabel* imgArrowRight_Context;
-  QLabel* imgArrowDown_Context;
-  QLabel* laTitle_Context;
-  QLabel* laMouseOver_Context;
-  TPanel* paDetail_Context;
-  TPanel* paExtra_Context;
-  QScrollArea* ScrollBox_Context;
-  QLabel* laSettingName_Overrides;
-  TPanel* paContextOverridesContainer;
-  QPlainTextEdit* meSettingContext;
   // Menus (forwarders, go after the merge).
   QMenu*& SettingDetail1 = FMainMenus->SettingDetail1;
   std::array<QAction*, 7>& FontSizeItems = FMainMenus->FontSizeItems;
   QMenu*& PopupMenu1 = FMainMenus->PopupMenu1;
   QMenu*& PopupMenu2 = FMainMenus->PopupMenu2;
-  QMenu* popupAddOverride;
-  QAction* AddOverride1;
-  QMenu* popupRemoveOverride;
-  QAction* RemoveOverride1;
 
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
@@ -319,28 +199,19 @@ class TfmMain : public QMainWindow {
   void WireAccordion();
   // forwarder, goes after the merge
   TPanelParts CreateBuiltInPanel(const QString& ASuffix) { return FAccordion->CreateBuiltInPanel(ASuffix); }
-  TPanelParts CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
   void ScaleImages();
-  void CreateContextDropDown();
-  void CreateOverridesEditor();
-  void FillApproxTextFontHeightWidths();
   void InitOVPanels(const std::vector<String>& AArguments);
-  void InitDetailPanels();
   // A left-hand panel's title bar is the accordion's.
   void WireTitleBar(const TOVPanel& APanel, bool ADetailPanel);
   // The events of the parts set, once all of them and their controls exist.
   void WireMainMenus();
+  // The setting page's events (setting/WireSettingPage.cpp).
+  void WireSettingPage();
   // Realigns the client area now, also while the window is not shown.
   void RealignClient();
 
   // forwarder, goes after the merge
   int32_t PanelIndexOfSender(const QWidget* Sender) const { return FAccordion->PanelIndexOfSender(Sender); }
-  void SetDetailPanelOpen(int32_t Index, bool AOpen);
-  void RestackDetailPanels();
-  // The detail panels give way to the property page's rows: open ones close, the lowest first
-  // and AKeep (-1: none) never, while the page has less room than its rows need, up to half
-  // of what the page and the panels share. The page scrolls for the rest.
-  void KeepPageRoom(int32_t AKeep);
 
   // ---- Fields ---------------------------------------------------------------------------
   // The window's own state, which every part is given.
@@ -362,19 +233,14 @@ class TfmMain : public QMainWindow {
   std::vector<std::unique_ptr<QAction>>& FPUMenuItems = FMainMenus->FPUMenuItems;
   QTreeWidget*& FMenuTree = FMainMenus->FMenuTree;
   void EnableActionMenuTitle() { FMainMenus->EnableActionMenuTitle(); }
-  TConfigSettingInfoArray FSettingArray;
-  int32_t FFirstDisplayedSettingIndex = -1;
-  int32_t FLastHighlightedSettingIndex = -1;
-  TOVPanelArray FDetailPanels;
-  TCustomDetailMode FCustomDetailMode = TCustomDetailMode::cdmDisplay;
-  TConfigGroup* FCurrentConfigGroup = nullptr;  // not owned
-  int32_t FMaxLabelEndPos = 0;
-  TOVValueListEditor* FOverridesByContextEditor = nullptr;  // freed by the window
-  std::unique_ptr<TTagListKeyValues> FOverridesByContextEditorTagListKeyValues;
-  // Per font size 0 to 16 in points: approximate character width and text height.
-  std::array<std::pair<int32_t, int32_t>, 17> FApproxTextFontHeightWidths{};
-  TOVButtonedComboBox* FContextDropDown = nullptr;  // child of paExtra_Properties
-  bool FClearingDisplayedSettings = false;
+  // The setting page; made with the window, before its controls.
+  std::unique_ptr<TSettingPage> FSettingPage = std::make_unique<TSettingPage>(FShared);
+  // forwarders, go after the merge
+  TOVPanelArray& FDetailPanels = FSettingPage->DetailPanels();
+  TPanel*& paLower = FSettingPage->paLower;
+  TPanel*& paSequence = FSettingPage->paSequence;
+  TPanel*& paContext = FSettingPage->paContext;
+  TSpeedButton*& sbtEdit = FSettingPage->sbtEdit;
 
   // ---- Branch and local-keybox trees, their actions, the detail tree ----------------------
   // (BranchTrees.cpp, BranchActions.cpp, DetailView.cpp, DetailActions.cpp)
@@ -467,8 +333,6 @@ class TfmMain : public QMainWindow {
   }
   // forwarder, goes after the merge
   void PanelLinkClick(QWidget* Sender) { FCustomPanels->PanelLinkClick(Sender); }
-  // The setting page's add and edit modes; empty until the setting page takes it over.
-  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
 
  private:
   // forwarder, goes after the merge
@@ -481,89 +345,6 @@ class TfmMain : public QMainWindow {
   bool& FAutoEnterEditMode = FCustomPanels->FAutoEnterEditMode;
 
 
-  // ---- Setting page, its edit and save, and the setting detail panels (SettingPage.cpp,
-  //      SettingEdit.cpp, SettingDetailPanels.cpp) ------------------------------------------
- public:
-  // Shows the selected node of the active custom panel: the page of its configuration group,
-  // its error page or the panel's information page. PanelIndex is the panel in FOVPanels.
-  void DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode);
-  void RedisplayCustomDetail(int32_t PanelIndex);
-  void UnhighlightSettingRow(int32_t Row);
-  void SelectRowOfSender(QWidget* Sender);
-  void ClearDisplayedSettings();
-  void FillContextLists(const TStringList& Contexts, int32_t Index);
-  void DrawUnspecifiedValue(TOVStaticText* Control, QPainter& Canvas, const QRect& Rect, const QRect& ClipRect,
-                            int32_t X, int32_t Y);
-  void DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
-                      TOwnerDrawState State);
-  // Approximate character width and text height in pixels for a font size in points.
-  int32_t ApproxCharWidth(int32_t Size) const;
-  int32_t ApproxTextHeight(int32_t Size) const;
-
-  void sbtEditClick();
-  void sbtSaveEditClick();
-  void sbtCancelEditClick();
-  // Items of the override menus; the first item's Tag is the row.
-  void AddOverride1Click(QAction* Sender);
-  void RemoveOverride1Click(QAction* Sender);
-  // Sender is cboxContextValues or FContextDropDown.
-  void cboxContextValuesChange(QComboBox* Sender);
-  void FadeLHS();
-  void UnfadeLHS();
-  void RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect);
-  void FillVariablesPanel(TConfigGroup* Group);
-  bool LeftTreeHasFocus() const;
-  void UpdateLowerPanelVisibility();
-  void ScrollBox_ConfigSourceResize();
-  void sbtViewConfigSourceClick();
-  void sbtEditConfigSourceClick();
-
- private:
-  void BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode);
-  void BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node);
-  void BuildInfoPage(int32_t PanelIndex, QTreeWidgetItem* Node);
-  void BuildPanelInfoPage(int32_t PanelIndex);
-  // One row of the page; its index, -1 for a heading.
-  int32_t BuildSettingRow(TConfigSetting* Setting, int32_t Left);
-  void CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft);
-  // The common settings of every value control of a row.
-  void PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft);
-  void ShowContextIndicator(TOVTextControlStyle* Control, bool Override);
-  void AlignValueControls();
-  // The page sized to its controls, at least to the scroll box's view; the error page's memo
-  // to that view.
-  void FitPageToControls();
-  void FollowPropertyValuesViewport();
-  // ScrollBox_ConfigSourceResize after every resize of the scroll box.
-  void WatchConfigSourceResize();
-  void ShowSettingDetailForRow(int32_t Row);
-  void ShowOverridesByContext(TConfigSetting& Setting);
-  // Leaves edit or add mode: buttons, menus, left-hand side and selectors as in display mode.
-  void EndEditMode();
-  // The row of an override menu item (its Tag) when it has both override controls; else null.
-  TConfigSettingInfo* OverridePairOfSender(const QAction* Sender);
-  // AShown hidden and ANew shown in its place with the focus.
-  void SwapRowControl(QWidget* AShown, QWidget* ANew);
-  void SetEditControlsEnabled(bool AEnabled);
-  // FadeLHS and UnfadeLHS: the page and its bars, while a left-hand panel is open.
-  void ColourEditArea(TColor APage, TColor ABars);
-  // The value Save writes for a row: an edit's text, a combo box's selected name, a changed
-  // memo's lines.
-  String RowControlValue(QWidget* Control) const;
-
-  // The page's tool bar placed for the size of its buttons: "Change", or "Save" and "Cancel",
-  // within the right-hand side and above the context selector, which gives up width to them.
-  void ArrangePropertyToolBar();
-  // The width the right-hand side keeps so that its buttons stay within reach.
-  int32_t DetailSideMinWidth() const;
-  // Narrows the left-hand side, down to its minimum, while the right-hand side lacks its room,
-  // and widens it again, up to the width it was given, once the room is back.
-  void KeepDetailSideWidth();
-
-  int32_t FCharWidthCurrent = 0;  // approximate character width at the page's font size
-  int32_t FCharWidth10 = 0;       // ... at 10 points
-  int32_t FRunningTop = 0;        // where the next row of the page starts
-  bool FChangeAllowed = false;    // the last row built may be changed
 };
 
 }  // namespace vrd

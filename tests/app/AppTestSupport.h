@@ -24,9 +24,9 @@ struct TfmMainInspector {
   static void SetPanelIndex(TfmMain& W, int32_t I) { W.FShared.FOVPanelIndex = I; }
   static void InitPanel(TfmMain& W, int32_t I) { W.FAccordion->InitOVPanel(I); }
   static bool AutoEnterEditMode(const TfmMain& W) { return W.FCustomPanels->FAutoEnterEditMode; }
-  static TOVPanelArray& DetailPanels(TfmMain& W) { return W.FDetailPanels; }
-  static TOVButtonedComboBox* ContextDropDown(TfmMain& W) { return W.FContextDropDown; }
-  static TOVValueListEditor* OverridesEditor(TfmMain& W) { return W.FOverridesByContextEditor; }
+  static TOVPanelArray& DetailPanels(TfmMain& W) { return W.FSettingPage->FDetailPanels; }
+  static TOVButtonedComboBox* ContextDropDown(TfmMain& W) { return W.FSettingPage->FContextDropDown; }
+  static TOVValueListEditor* OverridesEditor(TfmMain& W) { return W.FSettingPage->FOverridesByContextEditor; }
   static int32_t MenuPosition(const TfmMain& W, int32_t AWhich) {
     const TMainMenus& M = *W.FMainMenus;
     const int32_t positions[] = {M.FMainMenuItemIndex_Action, M.FMainMenuItemIndex_View, M.FMainMenuItemIndex_Help,

@@ -109,7 +109,7 @@ TEST_F(CustomPanelWindow, ALinkOfTheInformationPageOpensItsAddress) {
                 "<Link visiblePhrase=\"Support\" url=\"https://shop.example/support\"/></Links>"));
   Select(u"Shop");
   QLabel* support = nullptr;
-  for (QLabel* label : Window->Get_paPropertyValues()->widget()->findChildren<QLabel*>())
+  for (QLabel* label : Window->SettingPage().Get_paPropertyValues()->widget()->findChildren<QLabel*>())
     if (label->text() == QStringLiteral("Support")) support = label;
   ASSERT_NE(support, nullptr);
   EXPECT_EQ(GetControlTag(support), 201);
@@ -221,8 +221,8 @@ TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCapt
   TcpsNode* added = CpsNodeOf(Window->ActiveTreeViewSelectedNode());
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->NodeConfigFileNode->GetAttributeByName(u"name"), u"db");
-  ASSERT_TRUE(Window->sbtCancelChange->isVisible());
-  input::Click(Window->sbtCancelChange);
+  ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
+  input::Click(Window->SettingPage().sbtCancelChange);
   EXPECT_NE(MainText().find("<Server name=\"srv2\" type=\"db\"/>"), std::string::npos) << MainText();
   EXPECT_EQ(MainText().find("<Server name=\"db\""), std::string::npos) << MainText();
 }
@@ -236,12 +236,12 @@ TEST_F(CustomPanelWindow, DeleteFollowsTheContentSavedOnThePage) {
                 "<menu>" + DefaultRowMenu() + "</menu></node></node>"));
   Select(u"Shop\tsrv2");
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
-  input::Click(Window->sbtChange);
-  auto* port = dynamic_cast<QLineEdit*>(Window->SettingRowControl(0));
+  input::Click(Window->SettingPage().sbtChange);
+  auto* port = dynamic_cast<QLineEdit*>(Window->SettingPage().SettingRowControl(0));
   ASSERT_NE(port, nullptr);
   input::Click(port);
   input::Type(QStringLiteral("8080"));
-  input::Click(Window->sbtSaveChange);
+  input::Click(Window->SettingPage().sbtSaveChange);
   ASSERT_NE(MainText().find("<Server name=\"srv2\" type=\"db\">\r\n      <Port>8080</Port>"), std::string::npos)
       << MainText();
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server (off)\n");

@@ -72,18 +72,18 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
     Click("Refresh");
   }
   void EnterChangeMode() {
-    input::Click(Window->sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->sbtSaveChange->isVisible(); }));
+    input::Click(Window->SettingPage().sbtChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtSaveChange->isVisible(); }));
   }
   void LeaveChangeMode() {
-    input::Click(Window->sbtCancelChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->sbtChange->isVisible(); }));
+    input::Click(Window->SettingPage().sbtCancelChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtChange->isVisible(); }));
   }
 
   // The value fields the page shows.
   std::vector<QWidget*> ShownFields() {
     std::vector<QWidget*> fields;
-    for (QWidget* child : Window->Get_paPropertyValues()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child : Window->SettingPage().Get_paPropertyValues()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (child->isVisible() && dynamic_cast<TOVTextControlStyle*>(child) != nullptr) fields.push_back(child);
     return fields;
   }
@@ -117,7 +117,7 @@ TEST_F(ExampleWindowTest, AWindowShrunkAndRestoredGetsItsPanelsItsSideAndItsTitl
 // Every row caption and value field of the page lies inside what the page's scroll box
 // shows.
 void ExpectRowsInView(TfmMain& AWindow, const std::string& AWhen) {
-  QScrollArea* box = AWindow.Get_paPropertyValues();
+  QScrollArea* box = AWindow.SettingPage().Get_paPropertyValues();
   const QRect view = box->viewport()->rect();
   int rows = 0;
   for (QWidget* child : box->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -136,7 +136,7 @@ TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanel
   Select(u"Ledger\tDatabase");
   ExpectRowsInView(*Window, "Config Source shown");
   // The other three opened with a click on their titles.
-  for (QLabel* title : {Window->laTitle_Detail, Window->laTitle_Variables, Window->laTitle_Context}) {
+  for (QLabel* title : {Window->SettingPage().laTitle_Detail, Window->SettingPage().laTitle_Variables, Window->SettingPage().laTitle_Context}) {
     input::Click(title);
     ExpectRowsInView(*Window, "after a click on " + title->text().toStdString());
   }
@@ -144,7 +144,7 @@ TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanel
   // panels come back, the rows keep their room.
   RefreshThroughABrokenFile();
   Select(u"Ledger\tDatabase");
-  EXPECT_TRUE(Window->paLower->isVisible());
+  EXPECT_TRUE(Window->SettingPage().paLower->isVisible());
   ExpectRowsInView(*Window, "after the refresh");
   EXPECT_TRUE(Messages.Texts.empty());
 }
@@ -229,10 +229,10 @@ TEST_F(ExampleWindowTest, TheContextDropDownFollowsTheContextARefreshPutsBack) {
 TEST_F(ExampleWindowTest, OverridesByContextOfAKeyShowItsValueAlone) {
   Make(u"Finance");
   Select(u"Ledger");
-  input::Click(Window->laTitle_Context);
+  input::Click(Window->SettingPage().laTitle_Context);
   TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
   // The page's first row is the settings file's key, whose value has no context.
-  ASSERT_EQ(Window->laSettingName_Overrides->text(), QStringLiteral("Settings file"));
+  ASSERT_EQ(Window->SettingPage().laSettingName_Overrides->text(), QStringLiteral("Settings file"));
   ASSERT_EQ(grid.GetStrings().GetCount(), 1);
   EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
   EXPECT_EQ(grid.GetStringsValue(0), Utf8ToUtf16(LedgerFile()));

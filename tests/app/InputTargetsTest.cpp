@@ -66,14 +66,14 @@ struct InputTargetsTest : TreesWindowTest {
   }
   // What a row's control shows.
   QString Shown(int32_t ARow) const {
-    QWidget* control = Window->SettingRowControl(ARow);
+    QWidget* control = Window->SettingPage().SettingRowControl(ARow);
     if (auto* text = dynamic_cast<TOVStaticText*>(control)) return text->GetSpecialCaption();
     if (auto* edit = dynamic_cast<QLineEdit*>(control)) return edit->text();
     return {};
   }
   // The row of the page that shows AValue; -1 when none does.
   int32_t RowShowing(const QString& AValue) const {
-    for (int32_t i = 0; Window->SettingRowControl(i) != nullptr; ++i)
+    for (int32_t i = 0; Window->SettingPage().SettingRowControl(i) != nullptr; ++i)
       if (Shown(i) == AValue) return i;
     return -1;
   }
@@ -94,24 +94,24 @@ struct BothTreesTest : InputTargetsTest {
 TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
   for (int round = 0; round < 2; ++round) {
     ClickNode(PanelNode({}));
-    ASSERT_TRUE(Window->sbtChange->isVisible()) << round;
+    ASSERT_TRUE(Window->SettingPage().sbtChange->isVisible()) << round;
     ClickBelowNodes(Window->tviewOVBranch);
   }
   EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), nullptr);
   EXPECT_TRUE(PanelTree()->selectedItems().isEmpty());
-  EXPECT_FALSE(Window->paSequence->isVisible());
-  EXPECT_FALSE(Window->sbtChange->isVisible());
-  if (Window->sbtChange->isVisible()) input::Click(Window->sbtChange);
+  EXPECT_FALSE(Window->SettingPage().paSequence->isVisible());
+  EXPECT_FALSE(Window->SettingPage().sbtChange->isVisible());
+  if (Window->SettingPage().sbtChange->isVisible()) input::Click(Window->SettingPage().sbtChange);
   // Whatever the page showed, the window answers as before.
   EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
   EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
-  EXPECT_FALSE(Window->sbtSaveChange->isVisible());
+  EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isVisible());
   // The panel's node shows its page and opens Change and Cancel as ever.
   ClickNode(PanelNode({"Posting"}));
-  ASSERT_TRUE(Window->sbtChange->isVisible());
-  input::Click(Window->sbtChange);
-  ASSERT_TRUE(Window->sbtCancelChange->isVisible());
-  input::Click(Window->sbtCancelChange);
+  ASSERT_TRUE(Window->SettingPage().sbtChange->isVisible());
+  input::Click(Window->SettingPage().sbtChange);
+  ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
+  input::Click(Window->SettingPage().sbtCancelChange);
   EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
   EXPECT_EQ(Messages, std::vector<std::string>());
 }
@@ -160,8 +160,8 @@ struct FinanceTest : InputTargetsTest {
     input::Click(list->viewport(), list->visualRect(test).center());
     ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); }));
     ASSERT_TRUE(contexts->currentText().startsWith(QStringLiteral("Test")));
-    input::Click(Window->sbtChange);
-    ASSERT_TRUE(Window->sbtSaveChange->isVisible());
+    input::Click(Window->SettingPage().sbtChange);
+    ASSERT_TRUE(Window->SettingPage().sbtSaveChange->isVisible());
   }
 };
 
@@ -172,25 +172,25 @@ TEST_F(FinanceTest, AddOverrideTakesTheTypingIntoTheNewOverride) {
   const int32_t name = RowShowing(QStringLiteral("ledger_test"));
   ASSERT_GE(port, 0);
   ASSERT_GE(name, 0);
-  auto* style = dynamic_cast<TOVTextControlStyle*>(Window->SettingRowControl(port));
+  auto* style = dynamic_cast<TOVTextControlStyle*>(Window->SettingPage().SettingRowControl(port));
   ASSERT_NE(style, nullptr);
   input::Click(style->GetLeftButton());
-  ASSERT_TRUE(WaitFor([this] { return Window->popupAddOverride->isVisible(); }));
-  ASSERT_TRUE(ClickItem(Window->popupAddOverride, "Add Override"));
-  ASSERT_TRUE(WaitFor([this] { return !Window->popupAddOverride->isVisible(); }));
+  ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().popupAddOverride->isVisible(); }));
+  ASSERT_TRUE(ClickItem(Window->SettingPage().popupAddOverride, "Add Override"));
+  ASSERT_TRUE(WaitFor([this] { return !Window->SettingPage().popupAddOverride->isVisible(); }));
   Type(QStringLiteral("6543"));
-  auto* override = dynamic_cast<QLineEdit*>(Window->SettingRowControl(port));
+  auto* override = dynamic_cast<QLineEdit*>(Window->SettingPage().SettingRowControl(port));
   ASSERT_NE(override, nullptr);
   EXPECT_EQ(QApplication::focusWidget(), override);
   EXPECT_EQ(override->text(), QStringLiteral("6543"));
   EXPECT_EQ(Shown(name), QStringLiteral("ledger_test"));
   // "Remove Override" gives the typing back to the value without context.
   input::Click(dynamic_cast<TOVTextControlStyle*>(override)->GetLeftButton());
-  ASSERT_TRUE(WaitFor([this] { return Window->popupRemoveOverride->isVisible(); }));
-  ASSERT_TRUE(ClickItem(Window->popupRemoveOverride, "Remove Override"));
-  ASSERT_TRUE(WaitFor([this] { return !Window->popupRemoveOverride->isVisible(); }));
-  EXPECT_EQ(QApplication::focusWidget(), Window->SettingRowControl(port));
-  input::Click(Window->sbtCancelChange);
+  ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().popupRemoveOverride->isVisible(); }));
+  ASSERT_TRUE(ClickItem(Window->SettingPage().popupRemoveOverride, "Remove Override"));
+  ASSERT_TRUE(WaitFor([this] { return !Window->SettingPage().popupRemoveOverride->isVisible(); }));
+  EXPECT_EQ(QApplication::focusWidget(), Window->SettingPage().SettingRowControl(port));
+  input::Click(Window->SettingPage().sbtCancelChange);
 }
 
 // In Change mode Tab reaches Save and Cancel, and Escape leaves it as Cancel does: nothing
@@ -200,7 +200,7 @@ TEST_F(FinanceTest, TabReachesSaveAndCancelAndEscapeCancels) {
   ChangeDatabaseForTest();
   const int32_t name = RowShowing(QStringLiteral("ledger_test"));
   ASSERT_GE(name, 0);
-  input::Click(Window->SettingRowControl(name));
+  input::Click(Window->SettingPage().SettingRowControl(name));
   Key(Qt::Key_A, Qt::ControlModifier);
   Type(QStringLiteral("6000"));
   std::set<QWidget*> reached;
@@ -208,13 +208,13 @@ TEST_F(FinanceTest, TabReachesSaveAndCancelAndEscapeCancels) {
     Key(Qt::Key_Tab);
     reached.insert(QApplication::focusWidget());
   }
-  EXPECT_TRUE(reached.contains(Window->sbtSaveChange));
-  EXPECT_TRUE(reached.contains(Window->sbtCancelChange));
-  input::Click(Window->SettingRowControl(name));
-  ASSERT_EQ(QApplication::focusWidget(), Window->SettingRowControl(name));
+  EXPECT_TRUE(reached.contains(Window->SettingPage().sbtSaveChange));
+  EXPECT_TRUE(reached.contains(Window->SettingPage().sbtCancelChange));
+  input::Click(Window->SettingPage().SettingRowControl(name));
+  ASSERT_EQ(QApplication::focusWidget(), Window->SettingPage().SettingRowControl(name));
   Key(Qt::Key_Escape);
-  EXPECT_TRUE(Window->sbtChange->isVisible());
-  EXPECT_FALSE(Window->sbtSaveChange->isVisible());
+  EXPECT_TRUE(Window->SettingPage().sbtChange->isVisible());
+  EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isVisible());
   EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
   EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
   EXPECT_EQ(LedgerText(), before);
@@ -222,7 +222,7 @@ TEST_F(FinanceTest, TabReachesSaveAndCancelAndEscapeCancels) {
   // Out of Change mode Escape changes nothing.
   ClickNode(PanelNode({"Database"}));
   Key(Qt::Key_Escape);
-  EXPECT_TRUE(Window->sbtChange->isVisible());
+  EXPECT_TRUE(Window->SettingPage().sbtChange->isVisible());
   EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelNode({"Database"}));
 }
 

@@ -97,7 +97,7 @@ struct FinancePanelTest : MenuEventsTest {
   QTreeWidgetItem* PanelNode(std::initializer_list<std::string> APath) const { return NodeAt(PanelTree(), APath); }
   // What the row of the page shows.
   std::string Shown(int32_t ARow) const {
-    auto* text = dynamic_cast<TOVStaticText*>(Window->SettingRowControl(ARow));
+    auto* text = dynamic_cast<TOVStaticText*>(Window->SettingPage().SettingRowControl(ARow));
     return text != nullptr ? text->GetSpecialCaption().toStdString() : std::string("<no text>");
   }
   // The Action menu's items while it is open, then closed with a second click on its title.
@@ -184,10 +184,10 @@ TEST_F(FinancePanelTest, AnEmptyActionMenuLeavesTheWindowAsItWas) {
 // still disabled, so the empty menu does not open and swallow the next click.
 TEST_F(FinancePanelTest, AfterAnEditTheEmptyActionMenuStaysClosed) {
   ClickNode(PanelNode({"Posting"}));
-  ASSERT_TRUE(Window->sbtChange->isVisible());
-  input::Click(Window->sbtChange);
-  ASSERT_TRUE(Window->sbtCancelChange->isVisible());
-  input::Click(Window->sbtCancelChange);
+  ASSERT_TRUE(Window->SettingPage().sbtChange->isVisible());
+  input::Click(Window->SettingPage().sbtChange);
+  ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
+  input::Click(Window->SettingPage().sbtCancelChange);
   EXPECT_FALSE(Window->MainMenus().Action1->menuAction()->isEnabled());
   QMenuBar* bar = Window->menuBar();
   input::Click(bar, bar->actionGeometry(Window->MainMenus().Action1->menuAction()).center());
@@ -202,16 +202,16 @@ TEST_F(FinancePanelTest, AfterAnEditTheEmptyActionMenuStaysClosed) {
 // closes the panel nor takes the page out of its change.
 TEST_F(FinancePanelTest, TheTitleBarOfADisabledSideTakesNoClicks) {
   ClickNode(PanelNode({"Posting"}));
-  input::Click(Window->sbtChange);
-  ASSERT_TRUE(Window->sbtCancelChange->isVisible());
+  input::Click(Window->SettingPage().sbtChange);
+  ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
   const TOVPanel& panel = Window->Accordion().Get_OVPanels().at(2);
   for (QWidget* part : {panel.ovpPanelTitleText, panel.ovpPanelTitleArrowDown}) {
     input::Click(part);
     EXPECT_TRUE(panel.ovpOpen) << part->objectName().toStdString();
-    EXPECT_TRUE(Window->sbtCancelChange->isVisible()) << part->objectName().toStdString();
-    EXPECT_TRUE(Window->paSequence->isVisible()) << part->objectName().toStdString();
+    EXPECT_TRUE(Window->SettingPage().sbtCancelChange->isVisible()) << part->objectName().toStdString();
+    EXPECT_TRUE(Window->SettingPage().paSequence->isVisible()) << part->objectName().toStdString();
   }
-  input::Click(Window->sbtCancelChange);
+  input::Click(Window->SettingPage().sbtCancelChange);
   input::Click(panel.ovpPanelTitleText);
   EXPECT_FALSE(panel.ovpOpen);
 }
@@ -465,19 +465,19 @@ TEST_F(PanelMenuTableTest, ANameHoldingADoubleQuoteWorksLikeAnyOther) {
   Taken();
   ClickNode(Node(u"Shop\ta\"b"));
   EXPECT_EQ(Taken(), std::vector<std::string>());
-  auto* shown = dynamic_cast<TOVStaticText*>(Window->SettingRowControl(0));
+  auto* shown = dynamic_cast<TOVStaticText*>(Window->SettingPage().SettingRowControl(0));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetSpecialCaption().toStdString(), "web");
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
 
   // Change, a new value typed, Save.
-  input::Click(Window->sbtChange);
-  auto* edit = dynamic_cast<QLineEdit*>(Window->SettingRowControl(0));
+  input::Click(Window->SettingPage().sbtChange);
+  auto* edit = dynamic_cast<QLineEdit*>(Window->SettingPage().SettingRowControl(0));
   ASSERT_NE(edit, nullptr);
   input::Click(edit);
   Key(Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(edit, "proxy");
-  input::Click(Window->sbtSaveChange);
+  input::Click(Window->SettingPage().sbtSaveChange);
   EXPECT_EQ(Taken(), std::vector<std::string>());
   EXPECT_NE(MainText().find("<Server name=\"a&quot;b\" type=\"proxy\"/>"), std::string::npos) << MainText();
 

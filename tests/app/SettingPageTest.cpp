@@ -101,7 +101,7 @@ struct SettingPage : TWindowTest {
     input::ClickNode(items.first());
   }
 
-  QWidget* Row(int32_t I) const { return Window->SettingRowControl(I); }
+  QWidget* Row(int32_t I) const { return Window->SettingPage().SettingRowControl(I); }
   int32_t RowCount() const {
     int32_t count = 0;
     while (Row(count) != nullptr) ++count;
@@ -121,7 +121,7 @@ struct SettingPage : TWindowTest {
   }
   QStringList Captions() const {
     QStringList captions;
-    for (QLabel* label : Window->Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QLabel* label : Window->SettingPage().Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
       if (dynamic_cast<TOVStaticText*>(label) == nullptr) captions << label->text();
     return captions;
   }
@@ -140,7 +140,7 @@ struct SettingPage : TWindowTest {
   // A click on a control; one of the page is scrolled into view first, as a person would.
   void ClickOn(QWidget* AControl) {
     ASSERT_TRUE(AControl->isVisible());
-    QScrollArea* page = Window->Get_paPropertyValues();
+    QScrollArea* page = Window->SettingPage().Get_paPropertyValues();
     if (page->widget()->isAncestorOf(AControl)) page->ensureWidgetVisible(AControl);
     input::Click(AControl);
   }
@@ -166,8 +166,8 @@ struct SettingPage : TWindowTest {
 TEST_F(SettingPage, RowsOfAGroupInDisplayMode) {
   Load(kPanelTree);
   Show(u"Database");
-  EXPECT_FALSE(Window->paSequence->isHidden());
-  EXPECT_EQ(Window->Label1->text(), QStringLiteral("Database settings"));
+  EXPECT_FALSE(Window->SettingPage().paSequence->isHidden());
+  EXPECT_EQ(Window->SettingPage().Label1->text(), QStringLiteral("Database settings"));
   EXPECT_EQ(Captions(), (QStringList{"Connection", "Host", "Port", "User", "Mode", "Notes"}));
   ASSERT_EQ(RowCount(), 5);  // the heading has no row
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
@@ -183,14 +183,14 @@ TEST_F(SettingPage, RowsOfAGroupInDisplayMode) {
   EXPECT_NE(Row(2)->x(), Row(0)->x());
   EXPECT_GT(Row(1)->y(), Row(0)->y());
   // The last row is read-only, the others are not: "Change" is offered.
-  EXPECT_FALSE(Window->sbtEdit->isHidden());
-  EXPECT_FALSE(Window->sbtChange->isHidden());
+  EXPECT_FALSE(Window->SettingPage().sbtEdit->isHidden());
+  EXPECT_FALSE(Window->SettingPage().sbtChange->isHidden());
   // Contexts are supported: the selectors list them.
   EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isHidden());
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->count(), 3);
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->itemText(1), QStringLiteral("Test=Test overrides"));
-  EXPECT_EQ(Window->cboxContextValues->itemText(2), QStringLiteral("Add new context"));
-  EXPECT_EQ(Window->laSettingsWhenContextIs->text(), QStringLiteral("Settings when Context is"));
+  EXPECT_EQ(Window->SettingPage().cboxContextValues->itemText(2), QStringLiteral("Add new context"));
+  EXPECT_EQ(Window->SettingPage().laSettingsWhenContextIs->text(), QStringLiteral("Settings when Context is"));
 }
 
 TEST_F(SettingPage, AWritableLastRowShowsTheChangeButtons) {
@@ -200,8 +200,8 @@ TEST_F(SettingPage, AWritableLastRowShowsTheChangeButtons) {
                "<item xpath=\"Notes\"><setting type=\"heading\" caption=\"End\"/></item>");
   Load(tree);
   Show(u"Database");
-  EXPECT_FALSE(Window->sbtEdit->isHidden());
-  EXPECT_FALSE(Window->sbtChange->isHidden());
+  EXPECT_FALSE(Window->SettingPage().sbtEdit->isHidden());
+  EXPECT_FALSE(Window->SettingPage().sbtChange->isHidden());
 }
 
 TEST_F(SettingPage, OnlyReadOnlyRowsOfferNoChange) {
@@ -209,8 +209,8 @@ TEST_F(SettingPage, OnlyReadOnlyRowsOfferNoChange) {
             <item xpath="Notes"><setting type="readonly" attributeName="text" caption="Notes"/></item>
           </configgroup></node></node>)");
   Show(u"Notes");
-  EXPECT_TRUE(Window->sbtEdit->isHidden());
-  EXPECT_TRUE(Window->sbtChange->isHidden());
+  EXPECT_TRUE(Window->SettingPage().sbtEdit->isHidden());
+  EXPECT_TRUE(Window->SettingPage().sbtChange->isHidden());
 }
 
 // Save writes the rows the user changed; a select value no option names is shown and kept.
@@ -221,11 +221,11 @@ TEST_F(SettingPage, ASaveWritesOnlyTheChangedRows) {
   Load(kPanelTree, config);
   Show(u"Database");
   SelectContext(0);
-  ClickOn(Window->sbtChange);
+  ClickOn(Window->SettingPage().sbtChange);
   auto* mode = dynamic_cast<TOVButtonedComboBox*>(Row(3));
   ASSERT_NE(mode, nullptr);
   EXPECT_EQ(Shown(mode), QStringLiteral("(invalid value: \"zzz\")"));
-  ClickOn(Window->sbtSaveChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty());
   // The update rewrote the file in the writer's layout, with the same elements.
   const std::string saved = MainText();
@@ -234,9 +234,9 @@ TEST_F(SettingPage, ASaveWritesOnlyTheChangedRows) {
     EXPECT_NE(saved.find(element), std::string::npos) << element << "\n" << saved;
   EXPECT_EQ(saved.find("user"), std::string::npos) << saved;
 
-  ClickOn(Window->sbtChange);
+  ClickOn(Window->SettingPage().sbtChange);
   TypeInto(Row(0), QStringLiteral("db2"));
-  ClickOn(Window->sbtSaveChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
   std::string expected = saved;
   expected.replace(expected.find("db1"), 3, "db2");
   EXPECT_EQ(MainText(), expected);
@@ -252,9 +252,9 @@ TEST_F(SettingPage, AKeyItemIsSavedToItsKeyboxEntry) {
        "      <Key2Value name=\"Currency\" value=\"EUR\"/>\n      <Key2Folder name=\"Exports\" folder=\"/x/\"/>\n");
   Show(u"Keys");
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("EUR"));
-  ClickOn(Window->sbtChange);
+  ClickOn(Window->SettingPage().sbtChange);
   TypeInto(Row(0), QStringLiteral("GBP"));
-  ClickOn(Window->sbtSaveChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   // The entry's value changed; the top element and the other entries did not, each entry
   // still on a line of its own.
@@ -273,39 +273,39 @@ TEST_F(SettingPage, ValuesAndMarkersFollowTheContext) {
   Show(u"Database");
   EXPECT_EQ(ShapeColour(Row(0)), kContextFreeShape);
   SelectContext(1);  // Test
-  EXPECT_EQ(Window->laSettingsWhenContextIs->text(), QStringLiteral("Overrides when Context is"));
-  EXPECT_EQ(Window->cboxContextValues->currentIndex(), 1);
+  EXPECT_EQ(Window->SettingPage().laSettingsWhenContextIs->text(), QStringLiteral("Overrides when Context is"));
+  EXPECT_EQ(Window->SettingPage().cboxContextValues->currentIndex(), 1);
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db-test"));
   EXPECT_EQ(ShapeColour(Row(0)), kContextOverrideShape);
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("5432"));
   EXPECT_EQ(ShapeColour(Row(1)), kContextFreeShape);
   SelectContext(0);  // "not specified": the values without context
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
-  EXPECT_EQ(Window->cboxContextValues->currentIndex(), 0);
+  EXPECT_EQ(Window->SettingPage().cboxContextValues->currentIndex(), 0);
 }
 
 TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(0);
-  ClickOn(Window->sbtChange);
-  EXPECT_FALSE(Window->sbtSaveEdit->isHidden());
+  ClickOn(Window->SettingPage().sbtChange);
+  EXPECT_FALSE(Window->SettingPage().sbtSaveEdit->isHidden());
   EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
   EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
-  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("Change"));
+  EXPECT_EQ(Window->SettingPage().laChangeAddPhrase->text(), QStringLiteral("Change"));
   auto* host = dynamic_cast<TOVButtonedEdit*>(Row(0));
   ASSERT_NE(host, nullptr);
   TypeInto(host, QStringLiteral("db2"));
   auto* mode = dynamic_cast<TOVButtonedComboBox*>(Row(3));
   ASSERT_NE(mode, nullptr);
   ChooseItem(mode, mode->findText(QStringLiteral("Y=Yes")));
-  ClickOn(Window->sbtSaveChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty());
   const std::string text = MainText();
   EXPECT_NE(text.find("<Database host=\"db2\" port=\"5432\"/>"), std::string::npos) << text;
   EXPECT_NE(text.find("<Mode value=\"Y\"/>"), std::string::npos) << text;
   // Back in display mode, rebuilt from the file.
-  EXPECT_TRUE(Window->sbtSaveEdit->isHidden());
+  EXPECT_TRUE(Window->SettingPage().sbtSaveEdit->isHidden());
   EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
@@ -314,12 +314,12 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
 TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
   Load(kPanelTree);
   Show(u"Database");
-  ClickOn(Window->sbtChange);
+  ClickOn(Window->SettingPage().sbtChange);
   TypeInto(Row(0), QStringLiteral("db2"));
   std::string foreign = kShopConfig;
   foreign.replace(foreign.find("port=\"5432\""), 11, "port=\"6000\"");
   WriteForeign(foreign);
-  ClickOn(Window->sbtSaveChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], String(kSConfigFileChanged) + u"\r\n" + kSRefreshIsRequired);
   EXPECT_EQ(MainText(), foreign);
@@ -342,7 +342,7 @@ TEST_F(SettingPage, ValuesAreCheckedAgainstTheirRulesBeforeTheyAreWritten) {
        kShopConfig, "", R"(<customtypes><customtype name="code" type="text" regexMask="[A-Z]{3}"/></customtypes>)");
   Show(u"Database");
   SelectContext(0);
-  ClickOn(Window->sbtChange);
+  ClickOn(Window->SettingPage().sbtChange);
   // Letters and signs cannot be typed into an integer field.
   TypeInto(Row(1), QStringLiteral("ab12c-"));
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("12"));
@@ -377,18 +377,18 @@ TEST_F(SettingPage, ValuesAreCheckedAgainstTheirRulesBeforeTheyAreWritten) {
       TypeInto(Row(c.Row), c.Value);
     }
     ASSERT_EQ(Shown(Row(c.Row)), c.Value);
-    ClickOn(Window->sbtSaveChange);
+    ClickOn(Window->SettingPage().sbtSaveChange);
     ASSERT_EQ(Messages.Texts.size(), 1u) << c.Value.toStdString();
     EXPECT_EQ(Messages.Texts[0], c.Said + u"\r\n" + kSNothingSaved) << c.Value.toStdString();
     EXPECT_EQ(MainText(), kShopConfig) << c.Value.toStdString();
-    EXPECT_FALSE(Window->sbtSaveChange->isHidden());
+    EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isHidden());
     EXPECT_EQ(Shown(Row(c.Row)), c.Value);
     EXPECT_TRUE(Row(c.Row)->hasFocus());
     // Put right for the next case.
     TypeInto(Row(c.Row), c.Row == 3 ? QStringLiteral("XYZ") : QStringLiteral("7"));
   }
   Messages.Texts.clear();
-  ClickOn(Window->sbtSaveChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_NE(MainText().find("<Database host=\"db2\" port=\"7\" closeDay=\"7\" code=\"XYZ\"/>"), std::string::npos)
       << MainText();
@@ -397,12 +397,12 @@ TEST_F(SettingPage, ValuesAreCheckedAgainstTheirRulesBeforeTheyAreWritten) {
 TEST_F(SettingPage, CancelLeavesTheFileUntouched) {
   Load(kPanelTree);
   Show(u"Database");
-  ClickOn(Window->sbtChange);
+  ClickOn(Window->SettingPage().sbtChange);
   TypeInto(Row(0), QStringLiteral("db2"));
-  ClickOn(Window->sbtCancelChange);
+  ClickOn(Window->SettingPage().sbtCancelChange);
   EXPECT_EQ(MainText(), kShopConfig);
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
-  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("View"));
+  EXPECT_EQ(Window->SettingPage().laChangeAddPhrase->text(), QStringLiteral("View"));
   EXPECT_TRUE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
 }
 
@@ -410,20 +410,20 @@ TEST_F(SettingPage, OverridesAddedAndRemoved) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(1);  // Test
-  ClickOn(Window->sbtChange);
+  ClickOn(Window->SettingPage().sbtChange);
   // The host has an override: its edit is shown; the port has none: its context-free value.
   auto* hostOverride = dynamic_cast<TOVButtonedEdit*>(Row(0));
   ASSERT_NE(hostOverride, nullptr);
   EXPECT_EQ(hostOverride->text(), QStringLiteral("db-test"));
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(1)), nullptr);
-  ClickOverrideItem(Window->popupAddOverride, 1);
+  ClickOverrideItem(Window->SettingPage().popupAddOverride, 1);
   auto* portOverride = dynamic_cast<TOVButtonedEdit*>(Row(1));
   ASSERT_NE(portOverride, nullptr);
   EXPECT_FALSE(portOverride->isHidden());
   TypeInto(portOverride, QStringLiteral("7000"));
-  ClickOverrideItem(Window->popupRemoveOverride, 0);
+  ClickOverrideItem(Window->SettingPage().popupRemoveOverride, 0);
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
-  ClickOn(Window->sbtSaveChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty());
   const std::string text = MainText();
   // The host's removal took the override element out; the port's override made a new one.
@@ -436,10 +436,10 @@ TEST_F(SettingPage, RemovingAnOverrideThatWasNeverStoredSavesNothing) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(1);
-  ClickOn(Window->sbtChange);
-  ClickOverrideItem(Window->popupAddOverride, 1);
-  ClickOverrideItem(Window->popupRemoveOverride, 1);
-  ClickOn(Window->sbtSaveChange);
+  ClickOn(Window->SettingPage().sbtChange);
+  ClickOverrideItem(Window->SettingPage().popupAddOverride, 1);
+  ClickOverrideItem(Window->SettingPage().popupRemoveOverride, 1);
+  ClickOn(Window->SettingPage().sbtSaveChange);
   // The update still ran and rewrote the file, with the same content.
   const std::string text = MainText();
   EXPECT_NE(text.find("<Database host=\"db1\" port=\"5432\"/>"), std::string::npos) << text;
@@ -469,7 +469,7 @@ TEST_F(SettingPage, AddingANewContext) {
   EXPECT_EQ(items, (QStringList{"not specified=values without context", "Prod=Prod overrides", "Test=Test overrides",
                                 "Add=Add new context"}));
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentIndex(), 1);
-  EXPECT_EQ(Window->laSettingsWhenContextIs->text(), QStringLiteral("Overrides when Context is"));
+  EXPECT_EQ(Window->SettingPage().laSettingsWhenContextIs->text(), QStringLiteral("Overrides when Context is"));
 }
 
 TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
@@ -481,7 +481,7 @@ TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
   });
   SelectContext(2);  // "Add new context"
   // Cancel chooses no context: the selectors and the page show the values without one.
-  EXPECT_EQ(Window->cboxContextValues->currentIndex(), 0);
+  EXPECT_EQ(Window->SettingPage().cboxContextValues->currentIndex(), 0);
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentIndex(), 0);
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
 }
@@ -494,18 +494,18 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   ASSERT_TRUE(input::WaitFor([this] { return Window->height() == 1000; }));
   // Hints and Overrides by Context opened with a click on their titles; Config Source shown
   // through View > "Setting Detail", which opens it.
-  ClickTitle(Window->laTitle_Detail);
+  ClickTitle(Window->SettingPage().laTitle_Detail);
   input::ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().SettingDetail1, "Config Source");
-  ASSERT_TRUE(input::WaitFor([this] { return Window->laTitle_ConfigSource->isVisible(); }));
-  ClickTitle(Window->laTitle_Context);
+  ASSERT_TRUE(input::WaitFor([this] { return Window->SettingPage().laTitle_ConfigSource->isVisible(); }));
+  ClickTitle(Window->SettingPage().laTitle_Context);
   SelectContext(1);
   // The first row is shown in the detail panels when they open.
-  EXPECT_EQ(Window->laSettingName_Hint->text(), QStringLiteral("Host"));
-  EXPECT_EQ(Window->laSettingUse->text(), QStringLiteral("Required"));
-  EXPECT_EQ(Window->laSettingDefault->text(), QStringLiteral("(blank)"));
-  EXPECT_EQ(Window->meSettingDetail->toPlainText(), QStringLiteral("Where the database runs"));
-  EXPECT_EQ(Window->edFile->text(), ToQString(Utf8ToUtf16(MainPath())));
-  EXPECT_EQ(Window->edAttribute->text(), QStringLiteral("host"));
+  EXPECT_EQ(Window->SettingPage().laSettingName_Hint->text(), QStringLiteral("Host"));
+  EXPECT_EQ(Window->SettingPage().laSettingUse->text(), QStringLiteral("Required"));
+  EXPECT_EQ(Window->SettingPage().laSettingDefault->text(), QStringLiteral("(blank)"));
+  EXPECT_EQ(Window->SettingPage().meSettingDetail->toPlainText(), QStringLiteral("Where the database runs"));
+  EXPECT_EQ(Window->SettingPage().edFile->text(), ToQString(Utf8ToUtf16(MainPath())));
+  EXPECT_EQ(Window->SettingPage().edAttribute->text(), QStringLiteral("host"));
   TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
   ASSERT_EQ(grid.GetStrings().GetCount(), 2);
   EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
@@ -516,12 +516,12 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   EXPECT_EQ(grid.GetHighlightColorKey(), kContextOverrideBack);
 
   ClickOn(Row(2));
-  EXPECT_EQ(Window->laSettingName_Hint->text(), QStringLiteral("User"));
-  EXPECT_EQ(Window->laSettingDefault->text(), QStringLiteral("admin"));
+  EXPECT_EQ(Window->SettingPage().laSettingName_Hint->text(), QStringLiteral("User"));
+  EXPECT_EQ(Window->SettingPage().laSettingDefault->text(), QStringLiteral("admin"));
   ASSERT_EQ(grid.GetStrings().GetCount(), 2);  // both elements, neither with a user
   EXPECT_EQ(grid.GetStringsValue(0), u"");
   // The variables of the group's file.
-  QTreeWidget& variables = *Window->tviewVariables;
+  QTreeWidget& variables = *Window->SettingPage().tviewVariables;
   ASSERT_EQ(variables.topLevelItemCount(), 3);  // one file node per item
   EXPECT_EQ(variables.topLevelItem(0)->text(0), QStringLiteral("ShopConfig"));
   EXPECT_EQ(variables.topLevelItem(0)->child(0)->child(0)->text(0), QStringLiteral("{base} = \"/srv\""));
@@ -530,28 +530,28 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
 TEST_F(SettingPage, WithTheDetailPanelsClosedAndTheTreeFocusedARowStaysUnhighlighted) {
   Load(kPanelTree);
   Show(u"Database");
-  ASSERT_TRUE(Window->LeftTreeHasFocus());
+  ASSERT_TRUE(Window->SettingPage().LeftTreeHasFocus());
   // The row's detail asked for while the tree keeps the focus, as the page build does.
-  Window->ShowSettingDetail(Row(1));
+  Window->SettingPage().ShowSettingDetail(Row(1));
   EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kPageWhite);
-  ClickTitle(Window->laTitle_Detail);
-  Window->ShowSettingDetail(Row(1));
+  ClickTitle(Window->SettingPage().laTitle_Detail);
+  Window->SettingPage().ShowSettingDetail(Row(1));
   EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kRowHighlight);
 }
 
 TEST_F(SettingPage, ErrorAndInformationPages) {
   Load(kPanelTree);
   Show(u"Shop");
-  EXPECT_EQ(Window->Label1->text(), QStringLiteral("Shop"));
-  EXPECT_TRUE(Window->sbtEdit->isHidden());
-  EXPECT_TRUE(Window->paLower->isHidden());
+  EXPECT_EQ(Window->SettingPage().Label1->text(), QStringLiteral("Shop"));
+  EXPECT_TRUE(Window->SettingPage().sbtEdit->isHidden());
+  EXPECT_TRUE(Window->SettingPage().paLower->isHidden());
 
   Load("<node caption=\"Shop\" configFileID=\"nosuch\"/>");
   TcpsNode* root = Panel(PanelIndex).ovpCustomPanelSpec->GetRootNode();
   ASSERT_EQ(root->NodeType, TcpsNodeType::ntError);
   Show(root->Caption);
-  EXPECT_EQ(Window->Label1->text(), QStringLiteral("Why the Shop Panel has been disabled"));
-  const auto memos = Window->Get_paPropertyValues()->widget()->findChildren<QPlainTextEdit*>();
+  EXPECT_EQ(Window->SettingPage().Label1->text(), QStringLiteral("Why the Shop Panel has been disabled"));
+  const auto memos = Window->SettingPage().Get_paPropertyValues()->widget()->findChildren<QPlainTextEdit*>();
   ASSERT_EQ(memos.size(), 1);
   EXPECT_TRUE(memos[0]->toPlainText().startsWith(QStringLiteral("  \n  The Shop Panel has been disabled for "
                                                                 "the following reason:\n  \n  ")))
@@ -571,19 +571,19 @@ TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
     cps.NodeConfigFileDoc = &doc;
   };
   add();
-  Window->MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
-  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("Add"));
-  ClickOn(Window->sbtCancelChange);
+  Window->SettingPage().MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
+  EXPECT_EQ(Window->SettingPage().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  ClickOn(Window->SettingPage().sbtCancelChange);
   EXPECT_TRUE(Messages.Texts.empty());
   EXPECT_EQ(MainText().find("<Added"), std::string::npos);
-  EXPECT_EQ(Window->laChangeAddPhrase->text(), QStringLiteral("View"));
+  EXPECT_EQ(Window->SettingPage().laChangeAddPhrase->text(), QStringLiteral("View"));
 
   add();
   Show(u"Database");
-  Window->MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
+  Window->SettingPage().MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
   const std::string changed = MainText() + "\n";
   WriteForeign(changed);
-  ClickOn(Window->sbtCancelChange);
+  ClickOn(Window->SettingPage().sbtCancelChange);
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], kSUnableToCancelAdd);
   EXPECT_EQ(MainText(), changed);
@@ -599,14 +599,14 @@ TEST_F(SettingPage, AKeyValueGridIsShownAndSaved) {
   ASSERT_NE(grid, nullptr);
   EXPECT_FALSE(grid->GetEditModeActive());
   EXPECT_EQ(grid->GetStrings().GetCount(), 2);
-  EXPECT_EQ(grid->GetBaseWidth(), Window->ApproxCharWidth(FontSizeOf(Window->Get_paPropertyValues()->font())) * 30);
-  ClickOn(Window->sbtChange);
+  EXPECT_EQ(grid->GetBaseWidth(), Window->SettingPage().ApproxCharWidth(FontSizeOf(Window->SettingPage().Get_paPropertyValues()->font())) * 30);
+  ClickOn(Window->SettingPage().sbtChange);
   grid = dynamic_cast<TOVValueListEditor*>(Row(0));
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(grid->GetEditModeActive());
   String error;
   ASSERT_TRUE(grid->GetTagListKeyValues()->SetKeyValue(u"b", u"7", error));
-  ClickOn(Window->sbtSaveChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty());
   EXPECT_NE(MainText().find("<Item name=\"b\" value=\"7\"/>"), std::string::npos) << MainText();
 }

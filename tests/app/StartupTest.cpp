@@ -73,7 +73,7 @@ TEST_P(CommandLineTest, SelectsTheBuiltInPanels) {
   EXPECT_EQ(Panel(1).ovpOpen, c.LocalOpen);
   EXPECT_EQ(Messages.Texts.size(), c.Messages);
   EXPECT_EQ(window.Get_OVPanelIndex(), c.ActivePanel);
-  EXPECT_FALSE(window.paLower->isVisibleTo(&window));
+  EXPECT_FALSE(window.SettingPage().paLower->isVisibleTo(&window));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,30 +157,30 @@ TEST_F(WindowTest, DetailPanelsAfterStartUp) {
     EXPECT_EQ(items[i]->property("Tag").toInt(), i + 1);
   }
   const int32_t closed = TfmMainInspector::ClosedHeight(window);
-  EXPECT_EQ(window.paErrors->isHidden(), true);
-  EXPECT_EQ(window.paConfigSource->isHidden(), true);
-  for (QWidget* panel : {window.paDetail, window.paVariables, window.paContextValues}) {
+  EXPECT_EQ(window.SettingPage().paErrors->isHidden(), true);
+  EXPECT_EQ(window.SettingPage().paConfigSource->isHidden(), true);
+  for (QWidget* panel : {window.SettingPage().paDetail, window.SettingPage().paVariables, window.SettingPage().paContextValues}) {
     EXPECT_FALSE(panel->isHidden());
     EXPECT_EQ(panel->height(), closed);
   }
-  EXPECT_EQ(window.paLower->height(), 3 * closed);
+  EXPECT_EQ(window.SettingPage().paLower->height(), 3 * closed);
 }
 
 TEST_F(WindowTest, SettingDetailItemsHideAndShowTheirPanelsInOrder) {
   TfmMain& window = Make();
   window.MainMenus().ConfigSource1->trigger();
   EXPECT_TRUE(window.MainMenus().ConfigSource1->isChecked());
-  EXPECT_FALSE(window.paConfigSource->isHidden());
+  EXPECT_FALSE(window.SettingPage().paConfigSource->isHidden());
   const int32_t closed = TfmMainInspector::ClosedHeight(window);
-  EXPECT_EQ(window.paConfigSource->height(), ScaleForDpi(165));  // shown again, and opened
-  EXPECT_EQ(window.paLower->height(), 3 * closed + ScaleForDpi(165));
-  EXPECT_LT(window.paVariables->y(), window.paConfigSource->y());
-  EXPECT_LT(window.paConfigSource->y(), window.paContextValues->y());
+  EXPECT_EQ(window.SettingPage().paConfigSource->height(), ScaleForDpi(165));  // shown again, and opened
+  EXPECT_EQ(window.SettingPage().paLower->height(), 3 * closed + ScaleForDpi(165));
+  EXPECT_LT(window.SettingPage().paVariables->y(), window.SettingPage().paConfigSource->y());
+  EXPECT_LT(window.SettingPage().paConfigSource->y(), window.SettingPage().paContextValues->y());
 
   window.MainMenus().Hints1->trigger();
   EXPECT_FALSE(window.MainMenus().Hints1->isChecked());
-  EXPECT_TRUE(window.paDetail->isHidden());
-  EXPECT_EQ(window.paLower->height(), 2 * closed + ScaleForDpi(165));
+  EXPECT_TRUE(window.SettingPage().paDetail->isHidden());
+  EXPECT_EQ(window.SettingPage().paLower->height(), 2 * closed + ScaleForDpi(165));
 }
 
 TEST_F(WindowTest, ActionMenuAndPopUpMirrorEachOther) {
@@ -284,22 +284,22 @@ struct StartPageTest : ::testing::Test {
   // What the right-hand side shows, one line per part that may be shown or not.
   std::string DetailShown() const {
     std::string shown;
-    for (QWidget* part : {static_cast<QWidget*>(Window->paDetailTitle), static_cast<QWidget*>(Window->sbtEdit),
-                          static_cast<QWidget*>(Window->paContext),
+    for (QWidget* part : {static_cast<QWidget*>(Window->paDetailTitle), static_cast<QWidget*>(Window->SettingPage().sbtEdit),
+                          static_cast<QWidget*>(Window->SettingPage().paContext),
                           static_cast<QWidget*>(Window->DetailView().tviewDetail),
-                          static_cast<QWidget*>(Window->paSequence), static_cast<QWidget*>(Window->paLower)})
+                          static_cast<QWidget*>(Window->SettingPage().paSequence), static_cast<QWidget*>(Window->SettingPage().paLower)})
       shown += part->objectName().toStdString() + (part->isVisible() ? " shown\n" : " hidden\n");
     return shown + "title \"" + Window->laDetailTitle->text().toStdString() + "\"\npage \"" + PageCaption() + "\"\n";
   }
-  std::string PageCaption() const { return Window->Label1->text().toStdString(); }
-  QPlainTextEdit* ErrorMemo() const { return Window->Get_paPropertyValues()->widget()->findChild<QPlainTextEdit*>(); }
+  std::string PageCaption() const { return Window->SettingPage().Label1->text().toStdString(); }
+  QPlainTextEdit* ErrorMemo() const { return Window->SettingPage().Get_paPropertyValues()->widget()->findChild<QPlainTextEdit*>(); }
 };
 
 TEST_F(StartPageTest, TheSelectedNodeShowsItsPageAtStart) {
   TfmMain& window = Start();
-  EXPECT_FALSE(window.paSequence->isHidden());
+  EXPECT_FALSE(window.SettingPage().paSequence->isHidden());
   EXPECT_EQ(PageCaption(), "Keys of the Ledger group");
-  EXPECT_FALSE(window.Get_paPropertyValues()->widget()->findChildren<QLabel*>().isEmpty());
+  EXPECT_FALSE(window.SettingPage().Get_paPropertyValues()->widget()->findChildren<QLabel*>().isEmpty());
 }
 
 TEST_F(StartPageTest, TheStartPageIsWhatAClickOnTheSelectedNodeShows) {
@@ -322,12 +322,12 @@ TEST_F(StartPageTest, TheStartPageIsWhatAClickOnTheSelectedNodeShows) {
 TEST_F(StartPageTest, ADisabledPanelShowsWhyAtStartOverTheWholePage) {
   std::filesystem::remove(Example.Root() + "Finance/config/ledger.xml");
   TfmMain& window = Start();
-  EXPECT_FALSE(window.paSequence->isHidden());
+  EXPECT_FALSE(window.SettingPage().paSequence->isHidden());
   EXPECT_EQ(PageCaption(), "Why the Ledger Panel has been disabled");
   QPlainTextEdit* memo = ErrorMemo();
   ASSERT_NE(memo, nullptr);
   QApplication::processEvents();
-  const QSize view = window.Get_paPropertyValues()->viewport()->size();
+  const QSize view = window.SettingPage().Get_paPropertyValues()->viewport()->size();
   EXPECT_EQ(memo->size(), view);
   EXPECT_GT(view.width(), 300);
   EXPECT_TRUE(memo->toPlainText().startsWith("  \n  The Ledger Panel has been disabled for the following reason:"))

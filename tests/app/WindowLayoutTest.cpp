@@ -127,14 +127,14 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
   for (const int width : {700, 600, 300}) {
     ResizeWindow(Window.get(), QSize(width, Window->height()));
     ClickNode(Node(u"Shop\tDatabase"));
-    ASSERT_TRUE(Window->paSequence->isVisible());
-    ExpectWithinReach(Window->sbtChange);
-    input::Click(Window->sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->sbtSaveChange->isVisible(); }));
-    ExpectWithinReach(Window->sbtSaveChange);
-    ExpectWithinReach(Window->sbtCancelChange);
-    input::Click(Window->sbtCancelChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->sbtChange->isVisible(); }));
+    ASSERT_TRUE(Window->SettingPage().paSequence->isVisible());
+    ExpectWithinReach(Window->SettingPage().sbtChange);
+    input::Click(Window->SettingPage().sbtChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtSaveChange->isVisible(); }));
+    ExpectWithinReach(Window->SettingPage().sbtSaveChange);
+    ExpectWithinReach(Window->SettingPage().sbtCancelChange);
+    input::Click(Window->SettingPage().sbtCancelChange);
+    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtChange->isVisible(); }));
   }
   // The splitter dragged to the window's right edge leaves the buttons their room.
   QWidget* top = Window.get();
@@ -144,15 +144,15 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
   QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, QPoint(top->width() - 2, from.y()));
   QApplication::processEvents();
   EXPECT_GT(Window->Accordion().paLHS->width(), Window->Accordion().paLHS->minimumWidth());
-  ExpectWithinReach(Window->sbtChange);
+  ExpectWithinReach(Window->SettingPage().sbtChange);
   EXPECT_TRUE(Messages.Texts.empty());
 }
 
 TEST_F(PanelLayoutTest, APageThatFitsItsRoomHasNoScrollBars) {
   ClickNode(Node(u"Shop\tDatabase"));
-  input::Click(Window->laTitle_Variables);
-  input::Click(Window->laTitle_Context);
-  QScrollArea* box = Window->Get_paPropertyValues();
+  input::Click(Window->SettingPage().laTitle_Variables);
+  input::Click(Window->SettingPage().laTitle_Context);
+  QScrollArea* box = Window->SettingPage().Get_paPropertyValues();
   // Last, the window sized so that the page's controls end a few pixels before the right and
   // the bottom edge of the scroll box's view.
   const QRect extent = box->widget()->childrenRect();
@@ -172,14 +172,14 @@ TEST_F(PanelLayoutTest, APageThatFitsItsRoomHasNoScrollBars) {
 
 TEST_F(PanelLayoutTest, TheInformationPageIsWhiteAllOver) {
   ClickNode(Node(u"Shop"));
-  ASSERT_TRUE(Window->Get_paPropertyValues()->isVisible());
+  ASSERT_TRUE(Window->SettingPage().Get_paPropertyValues()->isVisible());
   // The page below its title bar, to the bottom of the window's right-hand side.
-  QWidget* page = Window->paSequence;
+  QWidget* page = Window->SettingPage().paSequence;
   for (const QSize size : {QSize(1140, 724), QSize(1300, 800), QSize(900, 600)}) {
     ResizeWindow(Window.get(), size);
     EXPECT_EQ(page->mapTo(Window->Panel4, QPoint(0, page->height())).y(), Window->Panel4->height());
     const QImage shot = page->grab().toImage();
-    const int top = Window->paTitle_Properties->height() + 2;
+    const int top = Window->SettingPage().paTitle_Properties->height() + 2;
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     for (const QPoint point : {QPoint(2, top), QPoint(shot.width() - 3, top), QPoint(2, shot.height() - 3),
                                QPoint(shot.width() - 3, shot.height() - 3), QPoint(shot.width() / 2, shot.height() - 3)})

@@ -49,8 +49,7 @@ TMainMenus::TMainMenus(TWindowShared& AShared, QMainWindow* AWindow) : FShared(A
 
 TMainMenus::~TMainMenus() = default;
 
-void TMainMenus::CreateMenus(QMenu*& popupAddOverride, QAction*& AddOverride1, QMenu*& popupRemoveOverride,
-                             QAction*& RemoveOverride1) {
+void TMainMenus::CreateMenus() {
   QMenuBar* MainMenu1 = FWindow->menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   File1 = MainMenu1->addMenu(ToQString(kSMenuFile));
@@ -95,12 +94,6 @@ void TMainMenus::CreateMenus(QMenu*& popupAddOverride, QAction*& AddOverride1, Q
   DecreaseFontSize1 = AddItem(PopupMenu2, kSMenuDecreaseFontSize);
   QObject::connect(IncreaseFontSize1, &QAction::triggered, FWindow, Guard([this] { OnIncreaseFontSize(); }));
   QObject::connect(DecreaseFontSize1, &QAction::triggered, FWindow, Guard([this] { OnDecreaseFontSize(); }));
-  popupAddOverride = new QMenu(FWindow);
-  popupAddOverride->setObjectName(QStringLiteral("popupAddOverride"));
-  AddOverride1 = AddItem(popupAddOverride, kSMenuAddOverride);
-  popupRemoveOverride = new QMenu(FWindow);
-  popupRemoveOverride->setObjectName(QStringLiteral("popupRemoveOverride"));
-  RemoveOverride1 = AddItem(popupRemoveOverride, kSMenuRemoveOverride);
 }
 
 void TMainMenus::RecordMenuPositions() {

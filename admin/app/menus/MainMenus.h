@@ -36,10 +36,8 @@ class TMainMenus {
   // Not owned (a Qt child of the window).
   void SetAboutBox(TfmVERedavAbout* AAboutBox) { FAboutBox = AAboutBox; }
 
-  // The menu bar and the pop-up menus. The override menus are made into the window's fields
-  // for now (forwarder, goes after the merge).
-  void CreateMenus(QMenu*& popupAddOverride, QAction*& AddOverride1, QMenu*& popupRemoveOverride,
-                   QAction*& RemoveOverride1);
+  // The menu bar and the pop-up menus.
+  void CreateMenus();
   // Where the menus stand in the bar and in View, once the bar is complete.
   void RecordMenuPositions();
   void SetApplicationTitle();

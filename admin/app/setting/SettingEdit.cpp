@@ -1,6 +1,5 @@
 // Edit and add mode of the setting page, Save and Cancel, the override commands and the two
 // context selectors.
-#include <QMenuBar>
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,10 +11,9 @@
 #include "admin/app/BranchTree.h"
 #include "admin/app/Guard.h"
 #include "admin/app/ControlEvents.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/setting/SettingPage.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/SpeedButton.h"
-#include "admin/app/Splitter.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
 #include "admin/app/AppMessages.h"
@@ -44,27 +42,32 @@ QColor Q(TColor AColor) { return ToQColor(AColor, QPalette()); }
 
 }  // namespace
 
-void TfmMain::ConnectSettingPageEvents() {
-  for (TSpeedButton* button : {sbtEdit, sbtChange}) connect(button, &QToolButton::clicked, this, Guard([this] { sbtEditClick(); }));
+void TSettingPage::ConnectSettingPageEvents() {
+  for (TSpeedButton* button : {sbtEdit, sbtChange})
+    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtEditClick(); }));
   for (TSpeedButton* button : {sbtSaveEdit, sbtSaveChange})
-    connect(button, &QToolButton::clicked, this, Guard([this] { sbtSaveEditClick(); }));
+    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtSaveEditClick(); }));
   for (TSpeedButton* button : {sbtCancelEdit, sbtCancelChange})
-    connect(button, &QToolButton::clicked, this, Guard([this] { sbtCancelEditClick(); }));
-  connect(AddOverride1, &QAction::triggered, this, Guard([this] { AddOverride1Click(AddOverride1); }));
-  connect(RemoveOverride1, &QAction::triggered, this, Guard([this] { RemoveOverride1Click(RemoveOverride1); }));
-  connect(cboxContextValues, &QComboBox::currentIndexChanged, this, Guard([this] { cboxContextValuesChange(cboxContextValues); }));
-  connect(sbtViewConfigSource, &QToolButton::clicked, this, Guard([this] { sbtViewConfigSourceClick(); }));
-  connect(sbtEditConfigSource, &QToolButton::clicked, this, Guard([this] { sbtEditConfigSourceClick(); }));
+    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtCancelEditClick(); }));
+  QObject::connect(AddOverride1, &QAction::triggered, FShared.FWindow,
+                   Guard([this] { AddOverride1Click(AddOverride1); }));
+  QObject::connect(RemoveOverride1, &QAction::triggered, FShared.FWindow,
+                   Guard([this] { RemoveOverride1Click(RemoveOverride1); }));
+  QObject::connect(cboxContextValues, &QComboBox::currentIndexChanged, FShared.FWindow,
+                   Guard([this] { cboxContextValuesChange(cboxContextValues); }));
+  QObject::connect(sbtViewConfigSource, &QToolButton::clicked, FShared.FWindow,
+                   Guard([this] { sbtViewConfigSourceClick(); }));
+  QObject::connect(sbtEditConfigSource, &QToolButton::clicked, FShared.FWindow,
+                   Guard([this] { sbtEditConfigSourceClick(); }));
   WatchConfigSourceResize();
   FollowPropertyValuesViewport();
   for (TSpeedButton* button : {sbtChange, sbtSaveChange, sbtCancelChange})
     button->OnRefit = Guard([this] { ArrangePropertyToolBar(); });
   TControlEvents::Of(paExtra_Properties).OnResize = Guard([this](QWidget*) { ArrangePropertyToolBar(); });
-  Splitter1->RoomToKeep = [this] { return DetailSideMinWidth(); };
   ArrangePropertyToolBar();
 }
 
-void TfmMain::ArrangePropertyToolBar() {
+void TSettingPage::ArrangePropertyToolBar() {
   const int32_t gap = ScaleForDpi(4);
   sbtSaveChange->move(gap, gap);
   sbtCancelChange->move(sbtSaveChange->x() + sbtSaveChange->width() + ScaleForDpi(5), gap);
@@ -78,31 +81,22 @@ void TfmMain::ArrangePropertyToolBar() {
   paPropertyToolBarButtons->raise();
   const int32_t room = paPropertyToolBarButtons->x() - gap - FContextDropDown->x();
   FContextDropDown->SetStyleWidth(std::clamp(room, ScaleForDpi(80), ScaleForDpi(230)));
-  setMinimumWidth(paLHS->minimumWidth() + Splitter1->width() + DetailSideMinWidth());
+  OnDetailSideMinWidth(DetailSideMinWidth());
 }
 
-int32_t TfmMain::DetailSideMinWidth() const {
+int32_t TSettingPage::DetailSideMinWidth() const {
   const int32_t gap = ScaleForDpi(4);
   return std::max(sbtChange->x() + sbtChange->width() + gap, paPropertiesSaveCancelButtons->width());
 }
 
-void TfmMain::KeepDetailSideWidth() {
-  if (paLHS->isHidden()) return;
-  if (FSideWidth <= 0) FSideWidth = paLHS->width();
-  // The left-hand side has the width it was given, as far as the right-hand side keeps its room.
-  const int32_t room = Panel2->width() - Splitter1->width() - DetailSideMinWidth();
-  const int32_t width = std::max(paLHS->minimumWidth(), std::min(FSideWidth, room));
-  if (width == paLHS->width()) return;
-  SetControlWidth(paLHS, width);
-  PositionSplitterLatch();
-}
+void TSettingPage::KeepDetailSideWidth() { OnKeepSideRoom(DetailSideMinWidth()); }
 
-void TfmMain::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }
+void TSettingPage::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }
 
-void TfmMain::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {
+void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {
   // Change mode opens only on a page it can save or cancel: that of the selected node's group,
   // with a row that may be changed.
-  const TcpsNode* cps = FShared.FOVPanelIndex > kLocalPanel ? SelectedCpsNode() : nullptr;
+  const TcpsNode* cps = FShared.FOVPanelIndex > kLocalPanel ? OnSelectedCpsNode() : nullptr;
   if (cps == nullptr || cps->ConfigGroup == nullptr) return;
   DisplayCustomDetail(FShared.FOVPanelIndex, CustomDetailMode);
   if (FCustomDetailMode != CustomDetailMode || paSequence->isHidden() || !FChangeAllowed) {
@@ -121,16 +115,14 @@ void TfmMain::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDeta
   FadeLHS();
 }
 
-void TfmMain::SetEditControlsEnabled(bool AEnabled) {
-  for (QAction* item : menuBar()->actions()) item->setEnabled(AEnabled);
-  // An Action menu without items stays disabled.
-  if (AEnabled) EnableActionMenuTitle();
-  paLHS->setEnabled(AEnabled);
+void TSettingPage::SetEditControlsEnabled(bool AEnabled) {
+  OnEnableMenus(AEnabled);
+  OnEnableLHS(AEnabled);
   cboxContextValues->setEnabled(AEnabled);
   FContextDropDown->setEnabled(AEnabled);
 }
 
-void TfmMain::EndEditMode() {
+void TSettingPage::EndEditMode() {
   sbtEdit->show();
   sbtChange->show();
   sbtSaveEdit->hide();
@@ -139,7 +131,7 @@ void TfmMain::EndEditMode() {
   SetEditControlsEnabled(true);
 }
 
-String TfmMain::RowControlValue(QWidget* Control) const {
+String TSettingPage::RowControlValue(QWidget* Control) const {
   if (const auto* edit = dynamic_cast<const TOVButtonedEdit*>(Control)) return Str(edit->text());
   if (const auto* combo = dynamic_cast<const TOVButtonedComboBox*>(Control))
     return Str(combo->GetOptionValueFromIndex(combo->currentIndex()));
@@ -150,7 +142,7 @@ String TfmMain::RowControlValue(QWidget* Control) const {
   return {};
 }
 
-void TfmMain::sbtSaveEditClick() {
+void TSettingPage::sbtSaveEditClick() {
   std::vector<TSettingSaveRow> rows;
   rows.reserve(FSettingArray.size());
   for (size_t i = 0; i < FSettingArray.size(); ++i) {
@@ -181,15 +173,15 @@ void TfmMain::sbtSaveEditClick() {
   const String messages = SaveSettingRows(rows);
   EndEditMode();
   DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
-  RefreshCustomMenuStates();
+  OnRefreshCustomMenuStates();
   UnfadeLHS();
   if (!messages.empty()) ShowMessage(SaveFailureText(messages));
 }
 
-void TfmMain::sbtCancelEditClick() {
+void TSettingPage::sbtCancelEditClick() {
   if (FCustomDetailMode == TCustomDetailMode::cdmAdd) {
     QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
-    TcpsNode* cps = SelectedCpsNode();
+    TcpsNode* cps = OnSelectedCpsNode();
     if (cps != nullptr) {
       String path = NodeCaptionPath(node->parent());
       String message;
@@ -199,21 +191,21 @@ void TfmMain::sbtCancelEditClick() {
         if (reloaded) path = NodeCaptionPath(node);
       }
       if (!message.empty()) ShowMessage(message);
-      RefreshActiveTreeView();
-      SelectNodeByCaptionXPath(ActiveTreeView(), path, true);
+      OnRefreshActiveTreeView();
+      OnSelectNodeByCaptionXPath(path);
     }
   } else {
     DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
   }
   EndEditMode();
-  laDetailTitle->clear();
+  OnClearDetailTitle();
   laChangeAddPhrase->setText(ToQString(kSView));
   SetFontColor(laChangeAddPhrase, kPageSilver);
   laChangeAddPhrase->adjustSize();
   UnfadeLHS();
 }
 
-TConfigSettingInfo* TfmMain::OverridePairOfSender(const QAction* Sender) {
+TConfigSettingInfo* TSettingPage::OverridePairOfSender(const QAction* Sender) {
   const intptr_t row = GetControlTag(Sender);
   if (row < 0 || row >= static_cast<intptr_t>(FSettingArray.size())) return nullptr;
   TConfigSettingInfo& info = FSettingArray[static_cast<size_t>(row)];
@@ -221,7 +213,7 @@ TConfigSettingInfo* TfmMain::OverridePairOfSender(const QAction* Sender) {
   return paired ? &info : nullptr;
 }
 
-void TfmMain::SwapRowControl(QWidget* AShown, QWidget* ANew) {
+void TSettingPage::SwapRowControl(QWidget* AShown, QWidget* ANew) {
   // The typing follows the row: the control shown now takes the focus before the one it
   // replaces is hidden, which would pass the focus on to the next row.
   ANew->show();
@@ -231,14 +223,14 @@ void TfmMain::SwapRowControl(QWidget* AShown, QWidget* ANew) {
   AShown->hide();
 }
 
-void TfmMain::AddOverride1Click(QAction* Sender) {
+void TSettingPage::AddOverride1Click(QAction* Sender) {
   TConfigSettingInfo* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
   SwapRowControl(info->csiWinControlEditContextFreeValue, info->csiWinControlEditContextOverride);
   info->csiSettingAction = TSettingAction::saUpdateContextOverride;
 }
 
-void TfmMain::RemoveOverride1Click(QAction* Sender) {
+void TSettingPage::RemoveOverride1Click(QAction* Sender) {
   TConfigSettingInfo* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
   SwapRowControl(info->csiWinControlEditContextOverride, info->csiWinControlEditContextFreeValue);
@@ -246,7 +238,7 @@ void TfmMain::RemoveOverride1Click(QAction* Sender) {
       info->csiContextOverrideFoundBeforeEdit ? TSettingAction::saRemoveContextOverride : TSettingAction::saNoAction;
 }
 
-void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
+void TSettingPage::cboxContextValuesChange(QComboBox* Sender) {
   auto setIndex = [Sender](int32_t AIndex) {
     const QSignalBlocker block(Sender);
     Sender->setCurrentIndex(AIndex);
@@ -288,15 +280,15 @@ void TfmMain::cboxContextValuesChange(QComboBox* Sender) {
     setIndex(index);
   }
   RedisplayCustomDetail(FShared.FOVPanelIndex);
-  if (QTreeWidget* tree = ActiveTreeView()) tree->setFocus();
+  if (QTreeWidget* tree = OnActiveTreeView()) tree->setFocus();
 }
 
-void TfmMain::ContextDropDownChange(TOVButtonedComboBox* Sender) {
+void TSettingPage::ContextDropDownChange(TOVButtonedComboBox* Sender) {
   ColourContextDropDown();
   cboxContextValuesChange(Sender);
 }
 
-void TfmMain::ColourContextDropDown() {
+void TSettingPage::ColourContextDropDown() {
   const bool free = FContextDropDown->currentIndex() == 0;
   const QColor shape = Q(free ? kContextFreeShape : kContextOverrideShape);
   TOVEditButtonShape& graphic = FContextDropDown->GetLeftButton()->GetGraphicShape();
@@ -305,7 +297,7 @@ void TfmMain::ColourContextDropDown() {
   SetControlColor(FContextDropDown, free ? kPageWhite : kContextOverrideBack);
 }
 
-void TfmMain::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
+void TSettingPage::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
                                       TOwnerDrawState State) {
   const bool editField = State.Contains(TOwnerDrawStateItem::odComboBoxEdit);
   const int32_t last = Control->count() - 1;
@@ -353,16 +345,17 @@ void TfmMain::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainter& Ca
                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(regular));
 }
 
-void TfmMain::FadeLHS() { ColourEditArea(kFadedPage, kFadedBars); }
+void TSettingPage::FadeLHS() { ColourEditArea(kFadedPage, kFadedBars); }
 
-void TfmMain::UnfadeLHS() { ColourEditArea(kPropertyValuesColor, kUnfadedBars); }
+void TSettingPage::UnfadeLHS() { ColourEditArea(kPropertyValuesColor, kUnfadedBars); }
 
-void TfmMain::ColourEditArea(TColor APage, TColor ABars) {
-  const bool anyOpen = std::any_of(FOVPanels.begin(), FOVPanels.end(), [](const TOVPanel& P) { return P.ovpOpen; });
+void TSettingPage::ColourEditArea(TColor APage, TColor ABars) {
+  const TOVPanelArray& panels = OnGetPanels();
+  const bool anyOpen = std::any_of(panels.begin(), panels.end(), [](const TOVPanel& P) { return P.ovpOpen; });
   if (!anyOpen) return;
   SetControlColor(paPropertyValues, APage);
   SetControlColor(paPropertyValues->widget(), APage);
-  for (QWidget* bar : {static_cast<QWidget*>(paDetailTitle), static_cast<QWidget*>(paChangeSaveCancel),
+  for (QWidget* bar : {paContext->parentWidget(), static_cast<QWidget*>(paChangeSaveCancel),
                        static_cast<QWidget*>(paContext)})
     SetControlColor(bar, ABars);
 }

@@ -1,24 +1,31 @@
 // The setting page: the rows of a configuration group with their value controls, the error
 // page of a disabled panel and the panel's information page.
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <algorithm>
+#include <tuple>
 
 #include "admin/app/AlignPanel.h"
 #include "admin/app/Guard.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/ControlEvents.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/Pictures.h"
+#include "admin/app/setting/SettingPage.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/app/QtText.h"
 #include "admin/app/SettingPageMessages.h"
 #include "admin/app/SettingPageRules.h"
+#include "admin/app/TreeViews.h"
 #include "admin/controls/ButtonedEdit.h"
 #include "admin/controls/ButtonedMemo.h"
 #include "admin/controls/ControlTag.h"
@@ -32,6 +39,7 @@
 #include "admin/model/ModelMessages.h"
 #include "admin/model/PanelNode.h"
 #include "admin/model/ScreenScaling.h"
+#include "admin/model/TagListKeyValues.h"
 
 namespace vrd {
 
@@ -40,6 +48,27 @@ namespace {
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
 const QString kErrorMemoName = QStringLiteral("meErrorPage");
+
+constexpr TColor kContextBorderColor = 10066329;
+constexpr TColor kContextShapeColor = 14475748;
+constexpr TColor kSettingNameColor = 2237106;
+
+// The approximate (width, height) of a character per font size: sizes 0-9, then 10 to 16.
+constexpr std::pair<int32_t, int32_t> kApproxSmall{8, 15};
+constexpr std::pair<int32_t, int32_t> kApproxBySize[] = {{9, 18},  {10, 20}, {11, 22}, {11, 22},
+                                                         {13, 26}, {13, 26}, {13, 26}};
+
+// What the detail panels are built from, in their order.
+struct TDetailPanelSpec {
+  const char16_t* Name;
+  const char16_t* Title;
+  int32_t MinHeight;
+};
+constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, kSDetailErrors, 55},
+                                                  {kSDetailHints, kSDetailHints, 151},
+                                                  {kSDetailVariables, kSDetailVariables, 115},
+                                                  {kSDetailConfigSourceName, kSDetailConfigSourceTitle, 165},
+                                                  {kSDetailOverridesName, kSDetailOverridesTitle, 158}};
 
 bool IsSelectType(TSettingType AType) {
   return AType == TSettingType::stSelect || AType == TSettingType::stSelectXml || AType == TSettingType::stBoolean;
@@ -73,17 +102,17 @@ void DrawValueRuns(QPainter& ACanvas, const String& AValue, int32_t AX, const QR
 
 }  // namespace
 
-int32_t TfmMain::ApproxCharWidth(int32_t Size) const {
+int32_t TSettingPage::ApproxCharWidth(int32_t Size) const {
   if (Size > 16) return 14;
   return FApproxTextFontHeightWidths[static_cast<size_t>(std::max(0, Size))].first;
 }
 
-int32_t TfmMain::ApproxTextHeight(int32_t Size) const {
+int32_t TSettingPage::ApproxTextHeight(int32_t Size) const {
   if (Size > 16) return 28;
   return FApproxTextFontHeightWidths[static_cast<size_t>(std::max(0, Size))].second;
 }
 
-void TfmMain::ClearDisplayedSettings() {
+void TSettingPage::ClearDisplayedSettings() {
   FClearingDisplayedSettings = true;
   const QList<QWidget*> controls =
       paPropertyValues->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -97,13 +126,13 @@ void TfmMain::ClearDisplayedSettings() {
   FClearingDisplayedSettings = false;
 }
 
-void TfmMain::RedisplayCustomDetail(int32_t PanelIndex) { DisplayCustomDetail(PanelIndex, TCustomDetailMode::cdmDisplay); }
+void TSettingPage::RedisplayCustomDetail(int32_t PanelIndex) { DisplayCustomDetail(PanelIndex, TCustomDetailMode::cdmDisplay); }
 
-void TfmMain::DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode) {
+void TSettingPage::DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode) {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
-  TcpsNode* cps = SelectedCpsNode();
+  TcpsNode* cps = OnSelectedCpsNode();
   if (cps == nullptr) {
-    HideDetail();
+    OnHideDetail();
   } else if (cps->ConfigGroup != nullptr) {
     BuildPropertyPage(*cps, Mode);
   } else if (cps->NodeType == TcpsNodeType::ntError || cps->NodeType == TcpsNodeType::ntFileError) {
@@ -111,11 +140,11 @@ void TfmMain::DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode) {
   } else if (cps->GetParentNode() == nullptr) {
     BuildInfoPage(PanelIndex, node);
   } else {
-    HideDetail();
+    OnHideDetail();
   }
 }
 
-void TfmMain::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
+void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   FChangeAllowed = false;
   for (size_t i = 1; i < FDetailPanels.size(); ++i) {
     if (!FDetailPanels[i].ovpUnHideRequired) continue;
@@ -133,7 +162,7 @@ void TfmMain::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   TConfigGroup* group = Cps.ConfigGroup.get();
   SetDetailCaption(group->GetTitle());
   if (group->GroupConfigFileDoc == nullptr) {
-    HideDetail();
+    OnHideDetail();
     return;
   }
   FCurrentConfigGroup = group;
@@ -172,7 +201,7 @@ void TfmMain::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   FitPageToControls();
   QCoreApplication::processEvents();
   paPropertyValues->show();
-  UnHideDetail(true);
+  OnUnHideDetail(true);
   KeepPageRoom(-1);
   if (FLastHighlightedSettingIndex != -1 && !LeftTreeHasFocus()) SelectSettingRow(FLastHighlightedSettingIndex);
   FillVariablesPanel(group);
@@ -182,7 +211,7 @@ void TfmMain::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   sbtChange->setVisible(FChangeAllowed);
 }
 
-int32_t TfmMain::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
+int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   // "Change" is offered when any row can be written.
   if (!Setting->ReadOnly) FChangeAllowed = true;
   const int32_t left = Left + 10 * Setting->IndentLevel;
@@ -223,7 +252,7 @@ int32_t TfmMain::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   return rowIndex;
 }
 
-void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft) {
+void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft) {
   TConfigSetting& setting = *Row.csiConfigSetting;
   QWidget* page = paPropertyValues->widget();
   const TSettingType type = setting.GetSettingType();
@@ -461,7 +490,7 @@ void TfmMain::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32
   }
 }
 
-void TfmMain::PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft) {
+void TSettingPage::PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft) {
   SetControlTag(Control, RowIndex);
   Control->setProperty(kShownValueProperty, ToQString(RowControlValue(Control)));
   TControlEvents::Of(Control).OnEnter = [this](QWidget* ASender) { ShowSettingDetail(ASender); };
@@ -469,7 +498,7 @@ void TfmMain::PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t Va
   Control->show();
 }
 
-void TfmMain::ShowContextIndicator(TOVTextControlStyle* Control, bool Override) {
+void TSettingPage::ShowContextIndicator(TOVTextControlStyle* Control, bool Override) {
   TOVEditButton* button = Control->GetLeftButton();
   if (button == nullptr) return;
   const QColor colour = Q(Override ? kContextOverrideShape : kContextFreeShape);
@@ -484,7 +513,7 @@ void TfmMain::ShowContextIndicator(TOVTextControlStyle* Control, bool Override) 
   button->show();
 }
 
-void TfmMain::AlignValueControls() {
+void TSettingPage::AlignValueControls() {
   const int32_t shift = AlignmentShift(FMaxLabelEndPos);
   for (const TConfigSettingInfo& row : FSettingArray) {
     if (row.csiConfigSetting->GetLeftMargin() != -1) continue;
@@ -495,7 +524,7 @@ void TfmMain::AlignValueControls() {
 }
 
 // The scroll area scrolls over everything the page holds.
-void TfmMain::FitPageToControls() {
+void TSettingPage::FitPageToControls() {
   QWidget* page = paPropertyValues->widget();
   const QSize view = paPropertyValues->viewport()->size();
   // The error page's memo fills what the scroll box shows.
@@ -510,22 +539,22 @@ void TfmMain::FitPageToControls() {
   page->resize(extent(used.right() + 1, view.width()), extent(used.bottom() + 1, view.height()));
 }
 
-void TfmMain::FollowPropertyValuesViewport() {
+void TSettingPage::FollowPropertyValuesViewport() {
   // The page is at least as large as what the scroll box shows, however the box is resized.
   TControlEvents::Of(paPropertyValues->viewport()).OnResize = [this](QWidget*) { FitPageToControls(); };
 }
 
-void TfmMain::SelectSettingRow(int32_t Row) {
+void TSettingPage::SelectSettingRow(int32_t Row) {
   if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
   HighlightSettingRow(Row);
   if (QWidget* control = SettingRowControl(Row)) control->setFocus();
 }
 
-void TfmMain::SelectRowOfSender(QWidget* Sender) {
+void TSettingPage::SelectRowOfSender(QWidget* Sender) {
   if (Sender != nullptr) SelectSettingRow(static_cast<int32_t>(GetControlTag(Sender)));
 }
 
-void TfmMain::HighlightSettingRow(int32_t Row) {
+void TSettingPage::HighlightSettingRow(int32_t Row) {
   if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
   if (FLastHighlightedSettingIndex != Row) UnhighlightSettingRow(FLastHighlightedSettingIndex);
   if (QWidget* control = SettingRowControl(Row)) {
@@ -536,7 +565,7 @@ void TfmMain::HighlightSettingRow(int32_t Row) {
   SetFontColor(FSettingArray[static_cast<size_t>(Row)].csiSettingCaption, kCaptionHighlight);
 }
 
-void TfmMain::UnhighlightSettingRow(int32_t Row) {
+void TSettingPage::UnhighlightSettingRow(int32_t Row) {
   if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
   SetFontColor(FSettingArray[static_cast<size_t>(Row)].csiSettingCaption, kPageBlack);
   if (QWidget* control = SettingRowControl(Row)) {
@@ -545,7 +574,7 @@ void TfmMain::UnhighlightSettingRow(int32_t Row) {
   }
 }
 
-void TfmMain::FillContextLists(const TStringList& Contexts, int32_t Index) {
+void TSettingPage::FillContextLists(const TStringList& Contexts, int32_t Index) {
   const QSignalBlocker blockCombo(cboxContextValues);
   const QSignalBlocker blockDropDown(FContextDropDown);
   cboxContextValues->clear();
@@ -560,13 +589,13 @@ void TfmMain::FillContextLists(const TStringList& Contexts, int32_t Index) {
   ColourContextDropDown();
 }
 
-void TfmMain::DrawUnspecifiedValue(TOVStaticText* Control, QPainter& Canvas, const QRect& Rect, const QRect& ClipRect,
+void TSettingPage::DrawUnspecifiedValue(TOVStaticText* Control, QPainter& Canvas, const QRect& Rect, const QRect& ClipRect,
                                    int32_t X, int32_t Y) {
   Canvas.setClipRect(ClipRect);
   DrawValueRuns(Canvas, Str(Control->GetSpecialCaption()), X, QRect(X, Y, Rect.width(), Canvas.fontMetrics().height()));
 }
 
-void TfmMain::DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
+void TSettingPage::DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
                              TOwnerDrawState State) {
   const bool editField = State.Contains(TOwnerDrawStateItem::odComboBoxEdit);
   const bool highlighted = editField ? State.Contains(TOwnerDrawStateItem::odFocused)
@@ -583,7 +612,7 @@ void TfmMain::DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas, int
   DrawValueRuns(Canvas, value, Rect.left() + buttonWidth + Control->GetPaddingLeft(), Rect);
 }
 
-void TfmMain::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
+void TSettingPage::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   ClearDisplayedSettings();
   HideAllDetailPanels();
   QWidget* page = paPropertyValues->widget();
@@ -601,27 +630,28 @@ void TfmMain::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   FitPageToControls();
   memo->show();
   paPropertyValues->show();
-  UnHideDetail(false);
+  OnUnHideDetail(false);
   sbtEdit->hide();
   SetDetailCaption(ErrorPageCaption(Cps));
   if (Node != nullptr) Node->setExpanded(true);
 }
 
-void TfmMain::BuildInfoPage(int32_t PanelIndex, QTreeWidgetItem* Node) {
+void TSettingPage::BuildInfoPage(int32_t PanelIndex, QTreeWidgetItem* Node) {
   ClearDisplayedSettings();
   BuildPanelInfoPage(PanelIndex);
   SetControlColor(paPropertyValues, kPageWhite);
   SetControlColor(paPropertyValues->widget(), kPageWhite);
   FitPageToControls();
   paPropertyValues->show();
-  UnHideDetail(false);
+  OnUnHideDetail(false);
   sbtEdit->hide();
   SetDetailCaption(Node != nullptr ? Str(Node->text(0)) : String());
 }
 
-void TfmMain::BuildPanelInfoPage(int32_t PanelIndex) {
-  if (PanelIndex < 0 || PanelIndex >= static_cast<int32_t>(FOVPanels.size())) return;
-  const TOVCustomPanelSpec* spec = FOVPanels[static_cast<size_t>(PanelIndex)].ovpCustomPanelSpec.get();
+void TSettingPage::BuildPanelInfoPage(int32_t PanelIndex) {
+  const TOVPanelArray& panels = OnGetPanels();
+  if (PanelIndex < 0 || PanelIndex >= static_cast<int32_t>(panels.size())) return;
+  const TOVCustomPanelSpec* spec = panels[static_cast<size_t>(PanelIndex)].ovpCustomPanelSpec.get();
   if (spec == nullptr) return;
   QWidget* page = paPropertyValues->widget();
   auto label = [page](const String& AText, int32_t ASize) {
@@ -660,7 +690,392 @@ void TfmMain::BuildPanelInfoPage(int32_t PanelIndex) {
     link->move(title->x() + S(10), layout.LinksTop + S(40) + i * S(40));
     link->setCursor(Qt::PointingHandCursor);
     SetControlTag(link, PanelIndex * 100 + i);
-    TControlEvents::Of(link).OnClick = [this](QWidget* ASender) { PanelLinkClick(ASender); };
+    TControlEvents::Of(link).OnClick = [this](QWidget* ASender) { OnPanelLinkClick(ASender); };
+  }
+}
+
+// ---- Creation -------------------------------------------------------------------------------
+
+TSettingPage::TSettingPage(TWindowShared& AShared) : FShared(AShared) {}
+
+TSettingPage::~TSettingPage() = default;
+
+void TSettingPage::CreateTitleControls(TPanel* ADetailTitle) {
+  paContext = new TPanel(ADetailTitle, QStringLiteral("paContext"));
+  paContext->resize(S(420), S(30));
+  SetAlign(paContext, TAlign::alLeft);
+  laSettingsWhenContextIs = MakeLabel(paContext, QStringLiteral("laSettingsWhenContextIs"), ToQString(kSSettingsWhenContextIs), 8, 7);
+  shContextOverride = new TOVShape(paContext);
+  shContextOverride->setObjectName(QStringLiteral("shContextOverride"));
+  shContextOverride->setGeometry(S(170), S(9), S(12), S(12));
+  cboxContextValues = new QComboBox(paContext);
+  cboxContextValues->setObjectName(QStringLiteral("cboxContextValues"));
+  cboxContextValues->setGeometry(S(188), S(4), S(220), S(22));
+  paChangeSaveCancel = new TPanel(ADetailTitle, QStringLiteral("paChangeSaveCancel"));
+  paChangeSaveCancel->resize(S(140), S(30));
+  SetAlign(paChangeSaveCancel, TAlign::alRight);
+  sbtEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtEdit"), kSChange, 65, 4, 60);
+  sbtCancelEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtCancelEdit"), kSCancel, 65, 4, 60);
+  sbtSaveEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtSaveEdit"), kSSave, 10, 4, 50);
+  sbtCancelEdit->hide();
+  sbtSaveEdit->hide();
+}
+
+void TSettingPage::CreateLowerPanel(TPanel* ASide) {
+  paLower = new TPanel(ASide, QStringLiteral("paLower"));
+  paLower->resize(S(800), S(200));
+  SetAlign(paLower, TAlign::alBottom);
+}
+
+TPanelParts TSettingPage::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
+  return CreatePanelParts(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
+}
+
+void TSettingPage::CreatePageControls(TPanel* ASide) {
+  // The setting property page.
+  paSequence = new TPanel(ASide, QStringLiteral("paSequence"));
+  paSequence->hide();
+  SetAlign(paSequence, TAlign::alClient);
+  paTitle_Properties = new TPanel(paSequence, QStringLiteral("paTitle_Properties"));
+  paTitle_Properties->resize(S(800), S(kTitleBarHeight));
+  SetAlign(paTitle_Properties, TAlign::alTop);
+  imgPropertiesTitle = MakeImage(paTitle_Properties, QStringLiteral("imgPropertiesTitle"),
+                                 TitleBarPicture(QSize(800, kTitleBarHeight)));
+  SetAlign(imgPropertiesTitle, TAlign::alClient);
+  imgArrowRight_Properties = MakeImage(paTitle_Properties, QStringLiteral("imgArrowRight_Properties"), ArrowRightPicture(kArrowSize));
+  imgArrowDown_Properties = MakeImage(paTitle_Properties, QStringLiteral("imgArrowDown_Properties"), ArrowDownPicture(kArrowSize));
+  imgArrowRight_Properties->hide();
+  imgArrowDown_Properties->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
+  Label1 = MakeLabel(paTitle_Properties, QStringLiteral("Label1"), ToQString(kSProperties), kTitleTextLeft, 4);
+  paExtra_Properties = new TPanel(paSequence, QStringLiteral("paExtra_Properties"));
+  paExtra_Properties->resize(S(800), S(30));
+  SetAlign(paExtra_Properties, TAlign::alTop);
+  laChangeAddPhrase = MakeLabel(paExtra_Properties, QStringLiteral("laChangeAddPhrase"), QString(), 8, 7);
+  paPropertyToolBarButtons = new TPanel(paExtra_Properties, QStringLiteral("paPropertyToolBarButtons"));
+  paPropertyToolBarButtons->resize(S(200), S(30));
+  SetAlign(paPropertyToolBarButtons, TAlign::alRight);
+  sbtChange = MakeButton(paPropertyToolBarButtons, QStringLiteral("sbtChange"), kSChange, 4, 4, 60);
+  paExtraLower_Properties = new TPanel(paSequence, QStringLiteral("paExtraLower_Properties"));
+  paExtraLower_Properties->resize(S(800), S(30));
+  SetAlign(paExtraLower_Properties, TAlign::alBottom);
+  paPropertiesSaveCancelButtons = new TPanel(paExtraLower_Properties, QStringLiteral("paPropertiesSaveCancelButtons"));
+  paPropertiesSaveCancelButtons->resize(S(130), S(30));
+  SetAlign(paPropertiesSaveCancelButtons, TAlign::alRight);
+  sbtSaveChange = MakeButton(paPropertiesSaveCancelButtons, QStringLiteral("sbtSaveChange"), kSSave, 4, 4, 55);
+  sbtCancelChange = MakeButton(paPropertiesSaveCancelButtons, QStringLiteral("sbtCancelChange"), kSCancel, 64, 4, 60);
+  paPropertiesSaveCancelButtons->hide();
+  paPropertyValues = new QScrollArea(paSequence);
+  paPropertyValues->setObjectName(QStringLiteral("paPropertyValues"));
+  paPropertyValues->setFrameShape(QFrame::NoFrame);
+  paPropertyValues->setWidget(new TPanel(nullptr, QStringLiteral("paPropertyValues_Content")));
+  SetAlign(paPropertyValues, TAlign::alClient);
+
+  // The detail panels, each a title bar over its content.
+  std::tie(paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors, laMouseOver_Errors, paDetail_Errors, paExtra_Errors, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors")).Values();
+  ScrollBox_Errors = MakeScrollBox(paDetail_Errors, QStringLiteral("ScrollBox_Errors"), 780, 30);
+
+  std::tie(paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail, laMouseOver_Detail, paDetail_Detail, paExtra_Detail, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paDetail"), QStringLiteral("_Detail")).Values();
+  ScrollBox_Detail = MakeScrollBox(paDetail_Detail, QStringLiteral("ScrollBox_Detail"), 780, 122);
+  QWidget* hints = ScrollBox_Detail->widget();
+  laSettingName_Hint = MakeLabel(hints, QStringLiteral("laSettingName_Hint"), QString(), 8, 4);
+  laHintUse = MakeLabel(hints, QStringLiteral("laHintUse"), ToQString(kSUse), 8, 24);
+  laSettingUse = MakeLabel(hints, QStringLiteral("laSettingUse"), QString(), 70, 24);
+  laHintDefault = MakeLabel(hints, QStringLiteral("laHintDefault"), ToQString(kSDefault), 8, 42);
+  laSettingDefault = MakeLabel(hints, QStringLiteral("laSettingDefault"), QString(), 70, 42);
+  meSettingDetail = new QPlainTextEdit(hints);
+  meSettingDetail->setObjectName(QStringLiteral("meSettingDetail"));
+  meSettingDetail->setReadOnly(true);
+  meSettingDetail->setGeometry(S(8), S(62), S(760), S(56));
+
+  std::tie(paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables, laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables")).Values();
+  tviewVariables = new QTreeWidget(paDetail_Variables);
+  tviewVariables->setObjectName(QStringLiteral("tviewVariables"));
+  SetupTreeView(tviewVariables, FShared.ImageList1, false);
+  SetAlign(tviewVariables, TAlign::alClient);
+
+  std::tie(paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource, imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource, paExtra_ConfigSource, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paConfigSource"), QStringLiteral("_ConfigSource")).Values();
+  ScrollBox_ConfigSource = MakeScrollBox(paDetail_ConfigSource, QStringLiteral("ScrollBox_ConfigSource"), 780, 136);
+  QWidget* source = ScrollBox_ConfigSource->widget();
+  laSettingName_ConfigSource = MakeLabel(source, QStringLiteral("laSettingName_ConfigSource"), QString(), 8, 2);
+  const std::pair<QLabel**, const char16_t*> captions[] = {{&laBranch, kSBranch}, {&laKey, kSKey},
+                                                           {&laFile, kSFile},     {&laXPath, kSXpath},
+                                                           {&laTag, kSTag},       {&laAttribute, kSAttribute}};
+  QLineEdit** edits[] = {&edBranch, &edKey, &edFile, &edXPath, &edTag, &edAttribute};
+  const char* editNames[] = {"edBranch", "edKey", "edFile", "edXPath", "edTag", "edAttribute"};
+  for (int32_t row = 0; row < 6; ++row) {
+    const int32_t top = 20 + row * 19;
+    *captions[row].first = MakeLabel(source, QStringLiteral("la") + ToQString(captions[row].second), ToQString(captions[row].second), 8, top + 2);
+    *edits[row] = MakeReadOnlyEdit(source, QString::fromLatin1(editNames[row]), 70, top, 560);
+  }
+  sbtViewConfigSource = MakeButton(source, QStringLiteral("sbtViewConfigSource"), kSViewSource, 640, 20, 100);
+  sbtEditConfigSource = MakeButton(source, QStringLiteral("sbtEditConfigSource"), kSEditSource, 640, 46, 100);
+
+  std::tie(paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context, laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, std::ignore) =
+      CreateDetailPanel(QStringLiteral("paContextValues"), QStringLiteral("_Context")).Values();
+  laSettingName_Overrides = MakeLabel(paDetail_Context, QStringLiteral("laSettingName_Overrides"), QString(), 8, 0);
+  laSettingName_Overrides->setIndent(S(8));
+  laSettingName_Overrides->resize(S(800), S(20));
+  SetAlign(laSettingName_Overrides, TAlign::alTop);
+  ScrollBox_Context = MakeScrollBox(paDetail_Context, QStringLiteral("ScrollBox_Context"), 780, 110);
+  paContextOverridesContainer = new TPanel(ScrollBox_Context->widget(), QStringLiteral("paContextOverridesContainer"));
+  paContextOverridesContainer->setGeometry(S(8), S(2), S(500), S(104));
+  meSettingContext = new QPlainTextEdit(paContextOverridesContainer);
+  meSettingContext->setObjectName(QStringLiteral("meSettingContext"));
+  meSettingContext->setReadOnly(true);
+  SetAlign(meSettingContext, TAlign::alClient);
+
+  TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
+}
+
+void TSettingPage::CreateOverrideMenus(QWidget* AWindow) {
+  popupAddOverride = new QMenu(AWindow);
+  popupAddOverride->setObjectName(QStringLiteral("popupAddOverride"));
+  AddOverride1 = popupAddOverride->addAction(ToQString(kSMenuAddOverride));
+  SetControlTag(AddOverride1, 0);
+  popupRemoveOverride = new QMenu(AWindow);
+  popupRemoveOverride->setObjectName(QStringLiteral("popupRemoveOverride"));
+  RemoveOverride1 = popupRemoveOverride->addAction(ToQString(kSMenuRemoveOverride));
+  SetControlTag(RemoveOverride1, 0);
+}
+
+void TSettingPage::ScaleImages() {
+  tviewVariables->setIconSize(QSize(FShared.ImageList1.GetWidth(), FShared.ImageList1.GetHeight()));
+  const std::pair<QLabel*, QLabel*> arrows[] = {
+      {imgArrowRight_Properties, imgArrowDown_Properties}, {imgArrowRight_ConfigSource, imgArrowDown_ConfigSource},
+      {imgArrowRight_Context, imgArrowDown_Context},       {imgArrowRight_Detail, imgArrowDown_Detail},
+      {imgArrowRight_Errors, imgArrowDown_Errors},         {imgArrowRight_Variables, imgArrowDown_Variables}};
+  for (const auto& [right, down] : arrows)
+    for (QLabel* arrow : {right, down}) arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
+}
+
+void TSettingPage::FormCreate() {
+  FFirstDisplayedSettingIndex = -1;
+  FLastHighlightedSettingIndex = -1;
+  FClearingDisplayedSettings = false;
+  CreateContextDropDown();
+
+  // The save and cancel buttons of the page stand in its tool bar.
+  const bool buttonsShown = !paPropertiesSaveCancelButtons->isHidden();
+  paPropertiesSaveCancelButtons->setParent(paPropertyToolBarButtons);
+  SetAlign(paPropertiesSaveCancelButtons, TAlign::alRight);
+  paPropertiesSaveCancelButtons->setVisible(buttonsShown);
+  SetControlColor(paPropertyValues->viewport(), kPropertyValuesColor);
+  SetControlColor(paPropertyValues->widget(), kPropertyValuesColor);
+  meSettingContext->hide();
+
+  FillApproxTextFontHeightWidths();
+  CreateOverridesEditor();
+}
+
+void TSettingPage::PlaceTitleButtons() {
+  sbtSaveEdit->move(paChangeSaveCancel->width() - S(130), sbtSaveEdit->y());
+  sbtCancelEdit->move(paChangeSaveCancel->width() - S(75), sbtCancelEdit->y());
+  sbtEdit->move(paChangeSaveCancel->width() - S(75), sbtEdit->y());
+  for (QWidget* button : {sbtSaveEdit, sbtCancelEdit, sbtEdit}) button->setFont(QFont(ToQString(kSFontName), 9));
+}
+
+void TSettingPage::FinishFormCreate() {
+  for (int32_t i = 1; i <= 4; ++i) OnDetailPanelVisible(i, FDetailPanels[static_cast<size_t>(i)].ovpVisible);
+  for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
+    SetFontColor(label, kSettingNameColor);
+  ConnectSettingPageEvents();
+}
+
+void TSettingPage::FormDestroy() {
+  delete FOverridesByContextEditor;
+  FOverridesByContextEditor = nullptr;
+  FOverridesByContextEditorTagListKeyValues.reset();
+}
+
+void TSettingPage::CreateContextDropDown() {
+  FContextDropDown = new TOVButtonedComboBox(paExtra_Properties);
+  FContextDropDown->setObjectName(QStringLiteral("FContextDropDown"));
+  FContextDropDown->move(S(100), S(2));
+  FContextDropDown->SetBorderColor(kContextBorderColor);
+  FContextDropDown->clear();
+  FContextDropDown->SetStyleFontSize(10);
+  FContextDropDown->SetBorderStyleSpecial(TBorderStyle::bsSingle);
+  QFont font = FContextDropDown->font();
+  font.setPointSize(10);
+  FContextDropDown->setFont(font);
+  FContextDropDown->SetStyleWidth(S(230));
+  SetControlColor(FContextDropDown, clWhite);
+  FContextDropDown->SetItemsType(TOVComboBoxItemsType::cbitNameEqualsValue);
+  QObject::connect(FContextDropDown, &QComboBox::currentIndexChanged, FShared.FWindow,
+                   Guard([this] { ContextDropDownChange(FContextDropDown); }));
+  FContextDropDown->SetOnDrawItem([this](TOVButtonedComboBox* AControl, QPainter& ACanvas, int32_t AIndex,
+                                         const QRect& ARect, TOwnerDrawState AState) {
+    DrawContextDropDownItem(AControl, ACanvas, AIndex, ARect, AState);
+  });
+  TOVEditButton* button = FContextDropDown->GetLeftButton();
+  button->SetGraphicMode(TOVEditButtonGraphicMode::gmShape);
+  const QColor shape = ToQColor(kContextShapeColor, button->palette());
+  button->GetGraphicShape().SetBrush(QBrush(shape));
+  button->GetGraphicShape().SetPen(QPen(shape));
+  button->setVisible(true);
+  button->SetColor(clWhite);
+}
+
+void TSettingPage::FillApproxTextFontHeightWidths() {
+  for (size_t size = 0; size < FApproxTextFontHeightWidths.size(); ++size) {
+    const auto& [width, height] = size < 10 ? kApproxSmall : kApproxBySize[size - 10];
+    FApproxTextFontHeightWidths[size] = {S(width), S(height)};
+  }
+}
+
+void TSettingPage::CreateOverridesEditor() {
+  FOverridesByContextEditor = new TOVValueListEditor(paContextOverridesContainer);
+  FOverridesByContextEditor->setObjectName(QStringLiteral("FOverridesByContextEditor"));
+  SetAlign(FOverridesByContextEditor, TAlign::alClient);
+  TOVValueListEditor& editor = *FOverridesByContextEditor;
+  editor.SetKeyTitle(kSOverridesKeyTitle);
+  editor.SetValueTitle(kSOverridesValueTitle);
+  editor.SetHighlightColor(12189695);
+  editor.SetHighlightColorEditing(12189695);
+  editor.SetHighlightColorNotFocused(12189695);
+  editor.SetFixedColor(15663086);
+  editor.SetColor(kPropertyValuesColor);
+  editor.SetBaseTitlesHeight(18);
+  editor.SetBaseRowFontSize(10);
+  editor.SetBaseRowHeight(22);
+  editor.SetBaseWidth(-1);
+  editor.SetBaseHeight(-1);
+  editor.SetContextUsed(true);
+  editor.SetValueColor(16711680);
+  editor.SetFontName(kSFontName);
+  editor.SetContextShapeType(TContextShapeType::csSquare);
+  editor.SetContextShapeColor(kContextShapeColor);
+  editor.SetContextShapeOverrideColor(6334056);
+  editor.SetAutoSize(true);
+  editor.OnSelectCell = Guard([this](TValueListGrid*, int32_t ACol, int32_t ARow, bool& CanSelect) {
+    OverridesGridSelectCell(ACol, ARow, CanSelect);
+  });
+  FOverridesByContextEditorTagListKeyValues = std::make_unique<TTagListKeyValues>(kSOverridesKeyNickName, false);
+  editor.SetTagListKeyValues(FOverridesByContextEditorTagListKeyValues.get());
+}
+
+void TSettingPage::InitDetailPanels() {
+  FDetailPanels.clear();
+  const TPanelParts parts[] = {
+      {paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors,
+       laMouseOver_Errors, paDetail_Errors, paExtra_Errors, nullptr},
+      {paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail,
+       laMouseOver_Detail, paDetail_Detail, paExtra_Detail, nullptr},
+      {paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables,
+       laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, tviewVariables},
+      {paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
+       imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource,
+       paExtra_ConfigSource, nullptr},
+      {paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context,
+       laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, nullptr}};
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    TOVPanel panel = NewPanelRecord(kDetailPanelSpecs[i].Name, parts[i], kDetailPanelSpecs[i].MinHeight);
+    panel.ovpPanelTitleText->setText(ToQString(kDetailPanelSpecs[i].Title));
+    panel.ovpPanelTitleText->adjustSize();
+    SetAlign(panel.ovpPanelMain, TAlign::alTop);
+    SetControlTag(panel.ovpPanelMain, static_cast<intptr_t>(i));
+    panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
+    panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
+    panel.ovpPanelTitleArrowRight->show();
+    panel.ovpOpen = false;
+    panel.ovpVisible = true;
+    panel.ovpHeight = OnGetPanelClosedHeight();
+    WireDetailTitleBar(panel);
+    FDetailPanels.push_back(std::move(panel));
+  }
+}
+
+void TSettingPage::SetUpDetailPanels() {
+  InitDetailPanels();
+  for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelClose(i);
+  DetailPanelHide(0);
+  DetailPanelHide(3);
+}
+
+void TSettingPage::WireDetailTitleBar(const TOVPanel& APanel) {
+  TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
+  TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
+  TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
+  text.OnClick = [this](QWidget* ASender) { DetailPanelTitleTextClick(ASender); };
+  text.OnMouseEnter = [this](QWidget* ASender) { DetailPanelTitleMouseEnter(ASender); };
+  text.OnMouseLeave = [this](QWidget* ASender) { DetailPanelTitleMouseLeave(ASender); };
+  right.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowRightClick(ASender); };
+  down.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowDownClick(ASender); };
+}
+
+// ---- The page shown and hidden in the detail area -----------------------------------------
+
+QTreeWidgetItem* TSettingPage::ActiveTreeViewSelectedNode() const {
+  QTreeWidget* tree = OnActiveTreeView();
+  return tree != nullptr ? tree->currentItem() : nullptr;
+}
+
+void TSettingPage::LeaveChangeMode() {
+  // A page in Change mode takes the mode with it: the menus and the left-hand side come back.
+  if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) {
+    FCustomDetailMode = TCustomDetailMode::cdmDisplay;
+    EndEditMode();
+    UnfadeLHS();
+  }
+}
+
+void TSettingPage::HidePage() {
+  for (QWidget* control : {static_cast<QWidget*>(paSequence), static_cast<QWidget*>(paLower),
+                           static_cast<QWidget*>(sbtEdit), static_cast<QWidget*>(paChangeSaveCancel),
+                           static_cast<QWidget*>(paContext), static_cast<QWidget*>(FContextDropDown)})
+    control->hide();
+}
+
+void TSettingPage::UnHidePage(bool AllowDetailPanels) {
+  if (AllowDetailPanels) {
+    int32_t height = 0;
+    for (const TOVPanel& panel : FDetailPanels)
+      if (panel.ovpVisible) height += panel.ovpPanelMain->height();
+    SetControlHeight(paLower, height);
+    paLower->show();
+    paExtra_Properties->show();
+    paExtraLower_Properties->show();
+  } else {
+    // A page without detail panels has no bars either: it fills the side to its bottom.
+    paLower->hide();
+    paExtra_Properties->hide();
+    paExtraLower_Properties->hide();
+  }
+  paSequence->show();
+  paSequence->raise();
+}
+
+void TSettingPage::ShowViewButtons() {
+  sbtEdit->show();
+  laChangeAddPhrase->setText(ToQString(kSView));
+  SetFontColor(laChangeAddPhrase, clSilver);
+  laChangeAddPhrase->adjustSize();
+}
+
+void TSettingPage::SetDetailCaption(const String& S) {
+  QFont bold = Label1->font();
+  bold.setBold(true);
+  Label1->setFont(bold);
+  Label1->setText(ToQString(S));
+  Label1->adjustSize();
+}
+
+QWidget* TSettingPage::SettingRowControl(int32_t N) const {
+  if (N < 0 || N >= static_cast<int32_t>(FSettingArray.size())) return nullptr;
+  const TConfigSettingInfo& row = FSettingArray[static_cast<size_t>(N)];
+  switch (row.csiSettingAction) {
+    case TSettingAction::saUpdateContextOverride:
+      return row.csiWinControlEditContextOverride;
+    case TSettingAction::saUpdateGrid:
+      return row.csiWinControlEditGrid;
+    case TSettingAction::saDisplay:
+      return row.csiWinControlDisplay;
+    default:
+      return row.csiWinControlEditContextFreeValue;
   }
 }
 

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 
 #include "admin/app/AlignPanel.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/setting/SettingPage.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/controls/ValueListEditor.h"
 #include "admin/model/ScreenScaling.h"
@@ -22,9 +22,14 @@ constexpr int32_t kHints = 1;
 constexpr int32_t kConfigSource = 3;
 constexpr int32_t kOverrides = 4;
 
+// The index of the panel whose title bar holds Sender.
+int32_t PanelIndexOfSender(const QWidget* Sender) {
+  return static_cast<int32_t>(GetControlTag(Sender->parentWidget()->parentWidget()));
+}
+
 }  // namespace
 
-bool TfmMain::AnySettingDetailPanelOpen() const {
+bool TSettingPage::AnySettingDetailPanelOpen() const {
   for (int32_t i : {kHints, kConfigSource, kOverrides})
     if (FDetailPanels[static_cast<size_t>(i)].ovpOpen) return true;
   return false;
@@ -32,18 +37,18 @@ bool TfmMain::AnySettingDetailPanelOpen() const {
 
 // Open: at its minimum height, its tree in the tab order; closed: its title bar alone. The
 // memo of Hints and the grid of Overrides never take a tab stop.
-void TfmMain::SetDetailPanelOpen(int32_t Index, bool AOpen) {
+void TSettingPage::SetDetailPanelOpen(int32_t Index, bool AOpen) {
   TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
   ShowPanelOpen(panel, AOpen);
   panel.ovpOpen = AOpen;
   SetTreeTabStop(panel, AOpen);
   if (Index == kHints) meSettingDetail->setFocusPolicy(Qt::ClickFocus);
   if (Index == kOverrides) FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus);
-  SetPanelHeight(panel, AOpen ? panel.ovpMinHeight : FOVPanelClosedHeight);
+  SetPanelHeight(panel, AOpen ? panel.ovpMinHeight : OnGetPanelClosedHeight());
   UpdateLowerPanelHeight();
 }
 
-void TfmMain::DetailPanelOpen(int32_t Index) {
+void TSettingPage::DetailPanelOpen(int32_t Index) {
   SetDetailPanelOpen(Index, true);
   KeepPageRoom(Index);
   if ((Index == kHints || Index == kConfigSource || Index == kOverrides) &&
@@ -58,12 +63,12 @@ void TfmMain::DetailPanelOpen(int32_t Index) {
   }
 }
 
-void TfmMain::DetailPanelClose(int32_t Index) {
+void TSettingPage::DetailPanelClose(int32_t Index) {
   SetDetailPanelOpen(Index, false);
   if (!AnySettingDetailPanelOpen()) UnhighlightLastSettingRow();
 }
 
-void TfmMain::DetailPanelHide(int32_t Index) {
+void TSettingPage::DetailPanelHide(int32_t Index) {
   TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
   if (panel.ovpOpen) DetailPanelClose(Index);
   panel.ovpPanelMain->hide();
@@ -71,7 +76,7 @@ void TfmMain::DetailPanelHide(int32_t Index) {
   UpdateLowerPanelHeight();
 }
 
-void TfmMain::DetailPanelUnHide(int32_t Index) {
+void TSettingPage::DetailPanelUnHide(int32_t Index) {
   TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
   panel.ovpPanelMain->show();
   panel.ovpVisible = true;
@@ -82,7 +87,7 @@ void TfmMain::DetailPanelUnHide(int32_t Index) {
 }
 
 // The visible panels aligned afresh in index order, so that they stand in that order.
-void TfmMain::RestackDetailPanels() {
+void TSettingPage::RestackDetailPanels() {
   for (const TOVPanel& panel : FDetailPanels)
     if (panel.ovpVisible) SetAlign(panel.ovpPanelMain, TAlign::alNone);
   int32_t top = 0;
@@ -94,10 +99,13 @@ void TfmMain::RestackDetailPanels() {
   }
 }
 
-void TfmMain::KeepPageRoom(int32_t AKeep) {
+void TSettingPage::KeepPageRoom(int32_t AKeep) {
   if (paLower->isHidden() || paSequence->isHidden() || FSettingArray.empty()) return;
-  int32_t shared = Panel4->height() - paTitle_Properties->height();
-  for (QWidget* bar : {static_cast<QWidget*>(paDetailTitle), static_cast<QWidget*>(paExtra_Properties),
+  // The page and the panels share the right-hand side below the detail title.
+  QWidget* side = paSequence->parentWidget();
+  QWidget* detailTitle = paContext->parentWidget();
+  int32_t shared = side->height() - paTitle_Properties->height();
+  for (QWidget* bar : {detailTitle, static_cast<QWidget*>(paExtra_Properties),
                        static_cast<QWidget*>(paExtraLower_Properties)})
     if (!bar->isHidden()) shared -= bar->height();
   const int32_t rows = paPropertyValues->widget()->childrenRect().bottom() + 1 + ScaleForDpi(10);
@@ -106,43 +114,43 @@ void TfmMain::KeepPageRoom(int32_t AKeep) {
     if (i != AKeep && FDetailPanels[static_cast<size_t>(i)].ovpOpen) DetailPanelClose(i);
 }
 
-void TfmMain::DetailPanelToggleVisible(QAction* Sender) {
+void TSettingPage::DetailPanelToggleVisible(QAction* Sender) {
   const auto index = static_cast<int32_t>(GetControlTag(Sender));
   if (FDetailPanels[static_cast<size_t>(index)].ovpVisible) DetailPanelHide(index);
   else DetailPanelUnHide(index);
   Sender->setChecked(FDetailPanels[static_cast<size_t>(index)].ovpVisible);
 }
 
-void TfmMain::HideAllDetailPanels() {
+void TSettingPage::HideAllDetailPanels() {
   for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelHide(i);
 }
 
-void TfmMain::UpdateLowerPanelHeight() {
+void TSettingPage::UpdateLowerPanelHeight() {
   int32_t height = 0;
   for (const TOVPanel& panel : FDetailPanels)
     if (panel.ovpVisible) height += panel.ovpPanelMain->height();
   SetControlHeight(paLower, height);
 }
 
-void TfmMain::DetailPanelTitleMouseEnter(QWidget* Sender) {
+void TSettingPage::DetailPanelTitleMouseEnter(QWidget* Sender) {
   UnderlineTitle(FDetailPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], true);
 }
 
-void TfmMain::DetailPanelTitleMouseLeave(QWidget* Sender) {
+void TSettingPage::DetailPanelTitleMouseLeave(QWidget* Sender) {
   UnderlineTitle(FDetailPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], false);
 }
 
-void TfmMain::DetailPanelTitleArrowRightClick(QWidget* Sender) { DetailPanelOpen(PanelIndexOfSender(Sender)); }
+void TSettingPage::DetailPanelTitleArrowRightClick(QWidget* Sender) { DetailPanelOpen(PanelIndexOfSender(Sender)); }
 
-void TfmMain::DetailPanelTitleArrowDownClick(QWidget* Sender) { DetailPanelClose(PanelIndexOfSender(Sender)); }
+void TSettingPage::DetailPanelTitleArrowDownClick(QWidget* Sender) { DetailPanelClose(PanelIndexOfSender(Sender)); }
 
-void TfmMain::DetailPanelTitleTextClick(QWidget* Sender) {
+void TSettingPage::DetailPanelTitleTextClick(QWidget* Sender) {
   const int32_t index = PanelIndexOfSender(Sender);
   if (FDetailPanels[static_cast<size_t>(index)].ovpOpen) DetailPanelClose(index);
   else DetailPanelOpen(index);
 }
 
-void TfmMain::tviewVariablesEnter() {
+void TSettingPage::tviewVariablesEnter() {
   if (!AnySettingDetailPanelOpen() && FLastHighlightedSettingIndex != -1)
     HighlightSettingRow(FLastHighlightedSettingIndex);
 }

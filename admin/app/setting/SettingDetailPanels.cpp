@@ -10,7 +10,7 @@
 
 #include "admin/app/AlignPanel.h"
 #include "admin/app/ControlEvents.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/setting/SettingPage.h"
 #include "admin/app/ShellActions.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/app/QtText.h"
@@ -40,17 +40,17 @@ constexpr int32_t kOverridesPanel = 4;
 
 }  // namespace
 
-void TfmMain::WatchConfigSourceResize() {
+void TSettingPage::WatchConfigSourceResize() {
   TControlEvents::Of(ScrollBox_ConfigSource).OnResize = [this](QWidget*) { ScrollBox_ConfigSourceResize(); };
 }
 
-void TfmMain::ShowSettingDetail(QWidget* Sender) {
+void TSettingPage::ShowSettingDetail(QWidget* Sender) {
   UnhighlightLastSettingRow();
   if (Sender == nullptr) return;
   ShowSettingDetailForRow(static_cast<int32_t>(GetControlTag(Sender)));
 }
 
-void TfmMain::ShowSettingDetailForRow(int32_t Row) {
+void TSettingPage::ShowSettingDetailForRow(int32_t Row) {
   if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
   TConfigSetting& setting = *FSettingArray[static_cast<size_t>(Row)].csiConfigSetting;
   const bool anyOpen = AnySettingDetailPanelOpen();
@@ -84,14 +84,14 @@ void TfmMain::ShowSettingDetailForRow(int32_t Row) {
   if (FDetailPanels[kOverridesPanel].ovpOpen) ShowOverridesByContext(setting);
 }
 
-void TfmMain::ShowOverridesByContext(TConfigSetting& Setting) {
+void TSettingPage::ShowOverridesByContext(TConfigSetting& Setting) {
   TOVValueListEditor& grid = *FOverridesByContextEditor;
   TTagListKeyValues& model = *FOverridesByContextEditorTagListKeyValues;
   laSettingName_Overrides->setText(ToQString(Setting.GetSelectedItemCaption()));
   laSettingName_Overrides->adjustSize();
   grid.SetValueTitle(kSOverridesValueTitleForSetting);
   grid.SetValueTitleFontEmsColor(kCaptionHighlight);
-  grid.SetRowFontSize(FontSizeOf(font()));
+  grid.SetRowFontSize(FontSizeOf(FShared.FWindow->font()));
   grid.SetFontName(kSFontName);
   grid.ClearValueLists();
   grid.SetSelection({0, 0, 0, 0});
@@ -112,20 +112,20 @@ void TfmMain::ShowOverridesByContext(TConfigSetting& Setting) {
   if (selection.TopRow != -1) grid.SetTopRow(selection.TopRow);
 }
 
-void TfmMain::UnhighlightLastSettingRow() {
+void TSettingPage::UnhighlightLastSettingRow() {
   if (FLastHighlightedSettingIndex != -1) UnhighlightSettingRow(FLastHighlightedSettingIndex);
 }
 
-void TfmMain::RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect) {
+void TSettingPage::RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect) {
   if (!FClearingDisplayedSettings) ShowSettingDetail(Sender);
   CanSelect = true;
 }
 
-void TfmMain::OverridesGridSelectCell(int32_t ACol, int32_t ARow, bool& CanSelect) {
+void TSettingPage::OverridesGridSelectCell(int32_t ACol, int32_t ARow, bool& CanSelect) {
   CanSelect = ARow == FOverridesByContextEditor->GetRow();
 }
 
-void TfmMain::FillVariablesPanel(TConfigGroup* Group) {
+void TSettingPage::FillVariablesPanel(TConfigGroup* Group) {
   tviewVariables->setUpdatesEnabled(false);
   tviewVariables->clear();
   if (Group != nullptr) {
@@ -142,15 +142,15 @@ void TfmMain::FillVariablesPanel(TConfigGroup* Group) {
   tviewVariables->setUpdatesEnabled(true);
 }
 
-bool TfmMain::LeftTreeHasFocus() const {
-  for (const TOVPanel& panel : FOVPanels)
+bool TSettingPage::LeftTreeHasFocus() const {
+  for (const TOVPanel& panel : OnGetPanels())
     if (panel.ovpOpen && panel.ovpPanelTreeView != nullptr && panel.ovpPanelTreeView->hasFocus()) return true;
   return false;
 }
 
-void TfmMain::UpdateLowerPanelVisibility() { paLower->setVisible(FShared.FOVPanelIndex > 1); }
+void TSettingPage::UpdateLowerPanelVisibility() { paLower->setVisible(FShared.FOVPanelIndex > 1); }
 
-void TfmMain::ScrollBox_ConfigSourceResize() {
+void TSettingPage::ScrollBox_ConfigSourceResize() {
   static bool resizing = false;
   if (resizing || !FDetailPanels[kConfigSourcePanel].ovpOpen) return;
   resizing = true;
@@ -165,8 +165,8 @@ void TfmMain::ScrollBox_ConfigSourceResize() {
   resizing = false;
 }
 
-void TfmMain::sbtViewConfigSourceClick() { OpenInShell(Str(edFile->text())); }
+void TSettingPage::sbtViewConfigSourceClick() { OpenInShell(Str(edFile->text())); }
 
-void TfmMain::sbtEditConfigSourceClick() { EditInShell(Str(edFile->text())); }
+void TSettingPage::sbtEditConfigSourceClick() { EditInShell(Str(edFile->text())); }
 
 }  // namespace vrd
