@@ -86,13 +86,13 @@ void TfmMain::CreateControls() {
   SetControlColor(paLHS, kSideColor);
   SetAlign(paLHS, TAlign::alLeft);
   std::tie(paOVRoot, paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot, imgArrowDown_OVRoot, laTitle_OVRoot,
-           laMouseOver_OVRoot, paDetail_OVRoot, paExtra_OVRoot, tviewOVBranch) =
+           laMouseOver_OVRoot, paDetail_OVRoot, paExtra_OVRoot, FBranchTrees->tviewOVBranch) =
       CreateBuiltInPanel(QStringLiteral("_OVRoot")).Values();
-  tviewOVBranch->setObjectName(QStringLiteral("tviewOVBranch"));
+  FBranchTrees->tviewOVBranch->setObjectName(QStringLiteral("tviewOVBranch"));
   std::tie(paOVLocal, paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal, imgArrowDown_OVLocal,
-           laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal, paExtra_OVLocal, tviewOVLocal) =
+           laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal, paExtra_OVLocal, FBranchTrees->tviewOVLocal) =
       CreateBuiltInPanel(QStringLiteral("_OVLocal")).Values();
-  tviewOVLocal->setObjectName(QStringLiteral("tviewOVLocal"));
+  FBranchTrees->tviewOVLocal->setObjectName(QStringLiteral("tviewOVLocal"));
 
   Splitter1 = new TSplitter(Panel2, QStringLiteral("Splitter1"), paLHS);
   Splitter1->resize(S(3), S(800));
@@ -250,18 +250,8 @@ void TfmMain::CreateControls() {
   TControlEvents::Of(laImgSplitterLatchOn).OnMouseLeave = [this](QWidget*) { laImgSplitterLatchOnMouseLeave(); };
 
   // The built-in trees and the Variables tree report to the window.
-  for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal}) {
-    // Every line is one picture and one line of text: the tree need not measure each.
-    tree->setUniformRowHeights(true);
-    connect(tree, &QTreeWidget::currentItemChanged, this,
-            Guard([this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); }));
-    connect(tree, &QTreeWidget::customContextMenuRequested, this,
-            Guard([this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); }));
-    connect(tree, &QTreeWidget::itemExpanded, this,
-            Guard([this, tree](QTreeWidgetItem* ANode) { OVPanelTreeViewExpand(tree, ANode); }));
-    TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
-    WatchTreeMouseDown(tree);
-  }
+  FBranchTrees->ConnectTrees();
+  for (QTreeWidget* tree : {FBranchTrees->tviewOVBranch, FBranchTrees->tviewOVLocal}) WatchTreeMouseDown(tree);
   connect(tviewDetail, &QTreeWidget::currentItemChanged, this,
           Guard([this](QTreeWidgetItem* ANode, QTreeWidgetItem*) { tviewDetailChange(ANode); }));
   connect(tviewDetail, &QTreeWidget::customContextMenuRequested, this,

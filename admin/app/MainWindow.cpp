@@ -90,9 +90,11 @@ class TDialogReturn : public QObject {
 
 }  // namespace
 
-TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent) : QMainWindow(AParent) {
+TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
+    : QMainWindow(AParent), FBranchTrees(std::make_unique<TBranchTrees>(FShared)) {
   FShared.FWindow = this;
   CreateControls();
+  WireBranchTrees();
   new TDialogReturn(this);
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
@@ -135,7 +137,6 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   FShared.FParamList = std::make_unique<TStringList>();
   FShared.FPAramListHints = std::make_unique<TStringList>();
   FOVKeyedFile = nullptr;
-  FLocalKeyboxAdminRoot.clear();
 
   FOVPanelClosedHeight = paTitleBar_OVRoot->height();
   laImgSplitterLatchOn->clear();

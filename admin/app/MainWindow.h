@@ -27,6 +27,7 @@
 #include "admin/app/TreeActionItems.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/WindowShared.h"
+#include "admin/app/branches/BranchTrees.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/StringList.h"
@@ -214,7 +215,6 @@ class TfmMain : public QMainWindow {
   QLabel* laMouseOver_OVRoot;
   TPanel* paDetail_OVRoot;
   TPanel* paExtra_OVRoot;
-  QTreeWidget* tviewOVBranch;
   TPanel* paOVLocal;
   TPanel* paTitleBar_OVLocal;
   QLabel* imgTitleBar_OVLocal;
@@ -224,7 +224,6 @@ class TfmMain : public QMainWindow {
   QLabel* laMouseOver_OVLocal;
   TPanel* paDetail_OVLocal;
   TPanel* paExtra_OVLocal;
-  QTreeWidget* tviewOVLocal;
   TSplitter* Splitter1;
   QLabel* imgSplitterLatch;
   QLabel* imgSplitterLatchOn;
@@ -421,7 +420,6 @@ class TfmMain : public QMainWindow {
   // ---- Fields ---------------------------------------------------------------------------
   // The window's own state, which every part is given.
   TWindowShared FShared;
-  String FLocalKeyboxAdminRoot;
   TOrvaneXmlDoc* FOVKeyedFile = nullptr;  // owned by its temporary key of FShared.FOV
   String FOVKeyedFileError;
   std::vector<std::unique_ptr<QAction>> FActionMenuItems;
@@ -478,35 +476,17 @@ class TfmMain : public QMainWindow {
   // ---- Branch and local-keybox trees, their actions, the detail tree ----------------------
   // (BranchTrees.cpp, BranchActions.cpp, DetailView.cpp, DetailActions.cpp)
  public:
+  TBranchTrees& BranchTrees() { return *FBranchTrees; }
   // Answers to the actions' questions in place of the dialogs (tests).
   void SetTreePrompts(TTreePrompts APrompts) { FShared.FTreePrompts = std::move(APrompts); }
-  // The root folder of the active built-in panel, with a trailing "/"; empty for others.
-  String ActivePanelRootFolder();
-  String PanelRootFolder(int32_t APanel);
-  // A node of a built-in tree expanded: a folder's entries are read the first time.
-  void OVPanelTreeViewExpand(QTreeWidget* ATree, QTreeWidgetItem* ANode);
-  String TreeNodeFolder(const QTreeWidgetItem* ANode);
+  // forwarder, goes after the merge
+  String TreeNodeFolder(const QTreeWidgetItem* ANode) { return FBranchTrees->TreeNodeFolder(ANode); }
   void tviewDetailChange(QTreeWidgetItem* ANode);
   void tviewDetailContextPopup(const QPoint& APos);
   void SelectDetailNodeByXPath(const String& AXPath);
   // Points the setup component at the keybox shown and says where it lies.
   TKeyboxLocation KeyboxLocationOfSelection();
 
-  // Branch, file and keybox actions.
-  void CreateOrvaneBranchClick();
-  void CreateSubBranchClick();
-  void CreateOVGlobalClick();
-  void CreateOVContextClick();
-  void CreateOVKeyboxClick();
-  void CreateLocalKeyboxClick();
-  void DeleteBranchClick();
-  void DeleteSubBranchClick();
-  void DeleteOVGlobalClick();
-  void DeleteOVContextClick();
-  void DeleteOVKeyboxClick();
-  void SelectLocalFolderClick();
-  void EditSelectedFileClick();
-  void ViewSelectedFileClick();
   // Detail tree actions.
   void EditGlobalSettingsClick();
   void EditContextClick();
@@ -528,10 +508,11 @@ class TfmMain : public QMainWindow {
  private:
   void AddTreeActionItems(const TTreeActionItems& AItems);
   void RunTreeAction(TTreeAction AAction);
-  // The active tree rebuilt after a setup operation that succeeded, else its LastError shown.
-  void RefreshAfterSetup(bool ASucceeded);
-  String SelectedNodeFile();
-  void DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&));
+  void WireBranchTrees();
+  std::unique_ptr<TBranchTrees> FBranchTrees;
+  // forwarders, go after the merge
+  QTreeWidget*& tviewOVBranch = FBranchTrees->tviewOVBranch;
+  QTreeWidget*& tviewOVLocal = FBranchTrees->tviewOVLocal;
   TWideXmlNode* SelectedDetailElement();
   // AChange inside an update of the shown document; the failure text, empty on success.
   // AChangedRefusal (null: none) refuses a file that another process changed.
