@@ -93,7 +93,7 @@ void BM_WindowStart(benchmark::State& State) {
       return 0;
     });
     const auto end = std::chrono::steady_clock::now();
-    if (result != 0 || window.tviewOVBranch->topLevelItem(0)->childCount() != branches + 1) {
+    if (result != 0 || window.BranchTrees().tviewOVBranch->topLevelItem(0)->childCount() != branches + 1) {
       State.SkipWithError("the window did not show the root");
       break;
     }

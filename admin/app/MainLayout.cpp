@@ -58,9 +58,9 @@ void TfmMain::CreateControls() {
   SetAlign(Panel2, TAlign::alClient);
 
   // The left-hand side with the two built-in panels.
-  std::tie(tviewOVBranch, tviewOVLocal) = FAccordion->CreateControls(Panel2);
-  tviewOVBranch->setObjectName(QStringLiteral("tviewOVBranch"));
-  tviewOVLocal->setObjectName(QStringLiteral("tviewOVLocal"));
+  std::tie(FBranchTrees->tviewOVBranch, FBranchTrees->tviewOVLocal) = FAccordion->CreateControls(Panel2);
+  FBranchTrees->tviewOVBranch->setObjectName(QStringLiteral("tviewOVBranch"));
+  FBranchTrees->tviewOVLocal->setObjectName(QStringLiteral("tviewOVLocal"));
 
   // The right-hand side.
   Panel4 = new TPanel(Panel2, QStringLiteral("Panel4"));
@@ -86,18 +86,8 @@ void TfmMain::CreateControls() {
   FAccordion->CreateSplitterLatch(Panel2);
 
   // The built-in trees and the Variables tree report to the window.
-  for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal}) {
-    // Every line is one picture and one line of text: the tree need not measure each.
-    tree->setUniformRowHeights(true);
-    connect(tree, &QTreeWidget::currentItemChanged, this,
-            Guard([this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); }));
-    connect(tree, &QTreeWidget::customContextMenuRequested, this,
-            Guard([this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); }));
-    connect(tree, &QTreeWidget::itemExpanded, this,
-            Guard([this, tree](QTreeWidgetItem* ANode) { OVPanelTreeViewExpand(tree, ANode); }));
-    TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
-    WatchTreeMouseDown(tree);
-  }
+  FBranchTrees->ConnectTrees();
+  for (QTreeWidget* tree : {FBranchTrees->tviewOVBranch, FBranchTrees->tviewOVLocal}) WatchTreeMouseDown(tree);
   FDetailView->ConnectControls();
 
   FMainMenus->CreateMenus();

@@ -68,6 +68,7 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
     : QMainWindow(AParent),
       FMainMenus(std::make_unique<TMainMenus>(FShared, this)),
       FAccordion(std::make_unique<TAccordion>(FShared)),
+      FBranchTrees(std::make_unique<TBranchTrees>(FShared)),
       FDetailView(std::make_unique<TDetailView>(FShared)),
       tviewDetail(FDetailView->tviewDetail) {
   FShared.FWindow = this;
@@ -77,6 +78,7 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
   WireDetailView();
   WireCustomPanels();
   WireSettingPage();
+  WireBranchTrees();
   new TDialogReturn(this);
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
@@ -99,7 +101,6 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   FShared.FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
   FShared.FParamList = std::make_unique<TStringList>();
   FShared.FPAramListHints = std::make_unique<TStringList>();
-  FLocalKeyboxAdminRoot.clear();
 
   FAccordion->InitControls();
 

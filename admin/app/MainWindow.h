@@ -28,6 +28,7 @@
 #include "admin/app/TreePrompts.h"
 #include "admin/app/WindowShared.h"
 #include "admin/app/accordion/Accordion.h"
+#include "admin/app/branches/BranchTrees.h"
 #include "admin/app/custom/CustomPanels.h"
 #include "admin/app/detail/DetailView.h"
 #include "admin/app/menus/MainMenus.h"
@@ -170,8 +171,6 @@ class TfmMain : public QMainWindow {
   TPanel* Panel7;
   QStatusBar* StatusBar1;
   TPanel* Panel2;
-  QTreeWidget* tviewOVBranch;
-  QTreeWidget* tviewOVLocal;
   TPanel* Panel4;
   TPanel* paDetailTitle;
   QLabel* laDetailTitle;
@@ -227,7 +226,6 @@ class TfmMain : public QMainWindow {
   QLabel*& imgArrowDown_OVRoot = FAccordion->imgArrowDown_OVRoot;
   QLabel*& imgArrowRight_OVLocal = FAccordion->imgArrowRight_OVLocal;
   QLabel*& imgArrowDown_OVLocal = FAccordion->imgArrowDown_OVLocal;
-  String FLocalKeyboxAdminRoot;
   // forwarders, go after the merge
   std::vector<std::unique_ptr<QAction>>& FActionMenuItems = FMainMenus->FActionMenuItems;
   std::vector<std::unique_ptr<QAction>>& FPUMenuItems = FMainMenus->FPUMenuItems;
@@ -245,31 +243,13 @@ class TfmMain : public QMainWindow {
   // ---- Branch and local-keybox trees, their actions, the detail tree ----------------------
   // (BranchTrees.cpp, BranchActions.cpp, DetailView.cpp, DetailActions.cpp)
  public:
+  TBranchTrees& BranchTrees() { return *FBranchTrees; }
   // Answers to the actions' questions in place of the dialogs (tests).
   void SetTreePrompts(TTreePrompts APrompts) { FShared.FTreePrompts = std::move(APrompts); }
-  // The root folder of the active built-in panel, with a trailing "/"; empty for others.
-  String ActivePanelRootFolder();
-  String PanelRootFolder(int32_t APanel);
-  // A node of a built-in tree expanded: a folder's entries are read the first time.
-  void OVPanelTreeViewExpand(QTreeWidget* ATree, QTreeWidgetItem* ANode);
-  String TreeNodeFolder(const QTreeWidgetItem* ANode);
+  // forwarder, goes after the merge
+  String TreeNodeFolder(const QTreeWidgetItem* ANode) { return FBranchTrees->TreeNodeFolder(ANode); }
   TKeyboxLocation KeyboxLocationOfSelection();  // forwarder, goes after the merge
 
-  // Branch, file and keybox actions.
-  void CreateOrvaneBranchClick();
-  void CreateSubBranchClick();
-  void CreateOVGlobalClick();
-  void CreateOVContextClick();
-  void CreateOVKeyboxClick();
-  void CreateLocalKeyboxClick();
-  void DeleteBranchClick();
-  void DeleteSubBranchClick();
-  void DeleteOVGlobalClick();
-  void DeleteOVContextClick();
-  void DeleteOVKeyboxClick();
-  void SelectLocalFolderClick();
-  void EditSelectedFileClick();
-  void ViewSelectedFileClick();
   // Detail tree actions: each a forwarder, goes after the merge.
   void EditGlobalSettingsClick();
   void EditContextClick();
@@ -291,10 +271,11 @@ class TfmMain : public QMainWindow {
  private:
   void AddTreeActionItems(const TTreeActionItems& AItems);
   void RunTreeAction(TTreeAction AAction);
-  // The active tree rebuilt after a setup operation that succeeded, else its LastError shown.
-  void RefreshAfterSetup(bool ASucceeded);
-  String SelectedNodeFile();
-  void DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&));
+  void WireBranchTrees();
+  std::unique_ptr<TBranchTrees> FBranchTrees;
+  // forwarders, go after the merge
+  QTreeWidget*& tviewOVBranch = FBranchTrees->tviewOVBranch;
+  QTreeWidget*& tviewOVLocal = FBranchTrees->tviewOVLocal;
 
   // ---- The detail tree (detail/DetailView.h) --------------------------------------------
   // Sets the detail view's events (WireDetailView.cpp).

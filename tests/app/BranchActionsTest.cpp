@@ -12,7 +12,7 @@ using V = std::vector<std::string>;
 
 TEST_F(TreesWindowTest, StartUpFillsBothTreesAndOffersTheRootItems) {
   MakeWindow();
-  QTreeWidget* central = Window->tviewOVBranch;
+  QTreeWidget* central = Window->BranchTrees().tviewOVBranch;
   ASSERT_EQ(central->topLevelItemCount(), 1);
   QTreeWidgetItem* root = central->topLevelItem(0);
   EXPECT_EQ(Caption(root), "Orvanyx");
@@ -23,8 +23,8 @@ TEST_F(TreesWindowTest, StartUpFillsBothTreesAndOffersTheRootItems) {
   EXPECT_EQ(Caption(root->child(0)), "OVGlobal.xml");
   EXPECT_EQ(Caption(root->child(1)), "Finance");
   EXPECT_EQ(Caption(root->child(2)), "Warehouse");
-  EXPECT_EQ(Caption(Window->tviewOVLocal->topLevelItem(0)), "(Select a local folder)");
-  EXPECT_EQ(TreeNodeKind(Window->tviewOVLocal->topLevelItem(0)), nkLocalRootUnselected);
+  EXPECT_EQ(Caption(Window->BranchTrees().tviewOVLocal->topLevelItem(0)), "(Select a local folder)");
+  EXPECT_EQ(TreeNodeKind(Window->BranchTrees().tviewOVLocal->topLevelItem(0)), nkLocalRootUnselected);
 
   EXPECT_EQ(ActionItems(), (V{"Create Orvane Branch", "-", "Create OVGlobal.xml (disabled)"}));
   EXPECT_EQ(MenuTexts(Window->MainMenus().PopupMenu1), ActionItems());
@@ -42,8 +42,8 @@ TEST_F(TreesWindowTest, StartUpFillsBothTreesAndOffersTheRootItems) {
 TEST_F(TreesWindowTest, WithoutTheEnvironmentVariableTheCentralTreeIsItsRootAlone) {
   TEnvGuard unset("Orvanix", std::nullopt);
   MakeWindow();
-  ASSERT_EQ(Window->tviewOVBranch->topLevelItemCount(), 1);
-  EXPECT_EQ(Window->tviewOVBranch->topLevelItem(0)->childCount(), 0);
+  ASSERT_EQ(Window->BranchTrees().tviewOVBranch->topLevelItemCount(), 1);
+  EXPECT_EQ(Window->BranchTrees().tviewOVBranch->topLevelItem(0)->childCount(), 0);
 }
 
 TEST_F(TreesWindowTest, CreatingBranchesAndSubBranches) {
@@ -52,8 +52,8 @@ TEST_F(TreesWindowTest, CreatingBranchesAndSubBranches) {
   Click("Create Orvane Branch");
   EXPECT_EQ(Asked.back(), "Create|Create New OrvaneBranch|OrvaneBranch=/40");
   EXPECT_TRUE(fs::is_directory(Root() + "Sales"));
-  EXPECT_NE(NodeAt(Window->tviewOVBranch, {"Sales"}), nullptr);
-  EXPECT_EQ(TreeNodeKind(NodeAt(Window->tviewOVBranch, {"Sales"})), nkBranch);
+  EXPECT_NE(NodeAt(Window->BranchTrees().tviewOVBranch, {"Sales"}), nullptr);
+  EXPECT_EQ(TreeNodeKind(NodeAt(Window->BranchTrees().tviewOVBranch, {"Sales"})), nkBranch);
 
   // An existing name is no error; a cancelled dialog does nothing.
   Answer({{"OrvaneBranch", "Sales"}});
@@ -63,19 +63,19 @@ TEST_F(TreesWindowTest, CreatingBranchesAndSubBranches) {
   EXPECT_FALSE(fs::exists(Root() + "Other"));
   EXPECT_TRUE(Messages.empty()) << Messages.front();
 
-  Select(Window->tviewOVBranch, {"Finance", "Payroll"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "Payroll"});
   EXPECT_EQ(ActionItems(), (V{"Create SubBranch", "-", "Create OVKeybox.xml (disabled)", "-",
                               "Create OVContext.xml (disabled)", "-", "Delete SubBranch (disabled)"}));
   Answer({{"SubBranch", "Europe"}});
   Click("Create SubBranch");
   EXPECT_EQ(Asked.back(), "Create|Create New Orvane SubBranch|SubBranch=/40");
   EXPECT_TRUE(fs::is_directory(Root() + "Finance/Payroll/Europe"));
-  QTreeWidgetItem* europe = NodeAt(Window->tviewOVBranch, {"Finance", "Payroll", "Europe"});
+  QTreeWidgetItem* europe = NodeAt(Window->BranchTrees().tviewOVBranch, {"Finance", "Payroll", "Europe"});
   ASSERT_NE(europe, nullptr);
   EXPECT_EQ(TreeNodeKind(europe), nkSubBranch);
   // The refreshed tree selects the same position and expands the folder found there.
-  EXPECT_EQ(Caption(Window->tviewOVBranch->currentItem()), "Payroll");
-  EXPECT_TRUE(Window->tviewOVBranch->currentItem()->isExpanded());
+  EXPECT_EQ(Caption(Window->BranchTrees().tviewOVBranch->currentItem()), "Payroll");
+  EXPECT_TRUE(Window->BranchTrees().tviewOVBranch->currentItem()->isExpanded());
 }
 
 // A root folder that is not there is said in the tree, with its path; creating a branch or the
@@ -84,7 +84,7 @@ TEST_F(TreesWindowTest, AMissingRootIsSaidAndNeverCreated) {
   const std::string missing = Root() + "gone/";
   TEnvGuard moved("Orvanix", missing);
   MakeWindow();
-  QTreeWidgetItem* root = Window->tviewOVBranch->topLevelItem(0);
+  QTreeWidgetItem* root = Window->BranchTrees().tviewOVBranch->topLevelItem(0);
   EXPECT_EQ(Caption(root), "Orvanyx");
   ASSERT_EQ(root->childCount(), 1);
   const std::string said = "Orvanix root folder \"" + missing + "\" does not exist";
@@ -100,14 +100,14 @@ TEST_F(TreesWindowTest, AMissingRootIsSaidAndNeverCreated) {
                          "Unable to create Global-Settings-File \"" + missing + "OVGlobal.xml\": " + said}));
   EXPECT_FALSE(fs::exists(missing));
   // The line says; it offers nothing.
-  input::ClickNode(Window->tviewOVBranch->topLevelItem(0)->child(0));
+  input::ClickNode(Window->BranchTrees().tviewOVBranch->topLevelItem(0)->child(0));
   EXPECT_TRUE(ActionItems().empty());
 }
 
 TEST_F(TreesWindowTest, CreatingAndDeletingTheFilesOfABranch) {
   fs::create_directories(Root() + "Sales");
   MakeWindow();
-  Select(Window->tviewOVBranch, {"Sales"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Sales"});
   EXPECT_EQ(ActionItems(),
             (V{"Create SubBranch", "-", "Create OVKeybox.xml", "-", "Create OVContext.xml", "-", "Delete Branch"}));
   Click("Create OVKeybox.xml");
@@ -116,11 +116,11 @@ TEST_F(TreesWindowTest, CreatingAndDeletingTheFilesOfABranch) {
   Click("Create OVContext.xml");
   EXPECT_EQ(Asked.back(), "Create|Create OVContext.xml|DefaultContext=/20");
   EXPECT_NE(ReadFile(Root() + "Sales/OVContext.xml").find("Night"), std::string::npos);
-  Select(Window->tviewOVBranch, {"Sales"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Sales"});
   EXPECT_EQ(ActionItems(), (V{"Create SubBranch", "-", "Create OVKeybox.xml (disabled)", "-",
                               "Create OVContext.xml (disabled)", "-", "Delete Branch (disabled)"}));
 
-  Select(Window->tviewOVBranch, {"Sales", "OVContext.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Sales", "OVContext.xml"});
   ConfirmAnswers = {false};
   Click("Delete OVContext.xml");
   EXPECT_EQ(Questions.back(), "Delete Context File");
@@ -129,7 +129,7 @@ TEST_F(TreesWindowTest, CreatingAndDeletingTheFilesOfABranch) {
   Click("Delete OVContext.xml");
   EXPECT_FALSE(fs::exists(Root() + "Sales/OVContext.xml"));
 
-  Select(Window->tviewOVBranch, {"Sales", "OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Sales", "OVKeybox.xml"});
   ConfirmAnswers = {true};
   Click("Delete OVKeybox.xml");
   EXPECT_EQ(Questions.back(), "Delete Keybox File \"OVKeybox.xml\"");
@@ -140,25 +140,25 @@ TEST_F(TreesWindowTest, CreatingAndDeletingTheFilesOfABranch) {
 TEST_F(TreesWindowTest, DeletingABranchSelectsItsParent) {
   fs::create_directories(Root() + "Sales/Europe");
   MakeWindow();
-  Select(Window->tviewOVBranch, {"Sales", "Europe"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Sales", "Europe"});
   ConfirmAnswers = {true};
   Click("Delete SubBranch");
   EXPECT_EQ(Questions.back(), "Delete Orvane SubBranch \"Sales/Europe\"");
   EXPECT_FALSE(fs::exists(Root() + "Sales/Europe"));
-  EXPECT_EQ(Caption(Window->tviewOVBranch->currentItem()), "Sales");
+  EXPECT_EQ(Caption(Window->BranchTrees().tviewOVBranch->currentItem()), "Sales");
   EXPECT_EQ(ActionItems().back(), "Delete Branch");
 
   ConfirmAnswers = {true};
   Click("Delete Branch");
   EXPECT_EQ(Questions.back(), "Delete Orvane Branch \"Sales\"");
   EXPECT_FALSE(fs::exists(Root() + "Sales"));
-  EXPECT_EQ(Caption(Window->tviewOVBranch->currentItem()), "Orvanyx");
+  EXPECT_EQ(Caption(Window->BranchTrees().tviewOVBranch->currentItem()), "Orvanyx");
 }
 
 TEST_F(TreesWindowTest, SetupRefusalsAreShownAndLeaveTheFiles) {
   MakeWindow();
   // The keybox still holds key groups.
-  Select(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
   ConfirmAnswers = {true};
   Click("Delete OVKeybox.xml");
   ASSERT_EQ(Messages.size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(TreesWindowTest, SetupRefusalsAreShownAndLeaveTheFiles) {
   EXPECT_TRUE(fs::exists(Root() + "Finance/OVKeybox.xml"));
 
   // The global-settings file goes only while the root holds no branch.
-  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"OVGlobal.xml"});
   EXPECT_EQ(ActionItems(), (V{"Edit Global Settings", "-", "Edit OVGlobal.xml", "View OVGlobal.xml", "-",
                               "Delete OVGlobal.xml (disabled)"}));
 }
@@ -180,7 +180,7 @@ TEST_F(TreesWindowTest, TheGlobalSettingsFileOfAnEmptyRoot) {
   Click("Create OVGlobal.xml");
   EXPECT_EQ(Asked.back(), "Create|Create OVGlobal.xml|DefaultContext=/20");
   ASSERT_TRUE(fs::exists(files.Root() + "OVGlobal.xml"));
-  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"OVGlobal.xml"});
   ConfirmAnswers = {true};
   Click("Delete OVGlobal.xml");
   EXPECT_EQ(Questions.back(), "Delete OVGlobal File");
@@ -199,18 +199,18 @@ TEST_F(TreesWindowTest, DeletingTheLocalFoldersGlobalFileLeavesTheRootsFile) {
   EnterLocalTree();
   ChosenFolder = U(files.Local());
   Click("Select Folder");
-  Select(Window->tviewOVLocal, {"OVGlobal.xml"});
+  Select(Window->BranchTrees().tviewOVLocal, {"OVGlobal.xml"});
   ConfirmAnswers = {true};
   Click("Delete OVGlobal.xml");
   EXPECT_TRUE(Messages.empty()) << Messages.front();
   EXPECT_FALSE(fs::exists(files.Local() + "OVGlobal.xml"));
   EXPECT_EQ(ReadFile(files.Root() + "OVGlobal.xml"), global);
-  EXPECT_EQ(ChildNamed(Window->tviewOVLocal->topLevelItem(0), "OVGlobal.xml"), nullptr);
+  EXPECT_EQ(ChildNamed(Window->BranchTrees().tviewOVLocal->topLevelItem(0), "OVGlobal.xml"), nullptr);
 }
 
 TEST_F(TreesWindowTest, ChoosingTheLocalFolder) {
   MakeWindow();
-  QTreeWidget* local = Window->tviewOVLocal;
+  QTreeWidget* local = Window->BranchTrees().tviewOVLocal;
   EnterLocalTree();
   EXPECT_EQ(Window->Get_OVPanelIndex(), 1);
   EXPECT_EQ(ActionItems(), V{"Select Folder"});
@@ -278,7 +278,7 @@ TEST_F(TreesWindowTest, ALocalFolderInsideTheRootIsRefusedByTheSetup) {
   EnterLocalTree();
   ChosenFolder = U(Root() + "Warehouse/");
   Click("Select Folder");
-  Select(Window->tviewOVLocal, {"Scanners"});
+  Select(Window->BranchTrees().tviewOVLocal, {"Scanners"});
   Answer({{"DefaultContext", "X"}});
   Click("Create OVContext.xml");
   EXPECT_EQ(Messages, V{"OrvanixRootFolder is not allowed to be part of LocalKeyboxPath"});
@@ -287,7 +287,7 @@ TEST_F(TreesWindowTest, ALocalFolderInsideTheRootIsRefusedByTheSetup) {
 
 TEST_F(TreesWindowTest, FilesGoToTheDesktop) {
   MakeWindow();
-  Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
   Click("Edit OVContext.xml");
   Click("View OVContext.xml");
   const std::string file = Root() + "Finance/Payroll/OVContext.xml";
@@ -296,7 +296,7 @@ TEST_F(TreesWindowTest, FilesGoToTheDesktop) {
 
 TEST_F(TreesWindowTest, RightClicksOpenThePopUps) {
   MakeWindow();
-  QTreeWidget* central = Window->tviewOVBranch;
+  QTreeWidget* central = Window->BranchTrees().tviewOVBranch;
   QTreeWidgetItem* finance = NodeAt(central, {"Finance"});
   input::ClickNode(finance, Qt::RightButton);
   ASSERT_TRUE(input::WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));

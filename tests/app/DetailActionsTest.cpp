@@ -19,25 +19,25 @@ void ChangeBehindTheWindow(const std::string& AFileName, const std::string& ATex
 
 TEST_F(TreesWindowTest, DetailOfEachKindOfFile) {
   MakeWindow();
-  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"OVGlobal.xml"});
   EXPECT_EQ(DetailTitle(), "Global Settings File ");
   EXPECT_EQ(Detail(), "GlobalSettings [100 -1]\n  DefaultContext = \"Production\" [102 -1]\n");
   EXPECT_FALSE(Window->DetailView().tviewDetail->isHidden());
 
-  Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
   EXPECT_EQ(DetailTitle(), "Context File for Branch=\"Finance/Payroll\" ");
   EXPECT_EQ(Detail(), "OVContext [101 2]\n  DefaultContext = \"Test\" [102 -1]\n");
 
-  Select(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   EXPECT_EQ(DetailTitle(), "Keybox for Branch=\"Warehouse\" ");
   EXPECT_EQ(Detail().substr(0, 36), "OVKeybox [103 1]\n  KeyGroups [106 9]");
   EXPECT_TRUE(Window->DetailView().tviewDetail->topLevelItem(0)->child(0)->child(0)->isExpanded());
 
-  Select(Window->tviewOVBranch, {"Finance"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance"});
   EXPECT_TRUE(Window->DetailView().tviewDetail->isHidden());
 
   OpenLocalFolder();
-  Select(Window->tviewOVLocal, {"OVContext.xml"});
+  Select(Window->BranchTrees().tviewOVLocal, {"OVContext.xml"});
   EXPECT_EQ(DetailTitle(), "Context File for Local Folder ");
 }
 
@@ -45,9 +45,9 @@ TEST_F(TreesWindowTest, FilesThatCannotBeShownGiveOneErrorLine) {
   std::ofstream(Root() + "Warehouse/Scanners/OVGlobal.xml") << "<OVGlobalSettings/>";
   std::ofstream(Root() + "Warehouse/Scanners/OVContext.xml") << "<OVContext><broken>";
   MakeWindow();
-  Select(Window->tviewOVBranch, {"Warehouse", "Scanners", "OVGlobal.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "Scanners", "OVGlobal.xml"});
   EXPECT_EQ(Detail(), "Error: OVGlobal.xml is only valid when in the Orvanix Root folder [- -1]\n");
-  Select(Window->tviewOVBranch, {"Warehouse", "Scanners", "OVContext.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "Scanners", "OVContext.xml"});
   const std::string detail = Detail();
   EXPECT_EQ(detail.rfind("Error: ", 0), 0u);
   EXPECT_EQ(std::count(detail.begin(), detail.end(), '\n'), 1);
@@ -56,8 +56,8 @@ TEST_F(TreesWindowTest, FilesThatCannotBeShownGiveOneErrorLine) {
   EXPECT_TRUE(ActionItems().empty());
 
   // Without a document the default-context edit says why.
-  Select(Window->tviewOVBranch, {"Warehouse", "Scanners"});
-  Select(Window->tviewOVBranch, {"Warehouse", "Scanners", "OVContext.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "Scanners"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "Scanners", "OVContext.xml"});
   Click("Edit DefaultContext");
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0].rfind("Unable to edit OVContext.xml: Unable to load", 0), 0u) << Messages[0];
@@ -69,9 +69,9 @@ TEST_F(TreesWindowTest, TheFileShownIsTheFileListed) {
   fs::rename(Root() + "Warehouse/OVContext.xml", Root() + "Warehouse/ovcontext.xml");
   std::ofstream(Root() + "Warehouse/Scanners/ovglobal.xml") << "<OVGlobalSettings/>";
   MakeWindow();
-  Select(Window->tviewOVBranch, {"Warehouse", "ovcontext.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "ovcontext.xml"});
   EXPECT_EQ(Detail(), "OVContext [101 2]\n  DefaultContext = \"Night\" [102 -1]\n");
-  Select(Window->tviewOVBranch, {"Warehouse", "Scanners", "ovglobal.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "Scanners", "ovglobal.xml"});
   Click("Edit Global Settings");
   EXPECT_EQ(Messages, std::vector<std::string>{"Unable to edit OVGlobal.xml: OVGlobal.xml is only valid when in the "
                                                "Orvanix Root folder"});
@@ -80,7 +80,7 @@ TEST_F(TreesWindowTest, TheFileShownIsTheFileListed) {
 TEST_F(TreesWindowTest, EditingTheDefaultContext) {
   MakeWindow();
   const std::string file = Root() + "Warehouse/OVContext.xml";
-  Select(Window->tviewOVBranch, {"Warehouse", "OVContext.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVContext.xml"});
   Answer({{"DefaultContext", "Day"}});
   Click("Edit DefaultContext");
   EXPECT_EQ(Asked.back(), "Edit|Edit DefaultContext|DefaultContext=Night/20");
@@ -98,10 +98,10 @@ TEST_F(TreesWindowTest, EditingTheDefaultContext) {
   EXPECT_TRUE(Messages.empty()) << Messages.front();
 
   // A file without the element gets it.
-  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"OVGlobal.xml"});
   ChangeBehindTheWindow(Root() + "OVGlobal.xml", "<OVGlobalSettings/>");
-  Select(Window->tviewOVBranch, {"Finance"});
-  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance"});
+  Select(Window->BranchTrees().tviewOVBranch, {"OVGlobal.xml"});
   EXPECT_EQ(Detail(), "GlobalSettings [100 -1]\n  DefaultContext = \"not specified\" [- -1]\n");
   Answer({{"DefaultContext", "Production"}});
   Click("Edit Global Settings");
@@ -112,7 +112,7 @@ TEST_F(TreesWindowTest, EditingTheDefaultContext) {
 TEST_F(TreesWindowTest, AddingAndDeletingElementsOfTheKeybox) {
   MakeWindow();
   const std::string file = Root() + "Warehouse/OVKeybox.xml";
-  Select(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   SelectDetail({});
   EXPECT_EQ(ActionItems(), (V{"Add Variables Node", "-", "Add KeyGroups Node (disabled)"}));
   Click("Add Variables Node");
@@ -148,7 +148,7 @@ TEST_F(TreesWindowTest, VariablesAddedAndDeleted) {
          "</KeyGroups></OVKeybox>";
   MakeWindow();
   const std::string file = Root() + "Warehouse/OVKeybox.xml";
-  Select(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   SelectDetail({"Variables"});
   Answer({{"name", "Spare"}, {"value", "/s/"}});
   Click("Add Var Node");
@@ -169,7 +169,7 @@ TEST_F(TreesWindowTest, VariablesAddedAndDeleted) {
 TEST_F(TreesWindowTest, KeyGroupsAndKeysGoThroughTheSetup) {
   MakeWindow();
   const std::string file = Root() + "Warehouse/OVKeybox.xml";
-  Select(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   SelectDetail({"KeyGroups"});
   Answer({{"KeyGroup", "Dock"}});
   Click("Add KeyGroup");
@@ -213,14 +213,14 @@ TEST_F(TreesWindowTest, KeyGroupsAndKeysGoThroughTheSetup) {
   ConfirmAnswers = {true};
   Click("Delete KeyGroup");
   EXPECT_EQ(ReadFile(file).find("Dock"), std::string::npos);
-  EXPECT_EQ(Caption(Window->tviewOVBranch->currentItem()), "OVKeybox.xml");
+  EXPECT_EQ(Caption(Window->BranchTrees().tviewOVBranch->currentItem()), "OVKeybox.xml");
   EXPECT_EQ(Messages.size(), 1u);
 }
 
 TEST_F(TreesWindowTest, EditingProperties) {
   MakeWindow();
   const std::string file = Root() + "Finance/OVKeybox.xml";
-  Select(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
   SelectDetail({"KeyGroups", "Ledger", "Keys", "Archive"});
   Answer({{"name", "Archive"}, {"context", ""}, {"username", "ops"}, {"filename", ""}});
   Click("Properties");
@@ -251,7 +251,7 @@ TEST_F(TreesWindowTest, PropertiesNeverMakeTwoIdenticalKeys) {
   MakeWindow();
   const std::string file = Root() + "Finance/OVKeybox.xml";
   const std::string before = ReadFile(file);
-  Select(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
   struct TCase {
     std::string Group, Line;
     std::vector<std::pair<std::string, std::string>> Values;
@@ -297,7 +297,7 @@ TEST_F(TreesWindowTest, PropertiesNeverMakeTwoIdenticalKeys) {
 TEST_F(TreesWindowTest, KeyedFilesGoToTheDesktopWithVariablesExpanded) {
   MakeWindow();
   OpenLocalFolder();
-  Select(Window->tviewOVLocal, {"OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVLocal, {"OVKeybox.xml"});
   SelectDetail({"KeyGroups", "Logging", "Keys", "LogFile"});
   Click("Edit Keyed File");
   SelectDetail({"KeyGroups", "Logging", "Keys", "LogFile (context=\"Development\")"});
@@ -314,9 +314,9 @@ TEST_F(TreesWindowTest, FilesTheDesktopCannotOpenAreSaid) {
            "\": the desktop has no program set for it.\r\nOpen the file with a program of your choice (a text or "
            "XML editor), or set a default program for its type in the desktop's settings.";
   };
-  Select(Window->tviewOVBranch, {"OVGlobal.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"OVGlobal.xml"});
   Click("Edit OVGlobal.xml");
-  Select(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
   Click("View OVKeybox.xml");
   SelectDetail({"KeyGroups", "Ledger", "Keys", "Settings"});
   Click("Edit Keyed File");
@@ -328,7 +328,7 @@ TEST_F(TreesWindowTest, FilesTheDesktopCannotOpenAreSaid) {
 TEST_F(TreesWindowTest, LocalKeyboxesAreChangedWithTheirPrefix) {
   MakeWindow();
   OpenLocalFolder();
-  Select(Window->tviewOVLocal, {"ledgertool.OVKeybox.xml"});
+  Select(Window->BranchTrees().tviewOVLocal, {"ledgertool.OVKeybox.xml"});
   EXPECT_EQ(DetailTitle(), "Keybox for Local Folder ");
   SelectDetail({"KeyGroups", "Logging", "Keys"});
   Answer({{"name", "Target"}, {"value", "syslog"}});
@@ -339,7 +339,7 @@ TEST_F(TreesWindowTest, LocalKeyboxesAreChangedWithTheirPrefix) {
 
 TEST_F(TreesWindowTest, RightClickOnADetailLine) {
   MakeWindow();
-  Select(Window->tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
   QTreeWidget* detail = Window->DetailView().tviewDetail;
   QTreeWidgetItem* line = NodeAt(detail, {});
   input::ClickNode(line, Qt::RightButton);

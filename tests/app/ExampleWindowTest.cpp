@@ -93,7 +93,7 @@ TEST_F(ExampleWindowTest, AWindowShrunkAndRestoredGetsItsPanelsItsSideAndItsTitl
   Make(u"OV Configuration");
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
   ASSERT_TRUE(Panel(1).ovpOpen);
-  ClickNode(NodeAt(Window->tviewOVBranch, {"Finance", "OVKeybox.xml"}));
+  ClickNode(NodeAt(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"}));
   ASSERT_TRUE(Window->paDetailTitle->isVisible());
   const QSize size = Window->size();
   const std::string before = Layout();
@@ -241,7 +241,7 @@ TEST_F(ExampleWindowTest, OverridesByContextOfAKeyShowItsValueAlone) {
 TEST_F(ExampleWindowTest, TheFontSizeItemsTickTheSizeThePopUpSets) {
   Make(u"OV Configuration");
   const auto fromPopup = [this](const std::string& ACaption) {
-    QWidget* area = Window->tviewOVBranch->viewport();
+    QWidget* area = Window->BranchTrees().tviewOVBranch->viewport();
     input::Click(area, QPoint(5, area->height() - 2), Qt::RightButton);
     ASSERT_TRUE(WaitFor([this] { return Window->MainMenus().PopupMenu2->isVisible(); }));
     ASSERT_TRUE(ClickItem(Window->MainMenus().PopupMenu2, ACaption));

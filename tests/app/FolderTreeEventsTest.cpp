@@ -20,7 +20,7 @@ struct FolderTreeEventsTest : TreesWindowTest {
     MakeWindow();
     ASSERT_TRUE(ShowActive(Window.get()));
   }
-  QTreeWidget* Central() const { return Window->tviewOVBranch; }
+  QTreeWidget* Central() const { return Window->BranchTrees().tviewOVBranch; }
   // A node of the central tree as it stands: nothing is expanded on the way.
   QTreeWidgetItem* Shown(std::initializer_list<std::string> APath) const {
     QTreeWidgetItem* node = Central()->topLevelItem(0);

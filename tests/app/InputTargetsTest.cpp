@@ -34,7 +34,7 @@ struct InputTargetsTest : TreesWindowTest {
     ASSERT_TRUE(ShowActive(Window.get()));
   }
 
-  QTreeWidgetItem* Central(std::initializer_list<std::string> APath) { return NodeAt(Window->tviewOVBranch, APath); }
+  QTreeWidgetItem* Central(std::initializer_list<std::string> APath) { return NodeAt(Window->BranchTrees().tviewOVBranch, APath); }
   QTreeWidget* PanelTree() const { return Window->Accordion().Get_OVPanels().back().ovpPanelTreeView; }
   QTreeWidgetItem* PanelNode(std::initializer_list<std::string> APath) const { return NodeAt(PanelTree(), APath); }
   std::string LedgerText() const { return ReadFile(Root() + "Finance/config/ledger.xml"); }
@@ -85,7 +85,7 @@ struct BothTreesTest : InputTargetsTest {
   void SetUp() override {
     InputTargetsTest::SetUp();
     input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
-    ASSERT_TRUE(Window->tviewOVBranch->isVisible());
+    ASSERT_TRUE(Window->BranchTrees().tviewOVBranch->isVisible());
   }
 };
 
@@ -95,7 +95,7 @@ TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
   for (int round = 0; round < 2; ++round) {
     ClickNode(PanelNode({}));
     ASSERT_TRUE(Window->SettingPage().sbtChange->isVisible()) << round;
-    ClickBelowNodes(Window->tviewOVBranch);
+    ClickBelowNodes(Window->BranchTrees().tviewOVBranch);
   }
   EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), nullptr);
   EXPECT_TRUE(PanelTree()->selectedItems().isEmpty());
@@ -137,7 +137,7 @@ TEST_F(InputTargetsTest, TheMenusFollowTheFocusBackToTheSelectedNode) {
     ClickNode(stock);
     ASSERT_NE(ActionItems(), items);
     ClickNode(keybox);
-    EXPECT_EQ(Window->focusWidget(), Window->tviewOVBranch);
+    EXPECT_EQ(Window->focusWidget(), Window->BranchTrees().tviewOVBranch);
     EXPECT_EQ(ActionItems(), items) << round;
     ClickNode(keybox, Qt::RightButton);
     EXPECT_EQ(PopupItems(), items) << round;
@@ -246,9 +246,9 @@ struct LocalAndCentralTest : InputTargetsTest {
 
 TEST_F(LocalAndCentralTest, AHiddenPanelIsHiddenAndGivesUpTheFocus) {
   input::Click(Window->Accordion().Get_OVPanels().at(1).ovpPanelTitleText);
-  ASSERT_GT(Window->tviewOVLocal->height(), 0);
+  ASSERT_GT(Window->BranchTrees().tviewOVLocal->height(), 0);
   OpenLocalFolder();
-  QTreeWidget* local = Window->tviewOVLocal;
+  QTreeWidget* local = Window->BranchTrees().tviewOVLocal;
   ASSERT_EQ(QApplication::focusWidget(), local);
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
   EXPECT_FALSE(Window->Accordion().paOVLocal->isVisible());
@@ -257,7 +257,7 @@ TEST_F(LocalAndCentralTest, AHiddenPanelIsHiddenAndGivesUpTheFocus) {
   ASSERT_NE(focused, nullptr);
   EXPECT_FALSE(Window->Accordion().paOVLocal->isAncestorOf(focused));
   EXPECT_TRUE(focused->isVisible());
-  EXPECT_EQ(focused, Window->tviewOVBranch);
+  EXPECT_EQ(focused, Window->BranchTrees().tviewOVBranch);
   QTreeWidgetItem* selected = local->currentItem();
   Key(Qt::Key_Down);
   EXPECT_EQ(local->currentItem(), selected);

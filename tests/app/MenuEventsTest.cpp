@@ -57,15 +57,15 @@ struct MenuEventsTest : TreesWindowTest {
     ASSERT_TRUE(ClickItem(Window->MainMenus().PopupMenu1, ACaption)) << ACaption;
     ASSERT_TRUE(WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
   }
-  QTreeWidgetItem* Central(std::initializer_list<std::string> APath) { return NodeAt(Window->tviewOVBranch, APath); }
+  QTreeWidgetItem* Central(std::initializer_list<std::string> APath) { return NodeAt(Window->BranchTrees().tviewOVBranch, APath); }
 };
 
 TEST_F(MenuEventsTest, AnActionMenuItemChosenWithTheMouseRunsOnce) {
   ClickNode(Central({"OVGlobal.xml"}));
-  ASSERT_EQ(QApplication::focusWidget(), Window->tviewOVBranch);
+  ASSERT_EQ(QApplication::focusWidget(), Window->BranchTrees().tviewOVBranch);
   ChooseByMouse("Edit Global Settings");
   EXPECT_EQ(Asked, std::vector<std::string>{"Edit|Edit Global Settings|DefaultContext=Production/20"});
-  EXPECT_EQ(QApplication::focusWidget(), Window->tviewOVBranch);
+  EXPECT_EQ(QApplication::focusWidget(), Window->BranchTrees().tviewOVBranch);
 
   ClickNode(Central({}));
   Answer({{"OrvaneBranch", "Sales"}});
@@ -79,7 +79,7 @@ TEST_F(MenuEventsTest, AnActionMenuItemChosenWithTheKeysRunsOnce) {
   ClickNode(Central({"OVGlobal.xml"}));
   ChooseByKeys("Edit Global Settings");
   EXPECT_EQ(Asked, std::vector<std::string>{"Edit|Edit Global Settings|DefaultContext=Production/20"});
-  EXPECT_EQ(QApplication::focusWidget(), Window->tviewOVBranch);
+  EXPECT_EQ(QApplication::focusWidget(), Window->BranchTrees().tviewOVBranch);
 }
 
 TEST_F(MenuEventsTest, APopupItemRunsItsOwnAction) {
@@ -224,7 +224,7 @@ struct FinanceAndBranchesTest : FinancePanelTest {
 TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
   // The central panel opened with a click on its title.
   input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
-  ASSERT_TRUE(Window->tviewOVBranch->isVisible());
+  ASSERT_TRUE(Window->BranchTrees().tviewOVBranch->isVisible());
   for (int round = 0; round < 2; ++round) {
     ClickNode(Central({"OVGlobal.xml"}));
     EXPECT_EQ(OpenActionItems(), (std::vector<std::string>{"Edit Global Settings", "-", "Edit OVGlobal.xml",
@@ -232,7 +232,7 @@ TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
     ClickNode(PanelNode({"Posting"}));
     EXPECT_EQ(ActionItems(), std::vector<std::string>());
     // The tree left shows no selection any more.
-    EXPECT_TRUE(Window->tviewOVBranch->selectedItems().isEmpty());
+    EXPECT_TRUE(Window->BranchTrees().tviewOVBranch->selectedItems().isEmpty());
     ClickNode(PanelNode({}));
     EXPECT_EQ(OpenActionItems(), (std::vector<std::string>{"Refresh", "Edit the ledger file"}));
   }
@@ -264,7 +264,7 @@ TEST_F(FinanceAndBranchesTest, AfterADialogTheWindowTakesClicksAsBefore) {
   ASSERT_EQ(shown, 1);
   ASSERT_TRUE(WaitFor([this] { return Window->isActiveWindow(); }));
   ClickNode(PanelNode({"Posting"}));
-  EXPECT_TRUE(Window->tviewOVBranch->selectedItems().isEmpty());
+  EXPECT_TRUE(Window->BranchTrees().tviewOVBranch->selectedItems().isEmpty());
   EXPECT_EQ(QApplication::focusWidget(), PanelTree());
 }
 
@@ -351,7 +351,7 @@ TEST_F(MenuTableTest, EveryItemOfTheCentralTreeRunsItsOwnAction) {
 
 TEST_F(MenuTableTest, EveryItemOfTheLocalTreeRunsItsOwnAction) {
   Window->Accordion().OVPanelOpen(1);
-  QTreeWidget* local = Window->tviewOVLocal;
+  QTreeWidget* local = Window->BranchTrees().tviewOVLocal;
   Walk(local->topLevelItem(0), {{"Select Folder", "folder"}});
   // The folder chosen through the menu.
   ChosenFolder = U(Local());

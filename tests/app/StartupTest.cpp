@@ -239,7 +239,7 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   };
   // The font-size pop-up of the tree, opened on its empty space.
   const auto fromPopup = [&window](const std::string& ACaption) {
-    QWidget* area = window.tviewOVBranch->viewport();
+    QWidget* area = window.BranchTrees().tviewOVBranch->viewport();
     input::Click(area, QPoint(5, area->height() - 2), Qt::RightButton);
     ASSERT_TRUE(input::WaitFor([&window] { return window.MainMenus().PopupMenu2->isVisible(); }));
     ASSERT_TRUE(input::ClickItem(window.MainMenus().PopupMenu2, ACaption));
@@ -248,7 +248,7 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   choose("12 point");
   EXPECT_EQ(window.font().pointSize(), 12);
   // The side keeps its panels whole: the menu bar's height does not follow the window's font.
-  const QWidget* tree = window.tviewOVBranch;
+  const QWidget* tree = window.BranchTrees().tviewOVBranch;
   EXPECT_LE(tree->mapTo(window.Accordion().paLHS, QPoint(0, tree->height())).y(), window.Accordion().paLHS->height());
   int checked = 0;
   for (QAction* item : window.MainMenus().FontSizeItems) checked += item->isChecked() ? 1 : 0;

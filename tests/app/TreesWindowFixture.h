@@ -98,11 +98,11 @@ struct TreesWindowTest : ::testing::Test {
   // The local-keybox panel shown through View > "Configuration for", then its selected node
   // clicked, which gives the tree the focus.
   void EnterLocalTree() {
-    if (Window->tviewOVLocal->height() == 0) {
+    if (Window->BranchTrees().tviewOVLocal->height() == 0) {
       input::ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
-      ASSERT_TRUE(input::WaitFor([this] { return Window->tviewOVLocal->height() > 0; }));
+      ASSERT_TRUE(input::WaitFor([this] { return Window->BranchTrees().tviewOVLocal->height() > 0; }));
     }
-    QTreeWidget* local = Window->tviewOVLocal;
+    QTreeWidget* local = Window->BranchTrees().tviewOVLocal;
     input::ClickNode(local->currentItem() != nullptr ? local->currentItem() : local->topLevelItem(0));
     ASSERT_EQ(QApplication::focusWidget(), local);
   }

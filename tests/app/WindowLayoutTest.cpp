@@ -74,7 +74,7 @@ TEST_F(TreesLayoutTest, TheSplitterLatchLeavesNoLitStripBehind) {
 TEST_F(TreesLayoutTest, AnErrorLineTooLongForItsRoomIsShownWholeInATooltip) {
   std::ofstream(Root() + "Warehouse/OVKeybox.xml") << "<OVKeybox><KeyGroups>";
   ResizeWindow(Window.get(), QSize(700, Window->height()));
-  ClickNode(NodeAt(Window->tviewOVBranch, {"Warehouse", "OVKeybox.xml"}));
+  ClickNode(NodeAt(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"}));
   QTreeWidget* detail = Window->DetailView().tviewDetail;
   ASSERT_TRUE(detail->isVisible());
   QTreeWidgetItem* line = detail->topLevelItem(0);
@@ -85,8 +85,8 @@ TEST_F(TreesLayoutTest, AnErrorLineTooLongForItsRoomIsShownWholeInATooltip) {
   ASSERT_GT(detail->fontMetrics().horizontalAdvance(text), room.width());
 
   // A line that fits asks for no tooltip.
-  QTreeWidgetItem* fits = NodeAt(Window->tviewOVBranch, {"Warehouse"});
-  QTreeWidget* branches = Window->tviewOVBranch;
+  QTreeWidgetItem* fits = NodeAt(Window->BranchTrees().tviewOVBranch, {"Warehouse"});
+  QTreeWidget* branches = Window->BranchTrees().tviewOVBranch;
   const QPoint onFits = branches->visualItemRect(fits).center();
   QCoreApplication::postEvent(branches->viewport(),
                               new QHelpEvent(QEvent::ToolTip, onFits, branches->viewport()->mapToGlobal(onFits)));

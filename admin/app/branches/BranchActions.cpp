@@ -11,7 +11,7 @@
 #include "Source/map/FileRoutines.h"
 #include "Source/map/OrvanixSetup.h"
 #include "admin/app/BranchTree.h"
-#include "admin/app/MainWindow.h"
+#include "admin/app/branches/BranchTrees.h"
 #include "admin/app/ShellActions.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/TreeTexts.h"
@@ -21,37 +21,37 @@
 
 namespace vrd {
 
-void TfmMain::RefreshAfterSetup(bool ASucceeded) {
-  if (ASucceeded) PopulateActiveTreeView();
+void TBranchTrees::RefreshAfterSetup(bool ASucceeded) {
+  if (ASucceeded) OnPopulateActiveTreeView();
   else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
-String TfmMain::SelectedNodeFile() {
+String TBranchTrees::SelectedNodeFile() {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (node == nullptr) return {};
   const String relative = NodeRelativePath(node);
   return ActivePanelRootFolder() + (relative.empty() ? String() : relative + u"/") + node->text(0).toStdU16String();
 }
 
-void TfmMain::CreateOrvaneBranchClick() {
+void TBranchTrees::CreateOrvaneBranchClick() {
   String name;
   if (!FShared.AskTreeParam(kSParamOrvaneBranch, 40, kSMainCaptionCreate, kSTitleCreateOrvaneBranch, name)) return;
   RefreshAfterSetup(FShared.FOVSetup->CreateOVBranch(name, false));
 }
 
-void TfmMain::CreateSubBranchClick() {
+void TBranchTrees::CreateSubBranchClick() {
   String name;
   if (!FShared.AskTreeParam(kSParamSubBranch, 40, kSMainCaptionCreate, kSTitleCreateSubBranch, name)) return;
   RefreshAfterSetup(FShared.FOVSetup->CreateOVBranch(NodeRelativePath(tviewOVBranch->currentItem()) + u"/" + name, false));
 }
 
-void TfmMain::CreateOVGlobalClick() {
+void TBranchTrees::CreateOVGlobalClick() {
   String context;
   if (!FShared.AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVGlobal, context)) return;
   RefreshAfterSetup(FShared.FOVSetup->CreateOVGlobalFile(context));
 }
 
-void TfmMain::CreateOVContextClick() {
+void TBranchTrees::CreateOVContextClick() {
   String context;
   if (!FShared.AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVContext, context)) return;
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
@@ -64,12 +64,12 @@ void TfmMain::CreateOVContextClick() {
   }
 }
 
-void TfmMain::CreateOVKeyboxClick() {
+void TBranchTrees::CreateOVKeyboxClick() {
   FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(ActiveTreeViewSelectedNode()));
   RefreshAfterSetup(FShared.FOVSetup->CreateOVKeybox(TKeyboxLocation::klBranch, false));
 }
 
-void TfmMain::CreateLocalKeyboxClick() {
+void TBranchTrees::CreateLocalKeyboxClick() {
   String prefix;
   if (!FShared.AskTreeParam(kSParamFilenamePrefix, 30, kSMainCaptionCreate, kSTitleCreateLocalKeybox, prefix)) return;
   FShared.FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(ActiveTreeViewSelectedNode()));
@@ -77,7 +77,7 @@ void TfmMain::CreateLocalKeyboxClick() {
   RefreshAfterSetup(FShared.FOVSetup->CreateOVKeybox(TKeyboxLocation::klLocal, false));
 }
 
-void TfmMain::DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&)) {
+void TBranchTrees::DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&)) {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (node == nullptr) return;
   const String branch = NodeRelativePath(node);
@@ -87,16 +87,16 @@ void TfmMain::DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup:
     return;
   }
   ActiveTreeView()->setCurrentItem(node->parent());
-  PopulateActiveTreeView();
+  OnPopulateActiveTreeView();
 }
 
-void TfmMain::DeleteBranchClick() { DeleteBranchFolder(kSConfirmDeleteBranch, &TOrvanixSetup::DeleteOVBranch); }
+void TBranchTrees::DeleteBranchClick() { DeleteBranchFolder(kSConfirmDeleteBranch, &TOrvanixSetup::DeleteOVBranch); }
 
-void TfmMain::DeleteSubBranchClick() {
+void TBranchTrees::DeleteSubBranchClick() {
   DeleteBranchFolder(kSConfirmDeleteSubBranch, &TOrvanixSetup::DeleteOVSubBranch);
 }
 
-void TfmMain::DeleteOVGlobalClick() {
+void TBranchTrees::DeleteOVGlobalClick() {
   if (!FShared.ConfirmTreeAction(kSConfirmDeleteGlobal)) return;
   if (FShared.FOVPanelIndex == kCentralPanel) {
     RefreshAfterSetup(FShared.FOVSetup->DeleteOVGlobalFile());
@@ -110,10 +110,10 @@ void TfmMain::DeleteOVGlobalClick() {
     FShared.ShowTreeMessage(Format(kSUnableToDeleteLocalGlobal, {file, LastOSErrorText()}));
     return;
   }
-  PopulateActiveTreeView();
+  OnPopulateActiveTreeView();
 }
 
-void TfmMain::DeleteOVContextClick() {
+void TBranchTrees::DeleteOVContextClick() {
   if (!FShared.ConfirmTreeAction(kSConfirmDeleteContext)) return;
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (FShared.FOVPanelIndex == kCentralPanel) {
@@ -125,17 +125,17 @@ void TfmMain::DeleteOVContextClick() {
   }
 }
 
-void TfmMain::DeleteOVKeyboxClick() {
+void TBranchTrees::DeleteOVKeyboxClick() {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (node == nullptr) return;
   const String name = FShared.FOVPanelIndex == kCentralPanel ? String(kSKeyboxFileName) : node->text(0).toStdU16String();
   if (!FShared.ConfirmTreeAction(Format(kSConfirmDeleteKeybox, {name}))) return;
-  RefreshAfterSetup(FShared.FOVSetup->DeleteOVKeybox(KeyboxLocationOfSelection()));
+  RefreshAfterSetup(FShared.FOVSetup->DeleteOVKeybox(OnKeyboxLocationOfSelection()));
 }
 
-void TfmMain::SelectLocalFolderClick() {
+void TBranchTrees::SelectLocalFolderClick() {
   const std::optional<String> chosen = FShared.FTreePrompts.SelectFolder ? FShared.FTreePrompts.SelectFolder(FLocalKeyboxAdminRoot)
-                                                                  : SelectFolderWithDialog(this, FLocalKeyboxAdminRoot);
+                                                                  : SelectFolderWithDialog(FShared.FWindow, FLocalKeyboxAdminRoot);
   if (!chosen) return;
   String folder = *chosen;
   if (folder.empty() || folder.back() != u'/') folder += u'/';
@@ -147,12 +147,12 @@ void TfmMain::SelectLocalFolderClick() {
   FLocalKeyboxAdminRoot = folder;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QApplication::processEvents();
-  PopulateActiveTreeView();
+  OnPopulateActiveTreeView();
   QApplication::restoreOverrideCursor();
 }
 
-void TfmMain::EditSelectedFileClick() { EditInShell(SelectedNodeFile()); }
+void TBranchTrees::EditSelectedFileClick() { EditInShell(SelectedNodeFile()); }
 
-void TfmMain::ViewSelectedFileClick() { OpenInShell(SelectedNodeFile()); }
+void TBranchTrees::ViewSelectedFileClick() { OpenInShell(SelectedNodeFile()); }
 
 }  // namespace vrd

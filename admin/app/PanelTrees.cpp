@@ -1,0 +1,133 @@
+// The window's dispatch of the left-hand trees: a selection, a right click, a mouse press or
+// the focus in a tree goes to the part of its panel, and the built-in items to their actions.
+#include <QMenu>
+#include <QTreeWidget>
+
+#include "admin/app/AlignPanel.h"
+#include "admin/app/BranchTree.h"
+#include "admin/app/ControlEvents.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/app/branches/BranchTrees.h"
+#include "admin/controls/ControlTag.h"
+
+namespace vrd {
+
+void TfmMain::PopulateActiveTreeView() {
+  // A custom panel's tree is rebuilt from its panel specification, its files reloaded.
+  if (FShared.FOVPanelIndex > kLocalPanel) {
+    RefreshCustomPanelTree(FOVPanels, FShared.FOVPanelIndex, false);
+    return;
+  }
+  FBranchTrees->RebuildActiveTree();
+}
+
+void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) {
+  const int panel = static_cast<int>(GetControlTag(ATree));
+  if (ANode == nullptr) {
+    ClearActionMenuItems();
+    FAutoEnterEditMode = false;
+    // What the detail area shows belongs to the selection that has gone.
+    if (panel == FShared.FOVPanelIndex) HideDetail();
+    return;
+  }
+  if (panel != FShared.FOVPanelIndex) {
+    FShared.FOVPanelIndex = panel;
+    paLower->setVisible(panel > kLocalPanel);
+    SetApplicationTitle();
+  }
+  ClearActionMenuItems();
+  FMenuTree = ATree;
+  // A custom panel's items come from its panel specification.
+  if (panel > kLocalPanel) {
+    CustomPanelTreeViewChange(ANode);
+    return;
+  }
+  CentreDetailTitle();
+  FBranchTrees->TreeViewChange(ANode);
+}
+
+void TfmMain::OVPanelTreeViewMouseDown(QTreeWidget* ATree) {
+  if (FMenuTree != ATree && ATree->currentItem() != nullptr) OVPanelTreeViewEnter(ATree);
+}
+
+void TfmMain::WatchTreeMouseDown(QTreeWidget* ATree) {
+  TControlEvents& events = TControlEvents::Of(ATree->viewport());
+  events.OnMouseDown = [this, ATree, next = events.OnMouseDown](QWidget* ASender, const TMouseArgs& AArgs) {
+    OVPanelTreeViewMouseDown(ATree);
+    if (next) next(ASender, AArgs);
+  };
+}
+
+void TfmMain::OVPanelTreeViewContextPopup(QTreeWidget* ATree, const QPoint& APos) {
+  const QPoint globalPos = ATree->viewport()->mapToGlobal(APos);
+  QTreeWidgetItem* node = ATree->itemAt(APos);
+  if (node == nullptr) {
+    PopupMenu2->popup(globalPos);
+    return;
+  }
+  ATree->setCurrentItem(node);
+  if (GetControlTag(ATree) <= kLocalPanel || !PopupMenu1->actions().isEmpty()) PopupMenu1->popup(globalPos);
+}
+
+void TfmMain::OVPanelTreeViewEnter(QTreeWidget* ATree) {
+  const int panel = static_cast<int>(GetControlTag(ATree));
+  if (panel != FShared.FOVPanelIndex && FShared.FOVPanelIndex >= 0 && FShared.FOVPanelIndex < static_cast<int>(FOVPanels.size())) {
+    QTreeWidget* previous = FOVPanels[FShared.FOVPanelIndex].ovpPanelTreeView;
+    if (previous != nullptr && previous->currentItem() != nullptr) previous->setCurrentItem(nullptr);
+  }
+  FShared.FOVPanelIndex = panel;
+  paLower->setVisible(panel > kLocalPanel);
+  SetApplicationTitle();
+  if (panel <= kLocalPanel) {
+    sbtEdit->hide();
+    paContext->hide();
+  }
+  if (QTreeWidgetItem* node = ATree->currentItem()) OVPanelTreeViewChange(ATree, node);
+}
+
+void TfmMain::AddTreeActionItems(const TTreeActionItems& AItems) {
+  for (const TTreeActionItem& item : AItems)
+    AddActionMenuItem(item.Caption, [this, action = item.Action](QAction*) { RunTreeAction(action); }, item.Enabled);
+}
+
+void TfmMain::RunTreeAction(TTreeAction AAction) {
+  using enum TTreeAction;
+  // The setup's LocalKeyboxPath setter raises for a folder inside the root folder; the menu
+  // item's guard shows the message.
+  switch (AAction) {
+    case taSeparator: break;
+    case taCreateOrvaneBranch: FBranchTrees->CreateOrvaneBranchClick(); break;
+    case taCreateSubBranch: FBranchTrees->CreateSubBranchClick(); break;
+    case taCreateOVGlobal: FBranchTrees->CreateOVGlobalClick(); break;
+    case taCreateOVContext: FBranchTrees->CreateOVContextClick(); break;
+    case taCreateOVKeybox: FBranchTrees->CreateOVKeyboxClick(); break;
+    case taCreateLocalKeybox: FBranchTrees->CreateLocalKeyboxClick(); break;
+    case taDeleteBranch: FBranchTrees->DeleteBranchClick(); break;
+    case taDeleteSubBranch: FBranchTrees->DeleteSubBranchClick(); break;
+    case taDeleteOVGlobal: FBranchTrees->DeleteOVGlobalClick(); break;
+    case taDeleteOVContext: FBranchTrees->DeleteOVContextClick(); break;
+    case taDeleteOVKeybox: FBranchTrees->DeleteOVKeyboxClick(); break;
+    case taSelectLocalFolder: FBranchTrees->SelectLocalFolderClick(); break;
+    case taEditSelectedFile: FBranchTrees->EditSelectedFileClick(); break;
+    case taViewSelectedFile: FBranchTrees->ViewSelectedFileClick(); break;
+    case taEditGlobalSettings: EditGlobalSettingsClick(); break;
+    case taEditContext: EditContextClick(); break;
+    case taAddVariablesNode: AddVariablesNodeClick(); break;
+    case taAddKeyGroupsNode: AddKeyGroupsNodeClick(); break;
+    case taAddVarNode: AddVarNodeClick(); break;
+    case taEditNodeProperties: EditNodePropertiesClick(); break;
+    case taDeleteVariablesNode: DeleteVariablesNodeClick(); break;
+    case taDeleteVar: DeleteVarClick(); break;
+    case taAddKeyGroup: AddKeyGroupClick(); break;
+    case taDeleteKeyGroup: DeleteKeyGroupClick(); break;
+    case taAddKey2File: AddKey2FileClick(); break;
+    case taAddKey2Folder: AddKey2FolderClick(); break;
+    case taAddKey2Value: AddKey2ValueClick(); break;
+    case taEditKeyedFile: EditKeyedFileClick(); break;
+    case taViewKeyedFile: ViewKeyedFileClick(); break;
+    case taDeleteKeyEntry: DeleteKeyEntryClick(); break;
+  }
+}
+
+}  // namespace vrd
