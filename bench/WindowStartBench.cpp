@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "admin/app/MainWindow.h"
+#include "admin/app/branches/BranchTrees.h"
 #include "admin/app/Program.h"
 #include "admin/controls/ScreenMetrics.h"
 #include "bench/BenchFiles.h"

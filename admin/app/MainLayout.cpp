@@ -1,4 +1,4 @@
-// The controls of the main window, built as its design lays them out. Lengths are design
+// The controls of the main window and of its parts, built as its design lays them out. Lengths are design
 // pixels for 96 dots per inch, scaled when they are set.
 #include <tuple>
 #include <QLabel>
@@ -7,15 +7,16 @@
 #include <QTreeWidget>
 
 #include "admin/app/AlignPanel.h"
-#include "admin/app/Guard.h"
 #include "admin/app/AppMessages.h"
-#include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
+#include "admin/app/PanelParts.h"
+#include "admin/app/Pictures.h"
 #include "admin/app/QtText.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/app/Splitter.h"
-#include "admin/app/TreeViews.h"
-#include "admin/controls/ControlTag.h"
+#include "admin/app/accordion/Accordion.h"
+#include "admin/app/branches/BranchTrees.h"
+#include "admin/app/detail/DetailView.h"
+#include "admin/app/menus/MainMenus.h"
+#include "admin/app/setting/SettingPage.h"
 #include "admin/model/ScreenScaling.h"
 
 namespace vrd {
@@ -85,7 +86,7 @@ void TfmMain::CreateControls() {
   // The splitter latch stands over the splitter.
   FAccordion->CreateSplitterLatch(Panel2);
 
-  // The built-in trees and the Variables tree report to the window.
+  // The built-in trees and the detail tree report to the window.
   FBranchTrees->ConnectTrees();
   for (QTreeWidget* tree : {FBranchTrees->tviewOVBranch, FBranchTrees->tviewOVLocal}) WatchTreeMouseDown(tree);
   FDetailView->ConnectControls();

@@ -1,5 +1,5 @@
-// Creation and tear-down of the main window, its command line, and the operations of its
-// detail area.
+// Creation and tear-down of the main window, its command line, and what it does across its
+// parts.
 #include "admin/app/MainWindow.h"
 
 #include <QApplication>
@@ -19,12 +19,19 @@
 #include "Source/map/OrvanixSetup.h"
 #include "admin/app/AlignPanel.h"
 #include "admin/app/AppMessages.h"
+#include "admin/app/PanelParts.h"
 #include "admin/app/ControlEvents.h"
 #include "admin/app/Guard.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/app/Splitter.h"
+#include "admin/app/accordion/Accordion.h"
+#include "admin/app/branches/BranchTrees.h"
+#include "admin/app/custom/CustomPanels.h"
+#include "admin/app/detail/DetailView.h"
+#include "admin/app/menus/MainMenus.h"
+#include "admin/app/setting/SettingPage.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/controls/ScrollBarStyle.h"
 #include "admin/model/ScreenScaling.h"
@@ -70,15 +77,11 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
       FAccordion(std::make_unique<TAccordion>(FShared)),
       FBranchTrees(std::make_unique<TBranchTrees>(FShared)),
       FDetailView(std::make_unique<TDetailView>(FShared)),
-      tviewDetail(FDetailView->tviewDetail) {
+      FCustomPanels(std::make_unique<TCustomPanels>(FShared)),
+      FSettingPage(std::make_unique<TSettingPage>(FShared)) {
   FShared.FWindow = this;
   CreateControls();
-  WireMainMenus();
-  WireAccordion();
-  WireDetailView();
-  WireCustomPanels();
-  WireSettingPage();
-  WireBranchTrees();
+  WireParts();
   new TDialogReturn(this);
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
@@ -88,6 +91,7 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
 TfmMain::~TfmMain() { FormDestroy(); }
 
 void TfmMain::FormCreate(const std::vector<String>& AArguments) {
+  TOVPanelArray& panels = FAccordion->Get_OVPanels();
   ScaleImages();
   FSettingPage->FormCreate();
 
@@ -104,7 +108,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   FAccordion->InitControls();
 
-  // tviewDetail fills its parent through its alignment.
+  // FDetailView->tviewDetail fills its parent through its alignment.
   FDetailView->FillNodeSpecs();
   InitOVPanels(AArguments);
 
@@ -119,10 +123,10 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   FShared.FOVPanelIndex = 0;
   PopulateActiveTreeView();
 
-  const auto last = static_cast<int32_t>(FOVPanels.size()) - 1;
+  const auto last = static_cast<int32_t>(panels.size()) - 1;
   if (last <= 1) {
     // The built-in panel asked for: the local one when it alone is on the command line.
-    const int32_t asked = !FOVPanels[0].ovpInCommandLine && FOVPanels[1].ovpInCommandLine ? 1 : 0;
+    const int32_t asked = !panels[0].ovpInCommandLine && panels[1].ovpInCommandLine ? 1 : 0;
     if (asked != 0) FAccordion->OVPanelClose(0);
     FAccordion->OVPanelOpen(asked);
     FShared.FOVPanelIndex = asked;
@@ -133,7 +137,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   }
   FSettingPage->UpdateLowerPanelVisibility();
   for (int32_t i = 0; i < 2; ++i)
-    if (!FOVPanels[static_cast<size_t>(i)].ovpInCommandLine) FAccordion->OVPanelHide(i);
+    if (!panels[static_cast<size_t>(i)].ovpInCommandLine) FAccordion->OVPanelHide(i);
 
   FMainMenus->SetApplicationTitle();
   FAccordion->RecordFormHeight();
@@ -151,20 +155,21 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 }
 
 void TfmMain::FormDestroy() {
+  TOVPanelArray& panels = FAccordion->Get_OVPanels();
   FMainMenus->ClearActionMenuItems();
   FMainMenus->ClearPanelsMenuItems();
   FMainMenus->FreeRetiredMenuItems();
   FShared.FParamList.reset();
   FShared.FPAramListHints.reset();
   // The panel specifications go before the map that holds their documents.
-  for (TOVPanel& panel : FOVPanels) {
+  for (TOVPanel& panel : panels) {
     panel.ovpOrvanix = nullptr;  // never filled
     panel.ovpKeyDocs.clear();
     panel.ovpToolBarLabels.clear();
     panel.ovpToolBarButtons.clear();
     panel.ovpCustomPanelSpec.reset();
   }
-  FOVPanels.clear();
+  panels.clear();
   FShared.FOV.reset();
   FShared.FOVForCustomPanels.reset();
   FShared.FOVSetup.reset();
@@ -173,10 +178,10 @@ void TfmMain::FormDestroy() {
 
 void TfmMain::ScaleImages() {
   FShared.ImageList1.SetSize(S(16), S(16));
-  for (QTreeWidget* tree : {tviewOVBranch, tviewOVLocal, tviewDetail})
+  for (QTreeWidget* tree : {FBranchTrees->tviewOVBranch, FBranchTrees->tviewOVLocal, FDetailView->tviewDetail})
     tree->setIconSize(QSize(FShared.ImageList1.GetWidth(), FShared.ImageList1.GetHeight()));
-  const std::pair<QLabel*, QLabel*> arrows[] = {{imgArrowRight_OVLocal, imgArrowDown_OVLocal},
-                                                {imgArrowRight_OVRoot, imgArrowDown_OVRoot}};
+  const std::pair<QLabel*, QLabel*> arrows[] = {{FAccordion->imgArrowRight_OVLocal, FAccordion->imgArrowDown_OVLocal},
+                                                {FAccordion->imgArrowRight_OVRoot, FAccordion->imgArrowDown_OVRoot}};
   for (const auto& [right, down] : arrows)
     for (QLabel* arrow : {right, down}) arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
   FSettingPage->ScaleImages();
@@ -184,23 +189,24 @@ void TfmMain::ScaleImages() {
 }
 
 void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
-  FOVPanels.clear();
-  FOVPanels.push_back(NewPanelRecord(kSPanelOVConfiguration, FAccordion->BuiltInPanel(0, tviewOVBranch), 200));
-  FOVPanels.push_back(NewPanelRecord(kSPanelOVLocalKeybox, FAccordion->BuiltInPanel(1, tviewOVLocal), 200));
+  TOVPanelArray& panels = FAccordion->Get_OVPanels();
+  panels.clear();
+  panels.push_back(NewPanelRecord(kSPanelOVConfiguration, FAccordion->BuiltInPanel(0, FBranchTrees->tviewOVBranch), 200));
+  panels.push_back(NewPanelRecord(kSPanelOVLocalKeybox, FAccordion->BuiltInPanel(1, FBranchTrees->tviewOVLocal), 200));
 
   for (const String& argument : AArguments) {
-    if (SameText(argument, kSPanelOVConfiguration)) FOVPanels[0].ovpInCommandLine = true;
-    else if (SameText(argument, kSPanelOVLocalKeybox)) FOVPanels[1].ovpInCommandLine = true;
+    if (SameText(argument, kSPanelOVConfiguration)) panels[0].ovpInCommandLine = true;
+    else if (SameText(argument, kSPanelOVLocalKeybox)) panels[1].ovpInCommandLine = true;
     else FCustomPanels->AddCommandLineBranch(argument);
   }
   // Without an argument, or when none named a panel that loaded, the central panel is shown:
   // a window without any panel would leave nothing to work with.
-  const bool anyNamed = std::any_of(FOVPanels.begin(), FOVPanels.end(),
+  const bool anyNamed = std::any_of(panels.begin(), panels.end(),
                                     [](const TOVPanel& APanel) { return APanel.ovpInCommandLine; });
-  if (!anyNamed) FOVPanels[0].ovpInCommandLine = true;
+  if (!anyNamed) panels[0].ovpInCommandLine = true;
 
-  for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) FAccordion->InitOVPanel(i);
-  SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alClient);
+  for (int32_t i = 0; i < static_cast<int32_t>(panels.size()); ++i) FAccordion->InitOVPanel(i);
+  SetAlign(panels.back().ovpPanelMain, TAlign::alClient);
 }
 
 void TfmMain::RealignClient() {
@@ -240,8 +246,9 @@ void TfmMain::keyPressEvent(QKeyEvent* AEvent) {
 bool TfmMain::OrvanixEnvVarExists() { return FShared.FOVSetup->GetOrvanixEnvVarExists(); }
 
 QTreeWidget* TfmMain::ActiveTreeView() const {
-  if (FShared.FOVPanelIndex < 0 || FShared.FOVPanelIndex >= static_cast<int32_t>(FOVPanels.size())) return nullptr;
-  return FOVPanels[static_cast<size_t>(FShared.FOVPanelIndex)].ovpPanelTreeView;
+  const TOVPanelArray& panels = FAccordion->Get_OVPanels();
+  if (FShared.FOVPanelIndex < 0 || FShared.FOVPanelIndex >= static_cast<int32_t>(panels.size())) return nullptr;
+  return panels[static_cast<size_t>(FShared.FOVPanelIndex)].ovpPanelTreeView;
 }
 
 QTreeWidgetItem* TfmMain::ActiveTreeViewSelectedNode() const {

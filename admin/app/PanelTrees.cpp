@@ -8,7 +8,12 @@
 #include "admin/app/ControlEvents.h"
 #include "admin/app/MainWindow.h"
 #include "admin/app/SpeedButton.h"
+#include "admin/app/accordion/Accordion.h"
 #include "admin/app/branches/BranchTrees.h"
+#include "admin/app/custom/CustomPanels.h"
+#include "admin/app/detail/DetailView.h"
+#include "admin/app/menus/MainMenus.h"
+#include "admin/app/setting/SettingPage.h"
 #include "admin/controls/ControlTag.h"
 
 namespace vrd {
@@ -16,7 +21,7 @@ namespace vrd {
 void TfmMain::PopulateActiveTreeView() {
   // A custom panel's tree is rebuilt from its panel specification, its files reloaded.
   if (FShared.FOVPanelIndex > kLocalPanel) {
-    RefreshCustomPanelTree(FOVPanels, FShared.FOVPanelIndex, false);
+    FCustomPanels->RefreshCustomPanelTree(FAccordion->Get_OVPanels(), FShared.FOVPanelIndex, false);
     return;
   }
   FBranchTrees->RebuildActiveTree();
@@ -25,22 +30,22 @@ void TfmMain::PopulateActiveTreeView() {
 void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) {
   const int panel = static_cast<int>(GetControlTag(ATree));
   if (ANode == nullptr) {
-    ClearActionMenuItems();
-    FAutoEnterEditMode = false;
+    FMainMenus->ClearActionMenuItems();
+    FCustomPanels->ResetAutoEnterEditMode();
     // What the detail area shows belongs to the selection that has gone.
     if (panel == FShared.FOVPanelIndex) HideDetail();
     return;
   }
   if (panel != FShared.FOVPanelIndex) {
     FShared.FOVPanelIndex = panel;
-    paLower->setVisible(panel > kLocalPanel);
-    SetApplicationTitle();
+    FSettingPage->UpdateLowerPanelVisibility();
+    FMainMenus->SetApplicationTitle();
   }
-  ClearActionMenuItems();
-  FMenuTree = ATree;
+  FMainMenus->ClearActionMenuItems();
+  FMainMenus->SetMenuTree(ATree);
   // A custom panel's items come from its panel specification.
   if (panel > kLocalPanel) {
-    CustomPanelTreeViewChange(ANode);
+    FCustomPanels->CustomPanelTreeViewChange(ANode);
     return;
   }
   CentreDetailTitle();
@@ -48,7 +53,7 @@ void TfmMain::OVPanelTreeViewChange(QTreeWidget* ATree, QTreeWidgetItem* ANode) 
 }
 
 void TfmMain::OVPanelTreeViewMouseDown(QTreeWidget* ATree) {
-  if (FMenuTree != ATree && ATree->currentItem() != nullptr) OVPanelTreeViewEnter(ATree);
+  if (FMainMenus->MenuTree() != ATree && ATree->currentItem() != nullptr) OVPanelTreeViewEnter(ATree);
 }
 
 void TfmMain::WatchTreeMouseDown(QTreeWidget* ATree) {
@@ -63,32 +68,32 @@ void TfmMain::OVPanelTreeViewContextPopup(QTreeWidget* ATree, const QPoint& APos
   const QPoint globalPos = ATree->viewport()->mapToGlobal(APos);
   QTreeWidgetItem* node = ATree->itemAt(APos);
   if (node == nullptr) {
-    PopupMenu2->popup(globalPos);
+    FMainMenus->PopupMenu2->popup(globalPos);
     return;
   }
   ATree->setCurrentItem(node);
-  if (GetControlTag(ATree) <= kLocalPanel || !PopupMenu1->actions().isEmpty()) PopupMenu1->popup(globalPos);
+  if (GetControlTag(ATree) <= kLocalPanel || !FMainMenus->PopupMenu1->actions().isEmpty()) FMainMenus->PopupMenu1->popup(globalPos);
 }
 
 void TfmMain::OVPanelTreeViewEnter(QTreeWidget* ATree) {
   const int panel = static_cast<int>(GetControlTag(ATree));
-  if (panel != FShared.FOVPanelIndex && FShared.FOVPanelIndex >= 0 && FShared.FOVPanelIndex < static_cast<int>(FOVPanels.size())) {
-    QTreeWidget* previous = FOVPanels[FShared.FOVPanelIndex].ovpPanelTreeView;
-    if (previous != nullptr && previous->currentItem() != nullptr) previous->setCurrentItem(nullptr);
-  }
+  // The tree that was active gives up its selection.
+  if (QTreeWidget* previous = ActiveTreeView();
+      panel != FShared.FOVPanelIndex && previous != nullptr && previous->currentItem() != nullptr)
+    previous->setCurrentItem(nullptr);
   FShared.FOVPanelIndex = panel;
-  paLower->setVisible(panel > kLocalPanel);
-  SetApplicationTitle();
+  FSettingPage->UpdateLowerPanelVisibility();
+  FMainMenus->SetApplicationTitle();
   if (panel <= kLocalPanel) {
-    sbtEdit->hide();
-    paContext->hide();
+    FSettingPage->sbtEdit->hide();
+    FSettingPage->paContext->hide();
   }
   if (QTreeWidgetItem* node = ATree->currentItem()) OVPanelTreeViewChange(ATree, node);
 }
 
 void TfmMain::AddTreeActionItems(const TTreeActionItems& AItems) {
   for (const TTreeActionItem& item : AItems)
-    AddActionMenuItem(item.Caption, [this, action = item.Action](QAction*) { RunTreeAction(action); }, item.Enabled);
+    FMainMenus->AddActionMenuItem(item.Caption, [this, action = item.Action](QAction*) { RunTreeAction(action); }, item.Enabled);
 }
 
 void TfmMain::RunTreeAction(TTreeAction AAction) {
@@ -111,22 +116,22 @@ void TfmMain::RunTreeAction(TTreeAction AAction) {
     case taSelectLocalFolder: FBranchTrees->SelectLocalFolderClick(); break;
     case taEditSelectedFile: FBranchTrees->EditSelectedFileClick(); break;
     case taViewSelectedFile: FBranchTrees->ViewSelectedFileClick(); break;
-    case taEditGlobalSettings: EditGlobalSettingsClick(); break;
-    case taEditContext: EditContextClick(); break;
-    case taAddVariablesNode: AddVariablesNodeClick(); break;
-    case taAddKeyGroupsNode: AddKeyGroupsNodeClick(); break;
-    case taAddVarNode: AddVarNodeClick(); break;
-    case taEditNodeProperties: EditNodePropertiesClick(); break;
-    case taDeleteVariablesNode: DeleteVariablesNodeClick(); break;
-    case taDeleteVar: DeleteVarClick(); break;
-    case taAddKeyGroup: AddKeyGroupClick(); break;
-    case taDeleteKeyGroup: DeleteKeyGroupClick(); break;
-    case taAddKey2File: AddKey2FileClick(); break;
-    case taAddKey2Folder: AddKey2FolderClick(); break;
-    case taAddKey2Value: AddKey2ValueClick(); break;
-    case taEditKeyedFile: EditKeyedFileClick(); break;
-    case taViewKeyedFile: ViewKeyedFileClick(); break;
-    case taDeleteKeyEntry: DeleteKeyEntryClick(); break;
+    case taEditGlobalSettings: FDetailView->EditGlobalSettingsClick(); break;
+    case taEditContext: FDetailView->EditContextClick(); break;
+    case taAddVariablesNode: FDetailView->AddVariablesNodeClick(); break;
+    case taAddKeyGroupsNode: FDetailView->AddKeyGroupsNodeClick(); break;
+    case taAddVarNode: FDetailView->AddVarNodeClick(); break;
+    case taEditNodeProperties: FDetailView->EditNodePropertiesClick(); break;
+    case taDeleteVariablesNode: FDetailView->DeleteVariablesNodeClick(); break;
+    case taDeleteVar: FDetailView->DeleteVarClick(); break;
+    case taAddKeyGroup: FDetailView->AddKeyGroupClick(); break;
+    case taDeleteKeyGroup: FDetailView->DeleteKeyGroupClick(); break;
+    case taAddKey2File: FDetailView->AddKey2FileClick(); break;
+    case taAddKey2Folder: FDetailView->AddKey2FolderClick(); break;
+    case taAddKey2Value: FDetailView->AddKey2ValueClick(); break;
+    case taEditKeyedFile: FDetailView->EditKeyedFileClick(); break;
+    case taViewKeyedFile: FDetailView->ViewKeyedFileClick(); break;
+    case taDeleteKeyEntry: FDetailView->DeleteKeyEntryClick(); break;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "admin/app/MainWindow.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
+#include "admin/app/menus/MainMenus.h"
 #include "admin/controls/ParamsDialog.h"
 #include "admin/controls/ScreenMetrics.h"
 

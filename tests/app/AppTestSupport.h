@@ -15,6 +15,12 @@
 #include "admin/app/MessageBox.h"
 #include "admin/app/ShellActions.h"
 #include "admin/app/QtText.h"
+#include "admin/app/accordion/Accordion.h"
+#include "admin/app/branches/BranchTrees.h"
+#include "admin/app/custom/CustomPanels.h"
+#include "admin/app/detail/DetailView.h"
+#include "admin/app/menus/MainMenus.h"
+#include "admin/app/setting/SettingPage.h"
 
 namespace vrd {
 

@@ -17,6 +17,12 @@
 #include "TreeTestSupport.h"
 #include "UserInput.h"
 #include "admin/app/MainWindow.h"
+#include "admin/app/accordion/Accordion.h"
+#include "admin/app/branches/BranchTrees.h"
+#include "admin/app/custom/CustomPanels.h"
+#include "admin/app/detail/DetailView.h"
+#include "admin/app/menus/MainMenus.h"
+#include "admin/app/setting/SettingPage.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/ShellActions.h"
 

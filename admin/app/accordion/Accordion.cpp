@@ -469,6 +469,16 @@ void TAccordion::Splitter1Moved() {
 
 // ---- Splitter latch -------------------------------------------------------------------------
 
+void TAccordion::KeepSideRoom(int32_t ARoom) {
+  if (paLHS->isHidden()) return;
+  if (FSideWidth <= 0) FSideWidth = paLHS->width();
+  const int32_t room = paLHS->parentWidget()->width() - Splitter1->width() - ARoom;
+  const int32_t width = std::max(paLHS->minimumWidth(), std::min(FSideWidth, room));
+  if (width == paLHS->width()) return;
+  SetControlWidth(paLHS, width);
+  PositionSplitterLatch();
+}
+
 void TAccordion::PositionSplitterLatch() {
   imgSplitterLatch->move(Splitter1->x(), Splitter1->height() / 2 - 25);
   imgSplitterLatch->raise();

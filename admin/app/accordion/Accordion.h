@@ -51,8 +51,9 @@ class TAccordion {
   TOVPanelArray& Get_OVPanels() { return FOVPanels; }
   const TOVPanelArray& Get_OVPanels() const { return FOVPanels; }
   const int32_t& Get_OVPanelClosedHeight() const { return FOVPanelClosedHeight; }
-  // The width the side was given (0 until known).
-  int32_t& SideWidth() { return FSideWidth; }
+  // Narrows the side, down to its minimum, while the rest of its parent lacks ARoom beside the
+  // splitter, and widens it again, up to the width it was given, once the room is back.
+  void KeepSideRoom(int32_t ARoom);
   // The panel a title bar's control belongs to: its main panel's Tag.
   int32_t PanelIndexOfSender(const QWidget* Sender) const;
 

@@ -107,7 +107,6 @@ class TCustomPanels {
 
  private:
   friend struct TfmMainInspector;  // tests
-  friend class TfmMain;            // binds its forwarder to FAutoEnterEditMode; goes after the merge
 
   TOVPanelArray& OVPanels() const { return OnGetPanels(); }
   QTreeWidget* ActiveTreeView() const { return OnGetActiveTreeView(); }

@@ -99,7 +99,6 @@ class TMainMenus {
 
  private:
   friend struct TfmMainInspector;  // tests
-  friend class TfmMain;            // its forwarders, go after the merge
 
   void RetireMenuItems(std::vector<std::unique_ptr<QAction>>& AItems);
 

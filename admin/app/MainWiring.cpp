@@ -1,0 +1,164 @@
+// The wiring of the window's parts: what each asks of the rest of the window, answered by the
+// part that owns it or by the window itself.
+#include <QAction>
+#include <QFont>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+#include "admin/app/AlignPanel.h"
+#include "admin/app/ControlEvents.h"
+#include "admin/app/Guard.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/SpeedButton.h"
+#include "admin/app/Splitter.h"
+#include "admin/app/accordion/Accordion.h"
+#include "admin/app/branches/BranchTrees.h"
+#include "admin/app/custom/CustomPanels.h"
+#include "admin/app/detail/DetailView.h"
+#include "admin/app/menus/MainMenus.h"
+#include "admin/app/setting/SettingPage.h"
+#include "admin/controls/ControlTag.h"
+#include "admin/model/ScreenScaling.h"
+
+namespace vrd {
+
+void TfmMain::WireParts() {
+  TMainMenus& menus = *FMainMenus;
+  TAccordion& accordion = *FAccordion;
+  TBranchTrees& trees = *FBranchTrees;
+  TDetailView& detail = *FDetailView;
+  TCustomPanels& custom = *FCustomPanels;
+  TSettingPage& page = *FSettingPage;
+
+  // ---- Menus --------------------------------------------------------------------------------
+  menus.OnGetPanels = [&accordion]() -> TOVPanelArray& { return accordion.Get_OVPanels(); };
+  menus.OnPanelOpen = [&accordion](int32_t AIndex) { accordion.OVPanelOpen(AIndex); };
+  menus.OnPanelHide = [&accordion](int32_t AIndex) { accordion.OVPanelHide(AIndex); };
+  menus.OnDetailPanelToggleVisible = [&page](QAction* ASender) { page.DetailPanelToggleVisible(ASender); };
+  menus.OnSetFontSize = [&accordion](QAction* ASender) { accordion.SetFontSizeClick(ASender); };
+  menus.OnIncreaseFontSize = [&accordion] { accordion.IncreaseFontSize1Click(); };
+  menus.OnDecreaseFontSize = [&accordion] { accordion.DecreaseFontSize1Click(); };
+
+  // ---- Accordion ----------------------------------------------------------------------------
+  accordion.OnHideDetail = [this] { HideDetail(); };
+  accordion.OnCentreDetailTitle = [this] { CentreDetailTitle(); };
+  accordion.OnGetDetailTitleShown = [this] { return !paDetailTitle->isHidden(); };
+  accordion.OnShowDetailTitle = [this](bool AShown) { paDetailTitle->setVisible(AShown); };
+  accordion.OnPanelTreeViewChange = [this](QTreeWidget* ATree, QTreeWidgetItem* ANode) {
+    OVPanelTreeViewChange(ATree, ANode);
+  };
+  // The View > "Font" item of the new size is the one ticked.
+  accordion.OnFontSizeSet = [&menus](int32_t ASize) {
+    for (QAction* item : menus.FontSizeItems) item->setChecked(GetControlTag(item) == ASize);
+  };
+  accordion.OnShowNodeDetail = [&detail] { detail.ShowOVNodeDetail(); };
+
+  // ---- Branch and local-keybox trees --------------------------------------------------------
+  trees.OnGetActiveTreeView = [this] { return ActiveTreeView(); };
+  trees.OnPopulateActiveTreeView = [this] { PopulateActiveTreeView(); };
+  trees.OnKeyboxLocationOfSelection = [&detail] { return detail.KeyboxLocationOfSelection(); };
+  trees.OnAddTreeActionItems = [this](const TTreeActionItems& AItems) { AddTreeActionItems(AItems); };
+  trees.OnShowNodeDetail = [&detail] { detail.ShowOVNodeDetail(); };
+  trees.OnTreeChange = [this](QTreeWidget* ATree, QTreeWidgetItem* ANode) { OVPanelTreeViewChange(ATree, ANode); };
+  trees.OnTreeContextPopup = [this](QTreeWidget* ATree, const QPoint& APos) { OVPanelTreeViewContextPopup(ATree, APos); };
+  trees.OnTreeEnter = [this](QTreeWidget* ATree) { OVPanelTreeViewEnter(ATree); };
+
+  // ---- Detail tree --------------------------------------------------------------------------
+  detail.OnShowCustomDetail = [this, &page] {
+    paDetailTitle->hide();
+    page.DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+  };
+  detail.OnShowTreeDetail = [this, &page] {
+    paDetailTitle->show();
+    page.paSequence->hide();
+  };
+  detail.OnSetDetailTitle = [this](const String& ATitle) {
+    laDetailTitle->setText(QString::fromStdU16String(ATitle + u" "));
+    CentreDetailTitle();
+  };
+  detail.OnGetSelectedNode = [this] { return ActiveTreeViewSelectedNode(); };
+  detail.OnGetNodeFolder = [&trees](const QTreeWidgetItem* ANode) { return trees.TreeNodeFolder(ANode); };
+  detail.OnPopulateActiveTree = [this] { PopulateActiveTreeView(); };
+  detail.OnDetailMenuItems = [this, &menus, &detail](const TTreeActionItems& AItems) {
+    menus.ClearActionMenuItems();
+    AddTreeActionItems(AItems);
+    menus.SetMenuTree(detail.tviewDetail);
+  };
+  detail.OnPopupMenu = [&menus](const QPoint& AGlobalPos) { menus.PopupMenu1->popup(AGlobalPos); };
+
+  // ---- Custom panels ------------------------------------------------------------------------
+  custom.OnGetPanels = [&accordion]() -> TOVPanelArray& { return accordion.Get_OVPanels(); };
+  custom.OnCreatePanelParts = [&accordion](const QString& ASuffix) { return accordion.CreateBuiltInPanel(ASuffix); };
+  custom.OnGetClosedHeight = [&accordion] { return accordion.Get_OVPanelClosedHeight(); };
+  custom.OnWireTree = [this](QTreeWidget* tree) {
+    connect(tree, &QTreeWidget::currentItemChanged, this,
+            Guard([this, tree](QTreeWidgetItem* ANode, QTreeWidgetItem*) { OVPanelTreeViewChange(tree, ANode); }));
+    connect(tree, &QTreeWidget::customContextMenuRequested, this,
+            Guard([this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); }));
+    TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
+    WatchTreeMouseDown(tree);
+  };
+  custom.OnGetActiveTreeView = [this] { return ActiveTreeView(); };
+  custom.OnTreeViewChange = [this](QTreeWidget* ATree, QTreeWidgetItem* ANode) { OVPanelTreeViewChange(ATree, ANode); };
+  // The detail panels ticked in View > "Setting Detail" come back with the recovered panel.
+  custom.OnPanelRecovered = [&menus, &page] {
+    TOVPanelArray& detailPanels = page.DetailPanels();
+    const QList<QAction*> items = menus.SettingDetail1->actions();
+    for (size_t i = 1; i < detailPanels.size(); ++i)
+      if (static_cast<qsizetype>(i - 1) < items.size() && items[static_cast<qsizetype>(i - 1)]->isChecked())
+        detailPanels[i].ovpUnHideRequired = true;
+  };
+  custom.OnResetDetailTitle = [this] { ResetDetailTitle(); };
+  custom.OnAddActionMenuItem = [&menus](const String& ACaption, TCustomPanels::TMenuClickEvent AOnClick,
+                                        bool AEnabled) { menus.AddActionMenuItem(ACaption, std::move(AOnClick), AEnabled); };
+  custom.OnEnableActionMenuItems = [&menus](const std::vector<bool>& AEnabled) {
+    if (AEnabled.size() != menus.ActionMenuItemCount()) return;
+    for (size_t i = 0; i < AEnabled.size(); ++i) menus.EnableActionMenuItem(i, AEnabled[i]);
+  };
+  custom.OnShowNodeDetail = [&detail] { detail.ShowOVNodeDetail(); };
+  custom.OnStartAddMode = [&page] {
+    if (!page.sbtEdit->isHidden()) page.MaintainCustomDetail(page.sbtEdit, TCustomDetailMode::cdmAdd);
+  };
+
+  // ---- Setting page -------------------------------------------------------------------------
+  page.OnHideDetail = [this] { HideDetail(); };
+  page.OnUnHideDetail = [this](bool AllowDetailPanels) { UnHideDetail(AllowDetailPanels); };
+  page.OnActiveTreeView = [this] { return ActiveTreeView(); };
+  page.OnSelectedCpsNode = [&custom] { return custom.SelectedCpsNode(); };
+  page.OnGetPanels = [&accordion]() -> const TOVPanelArray& { return accordion.Get_OVPanels(); };
+  page.OnGetPanelClosedHeight = [&accordion] { return accordion.Get_OVPanelClosedHeight(); };
+  page.OnPanelLinkClick = [&custom](QWidget* Sender) { custom.PanelLinkClick(Sender); };
+  page.OnRefreshActiveTreeView = [&custom] { custom.RefreshActiveTreeView(); };
+  page.OnSelectNodeByCaptionXPath = [this, &custom](const String& APath) {
+    custom.SelectNodeByCaptionXPath(ActiveTreeView(), APath, true);
+  };
+  page.OnRefreshCustomMenuStates = [&custom] { custom.RefreshCustomMenuStates(); };
+  page.OnEnableMenus = [this, &menus](bool AEnabled) {
+    for (QAction* item : menuBar()->actions()) item->setEnabled(AEnabled);
+    // An Action menu without items stays disabled.
+    if (AEnabled) menus.EnableActionMenuTitle();
+  };
+  page.OnEnableLHS = [&accordion](bool AEnabled) { accordion.paLHS->setEnabled(AEnabled); };
+  page.OnClearDetailTitle = [this] { laDetailTitle->clear(); };
+  page.OnKeepSideRoom = [&accordion](int32_t ARoom) { accordion.KeepSideRoom(ARoom); };
+  page.OnDetailSideMinWidth = [this, &accordion](int32_t AWidth) {
+    setMinimumWidth(accordion.paLHS->minimumWidth() + accordion.Splitter1->width() + AWidth);
+  };
+  page.OnDetailPanelVisible = [&menus](int32_t Index, bool AVisible) {
+    menus.SettingDetail1->actions()[Index - 1]->setChecked(AVisible);
+  };
+  accordion.Splitter1->RoomToKeep = [&page] { return page.DetailSideMinWidth(); };
+}
+
+void TfmMain::ResetDetailTitle() {
+  QFont font = laDetailTitle->font();
+  font.setBold(true);
+  font.setPointSize(14);
+  laDetailTitle->setFont(font);
+  laDetailTitle->clear();
+  laDetailTitle->move(ScaleForDpi(28), laDetailTitle->y());
+}
+
+}  // namespace vrd
