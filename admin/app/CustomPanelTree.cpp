@@ -5,7 +5,7 @@
 
 #include "Source/xml/WideXml.h"
 #include "admin/app/QtText.h"
-#include "admin/app/XmlNodeEntry.h"
+#include "admin/app/custom/XmlNodeEntry.h"
 #include "admin/model/PanelNode.h"
 #include "platform/Exceptions.h"
 

@@ -8,7 +8,7 @@
 #include "../map/MapFixture.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "TreeTestSupport.h"
-#include "admin/app/DetailTree.h"
+#include "admin/app/detail/DetailTree.h"
 
 namespace vrd {
 namespace {

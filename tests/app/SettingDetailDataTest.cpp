@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../model/PanelSpecFixture.h"
-#include "admin/app/SettingDetailData.h"
-#include "admin/app/SettingPageRules.h"
+#include "admin/app/setting/SettingDetailData.h"
+#include "admin/app/setting/SettingPageRules.h"
 #include "admin/model/TagListKeyValues.h"
 
 namespace vrd {

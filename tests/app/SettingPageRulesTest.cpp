@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "admin/app/SettingPageMessages.h"
-#include "admin/app/SettingPageRules.h"
+#include "admin/app/setting/SettingPageRules.h"
 #include "admin/model/ConfigSetting.h"
 #include "admin/model/CustomPanelSpec.h"
 #include "admin/model/PanelNode.h"

@@ -18,7 +18,7 @@
 #include "AppTestSupport.h"
 #include "UserInput.h"
 #include "admin/app/SettingPageMessages.h"
-#include "admin/app/SettingPageRules.h"
+#include "admin/app/setting/SettingPageRules.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/controls/ButtonedEdit.h"

@@ -1,4 +1,4 @@
-#include "admin/app/XmlNodeEntry.h"
+#include "admin/app/custom/XmlNodeEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "admin/app/XmlNodeQueries.h"
+#include "admin/app/custom/XmlNodeQueries.h"
 
 #include <gtest/gtest.h>
 

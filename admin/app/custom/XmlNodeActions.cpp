@@ -2,14 +2,14 @@
 // selection of a node by its caption path.
 #include <QTreeWidget>
 
-#include "admin/app/CustomPanelMessages.h"
+#include "admin/app/custom/CustomPanelMessages.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/WindowShared.h"
 #include "admin/app/custom/CustomPanels.h"
 #include "admin/app/TreePrompts.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
-#include "admin/app/XmlNodeEntry.h"
+#include "admin/app/custom/XmlNodeEntry.h"
 #include "admin/controls/ParamsDialog.h"
 #include "admin/model/PanelNode.h"
 

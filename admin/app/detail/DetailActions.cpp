@@ -7,7 +7,7 @@
 #include "Source/map/OrvanixSetup.h"
 #include "Source/map/XPath.h"
 #include "admin/app/BranchTree.h"
-#include "admin/app/DetailTree.h"
+#include "admin/app/detail/DetailTree.h"
 #include "admin/app/detail/DetailView.h"
 #include "admin/app/ShellActions.h"
 #include "admin/app/SettingSave.h"

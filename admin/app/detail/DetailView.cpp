@@ -9,7 +9,7 @@
 #include "Source/map/OrvanixSetup.h"
 #include "admin/app/AlignPanel.h"
 #include "admin/app/BranchTree.h"
-#include "admin/app/DetailTree.h"
+#include "admin/app/detail/DetailTree.h"
 #include "admin/app/Guard.h"
 #include "admin/app/TreeTexts.h"
 #include "admin/app/TreeViews.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "admin/app/NodeSpecs.h"
+#include "admin/app/detail/NodeSpecs.h"
 #include "admin/app/TreeActionItems.h"
 #include "platform/Strings.h"
 

@@ -18,7 +18,7 @@
 #include "admin/app/QtText.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/SettingPageMessages.h"
-#include "admin/app/SettingPageRules.h"
+#include "admin/app/setting/SettingPageRules.h"
 #include "admin/app/SettingSave.h"
 #include "admin/controls/ButtonedComboBox.h"
 #include "admin/model/TagListKeyValues.h"

@@ -24,7 +24,7 @@
 #include "admin/app/SpeedButton.h"
 #include "admin/app/QtText.h"
 #include "admin/app/SettingPageMessages.h"
-#include "admin/app/SettingPageRules.h"
+#include "admin/app/setting/SettingPageRules.h"
 #include "admin/app/TreeViews.h"
 #include "admin/controls/ButtonedEdit.h"
 #include "admin/controls/ButtonedMemo.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Source/map/KeyedDetail.h"
-#include "admin/app/NodeSpecs.h"
+#include "admin/app/detail/NodeSpecs.h"
 #include "admin/app/TreeActionItems.h"
 #include "platform/Strings.h"
 

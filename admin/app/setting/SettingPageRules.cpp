@@ -1,4 +1,4 @@
-#include "admin/app/SettingPageRules.h"
+#include "admin/app/setting/SettingPageRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "admin/app/XmlNodeEntry.h"
+#include "admin/app/custom/XmlNodeEntry.h"
 
 #include <functional>
 
 #include "Source/map/OrvaneErrors.h"
 #include "Source/map/OrvaneXmlDoc.h"
-#include "admin/app/CustomPanelMessages.h"
+#include "admin/app/custom/CustomPanelMessages.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/SettingSave.h"
-#include "admin/app/XmlNodeQueries.h"
+#include "admin/app/custom/XmlNodeQueries.h"
 #include "admin/model/ConfigSetting.h"
 #include "admin/model/PanelNode.h"
 #include "platform/Format.h"

@@ -1,9 +1,9 @@
-#include "admin/app/SettingDetailData.h"
+#include "admin/app/setting/SettingDetailData.h"
 
 #include "Source/map/OrvaneXmlDoc.h"
 #include "admin/app/AppMessages.h"
 #include "admin/app/SettingPageMessages.h"
-#include "admin/app/SettingPageRules.h"
+#include "admin/app/setting/SettingPageRules.h"
 #include "admin/model/ConfigGroup.h"
 #include "admin/model/ConfigSetting.h"
 #include "admin/model/ModelMessages.h"

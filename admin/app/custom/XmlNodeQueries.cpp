@@ -1,10 +1,10 @@
-#include "admin/app/XmlNodeQueries.h"
+#include "admin/app/custom/XmlNodeQueries.h"
 
 #include <vector>
 
 #include "Source/map/MapMessages.h"
 #include "Source/map/OrvaneXmlDoc.h"
-#include "admin/app/CustomPanelMessages.h"
+#include "admin/app/custom/CustomPanelMessages.h"
 #include "platform/Format.h"
 
 namespace vrd {

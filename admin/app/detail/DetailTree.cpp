@@ -1,4 +1,4 @@
-#include "admin/app/DetailTree.h"
+#include "admin/app/detail/DetailTree.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
