@@ -91,7 +91,7 @@ class TSettingPage {
   // The View > "Setting Detail" item of detail panel Index checked as the panel is visible.
   std::function<void(int32_t Index, bool AVisible)> OnDetailPanelVisible;
 
-  // ---- Creation (SettingPage.cpp is the page, WireSettingPage.cpp its wiring) ------------
+  // ---- Creation -------------------------------------------------------------------------------
   // The controls of the detail title (ADetailTitle's children, before its title label), and
   // the page and the detail panels (children of ASide).
   void CreateTitleControls(TPanel* ADetailTitle);
