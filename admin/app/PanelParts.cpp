@@ -10,6 +10,7 @@
 #include "admin/app/Pictures.h"
 #include "admin/app/QtText.h"
 #include "admin/app/SpeedButton.h"
+#include "admin/controls/ControlTag.h"
 #include "admin/model/ScreenScaling.h"
 
 namespace vrd {
@@ -135,6 +136,10 @@ void UnderlineTitle(const TOVPanel& APanel, bool AUnderline) {
 
 void SetTreeTabStop(const TOVPanel& APanel, bool ATabStop) {
   if (APanel.ovpPanelTreeView != nullptr) APanel.ovpPanelTreeView->setFocusPolicy(ATabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+int32_t PanelIndexOfSender(const QWidget* Sender) {
+  return static_cast<int32_t>(GetControlTag(Sender->parentWidget()->parentWidget()));
 }
 
 void SetPanelHeight(TOVPanel& APanel, int32_t AHeight) {

@@ -62,6 +62,8 @@ TOVPanel NewPanelRecord(const String& AName, const TPanelParts& AParts, int32_t 
 void ShowPanelOpen(const TOVPanel& APanel, bool AOpen);
 void UnderlineTitle(const TOVPanel& APanel, bool AUnderline);
 void SetTreeTabStop(const TOVPanel& APanel, bool ATabStop);
+// The index of the panel whose title bar holds Sender: its main panel's Tag.
+int32_t PanelIndexOfSender(const QWidget* Sender);
 // The panel's height, remembered as its last open height.
 void SetPanelHeight(TOVPanel& APanel, int32_t AHeight);
 

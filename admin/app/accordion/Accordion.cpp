@@ -153,10 +153,6 @@ void TAccordion::WireTitleBar(const TOVPanel& APanel) {
 
 // ---- Quantities -----------------------------------------------------------------------------
 
-int32_t TAccordion::PanelIndexOfSender(const QWidget* Sender) const {
-  return static_cast<int32_t>(GetControlTag(Sender->parentWidget()->parentWidget()));
-}
-
 int32_t TAccordion::SumOfPanelHeights() const {
   int32_t sum = 0;
   for (const TOVPanel& panel : FOVPanels) sum += panel.ovpHeight;

@@ -54,8 +54,6 @@ class TAccordion {
   // Narrows the side, down to its minimum, while the rest of its parent lacks ARoom beside the
   // splitter, and widens it again, up to the width it was given, once the room is back.
   void KeepSideRoom(int32_t ARoom);
-  // The panel a title bar's control belongs to: its main panel's Tag.
-  int32_t PanelIndexOfSender(const QWidget* Sender) const;
 
   // ---- Left-hand panels -----------------------------------------------------------------------
   int32_t NextOpenPanelDown(int32_t I) const;

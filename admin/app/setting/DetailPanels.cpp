@@ -22,11 +22,6 @@ constexpr int32_t kHints = 1;
 constexpr int32_t kConfigSource = 3;
 constexpr int32_t kOverrides = 4;
 
-// The index of the panel whose title bar holds Sender.
-int32_t PanelIndexOfSender(const QWidget* Sender) {
-  return static_cast<int32_t>(GetControlTag(Sender->parentWidget()->parentWidget()));
-}
-
 }  // namespace
 
 bool TSettingPage::AnySettingDetailPanelOpen() const {
