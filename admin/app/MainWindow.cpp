@@ -26,6 +26,7 @@
 #include "admin/app/QtText.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/app/Splitter.h"
+#include "admin/app/TreeViews.h"
 #include "admin/app/accordion/Accordion.h"
 #include "admin/app/branches/BranchTrees.h"
 #include "admin/app/custom/CustomPanels.h"
@@ -252,8 +253,7 @@ QTreeWidget* TfmMain::ActiveTreeView() const {
 }
 
 QTreeWidgetItem* TfmMain::ActiveTreeViewSelectedNode() const {
-  QTreeWidget* tree = ActiveTreeView();
-  return tree != nullptr ? tree->currentItem() : nullptr;
+  return SelectedNodeOf(ActiveTreeView());
 }
 
 void TfmMain::HideDetail() {

@@ -11,4 +11,9 @@ namespace vrd {
 // the selection keeps its colour while the tree has no focus.
 void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSelectionVisible);
 
+// The selected node of ATree; null when there is no tree or no selection.
+inline QTreeWidgetItem* SelectedNodeOf(const QTreeWidget* ATree) {
+  return ATree != nullptr ? ATree->currentItem() : nullptr;
+}
+
 }  // namespace vrd

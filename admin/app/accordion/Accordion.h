@@ -50,7 +50,7 @@ class TAccordion {
 
   TOVPanelArray& Get_OVPanels() { return FOVPanels; }
   const TOVPanelArray& Get_OVPanels() const { return FOVPanels; }
-  const int32_t& Get_OVPanelClosedHeight() const { return FOVPanelClosedHeight; }
+  int32_t Get_OVPanelClosedHeight() const { return FOVPanelClosedHeight; }
   // Narrows the side, down to its minimum, while the rest of its parent lacks ARoom beside the
   // splitter, and widens it again, up to the width it was given, once the room is back.
   void KeepSideRoom(int32_t ARoom);

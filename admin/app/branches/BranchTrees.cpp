@@ -10,6 +10,7 @@
 #include "admin/app/Guard.h"
 #include "admin/app/QtText.h"
 #include "admin/app/TreeTexts.h"
+#include "admin/app/TreeViews.h"
 #include "admin/controls/ControlTag.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
@@ -42,8 +43,7 @@ void TBranchTrees::ConnectTrees() {
 }
 
 QTreeWidgetItem* TBranchTrees::ActiveTreeViewSelectedNode() const {
-  QTreeWidget* tree = ActiveTreeView();
-  return tree != nullptr ? tree->currentItem() : nullptr;
+  return SelectedNodeOf(ActiveTreeView());
 }
 
 String TBranchTrees::ActivePanelRootFolder() { return PanelRootFolder(FShared.FOVPanelIndex); }

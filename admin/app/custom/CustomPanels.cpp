@@ -16,6 +16,7 @@
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
 #include "admin/app/ShellActions.h"
+#include "admin/app/TreeViews.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/model/ConfigGroup.h"
 #include "admin/model/CustomPanelSpec.h"
@@ -117,8 +118,7 @@ void TCustomPanels::LoadDynamicConfig(TcpsNode* cpsNode, QTreeWidgetItem* tNode)
 }
 
 QTreeWidgetItem* TCustomPanels::ActiveTreeViewSelectedNode() const {
-  QTreeWidget* tree = ActiveTreeView();
-  return tree != nullptr ? tree->currentItem() : nullptr;
+  return SelectedNodeOf(ActiveTreeView());
 }
 
 TcpsNode* TCustomPanels::SelectedCpsNode() const { return CpsNodeOf(ActiveTreeViewSelectedNode()); }

@@ -1,6 +1,6 @@
 #pragma once
 // The custom panels of the left-hand side: each is made from the panel specification of a
-// branch named on the command line, its tree built from that specification and refreshed
+// branch named on the command line, its tree built from that panel file and refreshed
 // from its configuration files. A selected node fills the Action menu with its entries, whose
 // handlers are here too: the refresh, expanding and collapsing, the files handed to the
 // desktop and the actions that add, duplicate, rename or delete an XML node. The panel

@@ -1010,8 +1010,7 @@ void TSettingPage::WireDetailTitleBar(const TOVPanel& APanel) {
 // ---- The page shown and hidden in the detail area -----------------------------------------
 
 QTreeWidgetItem* TSettingPage::ActiveTreeViewSelectedNode() const {
-  QTreeWidget* tree = OnActiveTreeView();
-  return tree != nullptr ? tree->currentItem() : nullptr;
+  return SelectedNodeOf(OnActiveTreeView());
 }
 
 void TSettingPage::LeaveChangeMode() {
@@ -1032,10 +1031,7 @@ void TSettingPage::HidePage() {
 
 void TSettingPage::UnHidePage(bool AllowDetailPanels) {
   if (AllowDetailPanels) {
-    int32_t height = 0;
-    for (const TOVPanel& panel : FDetailPanels)
-      if (panel.ovpVisible) height += panel.ovpPanelMain->height();
-    SetControlHeight(paLower, height);
+    UpdateLowerPanelHeight();
     paLower->show();
     paExtra_Properties->show();
     paExtraLower_Properties->show();

@@ -65,7 +65,7 @@ class TSettingPage {
   std::function<QTreeWidget*()> OnActiveTreeView;
   // The selected node of the active custom panel; null when none.
   std::function<TcpsNode*()> OnSelectedCpsNode;
-  // The left-hand panels (the information page's specification, which is open, which has the focus).
+  // The left-hand panels (the information page's panel file, which is open, which has the focus).
   std::function<const TOVPanelArray&()> OnGetPanels;
   // The height of a closed panel: its title bar.
   std::function<int32_t()> OnGetPanelClosedHeight;
