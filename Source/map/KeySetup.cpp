@@ -49,6 +49,28 @@ TXPathParts KeyPath(const String& KeyGroupName, TOrvaneKeyType KeyType, const St
   return parts;
 }
 
+// The entry of AKeys of that element (ignoring case) whose name, context and user name are
+// these; null when there is none.
+const TWideXmlNode* TwinEntry(const TWideXmlNode& AKeys, const String& AElement, const String& AName,
+                              const String& AContext, const String& AUserName) {
+  for (int i = 0; i < AKeys.GetNodeCount(); ++i) {
+    const TWideXmlNode* entry = AKeys.GetNodesW(i);
+    if (!SameText(entry->GetName(), AElement)) continue;
+    if (entry->GetAttributeByName(kSNameAttribute) == AName &&
+        entry->GetAttributeByName(kSContextAttribute) == AContext &&
+        entry->GetAttributeByName(kSUserNameAttribute) == AUserName)
+      return entry;
+  }
+  return nullptr;
+}
+
+String EntrySuffix(const String& AContext, const String& AUserName) {
+  String suffix;
+  if (!AContext.empty()) suffix += Format(kSEntryContext, {AContext});
+  if (!AUserName.empty()) suffix += Format(kSEntryUserName, {AUserName});
+  return suffix;
+}
+
 }  // namespace
 
 void TOrvanixSetup::AddPrefix(TKeyboxLocation KeyboxLocation, const char16_t* Operation) {
@@ -155,6 +177,14 @@ bool TOrvanixSetup::SaveKeyEx(TKeyboxLocation KeyboxLocation, const String& KeyG
                          KeyValue);
 }
 
+bool TOrvanixSetup::AddKeyEx(TKeyboxLocation KeyboxLocation, const String& KeyGroupName, TOrvaneKeyType KeyType,
+                             const String& KeyName, const String& Context, const String& UserName,
+                             const String& KeyValue) {
+  FLastError.clear();
+  return SaveKeyInternal(KeyboxLocation, kSMethodAddKeyEx, KeyGroupName, KeyType, KeyName, Context, UserName,
+                         KeyValue, true);
+}
+
 bool TOrvanixSetup::DeleteKey(TKeyboxLocation KeyboxLocation, const String& KeyGroupName, TOrvaneKeyType KeyType,
                               const String& KeyName) {
   FLastError.clear();
@@ -194,7 +224,8 @@ bool TOrvanixSetup::RefuseUnsavable(TKeyboxLocation KeyboxLocation, const char16
 
 bool TOrvanixSetup::SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation,
                                     const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
-                                    const String& Context, const String& UserName, const String& KeyValue) {
+                                    const String& Context, const String& UserName, const String& KeyValue,
+                                    bool AsNew) {
   if (RefuseBadNames(KeyboxLocation, Operation, &KeyGroupName, &KeyName, nullptr) ||
       RefuseUnsavable(KeyboxLocation, Operation,
                       {{kSTextKeyGroupName, KeyGroupName},
@@ -203,6 +234,27 @@ bool TOrvanixSetup::SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16
                        {kSTextUserName, UserName},
                        {kSTextKeyValue, KeyValue}}))
     return false;
+  if (AsNew)
+    return ChangeKeybox(KeyboxLocation, Operation, [&](TOrvaneXmlDoc& Doc) {
+      TXPathParts keysPath = KeyGroupPath(KeyGroupName);
+      keysPath.emplace_back(kSKeysElement);
+      TWideXmlNode* keys = Doc.ONode(nullptr, keysPath, TContextUsage::cxNone, true);
+      if (keys == nullptr) {
+        FLastError = Doc.GetLastError();
+        return false;
+      }
+      const String element = KeyElement(KeyType);
+      if (TwinEntry(*keys, element, KeyName, Context, UserName) != nullptr) {
+        FLastError = Format(kSKeyEntryExists, {element, KeyName, EntrySuffix(Context, UserName)});
+        return false;
+      }
+      TWideXmlNode* key = keys->NodeNew(element);
+      key->SetAttributeByName(kSNameAttribute, KeyName);
+      if (!Context.empty()) key->SetAttributeByName(kSContextAttribute, Context);
+      if (!UserName.empty()) key->SetAttributeByName(kSUserNameAttribute, UserName);
+      key->SetAttributeByName(KeyValueAttribute(KeyType), KeyValue);
+      return true;
+    });
   return ChangeKeybox(KeyboxLocation, Operation, [&](TOrvaneXmlDoc& Doc) {
     if (Doc.ONodeAttrSave(nullptr, KeyPath(KeyGroupName, KeyType, KeyName, Context, UserName),
                           TContextUsage::cxNone, TVariant(KeyValue), KeyValueAttribute(KeyType), true))

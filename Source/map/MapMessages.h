@@ -192,6 +192,10 @@ inline constexpr char16_t kSTempKeyDesc[] = u"TempKey[]";
 inline constexpr char16_t kSTempKeyDescStart[] = u"TempKey[";
 inline constexpr char16_t kSKeyedFileNameRequired[] = u"KeyedFileName is required for method \"%s\"";
 inline constexpr char16_t kSKeyAlreadyExists[] = u"Key already exists";
+// An entry added beside its twin: the element, the key's name and its context and user name.
+inline constexpr char16_t kSKeyEntryExists[] = u"%s \"%s\"%s already exists";
+inline constexpr char16_t kSEntryContext[] = u" context=\"%s\"";
+inline constexpr char16_t kSEntryUserName[] = u" username=\"%s\"";
 inline constexpr char16_t kSErrorAddingKey[] = u"Error adding key: \r\n";
 inline constexpr char16_t kSUnableToCreateFolders[] = u"unable to create folders in path - ";
 inline constexpr char16_t kSIndexOutOfRange[] = u"Index value '%d' for %s is out of range";
@@ -290,6 +294,7 @@ inline constexpr char16_t kSMethodSaveKeyGroup[] = u"SaveKeyGroup";
 inline constexpr char16_t kSMethodDeleteKeyGroup[] = u"DeleteKeyGroup";
 inline constexpr char16_t kSMethodSaveKey[] = u"SaveKey";
 inline constexpr char16_t kSMethodSaveKeyEx[] = u"SaveKeyEx";
+inline constexpr char16_t kSMethodAddKeyEx[] = u"AddKeyEx";
 inline constexpr char16_t kSMethodDeleteKey[] = u"DeleteKey";
 inline constexpr char16_t kSMethodDeleteKeyEx[] = u"DeleteKeyEx";
 inline constexpr char16_t kSMethodSaveKeyboxVarDelimiters[] = u"SaveKeyboxVarDelimiters";

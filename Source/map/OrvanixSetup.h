@@ -84,6 +84,10 @@ class TOrvanixSetup : public TComponent {
                const String& KeyName, const String& KeyValue);
   bool SaveKeyEx(TKeyboxLocation KeyboxLocation, const String& KeyGroupName, TOrvaneKeyType KeyType,
                  const String& KeyName, const String& Context, const String& UserName, const String& KeyValue);
+  // A new entry of the key, as SaveKeyEx writes it; refused, with nothing written, when the
+  // group holds an entry of that type whose name, context and user name are these already.
+  bool AddKeyEx(TKeyboxLocation KeyboxLocation, const String& KeyGroupName, TOrvaneKeyType KeyType,
+                const String& KeyName, const String& Context, const String& UserName, const String& KeyValue);
   // A key that is not there is no error.
   bool DeleteKey(TKeyboxLocation KeyboxLocation, const String& KeyGroupName, TOrvaneKeyType KeyType,
                  const String& KeyName);
@@ -157,7 +161,7 @@ class TOrvanixSetup : public TComponent {
                        std::initializer_list<TSavedText> Texts);
   bool SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String& KeyGroupName,
                        TOrvaneKeyType KeyType, const String& KeyName, const String& Context,
-                       const String& UserName, const String& KeyValue);
+                       const String& UserName, const String& KeyValue, bool AsNew = false);
   bool DeleteKeyInternal(TKeyboxLocation KeyboxLocation, const char16_t* Operation, const String& KeyGroupName,
                          TOrvaneKeyType KeyType, const String& KeyName, const String& Context,
                          const String& UserName);

@@ -98,7 +98,15 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   resize(width(), S(724));
   FSettingPage->PlaceTitleButtons();
-  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  // Centred on the screen, and never larger than its free area: a large font or a scaled
+  // screen would otherwise put the menus and the title bar out of reach.
+  if (const QScreen* screen = this->screen()) {
+    const QRect room = screen->availableGeometry();
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    QRect place(QPoint(), size());
+    place.moveCenter(room.center());
+    move(std::max(place.left(), room.left()), std::max(place.top(), room.top()));
+  }
   RealignClient();
 
   FShared.FOVSetup = std::make_unique<TOrvanixSetup>(nullptr);

@@ -38,6 +38,9 @@ inline constexpr char16_t kSValueNotAnInteger[] = u"%s: \"%s\" is not a whole nu
 inline constexpr char16_t kSValueNotMatchingMask[] = u"%s: \"%s\" does not match the pattern \"%s\"";
 inline constexpr char16_t kSMaskUnusable[] = u"%s: the pattern \"%s\" cannot be used: %s";
 inline constexpr char16_t kSNothingSaved[] = u"Nothing has been saved: correct the value and save again.";
+// After a save that failed while writing: what was not written is still on the page.
+inline constexpr char16_t kSUnsavedRowsKept[] =
+    u"The changes not saved are still shown in Change mode: Save again once the cause is mended, or Cancel them.";
 inline constexpr char16_t kSUnableToCancelAdd[] =
     u"Unable to cancel Add- Config File has been changed by another process.";
 // The parameter dialog that asks for a new context.

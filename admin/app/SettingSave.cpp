@@ -45,14 +45,17 @@ void PerformRowAction(const TSettingSaveRow& ARow) {
 }
 
 // Begins the update of ADoc; a failure or a reload leaves none open and appends its message.
-void BeginDocUpdate(TOrvaneXmlDoc& ADoc, String& AMessages, const char16_t* AReloadMessage) {
+// True when the file was reloaded because another process changed it.
+bool BeginDocUpdate(TOrvaneXmlDoc& ADoc, String& AMessages, const char16_t* AReloadMessage) {
   bool reloaded = false;
   if (!ADoc.BeginUpdate(reloaded)) {
     AppendSaveError(AMessages, ADoc.GetLastError());
   } else if (reloaded) {
     AppendSaveError(AMessages, AReloadMessage);
     ADoc.CancelUpdate();
+    return true;
   }
+  return false;
 }
 
 void EndDocUpdate(TOrvaneXmlDoc& ADoc, String& AMessages) {
@@ -136,28 +139,37 @@ void AppendSaveError(String& AMessages, const String& AMessage) {
   AMessages += AMessage;
 }
 
-String SaveSettingRows(const std::vector<TSettingSaveRow>& ARows) {
+String SaveSettingRows(const std::vector<TSettingSaveRow>& ARows, TSaveOutcome* AOutcome) {
+  TSaveOutcome outcome;
   String messages;
   TOrvaneXmlDoc* doc = nullptr;  // the document whose update is open, when there is no message
-  for (const TSettingSaveRow& row : ARows) {
+  size_t runStart = 0;           // the first row of that update
+  const auto finish = [&](size_t ASaved) {
+    outcome.SavedRows = ASaved;
+    if (AOutcome != nullptr) *AOutcome = outcome;
+    return messages;
+  };
+  for (size_t i = 0; i < ARows.size(); ++i) {
+    const TSettingSaveRow& row = ARows[i];
     TOrvaneXmlDoc* rowDoc = row.Setting->GetSettingConfigFileDoc();
     if (rowDoc != doc) {
       if (doc != nullptr) EndDocUpdate(*doc, messages);
-      if (!messages.empty()) return messages;
+      if (!messages.empty()) return finish(runStart);
       doc = rowDoc;
-      if (doc != nullptr) BeginDocUpdate(*doc, messages, kSConfigFileChanged);
-      if (!messages.empty()) return messages;
+      runStart = i;
+      if (doc != nullptr) outcome.FileChanged = BeginDocUpdate(*doc, messages, kSConfigFileChanged);
+      if (!messages.empty()) return finish(runStart);
     }
     try {
       PerformRowAction(row);
     } catch (const Exception& E) {
       AppendSaveError(messages, E.Message());
       if (doc != nullptr) doc->CancelUpdate();
-      return messages;
+      return finish(runStart);
     }
   }
   if (doc != nullptr) EndDocUpdate(*doc, messages);
-  return messages;
+  return finish(messages.empty() ? ARows.size() : runStart);
 }
 
 String SaveFailureText(const String& AMessages) {

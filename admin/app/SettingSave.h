@@ -37,14 +37,23 @@ String SettingValueRefusal(const TConfigSetting& ASetting, const String& AValue)
 // refused row, -1 when none is.
 String RowValueRefusals(const std::vector<TSettingSaveRow>& ARows, int32_t& AFirstRow);
 
+// How far a save came: the rows before SavedRows belong to updates that were ended (their
+// documents are written); FileChanged says that the save stopped at a file another process
+// had changed, which was read again.
+struct TSaveOutcome {
+  size_t SavedRows = 0;
+  bool FileChanged = false;
+};
+
 // Saves ARows in order, one update per run of consecutive rows that share a document
 // (unchanged rows included), and performs the rows' actions. At the first failure no
 // further update is begun or ended and the remaining rows are skipped: a reload found by
 // BeginUpdate cancels that update; a failed BeginUpdate or EndUpdate gives the document's
 // LastError; an exception raised while a row is written cancels the open update and gives its
 // message. The failure messages, joined by line breaks; empty when everything was saved. A
-// row without a document ends the open update and begins none.
-String SaveSettingRows(const std::vector<TSettingSaveRow>& ARows);
+// row without a document ends the open update and begins none. AOutcome, when given, says how
+// far it came.
+String SaveSettingRows(const std::vector<TSettingSaveRow>& ARows, TSaveOutcome* AOutcome = nullptr);
 
 // SaveSettingRows' result as the user sees it: the failure messages and "Refresh is
 // required"; empty when there were none.

@@ -64,6 +64,9 @@ inline constexpr char16_t kSUnableToDeleteLocalGlobal[] = u"Unable to delete Glo
 inline constexpr char16_t kSConfirmDeleteContext[] = u"Delete Context File";
 inline constexpr char16_t kSConfirmDeleteKeybox[] = u"Delete Keybox File \"%s\"";
 inline constexpr char16_t kSRootFolderRefused[] = u"You have selected a root folder \"%s\" - please try again.";
+// A create in a folder that was removed outside the tool: what was to be made, the folder.
+inline constexpr char16_t kSFolderGone[] =
+    u"Unable to create \"%s\" in \"%s\": the folder no longer exists (it was removed or renamed outside VERedav). The tree has been read again.";
 
 // Detail tree: titles and lines.
 inline constexpr char16_t kSTitleGlobalSettingsFile[] = u"Global Settings File";
@@ -136,5 +139,6 @@ inline constexpr char16_t kSConfirmDeleteKey[] = u"Delete %s \"%s\"";
 inline constexpr char16_t kSTitleProperties[] = u"%s Properties";
 inline constexpr char16_t kSFileChangedByAnother[] = u"File changed by another process.";
 inline constexpr char16_t kSUnableToEditProperties[] = u"Unable to edit properties: ";
+inline constexpr char16_t kSUnableToAddVar[] = u"Unable to add Var: ";
 
 }  // namespace vrd

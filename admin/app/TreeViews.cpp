@@ -53,6 +53,17 @@ void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSele
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     ATree->setPalette(palette);
   }
+  // A node hidden by the collapse of a folder above it cannot stay selected: the selection
+  // moves to the collapsed node, and the tree's selection handlers show that one.
+  QObject::connect(ATree, &QTreeWidget::itemCollapsed, ATree, [ATree](QTreeWidgetItem* ANode) {
+    QTreeWidgetItem* current = ATree->currentItem();
+    for (QTreeWidgetItem* above = current != nullptr ? current->parent() : nullptr; above != nullptr;
+         above = above->parent())
+      if (above == ANode) {
+        ATree->setCurrentItem(ANode);
+        return;
+      }
+  });
   TControlEvents::Of(ATree->viewport()).OnMouseDown = [ATree](QWidget*, const TMouseArgs& AArgs) {
     if (AArgs.Button != Qt::RightButton) return;
     if (QTreeWidgetItem* node = ATree->itemAt(AArgs.Pos)) ATree->setCurrentItem(node);

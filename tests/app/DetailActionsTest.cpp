@@ -294,6 +294,96 @@ TEST_F(TreesWindowTest, PropertiesNeverMakeTwoIdenticalKeys) {
     EXPECT_NE(after.find(entry), std::string::npos) << entry << "\n" << after;
 }
 
+// An add from the detail tree never replaces: an entry whose name, context and user name
+// are those of one already there is refused, named, and the file is left as it was. An entry
+// that differs in any of them is a new one, even where a lookup by name alone would find the
+// other (the plain PageSize beside the auditor's).
+TEST_F(TreesWindowTest, AddsNeverReplaceAnEntryOfTheSameName) {
+  std::string text = ReadFile(Root() + "Finance/OVKeybox.xml");
+  const std::string plainPageSize = "<Key2Value name=\"PageSize\" value=\"50\"/>";
+  text.replace(text.find(plainPageSize), plainPageSize.size(), "");
+  std::ofstream(Root() + "Finance/OVKeybox.xml", std::ios::trunc) << text;
+  MakeWindow();
+  const std::string file = Root() + "Finance/OVKeybox.xml";
+  const std::string before = ReadFile(file);
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  struct TCase {
+    std::string Group, Item;
+    std::vector<std::pair<std::string, std::string>> Values;
+    std::string Said;
+  };
+  const TCase refused[] = {
+      {"Ledger", "Add Key2Value", {{"name", "Currency"}, {"value", "USD"}}, "Key2Value \"Currency\" already exists"},
+      {"Ledger", "Add Key2File", {{"name", "Settings"}, {"filename", "/x.xml"}}, "Key2File \"Settings\" already exists"},
+      {"Ledger", "Add Key2Folder", {{"name", "Exports"}, {"context", "Test"}, {"folder", "/x/"}},
+       "Key2Folder \"Exports\" context=\"Test\" already exists"},
+      {"Reports", "Add Key2Value", {{"name", "Printer"}, {"context", "Production"}, {"username", "cfo"}, {"value", "x"}},
+       "Key2Value \"Printer\" context=\"Production\" username=\"cfo\" already exists"},
+  };
+  for (const TCase& c : refused) {
+    Messages.clear();
+    SelectDetail({"KeyGroups", c.Group});
+    Answer(c.Values);
+    Click(c.Item);
+    EXPECT_EQ(Messages, V{"BranchKeybox AddKeyEx error: " + c.Said}) << c.Said;
+    EXPECT_EQ(ReadFile(file), before) << c.Said;
+  }
+  // Variables alike.
+  Messages.clear();
+  SelectDetail({"Variables"});
+  Answer({{"name", "Spool"}, {"value", "/elsewhere/"}});
+  Click("Add Var Node");
+  EXPECT_EQ(Messages, V{"Unable to add Var: \"Spool\" already exists."});
+  EXPECT_EQ(ReadFile(file), before);
+
+  Messages.clear();
+  SelectDetail({"KeyGroups", "Ledger"});
+  Answer({{"name", "PageSize"}, {"value", "60"}});
+  Click("Add Key2Value");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  const std::string after = ReadFile(file);
+  EXPECT_NE(after.find("<Key2Value name=\"PageSize\" username=\"auditor\" value=\"500\"/>"), std::string::npos) << after;
+  EXPECT_NE(after.find("<Key2Value name=\"PageSize\" value=\"60\"/>"), std::string::npos) << after;
+}
+
+// Key groups and variables are found by name: a rename into a sibling's name is refused as
+// that of a key is, and the file keeps one of each.
+TEST_F(TreesWindowTest, KeyGroupsAndVariablesAreNeverRenamedIntoAnother) {
+  MakeWindow();
+  const std::string file = Root() + "Finance/OVKeybox.xml";
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  SelectDetail({"KeyGroups"});
+  Answer({{"KeyGroup", "Drawers"}});
+  Click("Add KeyGroup");
+  const std::string before = ReadFile(file);
+  struct TCase {
+    std::vector<std::string> Line;
+    std::vector<std::pair<std::string, std::string>> Values;
+    std::string Name;
+  };
+  const TCase refused[] = {
+      {{"KeyGroups", "Drawers"}, {{"name", "Ledger"}}, "Ledger"},
+      {{"Variables", "$(Spool) = \"/var/spool/finance/\""}, {{"name", "Root"}, {"value", "/v/"}}, "Root"},
+  };
+  for (const TCase& c : refused) {
+    Messages.clear();
+    QTreeWidgetItem* line = NodeAt(Window->DetailView().tviewDetail, {});
+    for (const std::string& caption : c.Line) line = line == nullptr ? nullptr : ChildNamed(line, caption);
+    ASSERT_NE(line, nullptr) << c.Name;
+    input::ClickNode(line);
+    Answer(c.Values);
+    Click("Properties");
+    EXPECT_EQ(Messages, V{"Unable to edit properties: \"" + c.Name + "\" already exists."}) << c.Name;
+    EXPECT_EQ(ReadFile(file), before);
+  }
+  // Its own name is no twin.
+  Messages.clear();
+  SelectDetail({"KeyGroups", "Drawers"});
+  Answer({{"name", "Drawers"}});
+  Click("Properties");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
 TEST_F(TreesWindowTest, KeyedFilesGoToTheDesktopWithVariablesExpanded) {
   MakeWindow();
   OpenLocalFolder();

@@ -30,9 +30,10 @@ struct FolderTreeEventsTest : TreesWindowTest {
   // A click on the expand arrow in front of the node's line.
   void ClickArrow(QTreeWidgetItem* ANode) {
     ASSERT_NE(ANode, nullptr);
-    const QRect line = Central()->visualItemRect(ANode);
+    QTreeWidget* tree = ANode->treeWidget();
+    const QRect line = tree->visualItemRect(ANode);
     ASSERT_TRUE(line.isValid());
-    input::Click(Central()->viewport(), QPoint(line.left() - Central()->indentation() / 2, line.center().y()));
+    input::Click(tree->viewport(), QPoint(line.left() - tree->indentation() / 2, line.center().y()));
   }
   // Right click on the node's line, then a click on the pop-up's item.
   void ChooseFromPopup(QTreeWidgetItem* ANode, const std::string& ACaption) {
@@ -120,6 +121,66 @@ TEST_F(FolderTreeEventsTest, ABranchCreatedBelowAFolderNeverOpenedShows) {
   EXPECT_TRUE(Shown({"Warehouse", "Scanners"})->isExpanded());
   EXPECT_TRUE(Central()->visualItemRect(docks).isValid());
   EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+// A selected node hidden by the collapse of a folder above it gives its selection to that
+// folder, whose items and detail are shown: nothing is left to act on a node out of sight.
+TEST_F(FolderTreeEventsTest, CollapsingTheFolderOfTheSelectionSelectsThatFolder) {
+  Show();
+  ClickArrow(Shown({"Warehouse"}));
+  ClickNode(Shown({"Warehouse", "OVKeybox.xml"}));
+  ASSERT_EQ(ActionItems().front(), "Edit OVKeybox.xml");
+  ClickArrow(Shown({"Warehouse"}));
+  EXPECT_FALSE(Shown({"Warehouse"})->isExpanded());
+  EXPECT_EQ(Central()->currentItem(), Shown({"Warehouse"}));
+  EXPECT_TRUE(Shown({"Warehouse"})->isSelected());
+  EXPECT_EQ(ActionItems().front(), "Create SubBranch");
+  EXPECT_TRUE(Window->DetailView().tviewDetail->isHidden());
+
+  // The detail tree alike.
+  ClickArrow(Shown({"Finance"}));
+  ClickNode(Shown({"Finance", "OVKeybox.xml"}));
+  QTreeWidget* detail = Window->DetailView().tviewDetail;
+  ClickNode(NodeAt(detail, {"KeyGroups", "Ledger", "Keys", "Currency"}));
+  ASSERT_EQ(ActionItems(), (V{"Properties", "-", "Delete"}));
+  ClickArrow(NodeAt(detail, {"KeyGroups", "Ledger"}));
+  EXPECT_EQ(Caption(detail->currentItem()), "Ledger");
+  EXPECT_EQ(ActionItems().front(), "Add Key2File");
+  // A collapse that hides nothing selected leaves the selection where it is.
+  ClickArrow(NodeAt(detail, {"KeyGroups", "Reports"}));
+  EXPECT_EQ(Caption(detail->currentItem()), "Ledger");
+}
+
+// A folder removed outside the tool while the tree shows it: a create in it is refused with a
+// message naming it, nothing is made, and the tree is read again without it.
+TEST_F(FolderTreeEventsTest, ACreateInAFolderRemovedOutsideIsRefused) {
+  struct TCase {
+    std::string Item;
+    std::vector<std::pair<std::string, std::string>> Values;
+    std::string What;
+  };
+  const TCase cases[] = {{"Create OVKeybox.xml", {}, "OVKeybox.xml"},
+                         {"Create OVContext.xml", {{"DefaultContext", "Night"}}, "OVContext.xml"},
+                         {"Create SubBranch", {{"SubBranch", "Bay"}}, "Bay"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Item);
+    fs::create_directories(Root() + "Warehouse/Dock");
+    Messages.clear();
+    Show();
+    ClickArrow(Shown({"Warehouse"}));
+    QTreeWidgetItem* dock = Shown({"Warehouse", "Dock"});
+    ASSERT_NE(dock, nullptr);
+    ClickNode(dock);
+    fs::remove(Root() + "Warehouse/Dock");
+    if (!c.Values.empty()) Answer(c.Values);
+    ChooseFromPopup(dock, c.Item);
+    EXPECT_FALSE(fs::exists(Root() + "Warehouse/Dock"));
+    EXPECT_EQ(Messages, V{"Unable to create \"" + c.What + "\" in \"" + Root() +
+                          "Warehouse/Dock\": the folder no longer exists (it was removed or renamed outside VERedav). "
+                          "The tree has been read again."});
+    EXPECT_EQ(Shown({"Warehouse", "Dock"}), nullptr);
+    EXPECT_EQ(Caption(Central()->currentItem()), "Warehouse");
+  }
 }
 
 TEST_F(FolderTreeEventsTest, ANestedBranchNamedAtStartUpOpensItsPanel) {

@@ -9,7 +9,10 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTreeWidget>
+#include <dlfcn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -75,7 +78,7 @@ struct SettingPage : TWindowTest {
   // The window started with the branch Shop, whose keybox names the panel specification;
   // AKeys: further keys of the key group Panel.
   void Load(const std::string& Tree, const std::string& Config = kShopConfig, const std::string& AKeys = "",
-            const std::string& ATypes = "") {
+            const std::string& ATypes = "", const std::string& AConfigFiles = "") {
     Files.Write("root/Shop/OVKeybox.xml",
                 Keybox("<KeyGroups>\n  <KeyGroup name=\"Panel\">\n    <Keys>\n      <Key2File name=\"Main\" filename=\"" +
                        MainPath() + "\"/>\n" + AKeys + "    </Keys>\n  </KeyGroup>\n  <KeyGroup name=\"VERedav\">\n"
@@ -84,7 +87,8 @@ struct SettingPage : TWindowTest {
     Files.Write("root/Shop/main.xml", Config);
     Files.Write("root/panel.xml",
                 "<Orvane-Extension name=\"Shop Panel\" version=\"1.2\"><configfiles branch=\"Shop/\" keygroup=\"Panel\">"
-                "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" contextSupported=\"true\"/></configfiles>" +
+                "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" contextSupported=\"true\"/>" + AConfigFiles +
+                "</configfiles>" +
                 ATypes + "<newpanel name=\"Shop\"><treeview>" + Tree + "</treeview></newpanel></Orvane-Extension>");
     Make({"Shop"});
     PanelIndex = Window->Get_OVPanelIndex();
@@ -326,6 +330,106 @@ TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
   // The page shows what the file holds now.
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("6000"));
+}
+
+// A file system of a few hundred kilobytes mounted over a folder while it lives (which takes
+// root), and a file that fills it to the last block.
+class TSmallFileSystem {
+ public:
+  explicit TSmallFileSystem(const std::string& AFolder) : FFolder(AFolder) {
+    FMounted = ::geteuid() == 0 && ::mount("tmpfs", AFolder.c_str(), "tmpfs", 0, "size=256k") == 0;
+  }
+  ~TSmallFileSystem() {
+    if (FMounted) ::umount2(FFolder.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return FMounted; }
+  void Fill() const {
+    const int fd = ::open((FFolder + "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+  }
+  void Free() const { ::unlink((FFolder + "filler").c_str()); }
+
+ private:
+  std::string FFolder;
+  bool FMounted = false;
+};
+
+// A save that fails on a full disk keeps the page in Change mode with what was typed; once
+// there is room again, Save writes it.
+TEST_F(SettingPage, ASaveThatFailsOnAFullDiskKeepsWhatWasTyped) {
+  TSmallFileSystem disk(Files.Root());
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root (and a system that allows it)";
+  Load(kPanelTree);
+  Show(u"Database");
+  SelectContext(0);
+  const std::string before = MainText();
+  ClickOn(Window->SettingPage().sbtChange);
+  TypeInto(Row(0), QStringLiteral("db2"));
+  TypeInto(Row(1), QStringLiteral("6543"));
+  disk.Fill();
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  const std::string said = Utf16ToUtf8(Messages.Texts[0]);
+  EXPECT_NE(said.find("main.xml"), std::string::npos) << said;
+  EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+  EXPECT_NE(said.find(Utf16ToUtf8(kSUnsavedRowsKept)), std::string::npos) << said;
+  EXPECT_EQ(MainText(), before);
+  // Still in Change mode, with what was typed.
+  EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isHidden());
+  EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
+  EXPECT_EQ(Shown(Row(1)), QStringLiteral("6543"));
+
+  disk.Free();
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  EXPECT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_NE(MainText().find("<Database host=\"db2\" port=\"6543\"/>"), std::string::npos) << MainText();
+  EXPECT_TRUE(Window->SettingPage().sbtSaveChange->isHidden());
+  EXPECT_EQ(Shown(Row(1)), QStringLiteral("6543"));
+}
+
+// The same through the fault layer, over two documents: the first is written and its row shown
+// as saved, the second's rename fails; Save again writes only the second. Runs where the
+// fault shim is preloaded (ctest's app_save_faults).
+TEST_F(SettingPage, AFailedRenameKeepsTheUnsavedRowsAndTheSavedOnesAsSaved) {
+  using TArm = void (*)(const char*, int, int, int);
+  using TDisarm = void (*)();
+  const auto arm = reinterpret_cast<TArm>(dlsym(RTLD_DEFAULT, "vrdfault_arm"));
+  const auto disarm = reinterpret_cast<TDisarm>(dlsym(RTLD_DEFAULT, "vrdfault_disarm"));
+  if (arm == nullptr || disarm == nullptr) GTEST_SKIP() << "runs with the fault shim preloaded";
+  Files.Write("root/Shop/other.xml", "<?xml version=\"1.0\"?>\n<Other><Limit value=\"1\"/></Other>\n");
+  Load(R"(<node caption="Shop" configFileID="main"><node caption="Both"><configgroup>
+            <item xpath="Mode"><setting attributeName="value" caption="Mode"/></item>
+            <item xpath="Limit" configFileID="other"><setting attributeName="value" caption="Limit"/></item>
+          </configgroup></node></node>)",
+       kShopConfig, "      <Key2File name=\"Other\" filename=\"" + Files.Root() + "Shop/other.xml\"/>\n", "",
+       "<configfile id=\"other\" key=\"Other\" root=\"Other\" contextSupported=\"true\"/>");
+  Show(u"Both");
+  ClickOn(Window->SettingPage().sbtChange);
+  TypeInto(Row(0), QStringLiteral("Y"));
+  TypeInto(Row(1), QStringLiteral("2"));
+  // The first save's rename goes through, the second's fails.
+  arm("rename", 2, 1, 0);
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  disarm();
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_NE(MainText().find("<Mode value=\"Y\"/>"), std::string::npos);
+  EXPECT_NE(ReadFile(Files.Root() + "Shop/other.xml").find("<Limit value=\"1\"/>"), std::string::npos);
+  EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isHidden());
+  EXPECT_EQ(Shown(Row(1)), QStringLiteral("2"));
+
+  const std::string written = MainText();
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  EXPECT_EQ(Messages.Texts.size(), 1u) << Utf16ToUtf8(Messages.Texts.back());
+  EXPECT_NE(ReadFile(Files.Root() + "Shop/other.xml").find("<Limit value=\"2\"/>"), std::string::npos);
+  EXPECT_EQ(MainText(), written);
+  EXPECT_TRUE(Window->SettingPage().sbtSaveChange->isHidden());
 }
 
 // An integer takes only a whole number inside its range, a masked value only what its mask

@@ -12,6 +12,7 @@
 #include "UserInput.h"
 #include "admin/app/SpeedButton.h"
 #include "admin/app/Splitter.h"
+#include "admin/model/ScreenScaling.h"
 
 namespace vrd {
 namespace {
@@ -57,6 +58,51 @@ struct TreesLayoutTest : TreesWindowTest {
       }
   }
 };
+
+// With large fonts (or a scaled screen) the first window still fits the screen's free area,
+// title bar and menus in reach.
+TEST_F(TreesWindowTest, TheFirstWindowFitsTheScreensFreeArea) {
+  for (const int32_t dpi : {144, 192}) {
+    SCOPED_TRACE(dpi);
+    TPixelsPerInchOverride scaled(dpi);
+    MakeWindow();
+    const QRect room = Window->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(Window->frameGeometry()))
+        << Window->frameGeometry().x() << "," << Window->frameGeometry().y() << " " << Window->width() << "x"
+        << Window->height() << " on " << room.width() << "x" << room.height();
+    EXPECT_TRUE(room.contains(Window->menuBar()->mapToGlobal(Window->menuBar()->rect().center())));
+    OpenFromMenuBar(Window->menuBar(), Window->MainMenus().View1);
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([this] { return !Window->MainMenus().View1->isVisible(); }));
+  }
+}
+
+// However small the window, each visible panel keeps its title bar in sight, and the panel
+// holding the selection stays open: its tree takes clicks and keys.
+TEST_F(TreesWindowTest, AtSmallSizesTheTitleBarsAndTheSelectedPanelStayInSight) {
+  MakeWindow({u"OV Configuration", u"OV Local Keybox"});
+  OpenLocalFolder();
+  QTreeWidget* local = Window->BranchTrees().tviewOVLocal;
+  for (const QSize size : {QSize(400, 300), QSize(300, 500), QSize(700, 300), QSize(1140, 724)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ResizeWindow(Window.get(), size);
+    QWidget* side = Window->Accordion().paLHS;
+    for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) {
+      if (!panel.ovpVisible) continue;
+      const QRect title(panel.ovpPanelTitle->mapTo(side, QPoint(0, 0)), panel.ovpPanelTitle->size());
+      EXPECT_TRUE(panel.ovpPanelTitle->isVisible()) << panel.ovpPanelTitleText->text().toStdString();
+      EXPECT_TRUE(side->rect().contains(title)) << panel.ovpPanelTitleText->text().toStdString();
+    }
+    EXPECT_TRUE(Window->Accordion().Get_OVPanels()[1].ovpOpen);
+    ASSERT_TRUE(local->isVisible());
+    ASSERT_GT(local->viewport()->height(), 0);
+    ClickNode(local->topLevelItem(0));
+    EXPECT_EQ(QApplication::focusWidget(), local);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(local->currentItem()->parent(), local->topLevelItem(0));
+  }
+}
 
 TEST_F(TreesLayoutTest, TheSplitterLatchLeavesNoLitStripBehind) {
   for (const bool shownAfter : {false, true}) {

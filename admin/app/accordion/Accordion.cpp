@@ -435,7 +435,8 @@ void TAccordion::FormResize() {
     bool closed = false;
     for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) {
       const TOVPanel& panel = FOVPanels[static_cast<size_t>(i)];
-      if (panel.ovpOpen && panel.ovpHeight + share < panel.ovpMinHeight) {
+      // The active panel holds the selection: it shrinks instead (FitPanelsToSide).
+      if (panel.ovpOpen && panel.ovpHeight + share < panel.ovpMinHeight && i != FShared.FOVPanelIndex) {
         FOVPanelOpenClose = i;
         FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
         ApplyPanelOpenCloseRequest();
@@ -454,7 +455,41 @@ void TAccordion::FormResize() {
     }
   }
   if (delta > 0) ReopenPanelsClosedByShrink();
+  FitPanelsToSide();
   FLastFormHeight = FShared.FWindow->height();
+}
+
+void TAccordion::FitPanelsToSide() {
+  int32_t excess = SumOfPanelHeights() - paLHS->height();
+  const int32_t active = FShared.FOVPanelIndex;
+  const bool activeOpen = active >= 0 && active < static_cast<int32_t>(FOVPanels.size()) &&
+                          FOVPanels[static_cast<size_t>(active)].ovpOpen;
+  if (excess <= 0) {
+    // Room to spare goes back to an active panel that a shrink left below its minimum.
+    if (!activeOpen) return;
+    TOVPanel& panel = FOVPanels[static_cast<size_t>(active)];
+    if (panel.ovpHeight < panel.ovpMinHeight && excess < 0)
+      SetPanelHeight(panel, std::min(panel.ovpMinHeight, panel.ovpHeight - excess));
+    return;
+  }
+  const bool titleShown = OnGetDetailTitleShown();
+  for (int32_t j = static_cast<int32_t>(FOVPanels.size()) - 1; j >= 0 && excess > 0; --j) {
+    TOVPanel& panel = FOVPanels[static_cast<size_t>(j)];
+    if (!panel.ovpOpen || j == active) continue;
+    const int32_t taken = std::min(excess, std::max(0, panel.ovpHeight - panel.ovpMinHeight));
+    panel.ovpHeight -= taken;
+    excess -= taken;
+    if (excess <= 0) break;
+    excess -= panel.ovpHeight - FOVPanelClosedHeight;
+    ClosePanelCore(j, false, false);
+    FPanelsClosedByShrink.push_back(j);
+  }
+  if (excess > 0 && activeOpen) {
+    TOVPanel& panel = FOVPanels[static_cast<size_t>(active)];
+    panel.ovpHeight = std::max(FOVPanelClosedHeight, panel.ovpHeight - excess);
+  }
+  OnShowDetailTitle(titleShown);
+  ApplyPanelHeights();
 }
 
 void TAccordion::Splitter1Moved() {

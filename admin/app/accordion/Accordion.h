@@ -144,6 +144,11 @@ class TAccordion {
   void ApplyPanelHeights();
   // The panels a shrinking window closed, opened again as far as the side has room for them.
   void ReopenPanelsClosedByShrink();
+  // After a resize the panels fit the side again: open panels other than the active one give
+  // up height down to their minimum, then close (last first); the active panel, which holds
+  // the selection, then shrinks as far as its title bar, so every visible title bar and the
+  // active panel stay in sight.
+  void FitPanelsToSide();
   void TakeExcess(int32_t I, bool ADown, int32_t& Excess);
   int32_t FontSize() const;
   void SetFontSize(int32_t ASize);

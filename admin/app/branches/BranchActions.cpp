@@ -26,6 +26,23 @@ void TBranchTrees::RefreshAfterSetup(bool ASucceeded) {
   else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
+bool TBranchTrees::RefuseGoneFolder(const String& AWhat) {
+  QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
+  if (node == nullptr) return false;
+  const auto exists = [this](const QTreeWidgetItem* ANode) {
+    return DirectoryExists(Utf16ToUtf8(TreeNodeFolder(ANode)));
+  };
+  if (exists(node)) return false;
+  String folder = TreeNodeFolder(node);
+  if (!folder.empty() && folder.back() == u'/') folder.pop_back();
+  FShared.ShowTreeMessage(Format(kSFolderGone, {AWhat, folder}));
+  QTreeWidgetItem* above = node->parent();
+  while (above != nullptr && above->parent() != nullptr && !exists(above)) above = above->parent();
+  if (above != nullptr) ActiveTreeView()->setCurrentItem(above);
+  OnPopulateActiveTreeView();
+  return true;
+}
+
 String TBranchTrees::SelectedNodeFile() {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (node == nullptr) return {};
@@ -42,6 +59,7 @@ void TBranchTrees::CreateOrvaneBranchClick() {
 void TBranchTrees::CreateSubBranchClick() {
   String name;
   if (!FShared.AskTreeParam(kSParamSubBranch, 40, kSMainCaptionCreate, kSTitleCreateSubBranch, name)) return;
+  if (RefuseGoneFolder(name)) return;
   RefreshAfterSetup(FShared.FOVSetup->CreateOVBranch(NodeRelativePath(tviewOVBranch->currentItem()) + u"/" + name, false));
 }
 
@@ -54,6 +72,7 @@ void TBranchTrees::CreateOVGlobalClick() {
 void TBranchTrees::CreateOVContextClick() {
   String context;
   if (!FShared.AskTreeParam(kSParamDefaultContext, 20, kSMainCaptionCreate, kSCreateOVContext, context)) return;
+  if (RefuseGoneFolder(kSContextFileName)) return;
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
   if (FShared.FOVPanelIndex == kCentralPanel) {
     FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(node));
@@ -65,6 +84,7 @@ void TBranchTrees::CreateOVContextClick() {
 }
 
 void TBranchTrees::CreateOVKeyboxClick() {
+  if (RefuseGoneFolder(kSKeyboxFileName)) return;
   FShared.FOVSetup->SetOrvaneBranch(NodeRelativePath(ActiveTreeViewSelectedNode()));
   RefreshAfterSetup(FShared.FOVSetup->CreateOVKeybox(TKeyboxLocation::klBranch, false));
 }
@@ -72,6 +92,7 @@ void TBranchTrees::CreateOVKeyboxClick() {
 void TBranchTrees::CreateLocalKeyboxClick() {
   String prefix;
   if (!FShared.AskTreeParam(kSParamFilenamePrefix, 30, kSMainCaptionCreate, kSTitleCreateLocalKeybox, prefix)) return;
+  if (RefuseGoneFolder(prefix + kSKeyboxFileName)) return;
   FShared.FOVSetup->SetLocalKeyboxPath(TreeNodeFolder(ActiveTreeViewSelectedNode()));
   FShared.FOVSetup->SetLocalKeyboxPrefix(prefix);
   RefreshAfterSetup(FShared.FOVSetup->CreateOVKeybox(TKeyboxLocation::klLocal, false));

@@ -83,6 +83,10 @@ class TBranchTrees {
   QTreeWidgetItem* ActiveTreeViewSelectedNode() const;
   // The active tree rebuilt after a setup operation that succeeded, else its LastError shown.
   void RefreshAfterSetup(bool ASucceeded);
+  // True when the folder of the selected node is gone (removed outside the tool): the create
+  // of AWhat in it is refused with a message, and the tree is read again with the nearest
+  // folder above that still exists selected.
+  bool RefuseGoneFolder(const String& AWhat);
   String SelectedNodeFile();
   void DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&));
 

@@ -111,8 +111,20 @@ void TDetailView::AddVarNodeClick() {
   const String value = FShared.FParamList->GetValues(kSAttrValue);
   const String xpath = XPathOfNode(variables);
   TWideXmlNode* holder = variables->GetParent();
-  const String error =
-      UpdateShownDocument(kSUnableToAddNodeChanged, [&] { return FOVKeyedFile->SaveVar(holder, name, value); });
+  // An add never replaces: a variable of that name, in the file as it is now, refuses it.
+  String refusal;
+  String error = UpdateShownDocument(kSUnableToAddNodeChanged, [&] {
+    if (const TWideXmlNode* vars = holder->NodeByName(kSElemVariables))
+      for (int i = 0; i < vars->GetNodeCount(); ++i) {
+        const TWideXmlNode* var = vars->GetNodesW(i);
+        if (SameText(var->GetName(), kSElemVar) && var->GetAttributeByName(kSAttrName) == name) {
+          refusal = kSUnableToAddVar + Format(kSKeyAlreadyExists, {name});
+          return false;
+        }
+      }
+    return FOVKeyedFile->SaveVar(holder, name, value);
+  });
+  if (!refusal.empty()) error = refusal;
   RebuildDetail(error, xpath);
 }
 
@@ -165,7 +177,9 @@ void TDetailView::EditNodePropertiesClick() {
   if (FShared.AskTreeParams(kSMainCaptionEdit, Format(kSTitleProperties, {spec->nsTagName})) != 1) return;
   const String xpath = XPathOfNode(element);
   const intptr_t tag = element->GetTag();
-  if (tag == dtKey2File || tag == dtKey2Folder || tag == dtKey2Value) {
+  // Keys, key groups and variables are found by their names: none may take the name of a
+  // sibling (key groups and variables have no context or user name, so theirs are empty).
+  if (tag == dtKey2File || tag == dtKey2Folder || tag == dtKey2Value || tag == dtKeyGroup || tag == dtVar) {
     const String name = FShared.FParamList->GetValues(kSAttrName);
     const String context = FShared.FParamList->GetValues(kSAttrContext);
     const String userName = FShared.FParamList->GetValues(kSAttrUserName);
@@ -226,7 +240,7 @@ void TDetailView::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
   for (const char16_t* name : {kSAttrName, kSAttrContext, kSAttrUserName}) FShared.FParamList->AddObject(ParamLine(name), 40);
   FShared.FParamList->AddObject(ParamLine(attribute), 40);
   if (FShared.AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {tagName})) != 1) return;
-  if (FShared.FOVSetup->SaveKeyEx(KeyboxLocationOfSelection(), groupName, AKeyType, FShared.FParamList->GetValues(kSAttrName),
+  if (FShared.FOVSetup->AddKeyEx(KeyboxLocationOfSelection(), groupName, AKeyType, FShared.FParamList->GetValues(kSAttrName),
                           FShared.FParamList->GetValues(kSAttrContext), FShared.FParamList->GetValues(kSAttrUserName),
                           FShared.FParamList->GetValues(attribute)))
     ShowOVNodeDetail();

@@ -170,12 +170,40 @@ void TSettingPage::sbtSaveEditClick() {
     SelectSettingRow(refusedRow);
     return;
   }
-  const String messages = SaveSettingRows(rows);
+  TSaveOutcome outcome;
+  const String messages = SaveSettingRows(rows, &outcome);
+  // A save that failed for any other reason than a file changed by another process keeps
+  // what was typed in the rows not written, so that Save can be tried again.
+  if (!messages.empty() && !outcome.FileChanged) {
+    MarkRowsSaved(rows, outcome.SavedRows);
+    ShowMessage(messages + u"\r\n" + kSUnsavedRowsKept);
+    return;
+  }
   EndEditMode();
   DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
   OnRefreshCustomMenuStates();
   UnfadeLHS();
   if (!messages.empty()) ShowMessage(SaveFailureText(messages));
+}
+
+void TSettingPage::MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size_t ACount) {
+  for (size_t i = 0; i < ACount && i < ARows.size() && i < FSettingArray.size(); ++i) {
+    TConfigSettingInfo& info = FSettingArray[i];
+    switch (ARows[i].Action) {
+      case TSettingAction::saUpdateContextFreeValue:
+      case TSettingAction::saUpdateContextOverride:
+        if (QWidget* control = SettingRowControl(static_cast<int32_t>(i)))
+          control->setProperty(kShownValueProperty, ToQString(ARows[i].Value));
+        if (ARows[i].Action == TSettingAction::saUpdateContextOverride) info.csiContextOverrideFoundBeforeEdit = true;
+        break;
+      case TSettingAction::saRemoveContextOverride:
+        info.csiContextOverrideFoundBeforeEdit = false;
+        info.csiSettingAction = TSettingAction::saNoAction;
+        break;
+      case TSettingAction::saRemoveContextFreeValue: info.csiSettingAction = TSettingAction::saNoAction; break;
+      default: break;
+    }
+  }
 }
 
 void TSettingPage::sbtCancelEditClick() {

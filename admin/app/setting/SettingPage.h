@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "admin/app/PanelParts.h"
 #include "admin/app/SettingPageTypes.h"
@@ -40,6 +41,7 @@ namespace vrd {
 
 class TConfigGroup;
 class TConfigSetting;
+struct TSettingSaveRow;
 class TcpsNode;
 class TOVShape;
 class TOVStaticText;
@@ -355,6 +357,9 @@ class TSettingPage {
   void ShowOverridesByContext(TConfigSetting& Setting);
   // Leaves edit or add mode: buttons, menus, left-hand side and selectors as in display mode.
   void EndEditMode();
+  // The first ACount rows of ARows were written: their controls now show stored values, so
+  // that a Save again writes only the rest.
+  void MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size_t ACount);
   // The row of an override menu item (its Tag) when it has both override controls; else null.
   TConfigSettingInfo* OverridePairOfSender(const QAction* Sender);
   // AShown hidden and ANew shown in its place with the focus.
