@@ -2,7 +2,10 @@
 // parts.
 #include "admin/app/MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QDialog>
@@ -87,6 +90,12 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
   UseBandedScrollBars(this, new TBandedScrollBarStyle(this));
+  // A scroll area that is no list or tree draws no focus: Tab passes it by, to the controls
+  // inside it, which it scrolls into sight.
+  for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>())
+    if (qobject_cast<QAbstractItemView*>(area) == nullptr && qobject_cast<QPlainTextEdit*>(area) == nullptr &&
+        qobject_cast<QTextEdit*>(area) == nullptr)
+      area->setFocusPolicy(Qt::NoFocus);
 }
 
 TfmMain::~TfmMain() { FormDestroy(); }

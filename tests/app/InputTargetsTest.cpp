@@ -2,6 +2,7 @@
 // always left again, typing goes into the field that was aimed at, the menus belong to the
 // tree that has the focus, a hidden panel takes no keys, and Tab, Escape and Shift+F10 do in
 // the window what they do in any other.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -224,6 +225,29 @@ TEST_F(FinanceTest, TabReachesSaveAndCancelAndEscapeCancels) {
   Key(Qt::Key_Escape);
   EXPECT_TRUE(Window->SettingPage().sbtChange->isVisible());
   EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelNode({"Database"}));
+}
+
+// Tab reaches every tree of the window, the custom panel's too, and each stop shows where the
+// focus is: a bare scroll area, which draws none, is no stop.
+TEST_F(BothTreesTest, TabReachesEveryTreeAndStopsOnlyWhereTheFocusShows) {
+  // The two panels' trees and the detail tree of a keybox.
+  ClickNode(Central({"Finance"}));
+  ClickNode(Central({"Finance", "OVKeybox.xml"}));
+  QTreeWidget* detail = Window->DetailView().tviewDetail;
+  ASSERT_TRUE(detail->isVisible());
+  std::set<QWidget*> reached;
+  for (int i = 0; i < 40; ++i) {
+    Key(Qt::Key_Tab);
+    QWidget* stop = QApplication::focusWidget();
+    reached.insert(stop);
+    ASSERT_NE(stop, nullptr);
+    const bool bareScrollArea = qobject_cast<QAbstractScrollArea*>(stop) != nullptr &&
+                                qobject_cast<QAbstractItemView*>(stop) == nullptr;
+    EXPECT_FALSE(bareScrollArea) << stop->objectName().toStdString();
+  }
+  for (QWidget* tree : {static_cast<QWidget*>(Window->BranchTrees().tviewOVBranch), static_cast<QWidget*>(detail),
+                        static_cast<QWidget*>(PanelTree())})
+    EXPECT_TRUE(reached.contains(tree)) << tree->objectName().toStdString();
 }
 
 // Shift+F10 opens the pop-up menu of the focused tree's node.

@@ -381,7 +381,7 @@ TEST_F(SettingPage, ASaveThatFailsOnAFullDiskKeepsWhatWasTyped) {
   EXPECT_NE(said.find(Utf16ToUtf8(kSUnsavedRowsKept)), std::string::npos) << said;
   EXPECT_EQ(MainText(), before);
   // Still in Change mode, with what was typed.
-  EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isHidden());
+  EXPECT_FALSE(Window->SettingPage().sbtSaveEdit->isHidden());
   EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("6543"));
@@ -390,7 +390,7 @@ TEST_F(SettingPage, ASaveThatFailsOnAFullDiskKeepsWhatWasTyped) {
   ClickOn(Window->SettingPage().sbtSaveChange);
   EXPECT_EQ(Messages.Texts.size(), 1u);
   EXPECT_NE(MainText().find("<Database host=\"db2\" port=\"6543\"/>"), std::string::npos) << MainText();
-  EXPECT_TRUE(Window->SettingPage().sbtSaveChange->isHidden());
+  EXPECT_TRUE(Window->SettingPage().sbtSaveEdit->isHidden());
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("6543"));
 }
 
@@ -421,7 +421,7 @@ TEST_F(SettingPage, AFailedRenameKeepsTheUnsavedRowsAndTheSavedOnesAsSaved) {
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_NE(MainText().find("<Mode value=\"Y\"/>"), std::string::npos);
   EXPECT_NE(ReadFile(Files.Root() + "Shop/other.xml").find("<Limit value=\"1\"/>"), std::string::npos);
-  EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isHidden());
+  EXPECT_FALSE(Window->SettingPage().sbtSaveEdit->isHidden());
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("2"));
 
   const std::string written = MainText();
@@ -429,7 +429,7 @@ TEST_F(SettingPage, AFailedRenameKeepsTheUnsavedRowsAndTheSavedOnesAsSaved) {
   EXPECT_EQ(Messages.Texts.size(), 1u) << Utf16ToUtf8(Messages.Texts.back());
   EXPECT_NE(ReadFile(Files.Root() + "Shop/other.xml").find("<Limit value=\"2\"/>"), std::string::npos);
   EXPECT_EQ(MainText(), written);
-  EXPECT_TRUE(Window->SettingPage().sbtSaveChange->isHidden());
+  EXPECT_TRUE(Window->SettingPage().sbtSaveEdit->isHidden());
 }
 
 // An integer takes only a whole number inside its range, a masked value only what its mask

@@ -80,7 +80,7 @@ TEST_F(TreesWindowTest, TheFirstWindowFitsTheScreensFreeArea) {
 // However small the window, each visible panel keeps its title bar in sight, and the panel
 // holding the selection stays open: its tree takes clicks and keys.
 TEST_F(TreesWindowTest, AtSmallSizesTheTitleBarsAndTheSelectedPanelStayInSight) {
-  MakeWindow({u"OV Configuration", u"OV Local Keybox"});
+  MakeWindow();
   OpenLocalFolder();
   QTreeWidget* local = Window->BranchTrees().tviewOVLocal;
   for (const QSize size : {QSize(400, 300), QSize(300, 500), QSize(700, 300), QSize(1140, 724)}) {

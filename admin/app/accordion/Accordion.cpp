@@ -460,22 +460,20 @@ void TAccordion::FormResize() {
 }
 
 void TAccordion::FitPanelsToSide() {
-  int32_t excess = SumOfPanelHeights() - paLHS->height();
   const int32_t active = FShared.FOVPanelIndex;
-  const bool activeOpen = active >= 0 && active < static_cast<int32_t>(FOVPanels.size()) &&
-                          FOVPanels[static_cast<size_t>(active)].ovpOpen;
-  if (excess <= 0) {
-    // Room to spare goes back to an active panel that a shrink left below its minimum.
-    if (!activeOpen) return;
-    TOVPanel& panel = FOVPanels[static_cast<size_t>(active)];
-    if (panel.ovpHeight < panel.ovpMinHeight && excess < 0)
-      SetPanelHeight(panel, std::min(panel.ovpMinHeight, panel.ovpHeight - excess));
-    return;
-  }
+  TOVPanel* kept = active >= 0 && active < static_cast<int32_t>(FOVPanels.size()) &&
+                           FOVPanels[static_cast<size_t>(active)].ovpOpen
+                       ? &FOVPanels[static_cast<size_t>(active)]
+                       : nullptr;
+  // The active panel first claims its minimum; the others make room for it.
+  const bool claims = kept != nullptr && kept->ovpHeight < kept->ovpMinHeight;
+  if (claims) kept->ovpHeight = kept->ovpMinHeight;
+  int32_t excess = SumOfPanelHeights() - paLHS->height();
+  if (excess == 0 && !claims) return;
   const bool titleShown = OnGetDetailTitleShown();
   for (int32_t j = static_cast<int32_t>(FOVPanels.size()) - 1; j >= 0 && excess > 0; --j) {
     TOVPanel& panel = FOVPanels[static_cast<size_t>(j)];
-    if (!panel.ovpOpen || j == active) continue;
+    if (!panel.ovpOpen || &panel == kept) continue;
     const int32_t taken = std::min(excess, std::max(0, panel.ovpHeight - panel.ovpMinHeight));
     panel.ovpHeight -= taken;
     excess -= taken;
@@ -484,10 +482,9 @@ void TAccordion::FitPanelsToSide() {
     ClosePanelCore(j, false, false);
     FPanelsClosedByShrink.push_back(j);
   }
-  if (excess > 0 && activeOpen) {
-    TOVPanel& panel = FOVPanels[static_cast<size_t>(active)];
-    panel.ovpHeight = std::max(FOVPanelClosedHeight, panel.ovpHeight - excess);
-  }
+  // What is still missing comes from the active panel, down to its title bar; room to spare
+  // goes to it.
+  if (kept != nullptr) kept->ovpHeight = std::max(FOVPanelClosedHeight, kept->ovpHeight - excess);
   OnShowDetailTitle(titleShown);
   ApplyPanelHeights();
 }
