@@ -236,15 +236,21 @@ TEST_F(BothTreesTest, TabReachesEveryTreeAndStopsOnlyWhereTheFocusShows) {
   QTreeWidget* detail = Window->DetailView().tviewDetail;
   ASSERT_TRUE(detail->isVisible());
   std::set<QWidget*> reached;
-  for (int i = 0; i < 40; ++i) {
-    Key(Qt::Key_Tab);
-    QWidget* stop = QApplication::focusWidget();
-    reached.insert(stop);
-    ASSERT_NE(stop, nullptr);
-    const bool bareScrollArea = qobject_cast<QAbstractScrollArea*>(stop) != nullptr &&
-                                qobject_cast<QAbstractItemView*>(stop) == nullptr;
-    EXPECT_FALSE(bareScrollArea) << stop->objectName().toStdString();
-  }
+  const auto tabAround = [&reached] {
+    for (int i = 0; i < 40; ++i) {
+      Key(Qt::Key_Tab);
+      QWidget* stop = QApplication::focusWidget();
+      ASSERT_NE(stop, nullptr);
+      reached.insert(stop);
+      const bool bareScrollArea = qobject_cast<QAbstractScrollArea*>(stop) != nullptr &&
+                                  qobject_cast<QAbstractItemView*>(stop) == nullptr;
+      EXPECT_FALSE(bareScrollArea) << stop->objectName().toStdString();
+    }
+  };
+  tabAround();
+  // And with the custom panel's page shown.
+  ClickNode(PanelNode({}));
+  tabAround();
   for (QWidget* tree : {static_cast<QWidget*>(Window->BranchTrees().tviewOVBranch), static_cast<QWidget*>(detail),
                         static_cast<QWidget*>(PanelTree())})
     EXPECT_TRUE(reached.contains(tree)) << tree->objectName().toStdString();
