@@ -375,6 +375,8 @@ void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8St
   TFdCloser copy{CreateNewFile(DirFd, Base, Old.st_mode & 0666, temp)};
   const Utf8String kept = KeptCopyName(Old);
   if (copy.Fd < 0) RaiseWrite(Name, errno);
+  // Readable by whoever may read the file, where the process may give it away.
+  (void)!::fchown(copy.Fd, Old.st_uid, Old.st_gid);
   if (!CopyOver(Fd, copy.Fd) || !GiveName(copy.Fd, DirFd, temp, kept)) {
     const int err = errno;
     if (!temp.empty()) ::unlinkat(DirFd, temp.c_str(), 0);
