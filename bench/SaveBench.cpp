@@ -2,9 +2,16 @@
 // (BeginUpdate, one attribute, EndUpdate) and, in the same run, writes the same bytes the
 // bare durable way: a new file in the folder, fsync, rename over the old one, fsync of the
 // folder. Prints our time beside the bare write's and their ratio.
+//
+// Then the same one-setting save of a 10 MB and a 50 MB file, on disk and on tmpfs: the time
+// of the larger beside the smaller (linear when about 5x), and the memory pages the save
+// touches for the first time (minor faults), which grow with the file where the output is
+// kept whole.
+//   build/release/bench/save_bench --benchmark_filter=Large
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,11 +122,62 @@ void BM_SaveBesideBareWrite(benchmark::State& State) {
 
 constexpr int kRounds = 3;
 
+// The folders the large saves are measured in: one on the disk, one on tmpfs.
+const char* const kLargeFolders[] = {"/var/tmp", "/dev/shm"};
+constexpr int kLargeSizes[] = {10, 50};  // MB
+
+long MinorFaults() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
+// One-setting saves of a file of Size MB in folder Where: medians of the time and of the
+// minor faults per save.
+void BM_LargeSave(benchmark::State& State) {
+  const char* where = kLargeFolders[State.range(0)];
+  const int mb = kLargeSizes[State.range(1)];
+  std::string tmpl = std::string(where) + "/vrd-largesave-XXXXXX";
+  if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+  const std::string file = tmpl + "/Config.xml";
+  std::ofstream(file) << vrd::bench::GenerateConfigDocument(size_t(mb) << 20);
+  {
+    vrd::TOrvaneXmlDoc doc(vrd::Utf8ToUtf16(file), u"Configuration", u"", u"context");
+    if (!doc.LoadFile()) std::abort();
+    std::vector<double> times, faults;
+    int n = 0;
+    for (auto _ : State) {
+      const long faultsBefore = MinorFaults();
+      const auto start = std::chrono::steady_clock::now();
+      bool reloaded = false;
+      if (!doc.BeginUpdate(reloaded)) std::abort();
+      doc.ONodeAttrSave(nullptr, kSetting, vrd::TContextUsage::cxNone, vrd::TVariant(vrd::String(n++ % 2 ? u"a" : u"b")),
+                        u"value", false);
+      if (!doc.EndUpdate()) std::abort();
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      times.push_back(seconds);
+      faults.push_back(double(MinorFaults() - faultsBefore));
+      State.SetIterationTime(seconds);
+    }
+    State.counters["save"] = Median(times);
+    State.counters["faults"] = Median(faults);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(tmpl, ignored);
+}
+
 const bool kRegistered = [] {
   for (int round = 0; round < kRounds; ++round)
     benchmark::RegisterBenchmark(("BM_SaveBesideBareWrite/" + std::to_string(round)).c_str(), BM_SaveBesideBareWrite)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
+  for (int where = 0; where < 2; ++where)
+    for (int size = 0; size < 2; ++size)
+      benchmark::RegisterBenchmark("BM_LargeSave", BM_LargeSave)
+          ->Args({where, size})
+          ->Iterations(9)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime();
   return true;
 }();
 
@@ -133,10 +191,23 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
     peer.push_back(f->Counters.at("bare"));
     ratio.push_back(f->Counters.at("ratio"));
   }
-  if (ratio.empty()) return;
-  std::printf("\n%-44s %10s %14s %8s %8s\n", "medians of 3 rounds", "ours ms", "bare write ms", "ratio", "ceiling");
-  std::printf("%-44s %10.3f %14.3f %8.2f %8s\n", "one-setting save of 1 MB / bare durable write", Median(ours) * 1e3,
+  if (!ratio.empty()) {
+    std::printf("\n%-44s %10s %14s %8s %8s\n", "medians of 3 rounds", "ours ms", "bare write ms", "ratio", "ceiling");
+    std::printf("%-44s %10.3f %14.3f %8.2f %8s\n", "one-setting save of 1 MB / bare durable write", Median(ours) * 1e3,
               Median(peer) * 1e3, Median(ratio), "<= 1.30");
+  }
+  const auto* anyLarge = R.Find("BM_LargeSave/0/0");
+  if (anyLarge == nullptr) return;
+  std::printf("\n%-26s %10s %10s %8s %8s %12s %12s\n", "one-setting save", "10 MB ms", "50 MB ms", "ratio", "ceiling",
+              "10 MB faults", "50 MB faults");
+  for (int where = 0; where < 2; ++where) {
+    const auto* small = R.Find("BM_LargeSave/" + std::to_string(where) + "/0");
+    const auto* large = R.Find("BM_LargeSave/" + std::to_string(where) + "/1");
+    if (small == nullptr || large == nullptr) continue;
+    const double a = small->Counters.at("save"), b = large->Counters.at("save");
+    std::printf("%-26s %10.1f %10.1f %8.2f %8s %12.0f %12.0f\n", kLargeFolders[where], a * 1e3, b * 1e3, b / a,
+                "<= 5.50", small->Counters.at("faults"), large->Counters.at("faults"));
+  }
 }
 
 }  // namespace

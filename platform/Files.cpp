@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <random>
 
 #include "platform/Exceptions.h"
@@ -84,9 +86,11 @@ constexpr int kLockedByOther = -3;
 // counts only when the name still leads to what was locked. -1 with errno set when the open
 // or the lock fails, kLockedByOther when another holds the lock, kReplacedWhileLocking when
 // the name kept changing. Named: what the name led to once the lock was taken.
-int OpenLocked(const char* Name, struct stat* Named = nullptr) {
+int OpenLocked(int DirFd, const char* Name, struct stat* Named = nullptr) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const int fd = OpenRetrying(Name, O_RDWR);
+    int fd;
+    do fd = ::openat(DirFd, Name, O_RDWR | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     if (!LockWhole(fd)) {
       const int err = errno;
@@ -95,7 +99,7 @@ int OpenLocked(const char* Name, struct stat* Named = nullptr) {
       return IsLockConflict(err) ? kLockedByOther : -1;
     }
     struct stat held{}, named{};
-    if (::fstat(fd, &held) == 0 && ::stat(Name, &named) == 0 && held.st_dev == named.st_dev &&
+    if (::fstat(fd, &held) == 0 && ::fstatat(DirFd, Name, &named, 0) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
       if (Named != nullptr) *Named = named;
       return fd;
@@ -120,20 +124,50 @@ int OpenLocked(const char* Name, struct stat* Named = nullptr) {
 constexpr char kSuffixDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr size_t kSuffixLength = 8;
 
-// The hidden name a new file has just before it is renamed: ".NAME.XXXXXXXX.tmp".
-Utf8String TempName(const Utf8String& Folder, const Utf8String& Base) {
+// The hidden name, in the file's folder, that a new file has just before it is renamed:
+// ".NAME.XXXXXXXX.tmp".
+Utf8String TempName(const Utf8String& Base) {
   thread_local std::mt19937_64 gen{std::random_device{}() ^ (uint64_t(::getpid()) << 32)};
-  Utf8String s = Folder + "/." + Base + ".";
+  Utf8String s = "." + Base + ".";
   for (size_t i = 0; i < kSuffixLength; ++i) s.push_back(kSuffixDigits[gen() % 36]);
   return s + ".tmp";
 }
 
-// Removes the hidden new files of Base that killed writers left in Folder. Called only while
-// Base is locked: every writer of the file holds that lock for as long as its new file has a
-// name, so a named new file found then belongs to no living writer.
-void RemoveLeftovers(const Utf8String& Folder, const Utf8String& Base) {
-  DIR* dir = ::opendir(Folder.c_str());
-  if (!dir) return;
+// The hidden name of the copy of its old content that a file with more than one name keeps
+// beside it while it is written over in place. Named after the file itself, not after one of
+// its names, so that every name of the file in that folder finds it.
+Utf8String KeptCopyName(const struct stat& St) {
+  char name[64];
+  std::snprintf(name, sizeof name, ".kept.%llx.%llx", static_cast<unsigned long long>(St.st_dev),
+                static_cast<unsigned long long>(St.st_ino));
+  return name;
+}
+
+bool HasSeveralNames(const struct stat& St) { return S_ISREG(St.st_mode) && St.st_nlink > 1; }
+
+int OpenFolder(const Utf8String& Folder) { return OpenRetrying(Folder.c_str(), O_RDONLY | O_DIRECTORY); }
+
+// Closes a descriptor when it goes, keeping errno.
+struct TFdCloser {
+  int Fd = -1;
+  ~TFdCloser() {
+    const int err = errno;
+    if (Fd >= 0) ::close(Fd);
+    errno = err;
+  }
+};
+
+// Removes the hidden new files of Base that killed writers left in the folder DirFd. Called
+// only while Base is locked: every writer of the file holds that lock for as long as its new
+// file has a name, so a named new file found then belongs to no living writer.
+void RemoveLeftovers(int DirFd, const Utf8String& Base) {
+  const int listFd = ::openat(DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return;
+  }
   const Utf8String head = "." + Base + ".";
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name(e->d_name);
@@ -146,19 +180,23 @@ void RemoveLeftovers(const Utf8String& Folder, const Utf8String& Base) {
   ::closedir(dir);
 }
 
-// A new file in Folder: unnamed where the file system offers that, else under a hidden name
-// (returned in Temp). -1 with errno set when the folder takes no new file.
-int CreateNewFile(const Utf8String& Folder, const Utf8String& Base, mode_t Mode, Utf8String& Temp) {
+// A new file in the folder DirFd: unnamed where the file system offers that, else under a
+// hidden name (returned in Temp). -1 with errno set when the folder takes no new file.
+int CreateNewFile(int DirFd, const Utf8String& Base, mode_t Mode, Utf8String& Temp) {
   Temp.clear();
   // An unnamed file is given its name through /proc; without /proc it could get none.
   static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
   if (procFds) {
-    const int fd = OpenRetrying(Folder.c_str(), O_TMPFILE | O_RDWR, Mode);
+    int fd;
+    do fd = ::openat(DirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+    while (fd < 0 && errno == EINTR);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    Temp = TempName(Folder, Base);
-    const int fd = OpenRetrying(Temp.c_str(), O_RDWR | O_CREAT | O_EXCL, Mode);
+    Temp = TempName(Base);
+    int fd;
+    do fd = ::openat(DirFd, Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+    while (fd < 0 && errno == EINTR);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
@@ -166,12 +204,22 @@ int CreateNewFile(const Utf8String& Folder, const Utf8String& Base, mode_t Mode,
   return -1;
 }
 
-// Gives the unnamed file Fd a hidden name in Folder.
-bool NameNewFile(int Fd, const Utf8String& Folder, const Utf8String& Base, Utf8String& Temp) {
+// Gives the new file Fd the name Name in the folder DirFd: the unnamed one is linked, the one
+// with a hidden name Temp is renamed.
+bool GiveName(int Fd, int DirFd, const Utf8String& Temp, const Utf8String& Name) {
+  if (!Temp.empty()) return ::renameat(DirFd, Temp.c_str(), DirFd, Name.c_str()) == 0;
   const std::string link = "/proc/self/fd/" + std::to_string(Fd);
+  return ::linkat(AT_FDCWD, link.c_str(), DirFd, Name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Gives the unnamed file Fd a hidden name in the folder DirFd.
+bool NameNewFile(int Fd, int DirFd, const Utf8String& Base, Utf8String& Temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    Temp = TempName(Folder, Base);
-    if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, Temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    const Utf8String name = TempName(Base);
+    if (GiveName(Fd, DirFd, Utf8String(), name)) {
+      Temp = name;
+      return true;
+    }
     if (errno != EEXIST) break;
   }
   Temp.clear();
@@ -190,6 +238,25 @@ bool ReadAll(int Fd, std::string& Out) {
   }
 }
 
+constexpr size_t kCopyBufferSize = size_t(1) << 16;
+
+// Copies the whole content of From over the start of To, cuts To to that length and flushes
+// it. The cut comes last: a failure leaves no tail of the old content after the new end that
+// would not be written over again.
+bool CopyOver(int From, int To) {
+  std::unique_ptr<char[]> buf = std::make_unique_for_overwrite<char[]>(kCopyBufferSize);
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(From, buf.get(), kCopyBufferSize, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (!WriteAll(To, std::string_view(buf.get(), static_cast<size_t>(n)), at)) return false;
+    at += n;
+  }
+  return ::ftruncate(To, at) == 0 && ::fsync(To) == 0;
+}
+
 // The whole content first, the cut to its length last, then the flush: a failure leaves no
 // tail of the old content after the new end that would not be written over again.
 bool Overwrite(int Fd, std::string_view Bytes) {
@@ -198,7 +265,8 @@ bool Overwrite(int Fd, std::string_view Bytes) {
 
 // Writes Bytes over the open file Fd (closed here when Own). A crash half-way cannot be made
 // harmless in place, but a failure can: the old content, kept in memory, is written back.
-void RewriteInPlace(int Fd, bool Own, const Utf8String& Target, const Utf8String& Name, std::string_view Bytes) {
+void RewriteInPlace(int Fd, bool Own, int DirFd, const Utf8String& Base, const Utf8String& Name,
+                    std::string_view Bytes) {
   std::string old;
   if (!ReadAll(Fd, old)) {
     const int err = errno;
@@ -213,7 +281,8 @@ void RewriteInPlace(int Fd, bool Own, const Utf8String& Target, const Utf8String
     const int rc = ::close(Fd);
     if (rc == 0) return;
     err = errno;
-    Fd = OpenRetrying(Target.c_str(), O_RDWR);
+    do Fd = ::openat(DirFd, Base.c_str(), O_RDWR | O_CLOEXEC);
+    while (Fd < 0 && errno == EINTR);
   } else {
     return;
   }
@@ -223,17 +292,20 @@ void RewriteInPlace(int Fd, bool Own, const Utf8String& Target, const Utf8String
   RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
 }
 
-struct TReplaced {
-  int Fd = -1;        // the new file, locked, when the old one was held
-  int CloseErr = 0;   // errno of a failed close of the new file after the rename
-  int FolderErr = 0;  // errno of a failed flush of the folder after the rename
-
-  // The new content is in place; whatever failed after the rename is reported.
-  void RaiseLateFailure(const Utf8String& Name) const {
-    if (FolderErr != 0) RaiseWrite(Name, FolderErr, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
-    if (CloseErr != 0) RaiseWrite(Name, CloseErr, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
-  }
-};
+// Puts back the old content that a writer killed while it wrote the file Fd (St) over in place
+// kept beside it in the folder DirFd, and removes that copy. True when there was none or it
+// is back; false with errno set.
+bool PutBackKeptCopy(int DirFd, int Fd, const struct stat& St) {
+  if (!HasSeveralNames(St)) return true;
+  const Utf8String kept = KeptCopyName(St);
+  TFdCloser copy;
+  do copy.Fd = ::openat(DirFd, kept.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  while (copy.Fd < 0 && errno == EINTR);
+  if (copy.Fd < 0) return errno == ENOENT;
+  if (!CopyOver(copy.Fd, Fd)) return false;
+  if (::unlinkat(DirFd, kept.c_str(), 0) != 0) return false;
+  return ::fsync(DirFd) == 0 || errno == EINVAL;
+}
 
 // The file an update holds: its descriptor, locked, and where it lies when that is known.
 struct THeld {
@@ -243,28 +315,142 @@ struct THeld {
   ino_t Inode = 0;
 };
 
-// The replacing half of RewriteFile. Held.Fd is the locked descriptor of an update holding
-// the file, or -1: the file is then locked here for the time of the rewrite.
-TReplaced Replace(const Utf8String& Name, std::string_view Bytes, const THeld& Held) {
-  const int HeldFd = Held.Fd;
-  if (!ValidName(Name)) RaiseWrite(Name, EINVAL);
+// A stream that writes straight into a file from its start, in the pieces it is given;
+// the first failure is kept (Err) and every write after it does nothing.
+class TFileSink : public TStream {
+ public:
+  explicit TFileSink(int AFd) : FFd(AFd) {}
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* Buffer, int64_t Count) override {
+    if (Err != 0 || Count <= 0) return 0;
+    if (!WriteAll(FFd, std::string_view(static_cast<const char*>(Buffer), static_cast<size_t>(Count)), FAt)) {
+      Err = errno;
+      return 0;
+    }
+    FAt += Count;
+    return Count;
+  }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    if (Offset != 0 || Origin == TSeekOrigin::soBeginning) throw EStreamError(SStreamSizeError);
+    return FAt;
+  }
+  int64_t GetSize() override { return FAt; }
+  int Err = 0;
+
+ private:
+  int FFd;
+  off_t FAt = 0;
+};
+
+// Writes the new content into the new file Fd. A write that failed raises ERewriteError with
+// its cause; anything else the content's writer raises goes on as it is. Either way the new
+// file is gone first (Discard).
+template <typename TDiscard>
+int64_t WriteContent(int Fd, const TContentWriter& Content, const Utf8String& Name, TDiscard Discard) {
+  TFileSink sink(Fd);
+  try {
+    Content(sink);
+  } catch (...) {
+    Discard();
+    if (sink.Err != 0) RaiseWrite(Name, sink.Err);
+    throw;
+  }
+  if (sink.Err != 0) {
+    Discard();
+    RaiseWrite(Name, sink.Err);
+  }
+  return sink.GetSize();
+}
+
+// Writes the new content, whole in the new file NewFd, over the file Fd (closed here when Own),
+// which has more than one name. First its old content is copied to a hidden file beside it
+// and flushed with its name; then the new content is copied over it, cut and flushed, and
+// the copy removed. A writer killed in between leaves the copy, which the next holder of
+// the file puts back and which readers read meanwhile (see OpenForReading).
+void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8String& Base, const struct stat& Old,
+                            const Utf8String& Name) {
+  TFdCloser own{Own ? Fd : -1};
+  TFdCloser newFile{NewFd};
+  Utf8String temp;
+  TFdCloser copy{CreateNewFile(DirFd, Base, Old.st_mode & 0666, temp)};
+  const Utf8String kept = KeptCopyName(Old);
+  if (copy.Fd < 0) RaiseWrite(Name, errno);
+  // Readable by whoever may read the file, where the process may give it away.
+  (void)!::fchown(copy.Fd, Old.st_uid, Old.st_gid);
+  if (!CopyOver(Fd, copy.Fd) || !GiveName(copy.Fd, DirFd, temp, kept)) {
+    const int err = errno;
+    if (!temp.empty()) ::unlinkat(DirFd, temp.c_str(), 0);
+    RaiseWrite(Name, err);
+  }
+  if (::fsync(DirFd) != 0 && errno != EINVAL) {
+    const int err = errno;
+    ::unlinkat(DirFd, kept.c_str(), 0);
+    RaiseWrite(Name, err);
+  }
+  if (!CopyOver(NewFd, Fd)) {
+    const int err = errno;
+    // The copy stays where it cannot be put back now: the next holder of the file tries again.
+    if (!CopyOver(copy.Fd, Fd)) RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
+    ::unlinkat(DirFd, kept.c_str(), 0);
+    ::fsync(DirFd);
+    RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
+  }
+  const bool removed = ::unlinkat(DirFd, kept.c_str(), 0) == 0 && (::fsync(DirFd) == 0 || errno == EINVAL);
+  if (!removed) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
+  if (Own) {
+    own.Fd = -1;
+    if (::close(Fd) != 0) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
+  }
+}
+
+struct TReplaced {
+  int Fd = -1;        // the new file, locked, when the old one was held
+  int CloseErr = 0;   // errno of a failed close of the new file after the rename
+  int FolderErr = 0;  // errno of a failed flush of the folder after the rename
+  int64_t Size = 0;   // the bytes written
+
+  // The new content is in place; whatever failed after the rename is reported.
+  void RaiseLateFailure(const Utf8String& Name) const {
+    if (FolderErr != 0) RaiseWrite(Name, FolderErr, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
+    if (CloseErr != 0) RaiseWrite(Name, CloseErr, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
+  }
+};
+
+// The file's real name (a symbolic link followed) split into its folder and its own name.
+void SplitTarget(const Utf8String& Name, const struct stat* Entry, Utf8String& Folder, Utf8String& Base) {
   Utf8String target = Name;
-  // A link is resolved, so that the file it leads to is replaced and the link kept.
-  struct stat entry{};
-  const bool plain = ::lstat(Name.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
-  if (!plain) {
+  if (Entry == nullptr || !S_ISREG(Entry->st_mode)) {
     if (char* real = ::realpath(Name.c_str(), nullptr)) {
       target = real;
       ::free(real);
     }
   }
+  Folder = Utf8String(FolderOf(target));
+  const size_t slash = target.rfind('/');
+  Base = slash == Utf8String::npos ? target : target.substr(slash + 1);
+}
+
+// The replacing half of RewriteFile. Held.Fd is the locked descriptor of an update holding
+// the file, or -1: the file is then locked here for the time of the rewrite. Every name is
+// taken relative to the file's folder, so that only a name's own length counts.
+TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const THeld& Held) {
+  const int HeldFd = Held.Fd;
+  if (!ValidName(Name)) RaiseWrite(Name, EINVAL);
+  // A link is resolved, so that the file it leads to is replaced and the link kept.
+  struct stat entry{};
+  const bool plain = ::lstat(Name.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
+  Utf8String folder, base;
+  SplitTarget(Name, plain ? &entry : nullptr, folder, base);
+  TFdCloser dir{OpenFolder(folder)};
+  if (dir.Fd < 0) RaiseWrite(Name, errno);
+  const int dirFd = dir.Fd;
   // A name that is the held file itself: it was opened for reading and writing when the
   // update began, and what the name gave is what the file is.
   const bool isHeld = plain && HeldFd >= 0 && Held.Known && entry.st_dev == Held.Device && entry.st_ino == Held.Inode;
   // The same refusal as an update's: a file the caller may not open for writing is kept.
   int own = HeldFd;
   if (HeldFd < 0) {
-    own = OpenLocked(target.c_str());
+    own = OpenLocked(dirFd, base.c_str());
     if (own == kReplacedWhileLocking) RaiseWrite(Name, SFileReplacedWhileLocking);
     if (own == kLockedByOther) {
       tLastOSError = EAGAIN;
@@ -272,7 +458,9 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, const THeld& H
     }
     if (own < 0 && errno != ENOENT) RaiseWrite(Name, errno);
   } else if (!isHeld) {
-    const int probe = OpenRetrying(target.c_str(), O_RDWR);
+    int probe;
+    do probe = ::openat(dirFd, base.c_str(), O_RDWR | O_CLOEXEC);
+    while (probe < 0 && errno == EINTR);
     if (probe < 0) RaiseWrite(Name, errno);
     ::close(probe);
   }
@@ -287,63 +475,91 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, const THeld& H
     releaseOwn();
     RaiseWrite(Name, err);
   }
-  const Utf8String folder(FolderOf(target));
-  const size_t slash = target.rfind('/');
-  const Utf8String base = slash == Utf8String::npos ? target : target.substr(slash + 1);
-  if (exists) RemoveLeftovers(folder, base);
+  if (exists && HeldFd < 0 && !PutBackKeptCopy(dirFd, own, old)) {
+    const int err = errno;
+    releaseOwn();
+    RaiseWrite(Name, err);
+  }
+  if (exists) RemoveLeftovers(dirFd, base);
 
   Utf8String temp;
-  int fd = CreateNewFile(folder, base, exists ? (old.st_mode & 0777) : 0666, temp);
+  int fd = CreateNewFile(dirFd, base, exists ? (old.st_mode & 0777) : 0666, temp);
   if (fd < 0) {
     const int err = errno;
     if (!exists || (err != EACCES && err != EPERM)) {
       releaseOwn();
       RaiseWrite(Name, err);
     }
-    RewriteInPlace(own, own != HeldFd, target, Name, Bytes);
+    // No new file can be made, not even a copy: the content is made in memory.
+    TMemoryStream bytes;
+    try {
+      Content(bytes);
+    } catch (...) {
+      releaseOwn();
+      throw;
+    }
+    RewriteInPlace(own, own != HeldFd, dirFd, base, Name, bytes.Bytes());
     tLastOSError = 0;
-    return TReplaced();
+    TReplaced done;
+    done.Size = bytes.GetSize();
+    return done;
   }
   auto discard = [&] {
     if (fd >= 0) ::close(fd);
-    if (!temp.empty()) ::unlink(temp.c_str());
+    fd = -1;
+    if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
   };
-  // Owner first: changing it may clear the set-id bits that the mode then restores.
-  if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    // A new file would change who owns the file: it is written over in place instead.
-    discard();
-    RewriteInPlace(own, own != HeldFd, target, Name, Bytes);
-    tLastOSError = 0;
-    return TReplaced();
-  }
   auto fail = [&](int Err) {
     discard();
     releaseOwn();
     RaiseWrite(Name, Err);
   };
-  if (!WriteAll(fd, Bytes, 0)) fail(errno);
+  // Owner first: changing it may clear the set-id bits that the mode then restores.
+  const bool ownerKept = !exists || ::fchown(fd, old.st_uid, old.st_gid) == 0;
+  TReplaced result;
+  result.Size = WriteContent(fd, Content, Name, [&] {
+    discard();
+    releaseOwn();
+  });
+  if (exists && HasSeveralNames(old)) {
+    // A rename would split the names: the file itself takes the new content.
+    if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
+    RewriteThroughKeptCopy(own, own != HeldFd, fd, dirFd, base, old, Name);
+    tLastOSError = 0;
+    return result;
+  }
+  if (!ownerKept) {
+    // A new file would change who owns the file: it is written over in place instead.
+    std::string bytes;
+    if (!ReadAll(fd, bytes)) fail(errno);
+    discard();
+    RewriteInPlace(own, own != HeldFd, dirFd, base, Name, bytes);
+    tLastOSError = 0;
+    return result;
+  }
   if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
   if (::fsync(fd) != 0) fail(errno);
   if (HeldFd >= 0 && !LockWhole(fd)) fail(errno);
   // Named only now, so that a writer killed before this point leaves nothing behind.
-  if (temp.empty() && !NameNewFile(fd, folder, base, temp)) fail(errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
+  if (temp.empty() && !NameNewFile(fd, dirFd, base, temp)) fail(errno);
+  if (::renameat(dirFd, temp.c_str(), dirFd, base.c_str()) != 0) fail(errno);
 
-  TReplaced result;
   if (HeldFd < 0) {
     // Closed only after the rename, so that its hidden name lasts no longer than it must.
     if (::close(fd) != 0) result.CloseErr = errno;
     fd = -1;
   }
-  const int dirFd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL)) result.FolderErr = errno;
-  if (dirFd >= 0) ::close(dirFd);
+  if (::fsync(dirFd) != 0 && errno != EINVAL) result.FolderErr = errno;
   releaseOwn();
   tLastOSError = result.FolderErr;
   result.Fd = fd;
   return result;
 }
 
+TReplaced Replace(const Utf8String& Name, std::string_view Bytes, const THeld& Held) {
+  return Replace(Name, [&](TStream& Out) { Out.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size())); },
+                 Held);
+}
 }  // namespace
 
 int GetLastOSError() { return tLastOSError; }
@@ -415,11 +631,32 @@ void RewriteFile(const Utf8String& FileName, std::string_view Bytes) {
   Replace(FileName, Bytes, THeld()).RaiseLateFailure(FileName);
 }
 
+int64_t RewriteFile(const Utf8String& FileName, const TContentWriter& Content) {
+  const TReplaced r = Replace(FileName, Content, THeld());
+  r.RaiseLateFailure(FileName);
+  return r.Size;
+}
+
+int OpenForReading(const Utf8String& FileName) {
+  if (!ValidName(FileName)) return -1;
+  const int fd = OpenRetrying(FileName.c_str(), O_RDONLY);
+  struct stat st{};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !HasSeveralNames(st)) return fd;
+  Utf8String folder, base;
+  SplitTarget(FileName, nullptr, folder, base);
+  TFdCloser dir{OpenFolder(folder)};
+  if (dir.Fd < 0) return fd;
+  const int kept = ::openat(dir.Fd, KeptCopyName(st).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (kept < 0) return fd;
+  ::close(fd);
+  return kept;
+}
+
 TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(FileName) {
   auto raise = [&](const String& Reason) { throw EFOpenError(Format(SFOpenErrorEx, {FileName, Reason})); };
   if (!ValidName(FileName)) raise(SysErrorText(EINVAL));
   struct stat named{};
-  const int fd = OpenLocked(FileName.c_str(), &named);
+  const int fd = OpenLocked(AT_FDCWD, FileName.c_str(), &named);
   if (fd == kReplacedWhileLocking) raise(SFileReplacedWhileLocking);
   if (fd == kLockedByOther) {
     tLastOSError = EAGAIN;
@@ -428,6 +665,17 @@ TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(Fil
   if (fd < 0) {
     Failed();
     raise(SysErrorText(tLastOSError));
+  }
+  if (HasSeveralNames(named)) {
+    // A writer killed while it wrote the file over in place left its old content beside it.
+    Utf8String folder, base;
+    SplitTarget(FileName, nullptr, folder, base);
+    TFdCloser dir{OpenFolder(folder)};
+    if (dir.Fd < 0 || !PutBackKeptCopy(dir.Fd, fd, named) || ::fstat(fd, &named) != 0) {
+      Failed();
+      ::close(fd);
+      raise(SysErrorText(tLastOSError));
+    }
   }
   FHandle = fd;
   FAgeWhenOpened = FileAgeFrom(named);
@@ -454,8 +702,12 @@ TFileUpdateHandle::~TFileUpdateHandle() {
 }
 
 void TFileUpdateHandle::Rewrite(std::string_view Bytes) {
+  Rewrite([&](TStream& Out) { Out.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size())); });
+}
+
+void TFileUpdateHandle::Rewrite(const TContentWriter& Content) {
   const THeld held{FHandle, FHeldKnown, static_cast<dev_t>(FHeldDevice), static_cast<ino_t>(FAgeWhenOpened.Inode)};
-  const TReplaced r = Replace(FFileName, Bytes, held);
+  const TReplaced r = Replace(FFileName, Content, held);
   if (r.Fd >= 0) {
     ::close(FHandle);
     FHandle = r.Fd;

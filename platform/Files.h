@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/Exceptions.h"
@@ -58,20 +59,41 @@ class ERewriteError : public EWriteError {
   TRewriteOutcome Outcome;
 };
 
+class TStream;
+
+// Writes a file's new content, from its start, into Out; what it raises ends the rewrite
+// with the old content kept.
+using TContentWriter = std::function<void(TStream& Out)>;
+
 // Replaces the whole content of FileName (creating the file when it is missing) so that a
 // reader, or a crash at any moment, finds either the old content or the new one whole: the
 // bytes go to an unnamed new file in the folder (a hidden named one where the file system
 // offers no unnamed files), which is flushed, takes the old file's mode and owner and is
 // given a name only just before it is renamed over the real file behind any symbolic link;
 // then the folder is flushed. Hidden new files that a killed writer left beside the file are
-// removed. Only where the folder takes no new file, or the owner could not be kept, is the
-// old file written over in place: the whole new content first, then cut to its length and
-// flushed; when a step fails, the old content (kept in memory) is written back.
+// removed. Every name is taken relative to the folder, so a file at any path the system takes
+// can be rewritten.
+// A file with more than one name (hard links) keeps them all: the new content, made whole
+// in a new file first, is copied over the file itself, while a copy of its old content,
+// flushed with its name, waits beside it in the folder. A writer killed in between leaves
+// that copy; readers through OpenForReading read it, and whoever next holds the file for
+// an update or a rewrite puts it back. A failure puts the old content back at once.
+// Only where the folder takes no new file, or the owner could not be kept, is the old file
+// written over in place without such a copy: the whole new content first, then cut to its
+// length and flushed; when a step fails, the old content (kept in memory) is written back.
 // A file the caller may not open for reading and writing is refused with the system's
 // reason, as TFileUpdateHandle refuses it; so is a file another holder keeps for an update.
 // The file is held as TFileUpdateHandle holds it for the time of the rewrite.
 // Raises ERewriteError "Cannot write file \"%s\". %s", whose reason says what is on disk.
 void RewriteFile(const Utf8String& FileName, std::string_view Bytes);
+// The same with the content written by Content a piece at a time, never whole in memory;
+// returns the bytes written. What Content raises other than a failed write goes on as it is.
+int64_t RewriteFile(const Utf8String& FileName, const TContentWriter& Content);
+
+// Opens FileName for reading (O_RDONLY, close-on-exec): the file itself, or the copy of its
+// old content that a writer killed while it wrote over a file with more than one name left
+// beside it (see RewriteFile). -1 with errno set when the open fails.
+int OpenForReading(const Utf8String& FileName);
 
 // An existing file held for an update: open for reading and writing, with a write lock on
 // its open file description, so that other holders and RewriteFile are refused until the
@@ -80,6 +102,8 @@ class TFileUpdateHandle {
  public:
   // Takes the lock without waiting. Raises EFOpenError "Cannot open file \"%s\". %s" with
   // the system's reason, or "The file is locked by another process" when it is held.
+  // A copy of its old content that a killed writer left beside it (see RewriteFile) is put
+  // back first.
   explicit TFileUpdateHandle(const Utf8String& FileName);
   ~TFileUpdateHandle();
   TFileUpdateHandle(const TFileUpdateHandle&) = delete;
@@ -98,6 +122,7 @@ class TFileUpdateHandle {
   // queried again: it was opened for writing when it was taken, and the name gives its mode
   // and owner. Raises ERewriteError as RewriteFile does.
   void Rewrite(std::string_view Bytes);
+  void Rewrite(const TContentWriter& Content);
   // Releases the file. Raises ERewriteError (the new content is in place) when closing a
   // rewritten file fails.
   void Close();

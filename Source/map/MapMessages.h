@@ -20,6 +20,7 @@ inline constexpr char16_t kSVerbEndUpdateFor[] = u"EndUpdate for";
 inline constexpr char16_t kSErrorIn[] = u"error in";
 inline constexpr char16_t kSReloadedVerbEnd[] = u" OnKeyedFileReloaded)";
 inline constexpr char16_t kSFileNotFound[] = u"File not found";
+inline constexpr char16_t kSNameIsAFolder[] = u"The name is that of a folder, not a file";
 
 // Keyed documents.
 inline constexpr char16_t kSCannotBeUsedWithClass[] = u"\"%s\" cannot be used with class  TOrvaneXmlDocument. Use \"%s\" instead.";

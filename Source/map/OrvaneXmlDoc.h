@@ -257,9 +257,9 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // After a write that failed: the recorded state follows what the failure left on disk.
   // OldFileWasRecorded: the file replaced was the one last loaded or saved.
   void RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool OldFileWasRecorded, bool InFile);
-  // The document's text in the encoding it was read in, as the file is to hold it; raises
-  // EFilerError for a character that XML cannot hold.
-  TWrittenBytes EncodedText();
+  // Writes the document's text to Out in the encoding it was read in, as the file is to hold
+  // it; raises EFilerError for a character that XML cannot hold.
+  void WriteEncodedText(TStream& Out);
   void DeleteEmptyNodesWhenAsked();
   // Whether the held file is still the one the path names, unchanged since it was recorded.
   bool HeldFileUnchanged() const;

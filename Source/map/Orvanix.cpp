@@ -435,7 +435,10 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeyboxDocument(const Utf8String& Na
       Age = Seen;
       return doc;
     }
-    Warning = Exists ? Format(WarningText, {doc->GetLastError()}) : NotFoundWarning(WarningText);
+    if (Exists)
+      Warning = Format(WarningText, {doc->GetLastError()});
+    else
+      Warning = DirectoryExists(Name) ? Format(WarningText, {kSNameIsAFolder}) : NotFoundWarning(WarningText);
   } catch (const std::exception& e) {
     Exists = FileExists16(FileName);
     Seen = FileAgeOf(Name);

@@ -103,8 +103,9 @@ bool TOrvaneXmlDoc::ReadFile(std::unique_ptr<TFileStream> Opened) {
   FFileFound = true;
   try {
     if (!ReadContentFrom(name, age, std::move(Opened))) {
+      // A folder of that name is no file either, but it is there.
       FFileFound = false;
-      FLastError = FileError(kSVerbLoad, kSFileNotFound);
+      FLastError = FileError(kSVerbLoad, DirectoryExists(name) ? kSNameIsAFolder : kSFileNotFound);
     } else {
       parsed = true;
       String text;
@@ -219,19 +220,12 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   }
 }
 
-TWrittenBytes TOrvaneXmlDoc::EncodedText() {
-  // About as long as the file was when last read or written.
-  if (GetExternalEncoding() == TStringEncodingType::seUTF8) {
-    std::optional<TWrittenBytes> whole = WriteCheckedUtf8({}, FFileAgeBeforeChanges.Size);
-    if (whole) return std::move(*whole);
-  }
-  TMemoryStream bytes;
-  bytes.ReserveFor(FFileAgeBeforeChanges.Size);
-  TovUtf8Stream codec(&bytes);
+void TOrvaneXmlDoc::WriteEncodedText(TStream& Out) {
+  if (GetExternalEncoding() == TStringEncodingType::seUTF8 && WriteCheckedUtf8To(Out, {})) return;
+  TovUtf8Stream codec(&Out);
   codec.SetEncoding(GetExternalEncoding());
   codec.SetCodePage(GetExternalCodePage());
   WriteCheckedToStream(codec);
-  return TWrittenBytes(bytes.TakeBytes());
 }
 
 bool TOrvaneXmlDoc::HeldFileUnchanged() const {
@@ -253,8 +247,6 @@ bool TOrvaneXmlDoc::EndUpdate() {
       CancelUpdate();
       return false;
     }
-    // Checked and encoded whole before the file is touched: an error leaves it as it was.
-    const TWrittenBytes bytes = EncodedText();
     if (!HeldFileUnchanged()) {
       // A writer that ignores the lock replaced or changed the file: its version wins.
       const bool reloaded = ReadFile();
@@ -269,7 +261,9 @@ bool TOrvaneXmlDoc::EndUpdate() {
     const bool inFile = encoding == TStringEncodingType::seUTF8 || encoding == TStringEncodingType::seUTF16LE ||
                         encoding == TStringEncodingType::seUTF16BE;
     try {
-      FFileStreamForUpdate->Rewrite(bytes.View());
+      // Checked and encoded into a new file as it is written: an error leaves the old one as
+      // it was.
+      FFileStreamForUpdate->Rewrite([&](TStream& Out) { WriteEncodedText(Out); });
       FFileStreamForUpdate->Close();
     } catch (const ERewriteError& e) {
       FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));

@@ -329,7 +329,7 @@ bool TUtf8OvXml::LoadFromFileIfPresent(const Utf8String& AFileName, TFileAge& AA
 std::unique_ptr<TFileStream> TUtf8OvXml::OpenIfPresent(const Utf8String& AFileName) {
   // A name the system would cut short at its NUL names no file.
   if (AFileName.find('\0') != Utf8String::npos) return nullptr;
-  const int handle = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  const int handle = OpenForReading(AFileName);
   if (handle < 0) {
     const int e = errno;
     if (e == ENOENT || e == ENOTDIR) return nullptr;
@@ -349,7 +349,7 @@ bool TUtf8OvXml::ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool
     const std::unique_ptr<TFileStream> file = OpenIfPresent(AFileName);
     return file != nullptr && ReadOpenedFile(*file, AAge, true, ALock);
   }
-  const int handle = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  const int handle = OpenForReading(AFileName);
   if (handle < 0) throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
   TFileStream file(handle, AFileName);
   return ReadOpenedFile(file, AAge, false, ALock);
@@ -480,21 +480,15 @@ Utf8String TUtf8OvXml::DeclarationText(const TUtf8XmlNode& ADeclaration, std::st
 
 void TUtf8OvXml::SaveToFile(const Utf8String& AFileName) {
   static constexpr std::string_view kMark = "\xEF\xBB\xBF";
-  // About as long as what was last read or written. A file holding a character that XML
-  // cannot hold would not load again.
-  if (const std::optional<TWrittenBytes> whole = WriteCheckedUtf8(kMark, FBytesReadOrWritten)) {
-    RewriteFile(AFileName, whole->View());
-    FBytesReadOrWritten = static_cast<int64_t>(whole->View().size());
-    return;
-  }
-  TMemoryStream bytes;
-  bytes.ReserveFor(FBytesReadOrWritten);
-  bytes.WriteBuffer(kMark.data(), kMark.size());
-  TovUtf8Stream codec(&bytes);
-  codec.SetEncoding(TStringEncodingType::seUTF8);
-  WriteCheckedToStream(codec);
-  RewriteFile(AFileName, bytes.Bytes());
-  FBytesReadOrWritten = bytes.GetSize();
+  // Written into the file as it is made. A file holding a character that XML cannot hold
+  // would not load again.
+  FBytesReadOrWritten = RewriteFile(AFileName, [&](TStream& Out) {
+    if (WriteCheckedUtf8To(Out, kMark)) return;
+    Out.WriteBuffer(kMark.data(), kMark.size());
+    TovUtf8Stream codec(&Out);
+    codec.SetEncoding(TStringEncodingType::seUTF8);
+    WriteCheckedToStream(codec);
+  });
 }
 
 }  // namespace vrd

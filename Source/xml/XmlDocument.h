@@ -219,6 +219,10 @@ class TUtf8OvXml {
   // do it: when OnProgress is set (it is given the stream's positions) or the root level is
   // empty.
   std::optional<TWrittenBytes> WriteCheckedUtf8(std::string_view APrefix, int64_t AExpected);
+  // The same bytes, after APrefix, written to S in the writer's pieces as they are made, so
+  // that no more than a piece is held. False, with nothing checked or written, where
+  // WriteCheckedUtf8 gives nullopt.
+  bool WriteCheckedUtf8To(TStream& S, std::string_view APrefix);
 
  protected:
   void WriteToStream(TStream& S, bool ACheckCharacters);

@@ -334,6 +334,15 @@ std::optional<TWrittenBytes> TUtf8OvXml::WriteCheckedUtf8(std::string_view APref
   return writer.TakeWritten();
 }
 
+bool TUtf8OvXml::WriteCheckedUtf8To(TStream& S, std::string_view APrefix) {
+  if (FOnProgress || FRootNodes->GetNodeCount() == 0) return false;
+  TXmlWriter writer(S);
+  writer.WriteText(APrefix);
+  WriteRootLevel(writer, TStringEncodingType::seUTF8, 0, true);
+  writer.Flush();
+  return true;
+}
+
 void TUtf8OvXml::WriteRootLevel(TXmlWriter& AWriter, std::optional<TStringEncodingType> AEncoding, int ACodePage,
                                 bool ACheckCharacters) {
   if (ACheckCharacters) {

@@ -315,6 +315,30 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
 }
 
+// A configuration file with a second name (a hard link) keeps it through a Save: the value
+// typed reaches both names, and the file keeps its inode and mode.
+TEST_F(SettingPage, ASaveKeepsEveryNameOfTheFile) {
+  Load(kPanelTree);
+  const std::string other = Files.Dir().Path("main-master.xml");
+  ASSERT_EQ(::link(MainPath().c_str(), other.c_str()), 0);
+  ::chmod(MainPath().c_str(), 0640);
+  struct stat before{};
+  ASSERT_EQ(::stat(MainPath().c_str(), &before), 0);
+  Show(u"Database");
+  SelectContext(0);
+  ClickOn(Window->SettingPage().sbtChange);
+  TypeInto(Row(1), QStringLiteral("6543"));
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  EXPECT_TRUE(Messages.Texts.empty());
+  EXPECT_NE(MainText().find("<Database host=\"db1\" port=\"6543\"/>"), std::string::npos) << MainText();
+  EXPECT_EQ(ReadFile(other), MainText());
+  struct stat after{};
+  ASSERT_EQ(::stat(MainPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
 TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
   Load(kPanelTree);
   Show(u"Database");

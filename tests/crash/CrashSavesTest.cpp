@@ -2,7 +2,9 @@
 // every kill the file must load and hold one of the two contents written, whole, with no
 // new file of the writer left beside it once the next save has run. Writing in place (where
 // the folder takes no new file) cannot be made safe against a crash: there the trials count
-// the files found cut or mixed, and only check that nothing is left beside them.
+// the files found cut or mixed, and only check that nothing is left beside them. A file with
+// a second name is written in place too, but with its old content kept beside it until the
+// new one is whole: both names must read one of the two contents, the same, after every kill.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +25,7 @@
 #include "../platform/Unprivileged.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "Source/xml/XmlDocument.h"
+#include "platform/Files.h"
 
 namespace vrd {
 namespace {
@@ -30,6 +33,8 @@ namespace {
 constexpr int kTrials = 100;
 
 enum class TSave { SaveToFile, EndUpdate };
+enum class TFolder { Normal, InPlace, HardLinked };
+constexpr const char* kFolderNames[] = {"Normal", "InPlace", "HardLinked"};
 
 std::string ReadBytes(const std::string& Path) {
   std::ifstream in(Path, std::ios::binary);
@@ -46,8 +51,20 @@ std::string Elements(int N) {
 
 int Leftovers(const std::string& Dir) {
   int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(Dir)) n += e.path().filename() != "R.xml";
+  for (const auto& e : std::filesystem::directory_iterator(Dir))
+    n += e.path().filename() != "R.xml" && e.path().filename() != "R-link.xml";
   return n;
+}
+
+// The content a reader of the library finds under Path.
+std::string ReadThroughLibrary(const std::string& Path) {
+  const int fd = OpenForReading(Path);
+  std::string s;
+  if (fd < 0) return s;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, size_t(n));
+  ::close(fd);
+  return s;
 }
 
 bool Loads(const std::string& Path) {
@@ -88,16 +105,17 @@ struct TTally {
   int Trials = 0, Corrupt = 0, LeftAtOnce = 0, LeftAfterNextSave = 0, WriterFailed = 0;
 };
 
-class CrashSaves : public ::testing::TestWithParam<std::tuple<TSave, bool>> {};
+class CrashSaves : public ::testing::TestWithParam<std::tuple<TSave, TFolder>> {};
 
 TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
-  const auto [save, inPlace] = GetParam();
+  const auto [save, kind] = GetParam();
+  const bool inPlace = kind == TFolder::InPlace;
   TempDir dir;
   ::chmod(dir.Path().c_str(), 0755);
   const std::string folder = dir.Path("cfg");
   ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
   ::chmod(folder.c_str(), 0777);
-  const std::string path = folder + "/R.xml";
+  const std::string path = folder + "/R.xml", link = folder + "/R-link.xml";
   const std::string texts[2] = {Elements(3), Elements(1000)};
   // The bytes each text is saved as, and how long one save takes.
   std::string saved[2];
@@ -118,6 +136,9 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
   }
   ::chmod(path.c_str(), 0644);
   if (inPlace) ::chmod(folder.c_str(), 0555);
+  if (kind == TFolder::HardLinked) {
+    ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+  }
 
   std::mt19937 random(std::random_device{}());
   // Kills spread over about three saves; bounded, so that a slow machine does not stretch the test.
@@ -147,8 +168,9 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     if (!WIFSIGNALED(status)) ++t.WriterFailed;
-    const std::string disk = ReadBytes(path);
+    const std::string disk = ReadThroughLibrary(path);
     if ((disk != saved[0] && disk != saved[1]) || !Loads(path)) ++t.Corrupt;
+    if (kind == TFolder::HardLinked && (ReadThroughLibrary(link) != disk || !Loads(link))) ++t.Corrupt;
     const int left = Leftovers(folder);
     t.LeftAtOnce += left;
     if (left > 0 || disk != saved[0]) {
@@ -171,12 +193,14 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
       ASSERT_EQ(::waitpid(next, &status, 0), next);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next save failed";
       t.LeftAfterNextSave += Leftovers(folder);
+      if (kind == TFolder::HardLinked && ReadBytes(link) != ReadBytes(path)) ++t.Corrupt;
     }
   }
   ::chmod(folder.c_str(), 0777);
   std::printf("one save %ld us; ", long(saveTime.count()));
   std::printf("%s, %s: %d trials, %d corrupt, %d left beside at once, %d after the next save, %d writers failed\n",
-              save == TSave::SaveToFile ? "SaveToFile" : "EndUpdate", inPlace ? "in place" : "normal", t.Trials,
+              save == TSave::SaveToFile ? "SaveToFile" : "EndUpdate",
+              inPlace ? "in place" : kind == TFolder::HardLinked ? "hard-linked" : "normal", t.Trials,
               t.Corrupt, t.LeftAtOnce, t.LeftAfterNextSave, t.WriterFailed);
   EXPECT_EQ(t.WriterFailed, 0);
   EXPECT_EQ(t.LeftAfterNextSave, 0);
@@ -190,11 +214,11 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, CrashSaves,
                          ::testing::Combine(::testing::Values(TSave::SaveToFile, TSave::EndUpdate),
-                                            ::testing::Bool()),
+                                            ::testing::Values(TFolder::Normal, TFolder::InPlace, TFolder::HardLinked)),
                          [](const auto& Info) {
                            return std::string(std::get<0>(Info.param) == TSave::SaveToFile ? "SaveToFile"
                                                                                             : "EndUpdate") +
-                                  (std::get<1>(Info.param) ? "InPlace" : "Normal");
+                                  kFolderNames[int(std::get<1>(Info.param))];
                          });
 
 }  // namespace

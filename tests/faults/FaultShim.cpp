@@ -1,7 +1,8 @@
 // Loaded with LD_PRELOAD into the file-fault tests: while armed it counts the calls of each
 // kind below and fails, or kills the process at, the k-th call of one kind.
 //
-// Kinds: "write" (write, pwrite), "fsync" (fsync, fdatasync), "rename", "ftruncate", "close"
+// Kinds: "write" (write, pwrite), "fsync" (fsync, fdatasync), "rename" (rename, renameat),
+// "ftruncate", "close"
 // (only of descriptors written to since they were opened: closing any other loses nothing),
 // "linkat". A failing write at k writes half of what it was given and returns that; the
 // write that follows fails with ENOSPC, as on a disk that has just run full. The other kinds
@@ -167,6 +168,11 @@ int rename(const char* From, const char* To) {
   return FailingWithEio(kRename, [&] { return real(From, To); });
 }
 
+int renameat(int FromDir, const char* From, int ToDir, const char* To) {
+  static auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
+  return FailingWithEio(kRename, [&] { return real(FromDir, From, ToDir, To); });
+}
+
 int ftruncate(int Fd, off_t Length) {
   static auto real = Next<int (*)(int, off_t)>("ftruncate");
   const int r = FailingWithEio(kFtruncate, [&] { return real(Fd, Length); });
@@ -209,6 +215,23 @@ int open64(const char* Name, int Flags, ...) {
   const mode_t mode = ModeArg(Flags, args);
   va_end(args);
   return open(Name, Flags, mode);
+}
+
+int openat(int Dir, const char* Name, int Flags, ...) {
+  static auto real = Next<int (*)(int, const char*, int, ...)>("openat");
+  va_list args;
+  va_start(args, Flags);
+  const mode_t mode = ModeArg(Flags, args);
+  va_end(args);
+  return Opened(Name, Flags, mode, [Dir](const char* n, int f, mode_t m) { return real(Dir, n, f, m); });
+}
+
+int openat64(int Dir, const char* Name, int Flags, ...) {
+  va_list args;
+  va_start(args, Flags);
+  const mode_t mode = ModeArg(Flags, args);
+  va_end(args);
+  return openat(Dir, Name, Flags, mode);
 }
 
 }  // extern "C"

@@ -2,7 +2,8 @@
 // save path fails, or is killed, at the k-th write, fsync, rename, ftruncate, close and linkat
 // of one save, for every k. Each failure is reported; the file then holds its old content
 // (kept or put back) or, where the report says so, the new one; nothing is left beside it;
-// and a keyed document's recorded state follows what is on disk.
+// and a keyed document's recorded state follows what is on disk. A file with a second name
+// (a hard link) keeps it through every failure, with the same content under both.
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include "../platform/TempDir.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "Source/xml/XmlDocument.h"
+#include "platform/Files.h"
 
 namespace vrd {
 namespace {
@@ -40,9 +42,10 @@ const TShim& Shim() {
 constexpr int kOnce = 1, kFromThenOn = 2, kKill = 3;
 constexpr const char* kCalls[] = {"write", "fsync", "rename", "ftruncate", "close", "linkat"};
 
-enum class TPath { Normal, NamedNewFile, InPlace };
-constexpr int kRefusals[] = {0, 1, 2};  // the shim's folder refusals per path
-constexpr const char* kPathNames[] = {"normal", "named new file", "in place"};
+enum class TPath { Normal, NamedNewFile, InPlace, HardLinked };
+constexpr int kRefusals[] = {0, 1, 2, 0};  // the shim's folder refusals per path
+constexpr const char* kPathNames[] = {"normal", "named new file", "in place", "hard-linked"};
+constexpr const char* kLinkName = "R-link.xml";
 
 enum class TSave { XmlSaveToFile, SaveFile, EndUpdate };
 constexpr const char* kSaveNames[] = {"SaveToFile", "SaveFile", "EndUpdate"};
@@ -64,10 +67,22 @@ std::string Elements(int N) {
   return s + "</R>\n";
 }
 
+// The content a reader of the library finds under Path.
+std::string ReadThroughLibrary(const std::string& Path) {
+  const int fd = OpenForReading(Path);
+  std::string s;
+  if (fd < 0) return s;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, size_t(n));
+  ::close(fd);
+  return s;
+}
+
 std::vector<std::string> Leftovers(const std::string& Dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(Dir))
-    if (e.path().filename() != "R.xml") names.push_back(e.path().filename().string());
+    if (e.path().filename() != "R.xml" && e.path().filename() != kLinkName)
+      names.push_back(e.path().filename().string());
   return names;
 }
 
@@ -77,9 +92,13 @@ struct TRun {
   std::string Path, Old, New;
   std::unique_ptr<TOrvaneXmlDoc> Doc;
   String Message;
+  bool Linked = false;
 
+  std::string LinkPath() const { return std::filesystem::path(Path).replace_filename(kLinkName).string(); }
   void Prepare() {
+    std::filesystem::remove(LinkPath());
     WriteBytes(Path, Old);
+    if (Linked) ASSERT_EQ(::link(Path.c_str(), LinkPath().c_str()), 0);
     Doc = std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(Path), u"R", u"", u"context");
     ASSERT_TRUE(Doc->LoadFile());
     if (Save == TSave::EndUpdate) {
@@ -158,9 +177,9 @@ void ExpectDocumentFollowsDisk(TRun& Run, bool NewOnDisk) {
 TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
   int faults = 0;
   for (const int newCount : {200, 1}) {
-    for (const TPath path : {TPath::Normal, TPath::NamedNewFile, TPath::InPlace}) {
+    for (const TPath path : {TPath::Normal, TPath::NamedNewFile, TPath::InPlace, TPath::HardLinked}) {
       const int refuse = kRefusals[int(path)];
-      TRun run{GetParam(), Path, Elements(3), Elements(newCount), nullptr, {}};
+      TRun run{GetParam(), Path, Elements(3), Elements(newCount), nullptr, {}, path == TPath::HardLinked};
       run.Prepare();
       ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse)) << Utf16ToUtf8(run.Message);
       const std::string written = ReadBytes(Path);
@@ -174,8 +193,17 @@ TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
                          (mode == kOnce ? "" : " and on") + ", " + std::to_string(newCount) + " elements");
             run.Prepare();
             ++faults;
-            EXPECT_FALSE(run.Saves(kCalls[c], k, mode, refuse)) << "a failure reported as success";
+            const bool saved = run.Saves(kCalls[c], k, mode, refuse);
             const std::string disk = ReadBytes(Path);
+            if (run.Linked) {
+              EXPECT_EQ(ReadBytes(run.LinkPath()), disk) << "the names part";
+            }
+            if (saved && run.Linked && std::string(kCalls[c]) == "close") {
+              // The close of a copy made only for the time of the save loses nothing.
+              EXPECT_EQ(disk, written);
+              continue;
+            }
+            EXPECT_FALSE(saved) << "a failure reported as success";
             const bool isOld = disk == run.Old, isNew = disk == written;
             if (isNew) {
               EXPECT_TRUE(run.Says(kNewInFile)) << Utf16ToUtf8(run.Message);
@@ -207,9 +235,9 @@ TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
 // naming its new file and the rename, or where the file system gives no unnamed files, can
 // it leave that file beside, and the next save removes it.
 TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
-  for (const TPath path : {TPath::Normal, TPath::NamedNewFile}) {
+  for (const TPath path : {TPath::Normal, TPath::NamedNewFile, TPath::HardLinked}) {
     const int refuse = kRefusals[int(path)];
-    TRun run{GetParam(), Path, Elements(3), Elements(200), nullptr, {}};
+    TRun run{GetParam(), Path, Elements(3), Elements(200), nullptr, {}, path == TPath::HardLinked};
     run.Prepare();
     ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse));
     const std::string written = ReadBytes(Path);
@@ -228,8 +256,12 @@ TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        const std::string disk = ReadBytes(Path);
+        // As a reader of the library finds it: through either name, the same.
+        const std::string disk = ReadThroughLibrary(Path);
         EXPECT_TRUE(disk == run.Old || disk == written);
+        if (run.Linked) {
+          EXPECT_EQ(ReadThroughLibrary(run.LinkPath()), disk);
+        }
         if (path == TPath::Normal && std::string(kCalls[c]) != "rename") {
           EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>());
         }
@@ -237,6 +269,9 @@ TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
         run.Prepare();
         ASSERT_TRUE(run.Saves(nullptr, 0, 0, 0)) << Utf16ToUtf8(run.Message);
         EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>()) << "after the next save";
+        if (run.Linked) {
+          EXPECT_EQ(ReadBytes(run.LinkPath()), ReadBytes(Path));
+        }
       }
     }
   }

@@ -1,6 +1,8 @@
 #include "Source/map/OrvanixSetup.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -163,6 +165,23 @@ TEST_F(SetupTest, KeyboxIsCreatedCountedAndDeletedOnlyWithoutKeyGroups) {
   EXPECT_EQ(Error(), "Unable to delete BranchKeybox \"" + keybox + "\": File not found");
 }
 
+// A keybox at the longest path the system takes is created as any other.
+TEST_F(SetupTest, LocalKeyboxIsCreatedAtTheLongestPath) {
+  std::string folder = Files.Local();
+  folder.pop_back();
+  const size_t fileName = std::string("OVKeybox.xml").size();
+  while (folder.size() + 201 + fileName + 40 < PATH_MAX - 1) {
+    folder += "/" + std::string(200, 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  }
+  folder += "/" + std::string(PATH_MAX - 1 - folder.size() - 2 - fileName, 'e');
+  ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  Setup->SetLocalKeyboxPath(W(folder + "/"));
+  ASSERT_EQ(U(Setup->GetLocalKeyboxPathAndFileName()).size(), 4095u);
+  ASSERT_TRUE(Setup->CreateOVKeybox(TKeyboxLocation::klLocal, true)) << Error();
+  EXPECT_NE(ReadFile(folder + "/OVKeybox.xml").find("<OVKeybox"), std::string::npos);
+}
+
 TEST_F(SetupTest, KeyboxThatDoesNotLoadIsNotDeleted) {
   Setup->SetLocalKeyboxPrefix(u"svc_");
   EXPECT_EQ(U(Setup->GetLocalKeyboxPathAndFileName()), Files.Local() + "svc_OVKeybox.xml");
@@ -270,6 +289,15 @@ TEST_F(KeySetupTest, SaveKeyExBuildsTheWholePathAndKeepsVariantsApart) {
 
   auto map = MakeMap(u"B");
   EXPECT_EQ(U(map->KeyedFileName(u"G", u"K", TContextUsage::cxNone, TUserNameUsage::usrNone, u"")), "/plain2.xml");
+}
+
+// A keybox with a second name (a hard link) keeps it: the key saved reaches both names.
+TEST_F(KeySetupTest, SaveKeyKeepsEveryNameOfTheKeybox) {
+  const std::string other = Files.Dir().Path("keybox-master.xml");
+  ASSERT_EQ(::link(KeyboxFile.c_str(), other.c_str()), 0);
+  ASSERT_TRUE(Setup->SaveKey(kBranch, u"G", TOrvaneKeyType::ktFile, u"K", u"/linked.xml")) << Error();
+  EXPECT_NE(Text().find("filename=\"/linked.xml\""), std::string::npos) << Text();
+  EXPECT_EQ(ReadFile(other), Text());
 }
 
 TEST_F(KeySetupTest, KeysAndGroupsAreDeleted) {

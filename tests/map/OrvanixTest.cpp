@@ -98,8 +98,8 @@ TEST_F(Scratch, BranchKeyboxStates) {
   }
 }
 
-// A folder under a file's name is no file: the keybox is not found and the context search
-// goes on to the next file.
+// A folder under a file's name is no file: the keybox is not there, its warning says it is a
+// folder, and the context search goes on to the next file.
 TEST_F(Scratch, FoldersNamedAsKeyboxOrContextFileAreNotFound) {
   TScratchRoot files;
   TEnvGuard env("Orvanix", files.Root());
@@ -109,8 +109,8 @@ TEST_F(Scratch, FoldersNamedAsKeyboxOrContextFileAreNotFound) {
   auto map = TOrvanixAdmin::CreateForBranch(u"B");
   EXPECT_FALSE(map->GetBranchKeyboxExists());
   EXPECT_FALSE(map->GetBranchKeyboxXmlOK());
-  const String start = u"Error loading Orvane Branch Keybox: Reason: File not found \"";
-  EXPECT_EQ(map->GetBranchKeyboxWarnings().substr(0, start.size()), start);
+  EXPECT_EQ(map->GetBranchKeyboxWarnings(), u"Error loading Orvane Branch Keybox: Reason: The name is that of a "
+                                             u"folder, not a file \"" + map->GetBranchKeybox() + u"\"");
   EXPECT_EQ(map->GetDefaultMapContext(), u"G");
   map->Reset();
   EXPECT_FALSE(map->GetBranchKeyboxExists());

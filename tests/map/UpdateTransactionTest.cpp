@@ -11,6 +11,9 @@
 #include <functional>
 #include <sstream>
 
+#include <limits.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "../platform/TempDir.h"
@@ -174,6 +177,11 @@ TEST_F(KeyedFile, LoadFailures) {
                                      u"\". 2: No such file or directory");
   EXPECT_FALSE(reloaded);
 
+  std::filesystem::create_directory(Path);
+  EXPECT_FALSE(Doc->LoadFile());
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to load file: \r\nReason: The name is that of a folder, not a file");
+  std::filesystem::remove(Path);
+
   WriteBytes(Path, "<Q/>");
   EXPECT_TRUE(Doc->HasChangedOnDisk()) << "until it is loaded";
   EXPECT_FALSE(Doc->LoadFile());
@@ -194,6 +202,52 @@ TEST_F(KeyedFile, LoadFailures) {
   EXPECT_TRUE(Doc->GetXmlOK());
   EXPECT_EQ(Doc->GetLastError(), u"");
   EXPECT_EQ(Doc->GetFileAgeBeforeChanges(), FileAgeOf(Path));
+}
+
+// A file with another name beside it (a hard link) keeps both through an update and a save,
+// each with the new content, its inode, mode and owner.
+TEST_F(KeyedFile, EverySaveKeepsEveryNameOfTheFile) {
+  const std::string other = Dir.Path("R-master.xml");
+  ASSERT_EQ(::link(Path.c_str(), other.c_str()), 0);
+  ::chmod(Path.c_str(), 0604);
+  if (::geteuid() == 0) ASSERT_EQ(::chown(Path.c_str(), 65534, 65534), 0);
+  struct stat before{};
+  ASSERT_EQ(::stat(Path.c_str(), &before), 0);
+  ASSERT_TRUE(Doc->LoadFile());
+  for (const bool update : {true, false}) {
+    SCOPED_TRACE(update ? "EndUpdate" : "SaveFile");
+    if (update) ASSERT_TRUE(Begin(*Doc));
+    Doc->GetRoot()->NodeNew(update ? u"Updated" : u"Saved");
+    ASSERT_TRUE(update ? Doc->EndUpdate() : Doc->SaveFile()) << Utf16ToUtf8(Doc->GetLastError());
+    for (const std::string& name : {Path, other}) {
+      struct stat st{};
+      ASSERT_EQ(::stat(name.c_str(), &st), 0);
+      EXPECT_EQ(st.st_ino, before.st_ino);
+      EXPECT_EQ(st.st_mode & 07777, 0604u);
+      EXPECT_EQ(st.st_uid, before.st_uid);
+      EXPECT_NE(ReadBytes(name).find(update ? "<Updated/>" : "<Saved/>"), std::string::npos) << name;
+    }
+    EXPECT_FALSE(Doc->HasChangedOnDisk());
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2);
+}
+
+// A file at the longest path the system takes loads and saves through an update.
+TEST_F(KeyedFile, UpdatesAFileAtTheLongestPath) {
+  std::string folder = Dir.Path();
+  while (folder.size() + 201 + 40 < PATH_MAX - 1) {
+    folder += "/" + std::string(200, 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  }
+  Path = folder + "/" + std::string(PATH_MAX - 1 - folder.size() - 1 - 4, 'f') + ".xml";
+  ASSERT_EQ(Path.size(), 4095u);
+  WriteBytes(Path, Original);
+  Doc = NewDoc();
+  ASSERT_TRUE(Doc->LoadFile()) << Utf16ToUtf8(Doc->GetLastError());
+  ASSERT_TRUE(Begin(*Doc));
+  Doc->GetRoot()->NodeNew(u"Long");
+  EXPECT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+  EXPECT_NE(ReadBytes(Path).find("<Long/>"), std::string::npos);
 }
 
 TEST_F(KeyedFile, UpdateWritesBackWithoutTail) {

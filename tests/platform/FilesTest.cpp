@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "platform/Exceptions.h"
+#include "platform/Streams.h"
 
 namespace vrd {
 namespace {
@@ -192,6 +194,95 @@ TEST(RewriteFile, ReplacesWholeKeepingModeAndLinks) {
   EXPECT_EQ(GetLastOSError(), ENOENT);
   EXPECT_THROW(RewriteFile(dir.Path(std::string("nul\0.xml", 8)), "x"), EWriteError);
   EXPECT_EQ(GetLastOSError(), EINVAL);
+}
+
+// A file with more than one name keeps them all, each with the new content, its owner and its
+// mode, whether rewritten on its own or held for an update; nothing is left beside it.
+TEST(RewriteFile, KeepsEveryNameOfAHardLinkedFile) {
+  TempDir dir;
+  const std::string shared = dir.Path("shared");
+  std::filesystem::create_directory(shared);
+  const bool root = ::geteuid() == 0;
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held for an update" : "rewritten on its own");
+    const std::string path = dir.Path("ledger.xml"), other = shared + "/ledger-master.xml";
+    WriteText(path, "the old content, longer than the new");
+    std::filesystem::remove(other);
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    ::chmod(path.c_str(), 0640);
+    if (root) ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    struct stat before{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    if (held) {
+      TFileUpdateHandle h(path);
+      h.Rewrite("new");
+      TFileAge age;
+      EXPECT_TRUE(h.NameLeadsToHeld(age));
+      h.Close();
+    } else {
+      RewriteFile(path, "new");
+    }
+    for (const std::string& name : {path, other}) {
+      struct stat st{};
+      ASSERT_EQ(::stat(name.c_str(), &st), 0);
+      EXPECT_EQ(ReadText(name), "new") << name;
+      EXPECT_EQ(st.st_ino, before.st_ino);
+      EXPECT_EQ(st.st_nlink, 2u);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      EXPECT_EQ(st.st_uid, before.st_uid);
+    }
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"ledger.xml", "shared"}));
+    std::filesystem::remove(path);
+  }
+}
+
+// The folders above a file whose path is PathLength bytes long; each name within the limit.
+std::string DeepFile(const std::string& Root, size_t PathLength) {
+  std::string path = Root;
+  while (path.size() + 1 + 200 + 1 + 20 < PathLength) {
+    path += "/" + std::string(200, 'd');
+    EXPECT_EQ(::mkdir(path.c_str(), 0777), 0) << path.size();
+  }
+  return path + "/" + std::string(PathLength - path.size() - 1, 'f');
+}
+
+// A file at the longest path the system takes can be created, rewritten and held, as any
+// other: only a name's own length counts.
+TEST(RewriteFile, WorksAtTheLongestPath) {
+  TempDir dir;
+  const std::string path = DeepFile(dir.Path(), PATH_MAX - 1);
+  ASSERT_EQ(path.size(), 4095u);
+  RewriteFile(path, "created");
+  EXPECT_EQ(ReadFileBytes(path), "created");
+  RewriteFile(path, "rewritten");
+  EXPECT_EQ(ReadFileBytes(path), "rewritten");
+  TFileUpdateHandle h(path);
+  h.Rewrite("held");
+  h.Close();
+  EXPECT_EQ(ReadFileBytes(path), "held");
+}
+
+// The content written a piece at a time: what its writer raises leaves the old file as it
+// was and goes on unchanged; a full disk says why.
+TEST(RewriteFile, WritesContentAsItIsMade) {
+  TempDir dir;
+  const std::string path = dir.Path("cfg.xml");
+  WriteText(path, "old");
+  const std::string piece(100000, 'x');
+  EXPECT_EQ(RewriteFile(path, [&](TStream& Out) {
+              for (int i = 0; i < 3; ++i) Out.WriteBuffer(piece.data(), int64_t(piece.size()));
+            }),
+            300000);
+  EXPECT_EQ(ReadText(path), piece + piece + piece);
+  WriteText(path, "old");
+  EXPECT_THROW(RewriteFile(path,
+                           [&](TStream& Out) {
+                             Out.WriteBuffer(piece.data(), int64_t(piece.size()));
+                             throw EConvertError(u"bad character");
+                           }),
+               EConvertError);
+  EXPECT_EQ(ReadText(path), "old");
+  EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"cfg.xml"}));
 }
 
 // A writer stopped before its rename, killed or failing, leaves the old file whole and
