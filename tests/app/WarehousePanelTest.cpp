@@ -2,6 +2,7 @@
 // every kind of setting shown, changed, saved and read back, without context and as an
 // override of the context Night, and every menu entry's effect on the files and the tree.
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -514,6 +515,86 @@ TEST_F(WarehousePanel, RefreshShowsWhatAnotherProgramWrote) {
   std::filesystem::last_write_time(Stores(), std::filesystem::last_write_time(Stores()) + std::chrono::seconds(10));
   RefreshAndSelect(kSite);
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("Mia Gruber"));
+}
+
+// Answers the data-entry form that ATrigger opens, as a person does: the key (when given) and
+// the value typed into their fields or chosen from their lists, then Accept clicked.
+void AnswerDataEntry(const std::function<void()>& ATrigger, const QString& AKey, const QString& AValue) {
+  bool answered = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TfmKeyValueDataEntry& form = fmKeyValueDataEntry();
+    if (answered || !form.isVisible() || !form.isActiveWindow()) return;
+    answered = true;
+    const auto fill = [](QWidget* AField, const QString& AText) {
+      if (auto* combo = dynamic_cast<QComboBox*>(AField)) {
+        ChooseComboItem(combo, combo->findText(AText));
+      } else {
+        input::Click(AField);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(AText);
+      }
+    };
+    if (!AKey.isEmpty()) fill(form.GetKeyControl(), AKey);
+    fill(form.GetValueControl(), AValue);
+    input::Click(form.GetAcceptButton());
+  });
+  watch.start(20);
+  ATrigger();
+  TfmKeyValueDataEntry& form = fmKeyValueDataEntry();
+  EXPECT_TRUE(WaitFor([&] { return answered && !form.isVisible(); }))
+      << "answered " << answered << ", action " << static_cast<int>(form.GetKVAction()) << ", said \""
+      << form.GetErrorMemo()->toPlainText().toStdString() << "\"";
+  if (form.isVisible()) form.GetCancelButton()->click();
+}
+
+// The three lists of key/value entries of the scanners file: a value changed in each, a key
+// added where the list lets keys be added, and an override of the context Night.
+TEST_F(WarehousePanel, KeyValueListsOfEachKindAreEditedAndSaved) {
+  SaveEveryFileOnce();
+  struct TCase {
+    const char* Name;
+    int32_t Row;      // of the page
+    int32_t GridRow;  // 1 is the first key
+    Qt::Key Key;      // F2 changes the row's value, Down on the last row adds a key
+    int Context;
+    const char* NewKey;
+    const char* Value;
+    const char* Before;
+    const char* After;
+  } cases[] = {
+      {"a value of freely named keys", 0, 2, Qt::Key_F2, 0, "", "on", "<Option name=\"vibrate\" value=\"off\"/>",
+       "<Option name=\"vibrate\" value=\"on\"/>"},
+      {"a key named freely", 0, 2, Qt::Key_Down, 0, "volume", "high", "<Option name=\"vibrate\" value=\"on\"/>\r\n",
+       "<Option name=\"vibrate\" value=\"on\"/>\r\n      <Option name=\"volume\" value=\"high\"/>\r\n"},
+      {"a fixed key's value", 1, 2, Qt::Key_F2, 0, "", "13:30", "<Shift day=\"Late\" login=\"14:00\"/>",
+       "<Shift day=\"Late\" login=\"13:30\"/>"},
+      {"a value chosen from its options", 2, 2, Qt::Key_F2, 0, "", "true=Enabled",
+       "<Symbology code=\"QR\" enabled=\"false\"/>", "<Symbology code=\"QR\" enabled=\"true\"/>"},
+      {"a key picked from the allowed names", 2, 2, Qt::Key_Down, 0, "Code128=Code128", "false=Disabled",
+       "<Symbology code=\"QR\" enabled=\"true\"/>\r\n",
+       "<Symbology code=\"QR\" enabled=\"true\"/>\r\n      <Symbology code=\"Code128\" enabled=\"false\"/>\r\n"},
+      {"the override of the context Night", 0, 1, Qt::Key_F2, 1, "", "on",
+       "<Option name=\"beep\" value=\"off\" context=\"Night\"/>", "<Option name=\"beep\" value=\"on\" context=\"Night\"/>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string before = ReadFile(Scanners());
+    Select(kScanners);
+    SelectContext(c.Context);
+    Change();
+    auto* grid = dynamic_cast<TOVValueListEditor*>(Row(c.Row));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->GetEditModeActive());
+    Page().Get_paPropertyValues()->ensureWidgetVisible(grid);
+    // The window a person clicks into is the active one again once the form has closed.
+    ASSERT_TRUE(ShowActive(Window.get()));
+    input::Click(grid->viewport(), grid->CellRect(1, c.GridRow).center());
+    AnswerDataEntry([&] { Key(c.Key); }, QString::fromUtf8(c.NewKey), QString::fromUtf8(c.Value));
+    Save();
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    EXPECT_EQ(ReadFile(Scanners()), Replaced(before, c.Before, c.After));
+  }
 }
 
 // A file entry whose settings give no file says so, naming the ID that finds no setting.
