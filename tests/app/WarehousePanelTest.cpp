@@ -267,6 +267,13 @@ const TRowEdit kNightEdits[] = {
      "context=\"Night\" strategy=\"FIFO\"", "context=\"Night\" strategy=\"LIFO\""},
     {kPicking, 1, "A1", "R1=R1", "R1", "config/stores.xml", "cycleCountDays=\"7\"/>",
      "cycleCountDays=\"7\" defaultStore=\"R1\"/>"},
+    {kPicking, 4, "/var/spool/warehouse/exports/", "/var/spool/warehouse/night/", "/var/spool/warehouse/night/",
+     "config/stores.xml", "  </Stores>\r\n", "  </Stores>\r\n  <Export context=\"Night\" folder=\"/var/spool/warehouse/night/\"/>\r\n"},
+    {kPicking, 5, "stock-levels.csv", "stock-night.csv", "stock-night.csv", "config/stores.xml",
+     "folder=\"/var/spool/warehouse/night/\"/>", "folder=\"/var/spool/warehouse/night/\" dailyReport=\"stock-night.csv\"/>"},
+    {u"Hall 3\tStores\tC1", 1, "Chilled (2-8 °C)", "frozen=Frozen (-18 °C)", "Frozen (-18 °C)", "config/stores.xml",
+     "gtin=\"9012345000031\"/>\r\n",
+     "gtin=\"9012345000031\"/>\r\n    <Store code=\"C1\" context=\"Night\" temperature=\"frozen\"/>\r\n"},
     {kPicking, 3, "/opt/labels/templates/pallet.zpl", "/opt/labels/templates/night.zpl",
      "/opt/labels/templates/night.zpl", "config/stores.xml", "defaultStore=\"R1\"/>",
      "defaultStore=\"R1\" labelTemplate=\"/opt/labels/templates/night.zpl\"/>"},
@@ -279,6 +286,7 @@ TEST_F(WarehousePanel, EachKindOfSettingTakesAnOverrideOfTheContextNight) {
     const std::string file = Example.Root() + "Warehouse/" + c.File;
     const std::string before = ReadFile(file);
     Select(c.Node);
+    const QString contextFree = Shown(Row(c.Row));
     SelectContext(1);
     ASSERT_EQ(Shown(Row(c.Row)).toStdString(), c.Shown);
     Change();
@@ -291,12 +299,11 @@ TEST_F(WarehousePanel, EachKindOfSettingTakesAnOverrideOfTheContextNight) {
     SelectContext(1);
     EXPECT_EQ(Shown(Row(c.Row)).toStdString(), c.ShownAfter);
     SelectContext(0);
-    EXPECT_EQ(Shown(Row(c.Row)).toStdString(), c.Shown == std::string("Piotr Nowak") ? "Jana Berger"
-                                                  : c.Shown == std::string("4")        ? "12"
-                                                  : c.Shown == std::string("First in, first out")
-                                                      ? "First expired, first out"
-                                                      : c.Shown);
+    EXPECT_EQ(Shown(Row(c.Row)), contextFree);
   }
+  // A store's override is no store of its own.
+  EXPECT_EQ(TreeText().substr(TreeText().find("  Stores")), "  Stores\n    A1\n    C1\n    R1\n  Scanners\n"
+            "    FL-01\n    HH-02\n    HH-07\n  Keys\n  Replenishment rules\n");
 }
 
 // What the rules of a type refuse is said at Save, and nothing is written.
