@@ -44,9 +44,6 @@ TEST_F(DetailTreeTest, KeyboxLinesWithTagsAndImages) {
   FillKeyboxDetailTree(&Tree, Load(ExampleFile("orvanix/Warehouse/OVKeybox.xml"), u"OVKeybox"), {});
   EXPECT_EQ(DetailDump(&Tree),
             "OVKeybox [103 1]\n"
-            "  Variables [104 9]\n"
-            "    $(Root) = \"/srv/orvanix/\" [105 -1]\n"
-            "    $(Config) = \"$(Root)Warehouse/config/\" [105 -1]\n"
             "  KeyGroups [106 9]\n"
             "    Stock [107 6]\n"
             "      Keys [108 9]\n"
@@ -61,15 +58,15 @@ TEST_F(DetailTreeTest, KeyboxLinesWithTagsAndImages) {
             "    Warehouse [107 6]\n"
             "      Keys [108 9]\n"
             "        Stores [109 8]\n"
-            "          filename=\"$(Config)stores.xml\" [109 3]\n"
+            "          filename=\"/srv/orvanix/Warehouse/config/stores.xml\" [109 3]\n"
             "        Scanners [109 8]\n"
-            "          filename=\"$(Config)scanners.xml\" [109 3]\n"
+            "          filename=\"/srv/orvanix/Warehouse/config/scanners.xml\" [109 3]\n"
             "        Rules [111 8]\n"
-            "          folder=\"$(Config)rules/\" [111 3]\n"
+            "          folder=\"/srv/orvanix/Warehouse/config/rules/\" [111 3]\n"
             "    VERedav [107 6]\n"
             "      Keys [108 9]\n"
             "        VERedavCustomPanel [109 8]\n"
-            "          filename=\"$(Root)../warehouse-panel.xml\" [109 3]\n");
+            "          filename=\"/srv/orvanix/../warehouse-panel.xml\" [109 3]\n");
 }
 
 TEST_F(DetailTreeTest, KeyboxVariablesAndSuffixesShowAsWritten) {

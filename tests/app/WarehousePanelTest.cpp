@@ -25,14 +25,15 @@ namespace {
 
 using namespace input;
 
-// The example root copied, with the Root variable of the Warehouse keybox naming the copy as
+// The example root copied, with the paths of the Warehouse keybox naming the copy, as
 // TExampleRoot does for Finance.
 struct TWarehouseRoot : TExampleRoot {
   TWarehouseRoot() {
     const std::string keybox = Root() + "Warehouse/OVKeybox.xml";
     std::string text = ReadFile(keybox);
-    const std::string installed = "/srv/orvanix/";
-    text.replace(text.find(installed), installed.size(), Root());
+    const std::string installed = "\"/srv/orvanix/";
+    for (size_t at = text.find(installed); at != std::string::npos; at = text.find(installed, at))
+      text.replace(at + 1, installed.size() - 1, Root());
     std::ofstream(keybox, std::ios::binary) << text;
   }
   std::string Config(const std::string& AName) const { return Root() + "Warehouse/config/" + AName; }
@@ -234,24 +235,37 @@ const TRowEdit kContextFreeEdits[] = {
      "<Key2Value name=\"ReorderLevel\" value=\"25\"/>"},
 };
 
+// The row edited in the context of drop-down line AContext (0: none): the file holds what was
+// entered and nothing else changed, and the page shows it, also after a refresh. An override
+// that is not there yet is added first with the side button; the value without context stays.
+void EditRow(WarehousePanel& T, const TRowEdit& c, int AContext) {
+  SCOPED_TRACE(Utf16ToUtf8(c.Node) + " row " + std::to_string(c.Row) + ": " + c.Entered);
+  const std::string file = T.Example.Root() + "Warehouse/" + c.File;
+  const std::string before = ReadFile(file);
+  T.Select(c.Node);
+  T.SelectContext(0);
+  const QString contextFree = T.Shown(T.Row(c.Row));
+  T.SelectContext(AContext);
+  ASSERT_EQ(T.Shown(T.Row(c.Row)).toStdString(), c.Shown);
+  T.Change();
+  if (AContext > 0 && dynamic_cast<TOVStaticText*>(T.Row(c.Row)) != nullptr)
+    T.ClickOverrideItem(T.Page().popupAddOverride, c.Row);
+  T.Enter(c.Row, QString::fromUtf8(c.Entered));
+  T.Save();
+  ASSERT_TRUE(T.Messages.Texts.empty()) << Utf16ToUtf8(T.Messages.Texts.front());
+  EXPECT_EQ(ReadFile(file), Replaced(before, c.Before, c.After));
+  EXPECT_EQ(T.Shown(T.Row(c.Row)).toStdString(), c.ShownAfter);
+  T.RefreshAndSelect(c.Node);
+  T.SelectContext(AContext);
+  EXPECT_EQ(T.Shown(T.Row(c.Row)).toStdString(), c.ShownAfter);
+  if (AContext == 0) return;
+  T.SelectContext(0);
+  EXPECT_EQ(T.Shown(T.Row(c.Row)), contextFree);
+}
+
 TEST_F(WarehousePanel, EachKindOfSettingIsSavedAsTypedAndReadBack) {
   SaveEveryFileOnce();
-  for (const TRowEdit& c : kContextFreeEdits) {
-    SCOPED_TRACE(Utf16ToUtf8(c.Node) + " row " + std::to_string(c.Row) + ": " + c.Entered);
-    const std::string file = Example.Root() + "Warehouse/" + c.File;
-    const std::string before = ReadFile(file);
-    Select(c.Node);
-    SelectContext(0);
-    ASSERT_EQ(Shown(Row(c.Row)).toStdString(), c.Shown);
-    Change();
-    Enter(c.Row, QString::fromUtf8(c.Entered));
-    Save();
-    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
-    EXPECT_EQ(ReadFile(file), Replaced(before, c.Before, c.After));
-    EXPECT_EQ(Shown(Row(c.Row)).toStdString(), c.ShownAfter);
-    RefreshAndSelect(c.Node);
-    EXPECT_EQ(Shown(Row(c.Row)).toStdString(), c.ShownAfter);
-  }
+  for (const TRowEdit& c : kContextFreeEdits) EditRow(*this, c, 0);
 }
 
 // The overrides of the context Night: a row with one changes it, a row without one gets it
@@ -281,26 +295,7 @@ const TRowEdit kNightEdits[] = {
 
 TEST_F(WarehousePanel, EachKindOfSettingTakesAnOverrideOfTheContextNight) {
   SaveEveryFileOnce();
-  for (const TRowEdit& c : kNightEdits) {
-    SCOPED_TRACE(Utf16ToUtf8(c.Node) + " row " + std::to_string(c.Row) + ": " + c.Entered);
-    const std::string file = Example.Root() + "Warehouse/" + c.File;
-    const std::string before = ReadFile(file);
-    Select(c.Node);
-    const QString contextFree = Shown(Row(c.Row));
-    SelectContext(1);
-    ASSERT_EQ(Shown(Row(c.Row)).toStdString(), c.Shown);
-    Change();
-    if (dynamic_cast<TOVStaticText*>(Row(c.Row)) != nullptr) ClickOverrideItem(Page().popupAddOverride, c.Row);
-    Enter(c.Row, QString::fromUtf8(c.Entered));
-    Save();
-    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
-    EXPECT_EQ(ReadFile(file), Replaced(before, c.Before, c.After));
-    RefreshAndSelect(c.Node);
-    SelectContext(1);
-    EXPECT_EQ(Shown(Row(c.Row)).toStdString(), c.ShownAfter);
-    SelectContext(0);
-    EXPECT_EQ(Shown(Row(c.Row)), contextFree);
-  }
+  for (const TRowEdit& c : kNightEdits) EditRow(*this, c, 1);
   // A store's override is no store of its own.
   EXPECT_EQ(TreeText().substr(TreeText().find("  Stores")), "  Stores\n    A1\n    C1\n    R1\n  Scanners\n"
             "    FL-01\n    HH-02\n    HH-07\n  Keys\n  Replenishment rules\n");
