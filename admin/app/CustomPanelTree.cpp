@@ -6,6 +6,8 @@
 #include "Source/xml/WideXml.h"
 #include "admin/app/QtText.h"
 #include "admin/app/custom/XmlNodeEntry.h"
+#include "admin/controls/Colors.h"
+#include "admin/model/CustomPanelSpec.h"
 #include "admin/model/PanelNode.h"
 #include "platform/Exceptions.h"
 
@@ -56,6 +58,19 @@ bool DeleteEntryEnabled(const TcpsMenuItem& Item) {
   }
 }
 
+// The font style and colour of the node's visage; black, the default, leaves the tree's own.
+void ApplyVisageFont(QTreeWidgetItem* ANode, const TcpsNode& ACps) {
+  if (ACps.CustomPanelSpec == nullptr) return;
+  const TNodeVisageSpecArray& visages = ACps.CustomPanelSpec->GetNodeVisageSpecs();
+  if (ACps.NodeVisageSpecsIndex < 0 || ACps.NodeVisageSpecsIndex >= static_cast<int32_t>(visages.size())) return;
+  const TNodeVisageSpec& visage = visages[static_cast<size_t>(ACps.NodeVisageSpecsIndex)];
+  QFont font = ANode->font(0);
+  font.setBold(visage.nvsFontStyles.Contains(TFontStyle::fsBold));
+  font.setItalic(visage.nvsFontStyles.Contains(TFontStyle::fsItalic));
+  ANode->setFont(0, font);
+  if (visage.nvsFontColor != 0) ANode->setForeground(0, ToQColor(visage.nvsFontColor, QPalette()));
+}
+
 }  // namespace
 
 TcpsNode* CpsNodeOf(const QTreeWidgetItem* Node) {
@@ -72,6 +87,7 @@ void AddCpsNodeToTree(QTreeWidget* Tree, QTreeWidgetItem* Parent, TcpsNode* Cps,
     const int32_t image = Cps->GetImageIndex();
     current->setData(0, kCpsImageIndexRole, image);
     if (Images != nullptr) current->setIcon(0, Images->GetIcon(image));
+    ApplyVisageFont(current, *Cps);
   }
   for (const auto& child : Cps->Nodes) AddCpsNodeToTree(Tree, current, child.get(), Images);
   if (Cps->InitialExpandState == TInitialExpandState::esExpanded && current != nullptr) current->setExpanded(true);

@@ -82,11 +82,16 @@ void TConfigGroup::RebuildGroupContextValues() {
 }
 
 String TConfigGroup::SettingByID(const String& ASettingID) {
-  if (ASettingID.empty()) return String();
+  TConfigSetting* setting = FindSettingByID(ASettingID);
+  return setting != nullptr ? setting->GetExpandedValue() : String();
+}
+
+TConfigSetting* TConfigGroup::FindSettingByID(const String& ASettingID) const {
+  if (ASettingID.empty()) return nullptr;
   for (const auto& item : FConfigItems)
     for (const auto& setting : item->Settings)
-      if (SameText(setting->SettingID, ASettingID)) return setting->GetExpandedValue();
-  return String();
+      if (SameText(setting->SettingID, ASettingID)) return setting.get();
+  return nullptr;
 }
 
 void TConfigGroup::SetCurrentContext(const String& AValue, bool AddIfNotFound, String& ContextSet, int32_t& Index) {

@@ -82,6 +82,8 @@ class TConfigGroup {
   // The expanded value of the first setting (over the items in order, alternates left out)
   // whose ID equals ASettingID ignoring case; empty for none or an empty ID.
   String SettingByID(const String& ASettingID);
+  // That setting itself; none for none or an empty ID.
+  TConfigSetting* FindSettingByID(const String& ASettingID) const;
   // Chooses the context AValue (trimmed) when the items' files use it; with AddIfNotFound
   // it is added to their context lists first. ContextSet is the context chosen (empty for
   // none) and Index its line in the choices (0 for none). The panel specification's

@@ -260,7 +260,10 @@ void TcpsNode::RefreshNodeList(bool LoadDynamicConfigFlag, String& ErrorMessage)
     filterValue = StringReplaceAll(StringReplaceAll(filterValue, u"'", u""), u"\"", u"");
     if (const size_t bracket = filterValue.find(u']'); bracket != String::npos) filterValue.erase(bracket, 1);
   }
+  const String& contextAttribute = list.nlsConfigFileDoc->GetContextAttributeID();
   for (TWideXmlNode* row : rows) {
+    // A context variant overrides the row of its identity; it is no row of its own.
+    if (!contextAttribute.empty() && !row->GetAttributeByName(contextAttribute).empty()) continue;
     TWideXmlNode* filter = list.nlsFilterChildTag.empty() ? row : row->NodeByName(list.nlsFilterChildTag);
     if (filter == nullptr) continue;
     if (!list.nlsFilterAttributeSpec.empty() && !SameText(filter->GetAttributeByName(filterName), filterValue)) continue;

@@ -54,7 +54,19 @@ TEST_F(DetailTreeTest, KeyboxLinesWithTagsAndImages) {
             "        ReorderLevel (context=\"Night\") [113 8]\n"
             "          value=\"5\" [113 3]\n"
             "        Labels [111 8]\n"
-            "          folder=\"/var/spool/labels/\" [111 3]\n");
+            "          folder=\"/var/spool/labels/\" [111 3]\n"
+            "    Warehouse [107 6]\n"
+            "      Keys [108 9]\n"
+            "        Stores [109 8]\n"
+            "          filename=\"/srv/orvanix/Warehouse/config/stores.xml\" [109 3]\n"
+            "        Scanners [109 8]\n"
+            "          filename=\"/srv/orvanix/Warehouse/config/scanners.xml\" [109 3]\n"
+            "        Rules [111 8]\n"
+            "          folder=\"/srv/orvanix/Warehouse/config/rules/\" [111 3]\n"
+            "    VERedav [107 6]\n"
+            "      Keys [108 9]\n"
+            "        VERedavCustomPanel [109 8]\n"
+            "          filename=\"/srv/orvanix/../warehouse-panel.xml\" [109 3]\n");
 }
 
 TEST_F(DetailTreeTest, KeyboxVariablesAndSuffixesShowAsWritten) {

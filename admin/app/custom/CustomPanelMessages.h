@@ -47,6 +47,11 @@ inline constexpr char16_t kSTheValue[] = u"The value \"";
 inline constexpr char16_t kSValueAlreadyExistsEnd[] = u"\" already exists - please try again";
 inline constexpr char16_t kSUnableTo[] = u"Unable to ";
 inline constexpr char16_t kSDeleteConfigFileChanged[] = u"- Config File has been changed by another process.";
+// A file entry whose settings give no file: the entry's caption, then the setting's ID.
+inline constexpr char16_t kSMenuItemNamesNoSetting[] = u"\"%s\" names no file: it names no setting.";
+inline constexpr char16_t kSMenuItemSettingNotFound[] =
+    u"\"%s\" names no file: this page has no setting with the ID \"%s\".";
+inline constexpr char16_t kSMenuItemSettingEmpty[] = u"\"%s\" names no file: the setting \"%s\" holds no value.";
 // A delete-if-empty whose node has content by now: the node's caption.
 inline constexpr char16_t kSNodeNotEmptyNotDeleted[] = u"\"%s\" is not empty and was not deleted";
 

@@ -12,6 +12,7 @@
 #include "admin/app/Guard.h"
 #include "admin/app/CustomPanelTree.h"
 #include "admin/app/WindowShared.h"
+#include "admin/app/custom/CustomPanelMessages.h"
 #include "admin/app/custom/CustomPanels.h"
 #include "admin/app/MessageBox.h"
 #include "admin/app/QtText.h"
@@ -19,10 +20,12 @@
 #include "admin/app/TreeViews.h"
 #include "admin/controls/ControlTag.h"
 #include "admin/model/ConfigGroup.h"
+#include "admin/model/ConfigSetting.h"
 #include "admin/model/CustomPanelSpec.h"
 #include "admin/model/ModelMessages.h"
 #include "admin/model/PanelNode.h"
 #include "platform/Files.h"
+#include "platform/Format.h"
 
 namespace vrd {
 
@@ -173,12 +176,32 @@ void TCustomPanels::SettingFileClick(int32_t AMenuIndex) {
   const TcpsMenuItem* entry = SelectedMenuEntry(AMenuIndex);
   if (entry == nullptr) return;
   TConfigGroup* group = SelectedCpsNode()->ConfigGroup.get();
-  auto setting = [group](const String& ID) { return group != nullptr ? group->SettingByID(ID) : String(); };
-  const String folder = setting(entry->miSettingIDForFolder);
-  const String name = setting(entry->miSettingIDForFilename);
+  // The settings that give the file: its own path, else its folder and its name.
+  std::vector<String> ids;
+  if (!entry->misettingIDForFileSpec.empty()) ids.push_back(entry->misettingIDForFileSpec);
+  else
+    for (const String& id : {entry->miSettingIDForFolder, entry->miSettingIDForFilename})
+      if (!id.empty()) ids.push_back(id);
+  if (ids.empty()) {
+    ShowMessage(Format(kSMenuItemNamesNoSetting, {entry->miCaption}));
+    return;
+  }
+  for (const String& id : ids)
+    if (group == nullptr || group->FindSettingByID(id) == nullptr) {
+      ShowMessage(Format(kSMenuItemSettingNotFound, {entry->miCaption, id}));
+      return;
+    }
+  // A setting without a value shows a text in its place, which names no file.
+  for (const String& id : ids)
+    if (group->FindSettingByID(id)->GetRawValue().empty()) {
+      ShowMessage(Format(kSMenuItemSettingEmpty, {entry->miCaption, id}));
+      return;
+    }
+  const String folder = group->SettingByID(entry->miSettingIDForFolder);
+  const String name = group->SettingByID(entry->miSettingIDForFilename);
   String file;
-  if (!entry->misettingIDForFileSpec.empty()) file = setting(entry->misettingIDForFileSpec);
-  else if (!folder.empty()) file = folder + u"/" + name;
+  if (!entry->misettingIDForFileSpec.empty()) file = group->SettingByID(entry->misettingIDForFileSpec);
+  else if (!folder.empty()) file = folder + (folder.back() == u'/' ? u"" : u"/") + name;
   else file = name;
   ShellFileAction(entry->miAction, file);
 }
