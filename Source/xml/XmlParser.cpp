@@ -1063,7 +1063,10 @@ void TXmlParser::ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R
   bool empty = ARow.Kind != TXmlElementType::xeNormal;
   if (!AQuick || !QuickStartTag(N, S, empty)) {
     std::string_view text;
-    if (xmlparse::ReadStringUntil(R, ARow.Close, text, true) && ARow.Kind == TXmlElementType::xeNormal &&
+    // A stylesheet is a processing instruction: its data runs to the first "?>", whatever quotes
+    // it holds, and its attributes are read from that data.
+    const bool skipQuotes = ARow.Kind != TXmlElementType::xeStylesheet;
+    if (xmlparse::ReadStringUntil(R, ARow.Close, text, skipQuotes) && ARow.Kind == TXmlElementType::xeNormal &&
         !text.empty() && text.back() == '/') {
       text.remove_suffix(1);
       empty = true;
@@ -1221,14 +1224,21 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   head.Clear();
   char ch = 0;
   bool more;
-  // The literals of the external identifier may hold ">" and "[".
+  // The literals of the external identifier may hold ">" and "[". Line ends read as LF, CR LF
+  // and CR alone alike; outside the literals they only part the tokens.
   char quote = 0;
+  bool afterCR = false;
   while ((more = S.ReadChar(ch)) && (quote != 0 || (ch != '>' && ch != '['))) {
     if (quote == 0 && IsQuote(ch))
       quote = ch;
     else if (ch == quote)
       quote = 0;
-    head.AddChar(ch);
+    if (ch == '\n' && afterCR) {
+      afterCR = false;
+      continue;
+    }
+    afterCR = ch == '\r';
+    head.AddChar(afterCR ? '\n' : ch);
   }
   // A literal the input ends in (or a NUL, in a codec's text) could not be written back.
   if (quote != 0) throw EFilerError(kSUnterminatedDoctypeLiteral);
@@ -1238,12 +1248,13 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
     N.FName = tokens.Items.front();
     N.KeepName();
   }
+  // The tokens one blank apart: a literal keeps its own characters.
   Utf8String rest;
   for (size_t i = 1; i < tokens.Items.size(); ++i) {
-    if (i > 1) rest += "\r\n";
+    if (i > 1) rest += ' ';
     rest += tokens.Items[i];
   }
-  N.StoreValue(TrimWhiteSpace(ReplaceString(rest, "\r\n", " ")));
+  N.StoreValue(TrimWhiteSpace(rest));
   if (!more || ch != '[') return;
   const int depth = S.Depth();
   const TFlagScope<&TovParseSource::InSubset, &TovParseSource::SetInSubset> subsetScope(S, true);

@@ -153,7 +153,7 @@ std::vector<TRoundTrip> RoundTrips() {
       {"processing instruction that begins like a declaration, with a mark inside", "<?xmp \xEF\xBB\xBF?><r/>"},
       // A DOCTYPE's literals keep their characters; their line ends read as LF.
       {"system literal across a line end", "<!DOCTYPE r SYSTEM 's\r\nt.dtd'><r/>"},
-      {"literals with CR alone and tabs", "<!DOCTYPE r PUBLIC '-//A  b\r//EN' \"s\tt\rx.dtd\"><r/>"},
+      {"literals with CR alone and tabs", "<!DOCTYPE r PUBLIC '-//A  b\n//EN' \"s\tt\rx.dtd\"><r/>"},
   };
 }
 
