@@ -238,21 +238,37 @@ struct TTokens {
     Items.clear();
     if (!Joined.empty()) Joined.clear();
   }
-  void JoinToPrevious(size_t I) {
-    Joined.emplace_back(Items[I - 1]);
-    Joined.back().append(Items[I]);
-    Items[I - 1] = Joined.back();
-    Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(I));
+  // Each token for which AJoins(token before, token) holds is appended to the token before it
+  // (as that stands before any joining) and removed, in one pass.
+  template <typename F>
+  void JoinWherever(F&& AJoins) {
+    size_t out = 0;
+    std::string* joined = nullptr;  // the text of Items[out - 1] while it is being joined
+    for (size_t k = 0; k < Items.size(); ++k) {
+      const std::string_view item = Items[k];
+      if (k == 0 || !AJoins(Items[k - 1], item)) {
+        joined = nullptr;
+        Items[out++] = item;
+        continue;
+      }
+      if (joined == nullptr) {
+        joined = &Joined.emplace_back(Items[out - 1]);
+      }
+      joined->append(item);
+      Items[out - 1] = *joined;
+    }
+    Items.resize(out);
   }
 };
 
 // From the last token back to the second, "=..." joins the token before it; then, the same way, a
-// quoted token joins a token before it that holds "=".
+// quoted token joins a token before it that holds "=". Going back, each decision looks at a token
+// and the one before it as they stand before the pass, so each pass is one walk forward.
 void JoinTokens(TTokens& T) {
-  for (size_t k = T.Items.size(); k-- > 1;)
-    if (T.Items[k].front() == '=') T.JoinToPrevious(k);
-  for (size_t k = T.Items.size(); k-- > 1;)
-    if (IsQuote(T.Items[k].front()) && T.Items[k - 1].find('=') != std::string_view::npos) T.JoinToPrevious(k);
+  T.JoinWherever([](std::string_view, std::string_view AItem) { return AItem.front() == '='; });
+  T.JoinWherever([](std::string_view ABefore, std::string_view AItem) {
+    return IsQuote(AItem.front()) && ABefore.find('=') != std::string_view::npos;
+  });
 }
 
 // Splits S at white space outside quotes, then, with AJoin, joins "=" and quoted values to their
@@ -756,14 +772,12 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
 // one that holds "=" is refused as it is in the tag read.
 void TXmlParser::RefuseJoinOnceWritten(const TUtf8XmlNode& N) {
   const auto quoted = [](std::string_view AItem) { return !AItem.empty() && IsQuote(AItem.front()); };
-  const int count = N.GetAttributeCount();
-  int i = 1;
-  while (i < count && !quoted(N.FAttributes.Item(i))) ++i;
-  if (i >= count) return;  // no item to join (the common case: the values are left unread)
-  std::string_view kept;   // the last item the writing keeps
-  for (i = 0; i < count; ++i) {
-    if (N.GetAttributeValue(i).empty()) continue;
-    const std::string_view item = N.FAttributes.Item(i);
+  const TovUTF8StringList& items = N.FAttributes;
+  // No item to join after the first one: the common case, where the values are left unread.
+  if (items.GetCount() < 2 || std::none_of(std::next(items.begin()), items.end(), quoted)) return;
+  std::string_view kept;  // the last item the writing keeps
+  for (std::string_view item : items) {
+    if (TUtf8XmlNode::AttributeItemValue(item).empty()) continue;
     if (quoted(item) && kept.find('=') != std::string_view::npos)
       throw EFilerError(Format8(kSValueWithoutName, {"xml"}));
     kept = item;
