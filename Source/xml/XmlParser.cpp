@@ -909,6 +909,23 @@ namespace {
 // A close tag held whole by the window, with no quote in it: its text, and the tag is read.
 bool QuickCloseTag(TovParseSource& S, std::string_view& AText) {
   const std::string_view w = S.Window();
+#if defined(__SSE2__)
+  // A name of up to 15 bytes and its ">" in one compare: the first of ">", a quote and NUL
+  // must be the ">".
+  if (w.size() >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()));
+    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')),
+                                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+    if (S.WindowHasNul()) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(stop))) {
+      const auto i = static_cast<size_t>(std::countr_zero(m));
+      if (w[i] != '>') return false;
+      AText = w.substr(0, i);
+      S.Skip(i + 1);
+      return true;
+    }
+  }
+#endif
   const uint8_t stops = kEnd | kQuote | (S.WindowHasNul() ? kNul : 0);
   size_t i = 0;
   while (i < w.size() && (ClassOf(kTagClasses, w[i]) & stops) == 0) ++i;
@@ -1187,7 +1204,10 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
         std::string_view close;
         if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
           throw missing(kSMissingGtInCloseTag);
-        if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
+        // The name as the start tag wrote it, the common case, needs no comparing of cases.
+        const std::string_view closeName = TrimLow(close);
+        if (closeName != std::string_view(N.FName) && Utf8CompareText(closeName, N.FName) != 0)
+          throw missing(kSIncorrectCloseTag);
         break;
       }
     }
@@ -1205,7 +1225,7 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
       if (child.IsClear() && child.FElementType == TXmlElementType::xeNormal && !Aborted(N))
         throw EFilerError(kSMissingElementName);
     }
-    if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
+    if (child.FElementType == TXmlElementType::xeComment && N.FDocument && N.FDocument->GetDropCommentsOnParse())
       N.NodeDelete(N.GetNodeCount() - 1);
   }
   flush(true);
