@@ -40,10 +40,19 @@ constexpr TEncodingRow kEncodingRows[] = {
     {{0x00, 0x3C, 0x00, 0x00}, 4, E::seUCS4_3412, false},
     {{0x00, 0x3C, 0x00, 0x3F}, 4, E::seUTF16BE, false},
     {{0x3C, 0x00, 0x3F, 0x00}, 4, E::seUTF16LE, false},
-    // "<?xm" without a mark: 8-bit until the declaration says otherwise.
+    // "<?xm" without a mark: 8-bit until the declaration says otherwise, when it opens one
+    // (see OpensDeclaration).
     {{0x3C, 0x3F, 0x78, 0x6D}, 4, E::seAnsi, false},
     {{0x4C, 0x6F, 0xA7, 0x94}, 4, E::seEBCDIC, false},
 };
+
+// Whether the first AGot bytes at P open an XML declaration: "<?xml" and white space (or the
+// "?" of a bare "<?xml?>"), as the parser reads one. Only a declaration names an encoding;
+// "<?xml-stylesheet" or "<?xmp" is a processing instruction.
+bool OpensDeclaration(const char* P, size_t AGot) {
+  return AGot >= 6 && std::memcmp(P, "<?xml", 5) == 0 &&
+         (P[5] == ' ' || P[5] == '\t' || P[5] == '\r' || P[5] == '\n' || P[5] == '?');
+}
 
 // Neither read nor written at all; seUCS4LE fails only at its first character.
 bool IsRefused(TStringEncodingType Encoding) {
@@ -355,6 +364,7 @@ void TovCodecStream::Detect() {
       break;
     }
   }
+  if (found != nullptr && found->Encoding == E::seAnsi && !OpensDeclaration(FRawBase, got)) found = nullptr;
   FEncoding = found != nullptr ? found->Encoding : E::seAnsi;
   FWriteBom = found != nullptr && found->Mark;
   if (IsRefused(FEncoding)) throw EStreamError(kSUnsupportedStringEncoding);

@@ -469,10 +469,12 @@ Utf8String TUtf8OvXml::DeclarationText(const TUtf8XmlNode& ADeclaration, std::st
   const bool joins = !first.empty() && (first.front() == '=' || first.front() == '"' || first.front() == '\'');
   Utf8String text = "<?xml";
   if (at < 0 && version < 0 && !joins) text += " " + item;
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+  for (std::string_view pair : ADeclaration.Attributes()) {
     text += ' ';
-    text += i == at ? item : ADeclaration.GetAttributePair(i);
+    text += i == at ? std::string_view(item) : pair;
     if (at < 0 && i == version) text += " " + item;
+    ++i;
   }
   if (at < 0 && version < 0 && joins) text += " " + item;
   return text + "?>";

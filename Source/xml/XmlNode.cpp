@@ -241,6 +241,25 @@ void TovUTF8StringList::Delete(int Index) {
   --FCount;
 }
 
+bool TovUTF8StringList::DeleteIf(bool (*APredicate)(std::string_view AItem)) {
+  size_t to = 0;
+  int kept = 0;
+  for (size_t from = 0; from < FSize;) {
+    const size_t size = EntrySizeAt(FData + from);
+    const TItemHead head = HeadAt(FData + from);
+    if (!APredicate(std::string_view(FData + from + head.Skip, head.Length))) {
+      if (to != from) std::memmove(FData + to, FData + from, size);
+      to += size;
+      ++kept;
+    }
+    from += size;
+  }
+  const bool deleted = kept != FCount;
+  FSize = static_cast<uint32_t>(to);
+  FCount = kept;
+  return deleted;
+}
+
 void TovUTF8StringList::Clear() {
   FSize = 0;
   FCount = 0;
@@ -914,9 +933,9 @@ void TUtf8XmlNode::SetAttributeName(int Index, std::string_view AName) {
 
 Utf8String TUtf8XmlNode::GetAttributePair(int Index) const { return FAttributes.GetItems(Index); }
 
-Utf8String TUtf8XmlNode::GetAttributeValue(int Index) const {
-  return UnEscapeString(Unquoted(ValuePart(FAttributes.Item(Index))));
-}
+Utf8String TUtf8XmlNode::AttributeItemValue(std::string_view AItem) { return UnEscapeString(Unquoted(ValuePart(AItem))); }
+
+Utf8String TUtf8XmlNode::GetAttributeValue(int Index) const { return AttributeItemValue(FAttributes.Item(Index)); }
 
 void TUtf8XmlNode::SetAttributeValue(int Index, std::string_view AValue) {
   if (Index < 0 || Index >= GetAttributeCount()) return;
@@ -969,8 +988,7 @@ void TUtf8XmlNode::AttributesClear() {
 }
 
 void TUtf8XmlNode::DeleteEmptyAttributes() {
-  for (int i = GetAttributeCount() - 1; i >= 0; --i)
-    if (GetAttributeValue(i).empty()) AttributeDelete(i);
+  if (FAttributes.DeleteIf([](std::string_view AItem) { return AttributeItemValue(AItem).empty(); })) NoteChange();
 }
 
 // ---- Conversions -------------------------------------------------------------------------

@@ -109,6 +109,9 @@ class TovUTF8StringList {
 
   int Add(std::string_view S);
   void Delete(int Index);
+  // Deletes every item for which APredicate holds, in one pass; the buffer is kept. Whether any
+  // was deleted.
+  bool DeleteIf(bool (*APredicate)(std::string_view AItem));
   // Count becomes 0; the buffer is kept.
   void Clear();
   // Appends the items in order, growing the buffer once to exactly what they need; the new
@@ -373,6 +376,8 @@ class TUtf8XmlNode {
   void AttributesClear();
   // Deletes every attribute whose decoded value is empty.
   void DeleteEmptyAttributes();
+  // The decoded value of a stored item, as GetAttributeValue gives it.
+  static Utf8String AttributeItemValue(std::string_view AItem);
   // The items in order, read-only.
   const TovUTF8StringList& Attributes() const { return FAttributes; }
 

@@ -238,21 +238,37 @@ struct TTokens {
     Items.clear();
     if (!Joined.empty()) Joined.clear();
   }
-  void JoinToPrevious(size_t I) {
-    Joined.emplace_back(Items[I - 1]);
-    Joined.back().append(Items[I]);
-    Items[I - 1] = Joined.back();
-    Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(I));
+  // Each token for which AJoins(token before, token) holds is appended to the token before it
+  // (as that stands before any joining) and removed, in one pass.
+  template <typename F>
+  void JoinWherever(F&& AJoins) {
+    size_t out = 0;
+    std::string* joined = nullptr;  // the text of Items[out - 1] while it is being joined
+    for (size_t k = 0; k < Items.size(); ++k) {
+      const std::string_view item = Items[k];
+      if (k == 0 || !AJoins(Items[k - 1], item)) {
+        joined = nullptr;
+        Items[out++] = item;
+        continue;
+      }
+      if (joined == nullptr) {
+        joined = &Joined.emplace_back(Items[out - 1]);
+      }
+      joined->append(item);
+      Items[out - 1] = *joined;
+    }
+    Items.resize(out);
   }
 };
 
 // From the last token back to the second, "=..." joins the token before it; then, the same way, a
-// quoted token joins a token before it that holds "=".
+// quoted token joins a token before it that holds "=". Going back, each decision looks at a token
+// and the one before it as they stand before the pass, so each pass is one walk forward.
 void JoinTokens(TTokens& T) {
-  for (size_t k = T.Items.size(); k-- > 1;)
-    if (T.Items[k].front() == '=') T.JoinToPrevious(k);
-  for (size_t k = T.Items.size(); k-- > 1;)
-    if (IsQuote(T.Items[k].front()) && T.Items[k - 1].find('=') != std::string_view::npos) T.JoinToPrevious(k);
+  T.JoinWherever([](std::string_view, std::string_view AItem) { return AItem.front() == '='; });
+  T.JoinWherever([](std::string_view ABefore, std::string_view AItem) {
+    return IsQuote(AItem.front()) && ABefore.find('=') != std::string_view::npos;
+  });
 }
 
 // Splits S at white space outside quotes, then, with AJoin, joins "=" and quoted values to their
@@ -756,14 +772,12 @@ void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart,
 // one that holds "=" is refused as it is in the tag read.
 void TXmlParser::RefuseJoinOnceWritten(const TUtf8XmlNode& N) {
   const auto quoted = [](std::string_view AItem) { return !AItem.empty() && IsQuote(AItem.front()); };
-  const int count = N.GetAttributeCount();
-  int i = 1;
-  while (i < count && !quoted(N.FAttributes.Item(i))) ++i;
-  if (i >= count) return;  // no item to join (the common case: the values are left unread)
-  std::string_view kept;   // the last item the writing keeps
-  for (i = 0; i < count; ++i) {
-    if (N.GetAttributeValue(i).empty()) continue;
-    const std::string_view item = N.FAttributes.Item(i);
+  const TovUTF8StringList& items = N.FAttributes;
+  // No item to join after the first one: the common case, where the values are left unread.
+  if (items.GetCount() < 2 || std::none_of(std::next(items.begin()), items.end(), quoted)) return;
+  std::string_view kept;  // the last item the writing keeps
+  for (std::string_view item : items) {
+    if (TUtf8XmlNode::AttributeItemValue(item).empty()) continue;
     if (quoted(item) && kept.find('=') != std::string_view::npos)
       throw EFilerError(Format8(kSValueWithoutName, {"xml"}));
     kept = item;
@@ -895,6 +909,23 @@ namespace {
 // A close tag held whole by the window, with no quote in it: its text, and the tag is read.
 bool QuickCloseTag(TovParseSource& S, std::string_view& AText) {
   const std::string_view w = S.Window();
+#if defined(__SSE2__)
+  // A name of up to 15 bytes and its ">" in one compare: the first of ">", a quote and NUL
+  // must be the ">".
+  if (w.size() >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()));
+    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')),
+                                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+    if (S.WindowHasNul()) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(stop))) {
+      const auto i = static_cast<size_t>(std::countr_zero(m));
+      if (w[i] != '>') return false;
+      AText = w.substr(0, i);
+      S.Skip(i + 1);
+      return true;
+    }
+  }
+#endif
   const uint8_t stops = kEnd | kQuote | (S.WindowHasNul() ? kNul : 0);
   size_t i = 0;
   while (i < w.size() && (ClassOf(kTagClasses, w[i]) & stops) == 0) ++i;
@@ -1063,7 +1094,10 @@ void TXmlParser::ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R
   bool empty = ARow.Kind != TXmlElementType::xeNormal;
   if (!AQuick || !QuickStartTag(N, S, empty)) {
     std::string_view text;
-    if (xmlparse::ReadStringUntil(R, ARow.Close, text, true) && ARow.Kind == TXmlElementType::xeNormal &&
+    // A stylesheet is a processing instruction: its data runs to the first "?>", whatever quotes
+    // it holds, and its attributes are read from that data.
+    const bool skipQuotes = ARow.Kind != TXmlElementType::xeStylesheet;
+    if (xmlparse::ReadStringUntil(R, ARow.Close, text, skipQuotes) && ARow.Kind == TXmlElementType::xeNormal &&
         !text.empty() && text.back() == '/') {
       text.remove_suffix(1);
       empty = true;
@@ -1170,7 +1204,10 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
         std::string_view close;
         if (!QuickCloseTag(S, close) && !xmlparse::ReadStringUntil(R, ">", close, true))
           throw missing(kSMissingGtInCloseTag);
-        if (Utf8CompareText(TrimLow(close), N.FName) != 0) throw missing(kSIncorrectCloseTag);
+        // The name as the start tag wrote it, the common case, needs no comparing of cases.
+        const std::string_view closeName = TrimLow(close);
+        if (closeName != std::string_view(N.FName) && Utf8CompareText(closeName, N.FName) != 0)
+          throw missing(kSIncorrectCloseTag);
         break;
       }
     }
@@ -1188,7 +1225,7 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
       if (child.IsClear() && child.FElementType == TXmlElementType::xeNormal && !Aborted(N))
         throw EFilerError(kSMissingElementName);
     }
-    if (N.FDocument && N.FDocument->GetDropCommentsOnParse() && child.FElementType == TXmlElementType::xeComment)
+    if (child.FElementType == TXmlElementType::xeComment && N.FDocument && N.FDocument->GetDropCommentsOnParse())
       N.NodeDelete(N.GetNodeCount() - 1);
   }
   flush(true);
@@ -1221,14 +1258,21 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   head.Clear();
   char ch = 0;
   bool more;
-  // The literals of the external identifier may hold ">" and "[".
+  // The literals of the external identifier may hold ">" and "[". Line ends read as LF, CR LF
+  // and CR alone alike; outside the literals they only part the tokens.
   char quote = 0;
+  bool afterCR = false;
   while ((more = S.ReadChar(ch)) && (quote != 0 || (ch != '>' && ch != '['))) {
     if (quote == 0 && IsQuote(ch))
       quote = ch;
     else if (ch == quote)
       quote = 0;
-    head.AddChar(ch);
+    if (ch == '\n' && afterCR) {
+      afterCR = false;
+      continue;
+    }
+    afterCR = ch == '\r';
+    head.AddChar(afterCR ? '\n' : ch);
   }
   // A literal the input ends in (or a NUL, in a codec's text) could not be written back.
   if (quote != 0) throw EFilerError(kSUnterminatedDoctypeLiteral);
@@ -1238,12 +1282,13 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
     N.FName = tokens.Items.front();
     N.KeepName();
   }
+  // The tokens one blank apart: a literal keeps its own characters.
   Utf8String rest;
   for (size_t i = 1; i < tokens.Items.size(); ++i) {
-    if (i > 1) rest += "\r\n";
+    if (i > 1) rest += ' ';
     rest += tokens.Items[i];
   }
-  N.StoreValue(TrimWhiteSpace(ReplaceString(rest, "\r\n", " ")));
+  N.StoreValue(TrimWhiteSpace(rest));
   if (!more || ch != '[') return;
   const int depth = S.Depth();
   const TFlagScope<&TovParseSource::InSubset, &TovParseSource::SetInSubset> subsetScope(S, true);

@@ -40,8 +40,8 @@ std::string_view DeclarationFormat(TXmlElementType AType) {
 }
 
 bool HasEmptyAttribute(const TUtf8XmlNode& ANode) {
-  for (int i = 0; i < ANode.GetAttributeCount(); ++i)
-    if (ANode.GetAttributeValue(i).empty()) return true;
+  for (std::string_view item : ANode.Attributes())
+    if (TUtf8XmlNode::AttributeItemValue(item).empty()) return true;
   return false;
 }
 

@@ -144,12 +144,22 @@ std::vector<TRoundTrip> RoundTrips() {
       {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r t=\"\x83\x5C\">\x93\xFA\x96\x7B\x83\x5C</r>",
        "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x82\xBD"},
       {"EUC-KR", "<?xml version=\"1.0\" encoding=\"euc-kr\"?><r>\xC7\xD1\xB1\xB9</r>", "\xED\x95\x9C\xEA\xB5\xAD"},
+      // A processing instruction's data runs to the first "?>", whatever quotes it holds.
+      {"stylesheet data with an apostrophe", "<?xml-stylesheet don't?><r/>"},
+      {"stylesheet data with an apostrophe, inside", "<r><?xml-stylesheet don't?></r>"},
+      {"stylesheet attributes before an apostrophe", "<?xml-stylesheet href='s.xsl' don't?><r>x</r>", "x"},
+      // Only "<?xml" and white space is a declaration that could name another encoding.
+      {"processing instruction that begins like a declaration", "<?xmp \xC3\xA9?><r>\xC3\xA9</r>", "\xC3\xA9"},
+      {"processing instruction that begins like a declaration, with a mark inside", "<?xmp \xEF\xBB\xBF?><r/>"},
+      // A DOCTYPE's literals keep their characters; their line ends read as LF.
+      {"system literal across a line end", "<!DOCTYPE r SYSTEM 's\r\nt.dtd'><r/>"},
+      {"literals with CR alone and tabs", "<!DOCTYPE r PUBLIC '-//A  b\n//EN' \"s\tt\rx.dtd\"><r/>"},
   };
 }
 
 TEST_F(ForeignFiles, LoadSaveLoadReadsTheSameHereAndInAnotherReader) {
-  for (const TRoundTrip& c : RoundTrips()) {
-    SCOPED_TRACE(c.Name);
+  // One case at a time: a case that fails stops only itself.
+  const auto roundTrip = [&](const TRoundTrip& c) {
     WriteBytes(Path, c.Bytes);
     TUtf8OvXml doc;
     ASSERT_NO_THROW(doc.LoadFromFile(Path));
@@ -177,6 +187,10 @@ TEST_F(ForeignFiles, LoadSaveLoadReadsTheSameHereAndInAnotherReader) {
     TUtf8OvXml third;
     ASSERT_NO_THROW(third.LoadFromFile(Path));
     EXPECT_EQ(DumpDocument(third), DumpDocument(doc)) << backBytes;
+  };
+  for (const TRoundTrip& c : RoundTrips()) {
+    SCOPED_TRACE(c.Name);
+    roundTrip(c);
   }
 }
 

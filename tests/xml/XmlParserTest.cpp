@@ -77,7 +77,9 @@ const TParseCase kParseCases[] = {
     {"<?xml version=\"1.0\" encoding='UTF-8'?>", "X:xml[version=\"1.0\" encoding='UTF-8']"},
     {"<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\" ?>",
      "S:xml-stylesheet[type=\"text/xsl\" href=\"s.xsl\"]=\"type=\"text/xsl\" href=\"s.xsl\"\""},
+    {"<?xml-stylesheet href='s.xsl' don't?>", "S:xml-stylesheet[href='s.xsl' don't]=\"href='s.xsl' don't\""},
     {"<!DOCTYPE d SYSTEM \"d.dtd\">", "T:d=\"SYSTEM \"d.dtd\"\""},
+    {"<!DOCTYPE d SYSTEM \"a\r\nb\rc.dtd\">", "T:d=\"SYSTEM \"a\nb\nc.dtd\"\""},
     {"<!DOCTYPE d [<!ENTITY e \"x\"> <!ELEMENT d (#PCDATA)>\r\n]>",
      "T:d(EN:e=\"\"x\"\", EL:d=\"(#PCDATA)\")"},
     // An empty internal subset ends at its "]"; the markup after it is the document's.
