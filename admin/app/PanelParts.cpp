@@ -1,6 +1,8 @@
 // The collapsible panels of the window and the small controls its parts are built from.
 #include "admin/app/PanelParts.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -25,6 +27,27 @@ void SetBold(QLabel* ALabel, bool ABold) {
   ALabel->setFont(font);
   ALabel->adjustSize();
 }
+
+void SetUnderline(QLabel* ALabel, bool AUnderline) {
+  QFont font = ALabel->font();
+  if (font.underline() == AUnderline) return;
+  font.setUnderline(AUnderline);
+  ALabel->setFont(font);
+}
+
+// A window that a dialog blocks hears nothing more of the pointer, so a title underlined then
+// would never hear that the pointer left it: the underline goes when the title's window gives
+// the activation away (to the dialog).
+class TTitleUnderlineReset : public QObject {
+ public:
+  explicit TTitleUnderlineReset(QLabel* ATitle) : QObject(ATitle) { ATitle->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::WindowDeactivate) SetUnderline(static_cast<QLabel*>(AWatched), false);
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -93,6 +116,7 @@ TPanelParts CreatePanelParts(TPanel* AParent, const QString& AMainName, const QS
   parts.ArrowDown->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
   parts.ArrowDown->hide();
   parts.Title = MakeLabel(parts.TitleBar, QStringLiteral("laTitle") + ASuffix, QString(), kTitleTextLeft, 4);
+  new TTitleUnderlineReset(parts.Title);
   parts.Resize = MakeLabel(parts.TitleBar, QStringLiteral("laMouseOver") + ASuffix, QString(), AWidth - 40, 0);
   parts.Content = new TPanel(parts.Main, QStringLiteral("paDetail") + ASuffix);
   SetAlign(parts.Content, TAlign::alClient);
@@ -129,9 +153,10 @@ void ShowPanelOpen(const TOVPanel& APanel, bool AOpen) {
 }
 
 void UnderlineTitle(const TOVPanel& APanel, bool AUnderline) {
-  QFont font = APanel.ovpPanelTitleText->font();
-  font.setUnderline(AUnderline);
-  APanel.ovpPanelTitleText->setFont(font);
+  // An enter reported while a dialog blocks the window is stale: the pointer is the dialog's.
+  const QWidget* modal = QApplication::activeModalWidget();
+  const bool blocked = modal != nullptr && modal != APanel.ovpPanelTitleText->window();
+  SetUnderline(APanel.ovpPanelTitleText, AUnderline && !blocked);
 }
 
 void SetTreeTabStop(const TOVPanel& APanel, bool ATabStop) {

@@ -533,6 +533,9 @@ void TOVValueListEditor::ApplyFontScaling() {
 void TOVValueListEditor::EditorEnter() {
   if (FTagListKeyValues && FTagListKeyValues->GetSelectedKeyIndex() <= 0 && GetStrings().GetCount() > 0)
     SetSelectionRow(1);
+  // Entering on a row counts as choosing it: whoever follows the selection hears of it as of
+  // a move, which a click on that same row does not make.
+  if (DataRowSelected()) SelectCell(0, GetRow());
 }
 
 int32_t TOVValueListEditor::AddStringsDetailArrayElement(const TKeyValueDataEntryParams& AParams,

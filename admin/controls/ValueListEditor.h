@@ -191,7 +191,8 @@ class TOVValueListEditor : public TValueListGrid {
   void ApplyFontScaling();
   // The value column takes the width left by the key column and the scroll-bar allowance.
   void FitValueColumn();
-  // The preset enter handler: selects the first row when the model has no key selected.
+  // The preset enter handler: selects the first row when the model has no key selected, and
+  // raises OnSelectCell for the row selected.
   void EditorEnter();
   int32_t AddStringsDetailArrayElement(const TKeyValueDataEntryParams& AParams, const String& AContext);
   const TStringsDetail& DetailOfLine(int32_t I) const;

@@ -1,5 +1,8 @@
 #include "admin/model/ConfigSetting.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Source/map/KeyedDetail.h"
 #include "Source/map/OrvaneXmlDoc.h"
 #include "Source/map/Orvanix.h"
@@ -31,6 +34,30 @@ bool IsUnspecifiedMarker(const String& AValue) {
 }
 
 TXPathParts OnePart(const String& XPath) { return {TVariant(XPath)}; }
+
+// For each item of A, the index of the item of B it stays paired with in a longest common
+// subsequence of the two, or -1. Lists too long to compare pair nothing.
+std::vector<int> CommonSubsequence(const std::vector<String>& A, const std::vector<String>& B) {
+  std::vector<int> pairs(A.size(), -1);
+  const size_t width = B.size() + 1;
+  if ((A.size() + 1) * width > (size_t{1} << 22)) return pairs;
+  // length[i * width + j]: the longest common subsequence of A from i and B from j.
+  std::vector<int32_t> length((A.size() + 1) * width, 0);
+  for (size_t i = A.size(); i-- > 0;)
+    for (size_t j = B.size(); j-- > 0;)
+      length[i * width + j] = A[i] == B[j] ? length[(i + 1) * width + j + 1] + 1
+                                           : std::max(length[(i + 1) * width + j], length[i * width + j + 1]);
+  for (size_t i = 0, j = 0; i < A.size() && j < B.size();) {
+    if (A[i] == B[j]) {
+      pairs[i++] = static_cast<int>(j++);
+    } else if (length[(i + 1) * width + j] >= length[i * width + j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return pairs;
+}
 
 }  // namespace
 
@@ -443,6 +470,62 @@ void TConfigSetting::SetKeyValue(const String& AValue) {
   if (node->GetAttributeByName(attribute) != AValue) node->SetAttributeByName(attribute, AValue);
 }
 
+// The lines that stay as they were keep their entries untouched (the longest run of lines, in
+// order, that the entries hold already); between two such, the entries there take the new
+// lines in turn, those left over are taken out, and further lines become new entries after the
+// last one placed. A blank line makes no entry: reading gives the entries' texts one per line.
+void TConfigSetting::SetTagListEntries(TWideXmlNode& AList, const String& AValue) {
+  TStringList text;
+  text.SetText(AValue);
+  std::vector<String> lines;
+  for (int i = 0; i < text.GetCount(); ++i)
+    if (!text.GetStrings(i).empty()) lines.push_back(text.GetStrings(i));
+  TWideXmlNodeList found;
+  AList.NodesByName(TagListTagName, &found);
+  const std::vector<TWideXmlNode*> entries(found.begin(), found.end());
+  const bool inTag = TagListSettingLocation == TSettingLocation::slItemTag;
+  std::vector<String> stored;
+  for (const TWideXmlNode* entry : entries)
+    stored.push_back(inTag ? entry->GetValueAsString() : entry->GetAttributeByName(TagListValueAttribute));
+  const std::vector<int> kept = CommonSubsequence(stored, lines);
+  auto write = [&](TWideXmlNode* AEntry, const String& ALine) {
+    if (inTag) AEntry->SetValueAsString(ALine);
+    else AEntry->SetAttributeByName(TagListValueAttribute, ALine);
+  };
+
+  // bound[i]: the line of the first kept entry from i on; all the lines after the last one.
+  std::vector<size_t> bound(entries.size() + 1, lines.size());
+  for (size_t i = entries.size(); i-- > 0;) bound[i] = kept[i] >= 0 ? static_cast<size_t>(kept[i]) : bound[i + 1];
+  TWideXmlNode* last = nullptr;  // the entry placed last
+  std::vector<TWideXmlNode*> leftOver;
+  size_t line = 0;
+  for (size_t i = 0; i <= entries.size(); ++i) {
+    const size_t upTo = bound[i];
+    if (i < entries.size() && kept[i] < 0) {
+      if (line < upTo) {
+        if (stored[i] != lines[line]) write(entries[i], lines[line]);
+        ++line;
+        last = entries[i];
+      } else {
+        leftOver.push_back(entries[i]);
+      }
+      continue;
+    }
+    for (; line < upTo; ++line) {
+      const int at = last != nullptr ? last->IndexInParent() + 1
+                     : i < entries.size() ? entries[i]->IndexInParent()
+                     : entries.empty() ? AList.GetNodeCount() : entries.back()->IndexInParent() + 1;
+      last = AList.NodeNewAtIndex(at, TagListTagName);
+      write(last, lines[line]);
+    }
+    if (i < entries.size()) {
+      last = entries[i];
+      ++line;
+    }
+  }
+  for (TWideXmlNode* entry : leftOver) AList.NodeRemove(entry);
+}
+
 void TConfigSetting::SetValue(const String& AValue) {
   if (FParentItem != nullptr && FParentItem->ItemType != TConfigItemType::citConfigSettings) {
     SetKeyValue(AValue);
@@ -457,14 +540,19 @@ void TConfigSetting::SetValue(const String& AValue) {
           ? TOrvaneXmlDocAdmin(*doc).OCNode(nullptr, OnePart(xpath), TContextUsage::cxRequired, FContextToUseOnSet, true)
           : doc->ONode(nullptr, OnePart(xpath), TContextUsage::cxNone, true);
   if (node == nullptr) return;
+  const bool tagList = FSettingType == TSettingType::stTagList;
   const bool attribute = IsAttributeLocation(SettingLocation);
-  if (attribute) {
+  if (tagList) {
+    SetTagListEntries(*node, IsUnspecifiedMarker(AValue) ? String() : AValue);
+  } else if (attribute) {
     if (node->GetAttributeByName(SettingAttributeName) != AValue) node->SetAttributeByName(SettingAttributeName, AValue);
   } else if (node->GetValueAsString() != AValue) {
     node->SetValueAsString(AValue);
   }
   if (!IsUnspecifiedMarker(AValue)) return;
-  if (attribute) {
+  if (tagList) {
+    // The entries are gone already; the element's own text is not the list's.
+  } else if (attribute) {
     const int index = node->AttributeIndexByname(SettingAttributeName);
     if (index >= 0) node->AttributeDelete(index);
   } else {

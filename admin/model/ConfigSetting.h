@@ -192,6 +192,8 @@ class TConfigSetting {
   // A key item's entry in the branch keybox and the attribute holding its value.
   String KeyEntryXpath(String& AAttribute) const;
   void SetKeyValue(const String& AValue);
+  // A "taglist" value written as the entries of its list element AList, one per line.
+  void SetTagListEntries(TWideXmlNode& AList, const String& AValue);
   // The caption of the option named AValue; "(invalid value ...)" when there is none.
   String OptionCaption(const String& AValue) const;
   String UnspecifiedText() const;

@@ -1,5 +1,8 @@
 // The detail tree in the window: what a selected file shows, and the actions on its lines,
 // with the files they change and the changes they refuse.
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -438,6 +441,64 @@ TEST_F(TreesWindowTest, RightClickOnADetailLine) {
   EXPECT_EQ(MenuTexts(Window->MainMenus().PopupMenu1), V{"Edit DefaultContext"});
   input::Key(Qt::Key_Escape);
   EXPECT_TRUE(input::WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
+}
+
+// A menu item drawn over a panel's title and chosen, then a real dialog answered with a click
+// away from the title: the window system reports the pointer over the title when the menu has
+// closed, before the dialog shows or while it is up, and nothing more until the dialog is gone.
+// The title is underlined only while the pointer is over it.
+TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
+  MakeWindow();
+  QLabel* title = Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText;
+  const QRect titleArea(title->mapToGlobal(QPoint(0, 0)), title->size());
+  QPoint releasedAt;  // where the item was clicked, over the title
+  bool enterWithDialogUp = false;
+  TTreePrompts prompts;
+  prompts.GetParams = [&](const String&, const String&, TStringList&) {
+    if (!enterWithDialogUp) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
+    QDialog dialog(Window.get());
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    dialog.resize(300, 120);
+    QTimer::singleShot(0, &dialog, [&] {
+      if (!input::WaitFor([&dialog] { return dialog.isActiveWindow(); })) return;
+      if (enterWithDialogUp) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
+      input::Click(cancel);
+    });
+    dialog.exec();
+    return 2;
+  };
+  Window->SetTreePrompts(prompts);
+  struct TCase {
+    std::initializer_list<std::string> Line;
+    std::string Item;
+    bool EnterWithDialogUp;
+  };
+  const TCase cases[] = {{{"KeyGroups", "Ledger"}, "Add Key2Value", false},
+                         {{"KeyGroups", "Ledger"}, "Add Key2Value", true},
+                         {{"KeyGroups", "Ledger", "Keys", "Archive"}, "Properties", false},
+                         {{"KeyGroups", "Ledger", "Keys", "Archive"}, "Properties", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Item + (c.EnterWithDialogUp ? " entered with the dialog up" : " entered before the dialog"));
+    enterWithDialogUp = c.EnterWithDialogUp;
+    Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
+    SelectDetail(c.Line);
+    QMenu* menu = Window->MainMenus().Action1;
+    QAction* item = input::ItemOf(menu, c.Item);
+    ASSERT_NE(item, nullptr);
+    input::OpenFromMenuBar(Window->menuBar(), menu);
+    const QRect itemArea(menu->mapToGlobal(menu->actionGeometry(item).topLeft()), menu->actionGeometry(item).size());
+    ASSERT_TRUE(itemArea.intersects(titleArea));
+    releasedAt = itemArea.intersected(titleArea).center();
+    input::Click(menu, menu->mapFromGlobal(releasedAt));
+    ASSERT_TRUE(input::WaitFor([this] { return Window->isActiveWindow(); }));
+    EXPECT_FALSE(title->font().underline());
+    // Over the title it is underlined, and no longer once the pointer has left.
+    input::Hover(title);
+    EXPECT_TRUE(title->font().underline());
+    input::Hover(Window->DetailView().tviewDetail);
+    EXPECT_FALSE(title->font().underline());
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTreeWidget>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 
 #include <fcntl.h>
@@ -600,6 +602,51 @@ TEST_F(SettingPage, AddingANewContext) {
   EXPECT_EQ(Window->SettingPage().laSettingsWhenContextIs->text(), QStringLiteral("Overrides when Context is"));
 }
 
+// A refused new context brings the dialog back with the text typed, ready to be put right.
+TEST_F(SettingPage, ARefusedNewContextIsAskedAgainWithWhatWasTyped) {
+  Load(kPanelTree);
+  Show(u"Database");
+  auto* dialog = new TfmParams(Window.get());
+  Window->SetParamsDialog(dialog);
+  // Each time the dialog shows: the edit it offers and its text, then the keys typed into it.
+  struct TShown {
+    bool EditShown = false;
+    QString Text;
+  };
+  std::vector<TShown> shown;
+  const std::vector<std::function<void()>> keys = {
+      [] { input::Type(QStringLiteral("a=b")); input::Key(Qt::Key_Return); },
+      [] { input::Key(Qt::Key_End); input::Key(Qt::Key_Backspace); input::Key(Qt::Key_Backspace);
+           input::Type(QStringLiteral("b")); input::Key(Qt::Key_Return); },
+      [] { input::Key(Qt::Key_Escape); }};
+  bool handled = false;
+  QObject::connect(dialog, &QDialog::finished, dialog, [&handled] { handled = false; });
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, dialog, [&] {
+    if (handled || !dialog->isVisible() || !dialog->isActiveWindow()) return;
+    handled = true;
+    TShown now;
+    for (auto* edit : dialog->findChildren<TOVButtonedEdit*>())
+      if (edit->isVisible() && edit->width() > 20 && edit->hasFocus()) {
+        now.EditShown = true;
+        now.Text = edit->text();
+      }
+    shown.push_back(now);
+    keys.at(std::min(shown.size(), keys.size()) - 1)();
+  });
+  poll.start(10);
+  SelectContext(2);  // "Add new context"
+  poll.stop();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].EditShown);
+  EXPECT_EQ(shown[0].Text, QString());
+  EXPECT_TRUE(shown[1].EditShown);
+  EXPECT_EQ(shown[1].Text, QStringLiteral("a=b"));
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Texts[0], kSNewContextInvalid);
+  EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentText(), QStringLiteral("ab=ab overrides"));
+}
+
 TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
   Load(kPanelTree);
   Show(u"Database");
@@ -653,6 +700,47 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   ASSERT_EQ(variables.topLevelItemCount(), 3);  // one file node per item
   EXPECT_EQ(variables.topLevelItem(0)->text(0), QStringLiteral("ShopConfig"));
   EXPECT_EQ(variables.topLevelItem(0)->child(0)->child(0)->text(0), QStringLiteral("{base} = \"/srv\""));
+}
+
+// The focus moved from a memo into a key/value grid, onto the row the grid has selected
+// already: the detail panels show that row's setting.
+TEST_F(SettingPage, EnteringAGridOnItsCurrentRowShowsItsSetting) {
+  Load(R"(<node caption="Shop" configFileID="main"><node caption="Names"><configgroup title="Names">
+            <item xpath="Aliases"><setting type="taglist" tagListTagName="Alias" tagListSettingLocation="tag"
+              location="itemtag" caption="Aliases"/></item>
+            <item xpath="Lists"><setting type="taglistkeyvalue" tagListTagName="Item" caption="Items"/></item>
+          </configgroup></node></node>)",
+       "<ShopConfig><Aliases><Alias>a1</Alias></Aliases>"
+       "<Lists><Item name=\"a\" value=\"1\"/><Item name=\"b\" value=\"2\"/></Lists></ShopConfig>");
+  Show(u"Names");
+  // Tall enough for both detail panels open beside the rows.
+  Window->resize(Window->width(), 1000);
+  ASSERT_TRUE(input::WaitFor([this] { return Window->height() == 1000; }));
+  ClickTitle(Window->SettingPage().laTitle_Detail);
+  ClickTitle(Window->SettingPage().laTitle_Context);
+  ASSERT_TRUE(Window->SettingPage().laSettingName_Hint->isVisible());
+  ASSERT_TRUE(Window->SettingPage().laSettingName_Overrides->isVisible());
+  auto* grid = dynamic_cast<TOVValueListEditor*>(Row(1));
+  ASSERT_NE(grid, nullptr);
+  const QLabel* hint = Window->SettingPage().laSettingName_Hint;
+  const QLabel* overrides = Window->SettingPage().laSettingName_Overrides;
+  // Twice: the first entry selects the grid's first row, the second finds it selected.
+  for (int round = 0; round < 2; ++round) {
+    ClickOn(Row(0));
+    ASSERT_EQ(hint->text(), QStringLiteral("Aliases")) << round;
+    ASSERT_EQ(overrides->text(), QStringLiteral("Aliases")) << round;
+    Window->SettingPage().Get_paPropertyValues()->ensureWidgetVisible(grid);
+    input::Click(grid->viewport(), grid->CellRect(0, 1).center());
+    EXPECT_EQ(grid->GetRow(), 1) << round;
+    EXPECT_EQ(hint->text(), QStringLiteral("item: a")) << round;
+    EXPECT_EQ(overrides->text(), QStringLiteral("item: a")) << round;
+  }
+  // A move to another row follows it.
+  input::Click(grid->viewport(), grid->CellRect(0, 2).center());
+  EXPECT_EQ(hint->text(), QStringLiteral("item: b"));
+  ClickOn(Row(0));
+  input::Click(grid->viewport(), grid->CellRect(0, 2).center());
+  EXPECT_EQ(hint->text(), QStringLiteral("item: b"));
 }
 
 TEST_F(SettingPage, WithTheDetailPanelsClosedAndTheTreeFocusedARowStaysUnhighlighted) {
@@ -715,6 +803,80 @@ TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], kSUnableToCancelAdd);
   EXPECT_EQ(MainText(), changed);
+}
+
+// A tag list is stored as the entries named by its tag name, in the element of the context
+// the row edits; what is saved reads back as it was typed, and a list left as it was shown is
+// not written.
+TEST_F(SettingPage, ATagListIsSavedAsItsEntries) {
+  const char config[] =
+      "<ShopConfig>\n  <Aliases>\n    <Alias>a1</Alias>\n    <Alias>a2</Alias>\n  </Aliases>\n"
+      "  <Database host=\"db-test\" context=\"Test\"/>\n</ShopConfig>\n";
+  Load(R"(<node caption="Shop" configFileID="main"><node caption="Names"><configgroup title="Names">
+            <item xpath="Aliases"><setting type="taglist" tagListTagName="Alias" tagListSettingLocation="tag"
+              location="itemtag" caption="Aliases"/></item>
+          </configgroup></node></node>)",
+       config);
+  Show(u"Names");
+  SelectContext(0);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("a1\na2"));
+  // Saved unchanged: the file in the writer's layout, the list as it was.
+  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  const std::string saved = MainText();
+  ASSERT_NE(saved.find("<Alias>a1</Alias>"), std::string::npos) << saved;
+  auto replaced = [](std::string AText, const std::string& AOld, const std::string& ANew) {
+    const size_t at = AText.find(AOld);
+    EXPECT_NE(at, std::string::npos) << AOld;
+    if (at != std::string::npos) AText.replace(at, AOld.size(), ANew);
+    return AText;
+  };
+  // a2 edited into a2x, a3 added on a line of its own.
+  auto typeLines = [this](const QStringList& ALines) {
+    ClickOn(Row(0));
+    input::Key(Qt::Key_A, Qt::ControlModifier);
+    for (qsizetype i = 0; i < ALines.size(); ++i) {
+      if (i > 0) input::Key(Qt::Key_Return);
+      input::Type(ALines[i]);
+    }
+  };
+  ClickOn(Window->SettingPage().sbtChange);
+  typeLines({"a1", "a2x", "a3"});
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  const std::string edited = replaced(saved, "<Alias>a2</Alias>", "<Alias>a2x</Alias>\r\n    <Alias>a3</Alias>");
+  EXPECT_EQ(MainText(), edited);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("a1\na2x\na3"));
+
+  // The override for Test: the Test element holds its own entries.
+  SelectContext(1);
+  ClickOn(Window->SettingPage().sbtChange);
+  ClickOverrideItem(Window->SettingPage().popupAddOverride, 0);
+  typeLines({"a1", "b1"});
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  std::string text = MainText();
+  const std::string overrideElement =
+      "  <Aliases context=\"Test\">\r\n    <Alias>a1</Alias>\r\n    <Alias>b1</Alias>\r\n  </Aliases>\r\n";
+  const size_t at = text.find(overrideElement);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.erase(at, overrideElement.size()), edited);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("a1\nb1"));
+  EXPECT_EQ(ShapeColour(Row(0)), kContextOverrideShape);
+  SelectContext(0);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("a1\na2x\na3"));
+  // Removing entries takes out only those.
+  ClickOn(Window->SettingPage().sbtChange);
+  typeLines({"a3"});
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("a3"));
+  const std::string removed = MainText();
+  EXPECT_EQ(removed.find("a2x"), std::string::npos) << removed;
+  EXPECT_NE(removed.find("<Alias>b1</Alias>"), std::string::npos) << removed;
+  // Saved unchanged, the file stays as it was.
+  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(Window->SettingPage().sbtSaveChange);
+  EXPECT_EQ(MainText(), removed);
 }
 
 TEST_F(SettingPage, AKeyValueGridIsShownAndSaved) {

@@ -63,6 +63,18 @@ inline void Hover(QWidget* AWidget, QPoint APos = {}) {
   QApplication::processEvents();
 }
 
+// The window system's word that the pointer is over APos of AWidget, with no move: X gives it
+// to the window below a menu that has just closed, dialog or none.
+inline void PointerEnters(QWidget* AWidget, QPoint APos) {
+  QWidget* top = AWidget->window();
+  QWindow* window = top->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPointF at = AWidget->mapTo(top, APos);
+  QEnterEvent enter(at, at, top->mapToGlobal(at));
+  QCoreApplication::sendEvent(window, &enter);
+  QApplication::processEvents();
+}
+
 // A key pressed and released; it goes where the window system sends keys: to the open pop-up
 // menu, else to the focused widget of the active window.
 // The window that gets the keys: the focused one, else the active window's.

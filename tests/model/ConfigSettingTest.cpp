@@ -193,6 +193,53 @@ TEST_F(Settings, TagListKeyValues) {
   EXPECT_EQ(list.GetDisplayValue(), u"");
 }
 
+// A tag list is written as its entries, in the element of the context written to: an entry's
+// value attribute here. The unspecified marker takes the entries out, and a context's element
+// left empty with them.
+TEST_F(Settings, TagListsAreWrittenAsTheirEntries) {
+  Files.Write("root/Shop/main.xml",
+              "<ShopConfig><Tags note=\"kept\"><Tag v=\"x\" id=\"1\"/><Other/><Tag v=\"y\"/><Tag v=\"z\"/></Tags>"
+              "</ShopConfig>");
+  ASSERT_TRUE(Load(SpecText(OneItem("Tags", "<setting type=\"taglist\" tagListTagName=\"Tag\" "
+                                            "tagListSettingLocation=\"attribute\" tagListValueAttribute=\"v\"/>"))))
+      << LastError();
+  TConfigSetting& tags = SettingOf(Root());
+  TOrvaneXmlDoc& doc = *tags.GetSettingConfigFileDoc();
+  const std::string file = Files.Root() + "Shop/main.xml";
+  struct TCase {
+    String Context, Value, Shown;
+    std::string Stored;  // the Tags elements as the file holds them
+  };
+  const TCase cases[] = {
+      // The lines kept keep their entries; one put in goes after the entry before it, one
+      // changed takes the entry it replaces; the blank line makes none.
+      {u"", u"x\r\nw\r\n\r\ny\r\nv", u"x\r\nw\r\ny\r\nv",
+       "<Tags note=\"kept\"><Tag v=\"x\" id=\"1\"/><Tag v=\"w\"/><Other/><Tag v=\"y\"/><Tag v=\"v\"/></Tags>"},
+      {u"", u"x", u"x", "<Tags note=\"kept\"><Tag v=\"x\" id=\"1\"/><Other/></Tags>"},
+      {u"Test", u"t1\r\nt2", u"t1\r\nt2",
+       "<Tags note=\"kept\"><Tag v=\"x\" id=\"1\"/><Other/></Tags><Tags context=\"Test\"><Tag v=\"t1\"/><Tag v=\"t2\"/></Tags>"},
+      {u"Test", u"(unspecified; default unknown)", u"x", "<Tags note=\"kept\"><Tag v=\"x\" id=\"1\"/><Other/></Tags>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Value));
+    String context;
+    int32_t index = 0;
+    Root().ConfigGroup->SetCurrentContext(c.Context, !c.Context.empty(), context, index);
+    bool reloaded = false;
+    ASSERT_TRUE(doc.BeginUpdate(reloaded));
+    tags.SetContextToUseOnSet(c.Context);
+    tags.SetValue(c.Value);
+    ASSERT_TRUE(doc.EndUpdate()) << Utf16ToUtf8(doc.GetLastError());
+    // The writer's line breaks and indents aside.
+    std::string text;
+    for (const char ch : ReadFile(file))
+      if (ch != '\r' && ch != '\n' && !(ch == ' ' && !text.empty() && (text.back() == '>' || text.back() == ' ')))
+        text += ch;
+    EXPECT_NE(text.find("<ShopConfig>" + c.Stored + "</ShopConfig>"), std::string::npos) << text;
+    EXPECT_EQ(tags.GetRawValue(), c.Shown);
+  }
+}
+
 // A key item's value is the attribute of its entry in the branch keybox; writing it changes
 // that entry and nothing else.
 TEST_F(Settings, KeyItemsWriteTheirKeyEntry) {

@@ -279,12 +279,15 @@ void TSettingPage::cboxContextValuesChange(QComboBox* Sender) {
   int32_t index = 0;
   const int32_t selected = Sender->currentIndex();
   if (selected == Sender->count() - 1) {
-    FShared.FParamList->Clear();
-    FShared.FParamList->AddObject(kSNewContextParamLine, 20);
+    // After a refusal the question comes back with what was typed, to be corrected.
+    String typed;
     for (;;) {
+      FShared.FParamList->Clear();
+      FShared.FParamList->AddObject(kSNewContextParamLine + typed, 20);
       const int32_t result = FShared.AskParams(kSAdd, kSAddNewContextTitle, *FShared.FParamList, nullptr);
       if (result == TfmParams::mrOk) {
-        const String value = Trim(FShared.FParamList->GetValues(kSNewContextParam));
+        typed = FShared.FParamList->GetValues(kSNewContextParam);
+        const String value = Trim(typed);
         if (KeepsOutOfTheModel(value)) {
           ShowMessage(kSNewContextInvalid);
           continue;
