@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -109,10 +110,14 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   FSettingPage->PlaceTitleButtons();
   // Centred on the screen, and never larger than its free area: a large font or a scaled
   // screen would otherwise put the menus and the title bar out of reach.
+  // The frame the window system draws around the window counts too, where it is known.
   if (const QScreen* screen = this->screen()) {
+    winId();
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     const QRect room = screen->availableGeometry();
-    resize(std::min(width(), room.width()), std::min(height(), room.height()));
-    QRect place(QPoint(), size());
+    resize(std::min(width(), room.width() - frame.left() - frame.right()),
+           std::min(height(), room.height() - frame.top() - frame.bottom()));
+    QRect place(QPoint(), size().grownBy(frame));
     place.moveCenter(room.center());
     move(std::max(place.left(), room.left()), std::max(place.top(), room.top()));
   }

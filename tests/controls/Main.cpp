@@ -1,12 +1,27 @@
-// The controls need a QApplication; without a display they run on Qt's offscreen platform.
+// The controls need a QApplication; without a display they run on Qt's offscreen platform,
+// on a screen of the same size as the virtual screen of the tests' run on an X server.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "admin/controls/ScreenMetrics.h"
 
+namespace {
+// The offscreen platform's screen is 800 x 800 unless a configuration file says otherwise.
+QByteArray OffscreenPlatform() {
+  const QString config = QDir::temp().filePath(QStringLiteral("veredav-tests-offscreen.json"));
+  QFile file(config);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    file.write(R"({"windowFrameMargins": true, "screens": [{"name": "Screen0", "x": 0, "y": 0,)"
+               R"( "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  return file.error() == QFileDevice::NoError ? "offscreen:configfile=" + config.toLocal8Bit() : "offscreen";
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", OffscreenPlatform());
   QApplication app(argc, argv);
   QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
   vrd::InstallScreenPixelsPerInch();
