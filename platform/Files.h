@@ -5,13 +5,13 @@
 // Every routine here records the outcome of its system calls in the calling thread's last
 // OS error: the errno of the call that failed, captured where it failed, or 0 after success.
 // A file name holding a NUL character fails with EINVAL.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string_view>
 
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
+
+struct stat;
 
 namespace vrd {
 

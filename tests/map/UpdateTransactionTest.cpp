@@ -74,7 +74,7 @@ struct KeyedFile : ::testing::Test {
   String Text() { return Doc->WriteToString(); }
   bool ChangedInMemory() { return Doc->WriteToString() != Doc->GetContentBeforeChanges(); }
   String LockedText() {
-    return u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
+    return u"Unable to BeginUpdate file: \nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
            u"\". The file is locked by another process";
   }
 };
@@ -164,13 +164,13 @@ TEST_F(KeyedFile, MisuseRaises) {
 TEST_F(KeyedFile, LoadFailures) {
   std::filesystem::remove(Path);
   EXPECT_FALSE(Doc->LoadFile());
-  EXPECT_EQ(Doc->GetLastError(), u"Unable to load file: \r\nReason: File not found");
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to load file: \nReason: File not found");
   EXPECT_EQ(Doc->GetContentBeforeChanges(), Text());
   EXPECT_FALSE(Doc->GetFileAgeBeforeChanges().Exists);
   EXPECT_TRUE(Doc->HasChangedOnDisk());
   bool reloaded = true;
   EXPECT_FALSE(Doc->BeginUpdate(reloaded));
-  EXPECT_EQ(Doc->GetLastError(), u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to BeginUpdate file: \nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
                                      u"\". 2: No such file or directory");
   EXPECT_FALSE(reloaded);
 
@@ -178,7 +178,7 @@ TEST_F(KeyedFile, LoadFailures) {
   EXPECT_TRUE(Doc->HasChangedOnDisk()) << "until it is loaded";
   EXPECT_FALSE(Doc->LoadFile());
   EXPECT_EQ(Doc->GetLastError(),
-            u"Unable to load file: \r\nReason: Validation failed\r\nInvalid root node found. Root node name is \"Q\" "
+            u"Unable to load file: \nReason: Validation failed\nInvalid root node found. Root node name is \"Q\" "
             u"but should be \"R\".");
   EXPECT_FALSE(Doc->GetXmlOK());
   EXPECT_FALSE(Doc->HasChangedOnDisk());
@@ -186,7 +186,7 @@ TEST_F(KeyedFile, LoadFailures) {
 
   WriteBytes(Path, "<R><A></R>");
   EXPECT_FALSE(Doc->LoadFile());
-  EXPECT_EQ(Doc->GetLastError().substr(0, 31), u"Unable to load file: \r\nReason: ");
+  EXPECT_EQ(Doc->GetLastError().substr(0, 30), u"Unable to load file: \nReason: ");
   EXPECT_GT(Doc->GetLastError().size(), 31u);
 
   WriteBytes(Path, Original);
@@ -220,7 +220,7 @@ TEST_F(KeyedFile, AHeldFileRefusesOtherWriters) {
     EXPECT_EQ(Doc->GetLastError(), LockedText());
     reader->GetRoot()->NodeNew(u"A");
     EXPECT_FALSE(reader->SaveFile());
-    EXPECT_EQ(reader->GetLastError(), u"Unable to save file: \r\nReason: Cannot write file \"" + Utf8ToUtf16(Path) +
+    EXPECT_EQ(reader->GetLastError(), u"Unable to save file: \nReason: Cannot write file \"" + Utf8ToUtf16(Path) +
                                           u"\". The file is locked by another process");
   });
   EXPECT_EQ(ReadBytes(Path), Original);
@@ -260,7 +260,7 @@ TEST_F(KeyedFile, BeginUpdateFailsWhenTheChangedFileDoesNotLoad) {
   bool reloaded = true;
   EXPECT_FALSE(Doc->BeginUpdate(reloaded));
   EXPECT_FALSE(reloaded);
-  EXPECT_EQ(Doc->GetLastError().substr(0, 31), u"Unable to load file: \r\nReason: ");
+  EXPECT_EQ(Doc->GetLastError().substr(0, 30), u"Unable to load file: \nReason: ");
   auto other = NewDoc();
   WriteBytes(Path, Original);
   ASSERT_TRUE(other->LoadFile());
@@ -286,7 +286,7 @@ TEST_F(KeyedFile, ChangeDuringTheUpdateIsNotOverwritten) {
     change();
     EXPECT_FALSE(Doc->EndUpdate());
     EXPECT_EQ(Doc->GetLastError(),
-              u"Unable to EndUpdate for file: \r\nReason: The file has been changed by another process");
+              u"Unable to EndUpdate for file: \nReason: The file has been changed by another process");
     EXPECT_EQ(ReadBytes(Path), foreign);
     EXPECT_EQ(Doc->ONodeAttr(nullptr, {u"A"}, CX::cxNone, u"", u"v"), TVariant(u"foreign")) << "read again";
     EXPECT_FALSE(Doc->HasChangedOnDisk());
@@ -301,7 +301,7 @@ TEST_F(KeyedFile, InvalidDocumentIsCancelled) {
   Doc->GetRoot()->SetName(u"Q");
   EXPECT_FALSE(Doc->EndUpdate());
   EXPECT_EQ(Doc->GetLastError(),
-            u"Unable to EndUpdate for file: \r\nReason: Validation failed\r\nInvalid root node found. Root node name "
+            u"Unable to EndUpdate for file: \nReason: Validation failed\nInvalid root node found. Root node name "
             u"is \"Q\" but should be \"R\".");
   EXPECT_FALSE(ChangedInMemory());
   EXPECT_EQ(Doc->GetRoot()->GetName(), u"R");
@@ -331,7 +331,7 @@ TEST_F(KeyedFile, FailedWriteKeepsTheOldFile) {
   Doc->GetRoot()->NodeNew(u"B");
   Doc->SetExternalEncoding(TStringEncodingType::seEBCDIC);
   EXPECT_FALSE(Doc->EndUpdate());
-  EXPECT_EQ(Doc->GetLastError(), u"Unable to EndUpdate for file: \r\nReason: Unsupported string encoding");
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to EndUpdate for file: \nReason: Unsupported string encoding");
   EXPECT_EQ(ReadBytes(Path), Original);
   EXPECT_TRUE(ChangedInMemory());
 
@@ -348,7 +348,7 @@ TEST_F(KeyedFile, FailedWriteKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const bool ok = doc.EndUpdate();
     const String error = doc.GetLastError();
-    ::_exit(!ok && error.find(u"Unable to EndUpdate for file: \r\nReason: Cannot write file") == 0 ? 0 : 1);
+    ::_exit(!ok && error.find(u"Unable to EndUpdate for file: \nReason: Cannot write file") == 0 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -406,7 +406,7 @@ TEST_F(KeyedFile, SaveFileReplacesTheFileWithAMark) {
 
   Doc->GetRoot()->SetName(u"Q");
   EXPECT_FALSE(Doc->SaveFile());
-  EXPECT_EQ(Doc->GetLastError(), u"Unable to save file: \r\nReason: Validation failed\r\nInvalid root node found. Root "
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to save file: \nReason: Validation failed\nInvalid root node found. Root "
                                  u"node name is \"Q\" but should be \"R\".");
 }
 
@@ -421,10 +421,10 @@ TEST_F(KeyedFile, ReadOnlyFileIsRefusedByEveryPath) {
     const String denied = u"\". 13: Permission denied";
     bool reloaded;
     EXPECT_FALSE(doc->BeginUpdate(reloaded));
-    EXPECT_EQ(doc->GetLastError(), u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) + denied);
+    EXPECT_EQ(doc->GetLastError(), u"Unable to BeginUpdate file: \nReason: Cannot open file \"" + Utf8ToUtf16(Path) + denied);
     doc->GetRoot()->NodeNew(u"B");
     EXPECT_FALSE(doc->SaveFile());
-    EXPECT_EQ(doc->GetLastError(), u"Unable to save file: \r\nReason: Cannot write file \"" + Utf8ToUtf16(Path) + denied);
+    EXPECT_EQ(doc->GetLastError(), u"Unable to save file: \nReason: Cannot write file \"" + Utf8ToUtf16(Path) + denied);
     return true;
   });
   EXPECT_EQ(ReadBytes(Path), Original);
