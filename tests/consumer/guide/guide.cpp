@@ -32,7 +32,7 @@ void ExplicitContextAndUser() {
 void Defaults() {
   auto map = vrd::TOrvanix::CreateForBranch(u"Warehouse/");
   std::cout << "default context: " << vrd::Utf16ToUtf8(map->GetDefaultMapContext()) << "\n";
-  std::cout << "default user: " << (map->GetDefaultUserName().empty() ? "none" : "set") << "\n";
+  std::cout << "default user: " << vrd::Utf16ToUtf8(map->GetDefaultUserName()) << "\n";
 }
 
 void LocalKeybox() {
