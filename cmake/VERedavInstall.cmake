@@ -1,22 +1,31 @@
 # Install rules of the libraries that client programs link: each is exported as VERedav::<name>
-# in the VERedavTargets set, and its public headers go below include/veredav/ in the folders
+# in the VERedavTargets set (the regular expressions in VERedavRegexTargets, which only their
+# users need with PCRE), and its public headers go below include/veredav/ in the folders
 # they have in the source tree, so that the includes between them read as they do here.
 include(GNUInstallDirs)
 
 set(VEREDAV_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/veredav)
 
-# veredav_install_library(<target> <export name> <output name> HEADERS <header>...)
+# veredav_install_library(<target> <export name> <output name> [EXPORT_SET <set>] HEADERS <header>...)
 function(veredav_install_library target export_name output_name)
-  cmake_parse_arguments(L "" "" "HEADERS" ${ARGN})
+  cmake_parse_arguments(L "" "EXPORT_SET" "HEADERS" ${ARGN})
+  if(NOT L_EXPORT_SET)
+    set(L_EXPORT_SET VERedavTargets)
+  endif()
   # Static, and position-independent so that a client's shared library can take them in.
+  # Nothing of ours is exported from the module that takes them in: a client names our code
+  # at link time only, so every module (a program, each of its shared libraries) keeps a
+  # copy of its own, and a map finds the module it runs in rather than the first one loaded.
   set_target_properties(${target} PROPERTIES
     EXPORT_NAME ${export_name}
     OUTPUT_NAME ${output_name}
-    POSITION_INDEPENDENT_CODE ON)
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${VEREDAV_INCLUDE_DIR}>)
   add_library(VERedav::${export_name} ALIAS ${target})
-  install(TARGETS ${target} EXPORT VERedavTargets
+  install(TARGETS ${target} EXPORT ${L_EXPORT_SET}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   install(FILES ${L_HEADERS} DESTINATION ${VEREDAV_INCLUDE_DIR}/${folder} COMPONENT Development)

@@ -5,14 +5,14 @@
 // Every routine here records the outcome of its system calls in the calling thread's last
 // OS error: the errno of the call that failed, captured where it failed, or 0 after success.
 // A file name holding a NUL character fails with EINVAL.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
+
+struct stat;
 
 namespace vrd {
 

@@ -2,6 +2,10 @@
 // The texts of the platform's own exceptions, each kept once. "%s" and "%d" are Format's.
 namespace vrd {
 
+// A line break inside a message: the system's own, so that a program that prints a message
+// shows its lines, with no stray carriage return. Files keep the breaks their formats have.
+inline constexpr char16_t SLineBreak[] = u"\n";
+
 inline constexpr char16_t SInvalidFormat[] = u"Format '%s' invalid or incompatible with argument";
 inline constexpr char16_t SInvalidInteger[] = u"'%s' is not a valid integer value";
 inline constexpr char16_t SInvalidFloat[] = u"'%s' is not a valid floating point value";

@@ -10,6 +10,10 @@
 //
 // Replacement texts and build patterns follow the syntax of RegExBuildTokens.h. Custom tokens
 // (${name}) take their values from the OnReplaceCustomToken events.
+//
+// Threads: a component is used by one thread at a time, unless it is a TvrlRegExSingle in
+// thread-safe mode (RegExSingle.h). The character tables that components share in the
+// process are guarded by a lock, so separate components may be used on separate threads.
 #include <atomic>
 #include <cstdint>
 #include <functional>

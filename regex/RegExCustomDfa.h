@@ -34,7 +34,7 @@ class TvrlRegExCustomDfa : public TvrlRegExSingle {
 
  protected:
   bool IsDfa() const override { return true; }
-  int32_t GetOVectorSize(int32_t APatternID, bool ACapturing) const override { return FOutputVectorSize; }
+  int32_t GetOVectorSize(int32_t /*APatternID*/, bool /*ACapturing*/) const override { return FOutputVectorSize; }
   int RunMatcher(const TRegExPattern& ASlot, TRegExTarget& ATarget, int32_t AEnd, int32_t AStart, int AOptions,
                  int* AGroups, int32_t AOVecSize, int32_t& APairs) override;
 

@@ -6,6 +6,9 @@
 //
 // Adding never raises for a bad pattern or build pattern: it returns false with a status.
 // Operations on an invalid ID raise EvrlRegExError naming "TvrlRegExMulti".
+//
+// Threads: a component is used by one thread at a time; separate components may be used on
+// separate threads at once.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 // Creation of the machine-wide environment variable that names the root folder.
+//
+// Threads: it sets the process's environment, which no other thread may read meanwhile.
 #include "platform/MachineEnvironment.h"
 #include "platform/Strings.h"
 

@@ -11,6 +11,7 @@
 #include "Source/map/KeptMaps.h"
 #include "Source/map/XPath.h"
 #include "platform/Format.h"
+#include "platform/Messages.h"
 
 namespace vrd {
 
@@ -213,7 +214,7 @@ String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType Ke
     d.KeyBoxUsed = TKeyboxUsed::kuNone;
     return DefaultValue;
   } catch (const std::exception& e) {
-    FKeyLastError = kSErrorAccessingKey + d.KeyDesc + u"\"\r\n" + ExceptionText(e);
+    FKeyLastError = kSErrorAccessingKey + d.KeyDesc + u"\"" + SLineBreak + ExceptionText(e);
     d.ExceptionOccurred = true;
     d.ErrorMessage = FKeyLastError;
     return String();

@@ -1,5 +1,6 @@
 #pragma once
-// Messages of the configuration map, each kept once. "%s" and "%d" are Format's.
+// Messages of the configuration map, each kept once. "%s" and "%d" are Format's. A line break
+// inside a message is the system's (SLineBreak): "\n".
 namespace vrd {
 
 // Forms of EOrvaneException.
@@ -8,9 +9,9 @@ inline constexpr char16_t kSErrorPlain[] = u"OV Error: %s";
 inline constexpr char16_t kSErrorWithMethod[] = u"Method \"%s\" reports: %s";
 
 // Failure texts of keyed files.
-inline constexpr char16_t kSFileNameLine[] = u"\r\nFilename: ";
-inline constexpr char16_t kSUnableToKeyedFile[] = u"Unable to %s keyed file for key %s \r\nReason: %s";
-inline constexpr char16_t kSUnableToFile[] = u"Unable to %s file: \r\nReason: %s";
+inline constexpr char16_t kSFileNameLine[] = u"\nFilename: ";
+inline constexpr char16_t kSUnableToKeyedFile[] = u"Unable to %s keyed file for key %s \nReason: %s";
+inline constexpr char16_t kSUnableToFile[] = u"Unable to %s file: \nReason: %s";
 inline constexpr char16_t kSVerbLoad[] = u"load";
 inline constexpr char16_t kSVerbSave[] = u"save";
 inline constexpr char16_t kSVerbLocate[] = u"locate";
@@ -69,12 +70,12 @@ inline constexpr char16_t kSXsdAlreadySet[] = u"XsdSummary already set";
 inline constexpr char16_t kSXsdNodeNil[] = u"XsdSummaryRootNodeToCopy is nil";
 inline constexpr char16_t kSXsdStringEmpty[] = u"XsdSummaryAsString is empty";
 inline constexpr char16_t kSXsdStringNotXml[] = u"XsdSummaryAsString is not valid xml";
-inline constexpr char16_t kSSetXsdSummaryFailedLine[] = u"SetXsdSummary failed: \r\n";
+inline constexpr char16_t kSSetXsdSummaryFailedLine[] = u"SetXsdSummary failed: \n";
 inline constexpr char16_t kSSetXsdSummaryFailed[] = u"SetXsdSummary failed: ";
 inline constexpr char16_t kSSchemaLocationAttr[] = u"xsi:noNamespaceSchemaLocation";
 inline constexpr char16_t kSInvalidRootNode[] = u"Invalid root node found. Root node name is \"%s\" but should be \"%s\".";
 inline constexpr char16_t kSInvalidSchemaLocation[] = u"Invalid value in root node attribute \"xsi:noNamespaceSchemaLocation\". Attribute value is \"%s\" but should be \"%s\".";
-inline constexpr char16_t kSValidationFailed[] = u"Validation failed\r\n";
+inline constexpr char16_t kSValidationFailed[] = u"Validation failed\n";
 inline constexpr char16_t kSChildNodesNotAllowed[] = u"Child nodes not allowed for node: \"";
 inline constexpr char16_t kSEmptyContextNotAllowed[] = u"Empty attribute context=\"\" is not allowed for node \"%s\"";
 inline constexpr char16_t kSErrorEncounteredUnder[] = u" Error encountered under: \"%s\"";
@@ -163,7 +164,7 @@ inline constexpr char16_t kSKeysElement[] = u"Keys";
 inline constexpr char16_t kSNameAttribute[] = u"name";
 inline constexpr char16_t kSUserNameAttribute[] = u"username";
 inline constexpr char16_t kSKeyGroupAndKeyRequired[] = u"KeyGroup and KeyName are required for method \"%s\"";
-inline constexpr char16_t kSNoKeyboxLoaded[] = u"Neither a Branch nor a Local Orvane Keybox file exists. \r\nDetails: \r\n%s \r\n%s";
+inline constexpr char16_t kSNoKeyboxLoaded[] = u"Neither a Branch nor a Local Orvane Keybox file exists. \nDetails: \n%s \n%s";
 inline constexpr char16_t kSAttributeEmpty[] = u"Attribute \"filename\" is empty";
 inline constexpr char16_t kSAttributeMissing[] = u"Attribute \"filename\" is missing";
 inline constexpr char16_t kSNodeNotFound[] = u"Node '%s' not found; searched %s";
@@ -197,7 +198,7 @@ inline constexpr char16_t kSKeyAlreadyExists[] = u"Key already exists";
 inline constexpr char16_t kSKeyEntryExists[] = u"%s \"%s\"%s already exists";
 inline constexpr char16_t kSEntryContext[] = u" context=\"%s\"";
 inline constexpr char16_t kSEntryUserName[] = u" username=\"%s\"";
-inline constexpr char16_t kSErrorAddingKey[] = u"Error adding key: \r\n";
+inline constexpr char16_t kSErrorAddingKey[] = u"Error adding key: \n";
 inline constexpr char16_t kSUnableToCreateFolders[] = u"unable to create folders in path - ";
 inline constexpr char16_t kSIndexOutOfRange[] = u"Index value '%d' for %s is out of range";
 inline constexpr char16_t kSKeysIndexName[] = u"OrvaneKeys[I]";

@@ -37,9 +37,9 @@ VRD_DECLARE_EXCEPTION(EOrvaneException, Exception);
 // name alone with edFileNames, in double quotes; else empty.
 String FileNameForError(TErrorDetailAllowedSet Allowed, const String& FileName);
 
-// The failure text of a keyed file: "Unable to %s keyed file for key %s \r\nReason: %s" for a
-// document with a key (KeyDesc: the key's description), "Unable to %s file: \r\nReason: %s"
-// for one without; the reason ends in "\r\nFilename: " and the file where Allowed names it.
+// The failure text of a keyed file: "Unable to %s keyed file for key %s \nReason: %s" for a
+// document with a key (KeyDesc: the key's description), "Unable to %s file: \nReason: %s"
+// for one without; the reason ends in "\nFilename: " and the file where Allowed names it.
 String FileErrorText(TErrorDetailAllowedSet Allowed, const String& FileName, const std::optional<String>& KeyDesc,
                      const String& Verb, const String& Reason);
 

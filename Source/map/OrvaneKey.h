@@ -2,6 +2,8 @@
 // An activated key: the file a key (or a temporary key) resolved to, and the keyed document
 // for that file, which the key owns. Keys are made by the map's activation and owned by the
 // map.
+//
+// Threads: a key belongs to its map's thread, as the map does (Orvanix.h).
 #include <cstdint>
 #include <memory>
 

@@ -7,6 +7,9 @@
 // Node operations take a path in the XPath mini-syntax given as a list of parts (joined by
 // XPathFromConstArray) and a context usage. A configuration element may stand once plain
 // and once per context; the variants carry the context attribute.
+//
+// Threads: a document is used by one thread at a time, on the thread of the map it belongs
+// to; documents of separate maps may be used on separate threads at once.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -180,7 +183,7 @@ class TOrvaneXmlDoc : public TWideOvXml {
   bool SetXsdSummary(const String& AXsdUrl, bool AContextSupported, bool ADeleteEmptyNodesOnSave, String& ErrorMsg);
   // Checks the top element's name (exactly), its declared schema location (ignoring ASCII
   // case) and, with a summary element, the element sequence of the whole tree. A failure
-  // text starts with "Validation failed\r\n".
+  // text starts with "Validation failed\n".
   bool ValidatesOK(String& ErrorMsg);
 
   // A keyed document is read and written by LoadFile and SaveFile: these always raise.

@@ -9,6 +9,12 @@
 // leaves its text in KeyLastError and LastKeyedDetail. Construction and Reset never raise
 // for missing or broken files: a keybox that cannot be used is not loaded, and its warnings
 // say why. The setters raise EOrvaneException.
+//
+// Threads: a map, with its keys and their keyed documents, is used by one thread at a time;
+// it takes no lock of its own. Separate maps may be used on separate threads at once, for the
+// same branch and files: what maps share in the process (the default contexts and missing
+// files read, the account name) is guarded. KeyedFileNameForBranch may be called from any
+// thread.
 #include <cstdint>
 #include <functional>
 #include <memory>

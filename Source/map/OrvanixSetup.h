@@ -7,6 +7,9 @@
 // Every operation empties LastError first and returns whether it succeeded; a refusal or a
 // failure leaves its reason in LastError. Operations never raise (the LocalKeyboxPath setter
 // is the one exception) and never leave a key active or a file held for an update.
+//
+// Threads: a setup, with its inner map, is used by one thread at a time; separate setups may
+// work on separate threads at once, each on files of its own.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>

@@ -251,7 +251,7 @@ bool TOrvaneXmlDoc::EndUpdate() {
       // A writer that ignores the lock replaced or changed the file: its version wins.
       const bool reloaded = ReadFile();
       String reason = kSChangedByAnotherProcess;
-      if (!reloaded) reason += u"\r\n" + FLastError;
+      if (!reloaded) reason += SLineBreak + FLastError;
       FLastError = FileError(kSVerbEndUpdateFor, reason);
       if (reloaded) DoKeyedFileReloaded();
       return false;

@@ -8,13 +8,12 @@
 #include "Source/map/OrvaneXmlDoc.h"
 #include "Source/map/XPath.h"
 #include "platform/Format.h"
+#include "platform/Messages.h"
 #include "platform/NumberText.h"
 
 namespace vrd {
 
 namespace {
-
-constexpr char16_t kLineBreak[] = u"\r\n";
 
 bool IsElement(const TUtf8XmlNode& N) { return N.GetElementType() == TXmlElementType::xeNormal; }
 
@@ -32,7 +31,7 @@ String InvalidNames(const TUtf8XmlNode& N, const TUtf8XmlNode& D) {
   for (int i = 0; i < N.GetNodeCount(); ++i) {
     const TUtf8XmlNode& child = *N.GetNodes(i);
     if (IsElement(child) && !NamesAChild(D, child.GetName()))
-      lines += kLineBreak + Format(kSElementNameInvalid, {child.GetName()});
+      lines += SLineBreak + Format(kSElementNameInvalid, {child.GetName()});
   }
   return lines;
 }
@@ -49,20 +48,20 @@ String OutOfSequence(const TUtf8XmlNode& N, const TUtf8XmlNode& D, int K, int F,
   if (at == 0) expected = kSOccurFirst;
   else if (at > 0) expected = kSOccurAfter + Utf8ToUtf16(D.GetNodes(at - 1)->GetName()) + u"\"";
 
-  String text = kLineBreak + Format(kSOutOfSequence, {element});
-  text += kLineBreak;
+  String text = SLineBreak + Format(kSOutOfSequence, {element});
+  text += SLineBreak;
   if (F == 0) text += Format(kSEncounteredFirst, {element, expected});
   else text += Format(kSEncounteredAfter, {element, expected, N.GetNodes(F - 1)->GetName()});
-  text += kLineBreak + String(kSEncounteredSequence);
-  text += kLineBreak + String(kSEncounteredIndent) + XPathOfNode(&N);
+  text += SLineBreak + String(kSEncounteredSequence);
+  text += SLineBreak + String(kSEncounteredIndent) + XPathOfNode(&N);
   for (int i = 0; i < N.GetNodeCount(); ++i) {
-    text += kLineBreak + String(kSEncounteredChildIndent) + Utf8ToUtf16(N.GetNodes(i)->GetName());
+    text += SLineBreak + String(kSEncounteredChildIndent) + Utf8ToUtf16(N.GetNodes(i)->GetName());
     if (i == F) text += kSFoundHere;
   }
-  text += kLineBreak + String(kSExpectedSequence);
+  text += SLineBreak + String(kSExpectedSequence);
   for (int i = 0; i < D.GetNodeCount(); ++i) {
     const Utf8String& name = D.GetNodes(i)->GetName();
-    text += kLineBreak + String(kSExpectedChildIndent) + Utf8ToUtf16(name);
+    text += SLineBreak + String(kSExpectedChildIndent) + Utf8ToUtf16(name);
     if (name == tag) text += kSShouldBeHere;
   }
   return text;
@@ -118,7 +117,7 @@ String TOrvaneXmlDoc::TakeXsdSummary(const TUtf8XmlNode* S) {
   String text;
   if (!isFlag(contextSupported)) text = kSXsdContextSupportedMissing;
   if (!isFlag(deleteEmpty)) {
-    if (!text.empty()) text += kLineBreak;
+    if (!text.empty()) text += SLineBreak;
     text += String(kSXsdDeleteEmptyNodesMissing1) + kSXsdDeleteEmptyNodesMissing2;
   }
   if (!text.empty()) return text;

@@ -131,7 +131,7 @@ class TovCodecStream : public TStream {
   // Decodes the next run: FetchRaw, then EndRun with the result. The base decodes nothing.
   virtual void DecodeRun() {}
   // Encodes and writes UTF-8 bytes; the base drops them.
-  virtual void WriteBytes(const char* Buffer, size_t Count) {}
+  virtual void WriteBytes(const char* /*Buffer*/, size_t /*Count*/) {}
 
   TRawText FetchRaw();
   // Room for a run of up to AMaxSize decoded bytes (the current run is dropped), and for the

@@ -9,6 +9,8 @@
 //
 // The UTF-8 operations stay reachable through the base classes; TWideXmlNode does not
 // offer the setters of Parent and Document, since the tree keeps those links itself.
+//
+// Threads: as for the UTF-8 documents (XmlDocument.h), one thread at a time per document.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,5 +1,10 @@
 #include "Source/xml/XmlArena.h"
 
+#ifndef VRD_XML_ARENA_POISONS
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <functional>

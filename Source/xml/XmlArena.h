@@ -20,7 +20,18 @@
 // forgets), calls Spoil first: the arena lets go of its blocks, which are then freed piece by
 // piece as before, and starts anew. So a node class whose nodes come from an arena holds
 // nothing a destructor must free beyond what TUtf8XmlNode holds.
+// Under AddressSanitizer the pieces of a block stay poisoned until carved; elsewhere the
+// sanitizer's header is not needed (nor always present).
+#if defined(__SANITIZE_ADDRESS__)
+#define VRD_XML_ARENA_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VRD_XML_ARENA_POISONS 1
+#endif
+#endif
+#ifdef VRD_XML_ARENA_POISONS
 #include <sanitizer/asan_interface.h>
+#endif
 
 #include <atomic>
 #include <cstddef>
@@ -107,7 +118,9 @@ class TXmlArena {
     const size_t need = kHeader + RoundUp8(ASize);
     FNext += need;
     ++FHandedOut;
+#ifdef VRD_XML_ARENA_POISONS
     ASAN_UNPOISON_MEMORY_REGION(piece, need);
+#endif
     std::memcpy(piece, &FBlock, kHeader);
     return piece + kHeader;
   }

@@ -2,6 +2,10 @@
 // The XML document: the settings that steer reading and writing, and the root-node
 // container whose children are the root-level nodes (declaration, comments, DOCTYPE,
 // processing instructions and the root element).
+//
+// Threads: a document and its nodes are used by one thread at a time; separate documents may
+// be read, changed and written on separate threads at once (the node tags and code-page
+// converters they share are guarded).
 #include <cstdint>
 #include <functional>
 #include <memory>

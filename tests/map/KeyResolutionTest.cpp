@@ -141,7 +141,7 @@ TEST_F(Keyboxes, ResolutionTable) {
       continue;
     }
     const String& error = Map->GetKeyLastError();
-    const String start = u"Error accessing key \"" + d.KeyDesc + u"\"\r\n";
+    const String start = u"Error accessing key \"" + d.KeyDesc + u"\"\n";
     EXPECT_EQ(error.substr(0, start.size()), start);
     const String end = c.Error;
     ASSERT_GE(error.size(), end.size());
@@ -199,7 +199,7 @@ TEST_F(Keyboxes, DescriptionOfTheElementFoundAndOfTheRequest) {
   }
   EXPECT_EQ(Map->GetKeyLastError(),
             u"Error accessing key \"(KeyGroupName=\"G\", KeyName=\"F\"(Context=\"Y\" Context Usage=\"Required\"))\""
-            u"\r\nMethod \"KeyedFileNameEx\" reports: Node '(KeyGroupName=\"G\", KeyName=\"F\"(Context=\"Y\" Context "
+            u"\nMethod \"KeyedFileNameEx\" reports: Node '(KeyGroupName=\"G\", KeyName=\"F\"(Context=\"Y\" Context "
             u"Usage=\"Required\"))' not found; searched LocalKeybox and BranchKeybox (and DefaultKeyedFileName=\"\"");
 }
 
@@ -247,9 +247,9 @@ TEST(KeyResolution, WithoutKeyboxesOnlyTheDefaultAnswers) {
   EXPECT_EQ(map->KeyedFolder(u"G", u"K", CX::cxNone, USR::usrNone, u""), u"");
   EXPECT_EQ(map->GetKeyLastError(),
             u"Error accessing key \"(KeyGroupName=\"G\", KeyName=\"K\"(UserName=\"u1\" UserName Usage=\"None\"))\""
-            u"\r\nMap1.KeyedFolder: Neither a Branch nor "
-            u"a Local Orvane Keybox file exists. \r\nDetails: \r\nError loading Orvane Branch Keybox: Reason: Orvanix "
-            u"environment variable not found  \r\nError loading Orvane Local Keybox: Reason: File not found \"" +
+            u"\nMap1.KeyedFolder: Neither a Branch nor "
+            u"a Local Orvane Keybox file exists. \nDetails: \nError loading Orvane Branch Keybox: Reason: Orvanix "
+            u"environment variable not found  \nError loading Orvane Local Keybox: Reason: File not found \"" +
                 files.LocalW() + u"OVKeybox.xml\"");
 }
 

@@ -56,16 +56,16 @@ TEST(FileErrorText, NamesTheFileAsTheSetAllows) {
     const char16_t* Name;
   };
   const Case cases[] = {
-      {{ED::edFilePathsAndNames}, u"\r\nFilename: \"/srv/ov/Branch/app.xml\""},
-      {{ED::edFilePathsAndNames, ED::edFileNames}, u"\r\nFilename: \"/srv/ov/Branch/app.xml\""},
-      {{ED::edFileNames}, u"\r\nFilename: \"app.xml\""},
+      {{ED::edFilePathsAndNames}, u"\nFilename: \"/srv/ov/Branch/app.xml\""},
+      {{ED::edFilePathsAndNames, ED::edFileNames}, u"\nFilename: \"/srv/ov/Branch/app.xml\""},
+      {{ED::edFileNames}, u"\nFilename: \"app.xml\""},
       {{ED::edComponentNames, ED::edMethodNames}, u""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileErrorText(c.Allowed, file, u"Group.Key", u"load", u"File not found"),
-              u"Unable to load keyed file for key Group.Key \r\nReason: File not found" + String(c.Name));
+              u"Unable to load keyed file for key Group.Key \nReason: File not found" + String(c.Name));
     EXPECT_EQ(FileErrorText(c.Allowed, file, std::nullopt, u"save", u"disk full"),
-              u"Unable to save file: \r\nReason: disk full" + String(c.Name));
+              u"Unable to save file: \nReason: disk full" + String(c.Name));
   }
   EXPECT_EQ(FileNameForError({ED::edFileNames}, u""), u"");
   EXPECT_EQ(FileNameForError({ED::edFileNames}, u"plain.xml"), u"\"plain.xml\"");

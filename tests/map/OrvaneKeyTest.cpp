@@ -61,7 +61,7 @@ TEST_F(Activation, KeyForAResolvedFileThatDoesNotExist) {
   EXPECT_EQ(doc->GetXmlFormat(), TXmlFormatType::xfReadable);
   const String desc = key->GetKeyedDetail().KeyDesc;
   EXPECT_EQ(key->GetKeyedFileLastError(), u"Unable to locate keyed file for key " + desc +
-                                              u" \r\nReason: File not found\r\nFilename: \"/etc/app/config.xml\"");
+                                              u" \nReason: File not found\nFilename: \"/etc/app/config.xml\"");
 
   // The document raises through the map's detail set.
   Map->SetErrorDetailAllowed({});
@@ -71,7 +71,7 @@ TEST_F(Activation, KeyForAResolvedFileThatDoesNotExist) {
 TEST_F(Activation, Duplicates) {
   ASSERT_NE(Activate(u"Config"), nullptr);
   EXPECT_EQ(Activate(u"Config"), nullptr);
-  EXPECT_EQ(Map->GetKeyLastError(), u"Error adding key: \r\nMethod \"ActivateKey\" reports: Key already exists");
+  EXPECT_EQ(Map->GetKeyLastError(), u"Error adding key: \nMethod \"ActivateKey\" reports: Key already exists");
   // Another context value (or usage, or user name) is another key, whatever the file.
   TOrvaneKey* test = Map->ActivateKeyEx(u"App", u"Config", CX::cxOptional, u"Test", USR::usrNone, u"", u"Config", u"");
   ASSERT_NE(test, nullptr);
@@ -87,7 +87,7 @@ TEST_F(Activation, Duplicates) {
   TOrvaneKey* temp = Map->ActivateTempKey(file, u"T");
   ASSERT_NE(temp, nullptr);
   EXPECT_EQ(Map->ActivateTempKeyEx(file, u"T", CX::cxNone, u"", USR::usrNone, u""), nullptr);
-  EXPECT_EQ(Map->GetKeyLastError(), u"Error adding key: \r\nMethod \"ActivateTempKey\" reports: Key already exists");
+  EXPECT_EQ(Map->GetKeyLastError(), u"Error adding key: \nMethod \"ActivateTempKey\" reports: Key already exists");
   EXPECT_NE(Map->ActivateTempKey(Files.RootW() + u"T.xml", u"T"), nullptr);
   // A temporary key for a keyed key's file is a duplicate too.
   EXPECT_EQ(Map->ActivateTempKey(u"/etc/app/config.xml", u"Config"), nullptr);
@@ -120,7 +120,7 @@ TEST_F(Activation, TemporaryKeys) {
 
   EXPECT_EQ(Map->ActivateTempKey(u"", u"T"), nullptr);
   EXPECT_EQ(Map->GetKeyLastError(),
-            u"Error adding key: \r\nMethod \"AddKeyInternal\" reports: KeyedFileName is required for method "
+            u"Error adding key: \nMethod \"AddKeyInternal\" reports: KeyedFileName is required for method "
             u"\"ActivateTempKey\"");
 }
 
@@ -141,7 +141,7 @@ TEST_F(Activation, DefaultsAndFailedResolution) {
   // Activation looks for "Key2File" only.
   EXPECT_EQ(Activate(u"OnlyValue"), nullptr);
   const String& error = Map->GetKeyLastError();
-  const String start = u"Error adding key: \r\nMethod \"ActivateKey\" reports: Error accessing key \"";
+  const String start = u"Error adding key: \nMethod \"ActivateKey\" reports: Error accessing key \"";
   EXPECT_EQ(error.substr(0, start.size()), start);
   EXPECT_NE(error.find(u"not found; searched BranchKeybox"), String::npos);
 
@@ -203,10 +203,10 @@ TEST_F(Activation, DocumentForms) {
   EXPECT_EQ(Map->ActivateKeyDoc(u"App", u"Config", CX::cxNone, USR::usrNone, u"Config", u""), nullptr);
   EXPECT_EQ(Map->GetOrvaneKeyCount(), 1);
   EXPECT_EQ(Map->GetKeyLastError(), u"Unable to load keyed file for key " + Map->GetLastKeyedDetail().KeyDesc +
-                                        u" \r\nReason: File not found\r\nFilename: \"/etc/app/config.xml\"");
+                                        u" \nReason: File not found\nFilename: \"/etc/app/config.xml\"");
   // A failed activation keeps the activation's text.
   EXPECT_EQ(Map->ActivateTempKeyDoc(Files.RootW() + u"cfg/app.xml", u"Config"), nullptr);
-  EXPECT_EQ(Map->GetKeyLastError(), u"Error adding key: \r\nMethod \"ActivateTempKey\" reports: Key already exists");
+  EXPECT_EQ(Map->GetKeyLastError(), u"Error adding key: \nMethod \"ActivateTempKey\" reports: Key already exists");
 
   // A file with another root element does not load.
   Files.Write("root/cfg/other.xml", "<Other/>");
@@ -271,7 +271,7 @@ TEST_F(Activation, CreateKeyedFileFromString) {
   EXPECT_TRUE(key->GetKeyedFileExists());
   EXPECT_EQ(key->GetKeyedFile()->WriteToString(), before);  // the key's document is not touched
 
-  const String reasonStart = u"Unable to create keyed file for key TempKey[0] \r\nReason: \"" + Files.RootW() +
+  const String reasonStart = u"Unable to create keyed file for key TempKey[0] \nReason: \"" + Files.RootW() +
                              u"new/deeper/app.xml\": ";
   EXPECT_FALSE(key->CreateKeyedFileFromString(u"<Config><Port>", error));
   EXPECT_EQ(error.substr(0, reasonStart.size()), reasonStart);
@@ -284,7 +284,7 @@ TEST_F(Activation, CreateKeyedFileFromString) {
   ASSERT_NE(blocked, nullptr);
   Map->SetErrorDetailAllowed({TErrorDetailAllowed::edFileNames});
   EXPECT_FALSE(blocked->CreateKeyedFileFromString(u"<Config/>", error));
-  const String folders = u"Unable to create keyed file for key TempKey[1] \r\nReason: \"app.xml\": unable to create "
+  const String folders = u"Unable to create keyed file for key TempKey[1] \nReason: \"app.xml\": unable to create "
                          u"folders in path - ";
   EXPECT_EQ(error.substr(0, folders.size()), folders);
   EXPECT_GT(error.size(), folders.size());

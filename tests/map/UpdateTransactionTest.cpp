@@ -77,7 +77,7 @@ struct KeyedFile : ::testing::Test {
   String Text() { return Doc->WriteToString(); }
   bool ChangedInMemory() { return Doc->WriteToString() != Doc->GetContentBeforeChanges(); }
   String LockedText() {
-    return u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
+    return u"Unable to BeginUpdate file: \nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
            u"\". The file is locked by another process";
   }
 };
@@ -167,13 +167,13 @@ TEST_F(KeyedFile, MisuseRaises) {
 TEST_F(KeyedFile, LoadFailures) {
   std::filesystem::remove(Path);
   EXPECT_FALSE(Doc->LoadFile());
-  EXPECT_EQ(Doc->GetLastError(), u"Unable to load file: \r\nReason: File not found");
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to load file: \nReason: File not found");
   EXPECT_EQ(Doc->GetContentBeforeChanges(), Text());
   EXPECT_FALSE(Doc->GetFileAgeBeforeChanges().Exists);
   EXPECT_TRUE(Doc->HasChangedOnDisk());
   bool reloaded = true;
   EXPECT_FALSE(Doc->BeginUpdate(reloaded));
-  EXPECT_EQ(Doc->GetLastError(), u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to BeginUpdate file: \nReason: Cannot open file \"" + Utf8ToUtf16(Path) +
                                      u"\". 2: No such file or directory");
   EXPECT_FALSE(reloaded);
 
@@ -186,7 +186,7 @@ TEST_F(KeyedFile, LoadFailures) {
   EXPECT_TRUE(Doc->HasChangedOnDisk()) << "until it is loaded";
   EXPECT_FALSE(Doc->LoadFile());
   EXPECT_EQ(Doc->GetLastError(),
-            u"Unable to load file: \r\nReason: Validation failed\r\nInvalid root node found. Root node name is \"Q\" "
+            u"Unable to load file: \nReason: Validation failed\nInvalid root node found. Root node name is \"Q\" "
             u"but should be \"R\".");
   EXPECT_FALSE(Doc->GetXmlOK());
   EXPECT_FALSE(Doc->HasChangedOnDisk());
@@ -194,7 +194,7 @@ TEST_F(KeyedFile, LoadFailures) {
 
   WriteBytes(Path, "<R><A></R>");
   EXPECT_FALSE(Doc->LoadFile());
-  EXPECT_EQ(Doc->GetLastError().substr(0, 31), u"Unable to load file: \r\nReason: ");
+  EXPECT_EQ(Doc->GetLastError().substr(0, 30), u"Unable to load file: \nReason: ");
   EXPECT_GT(Doc->GetLastError().size(), 31u);
 
   WriteBytes(Path, Original);
@@ -274,7 +274,7 @@ TEST_F(KeyedFile, AHeldFileRefusesOtherWriters) {
     EXPECT_EQ(Doc->GetLastError(), LockedText());
     reader->GetRoot()->NodeNew(u"A");
     EXPECT_FALSE(reader->SaveFile());
-    EXPECT_EQ(reader->GetLastError(), u"Unable to save file: \r\nReason: Cannot write file \"" + Utf8ToUtf16(Path) +
+    EXPECT_EQ(reader->GetLastError(), u"Unable to save file: \nReason: Cannot write file \"" + Utf8ToUtf16(Path) +
                                           u"\". The file is locked by another process");
   });
   EXPECT_EQ(ReadBytes(Path), Original);
@@ -314,7 +314,7 @@ TEST_F(KeyedFile, BeginUpdateFailsWhenTheChangedFileDoesNotLoad) {
   bool reloaded = true;
   EXPECT_FALSE(Doc->BeginUpdate(reloaded));
   EXPECT_FALSE(reloaded);
-  EXPECT_EQ(Doc->GetLastError().substr(0, 31), u"Unable to load file: \r\nReason: ");
+  EXPECT_EQ(Doc->GetLastError().substr(0, 30), u"Unable to load file: \nReason: ");
   auto other = NewDoc();
   WriteBytes(Path, Original);
   ASSERT_TRUE(other->LoadFile());
@@ -340,7 +340,7 @@ TEST_F(KeyedFile, ChangeDuringTheUpdateIsNotOverwritten) {
     change();
     EXPECT_FALSE(Doc->EndUpdate());
     EXPECT_EQ(Doc->GetLastError(),
-              u"Unable to EndUpdate for file: \r\nReason: The file has been changed by another process");
+              u"Unable to EndUpdate for file: \nReason: The file has been changed by another process");
     EXPECT_EQ(ReadBytes(Path), foreign);
     EXPECT_EQ(Doc->ONodeAttr(nullptr, {u"A"}, CX::cxNone, u"", u"v"), TVariant(u"foreign")) << "read again";
     EXPECT_FALSE(Doc->HasChangedOnDisk());
@@ -355,7 +355,7 @@ TEST_F(KeyedFile, InvalidDocumentIsCancelled) {
   Doc->GetRoot()->SetName(u"Q");
   EXPECT_FALSE(Doc->EndUpdate());
   EXPECT_EQ(Doc->GetLastError(),
-            u"Unable to EndUpdate for file: \r\nReason: Validation failed\r\nInvalid root node found. Root node name "
+            u"Unable to EndUpdate for file: \nReason: Validation failed\nInvalid root node found. Root node name "
             u"is \"Q\" but should be \"R\".");
   EXPECT_FALSE(ChangedInMemory());
   EXPECT_EQ(Doc->GetRoot()->GetName(), u"R");
@@ -385,7 +385,7 @@ TEST_F(KeyedFile, FailedWriteKeepsTheOldFile) {
   Doc->GetRoot()->NodeNew(u"B");
   Doc->SetExternalEncoding(TStringEncodingType::seEBCDIC);
   EXPECT_FALSE(Doc->EndUpdate());
-  EXPECT_EQ(Doc->GetLastError(), u"Unable to EndUpdate for file: \r\nReason: Unsupported string encoding");
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to EndUpdate for file: \nReason: Unsupported string encoding");
   EXPECT_EQ(ReadBytes(Path), Original);
   EXPECT_TRUE(ChangedInMemory());
 
@@ -402,7 +402,7 @@ TEST_F(KeyedFile, FailedWriteKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const bool ok = doc.EndUpdate();
     const String error = doc.GetLastError();
-    ::_exit(!ok && error.find(u"Unable to EndUpdate for file: \r\nReason: Cannot write file") == 0 ? 0 : 1);
+    ::_exit(!ok && error.find(u"Unable to EndUpdate for file: \nReason: Cannot write file") == 0 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -460,7 +460,7 @@ TEST_F(KeyedFile, SaveFileReplacesTheFileWithAMark) {
 
   Doc->GetRoot()->SetName(u"Q");
   EXPECT_FALSE(Doc->SaveFile());
-  EXPECT_EQ(Doc->GetLastError(), u"Unable to save file: \r\nReason: Validation failed\r\nInvalid root node found. Root "
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to save file: \nReason: Validation failed\nInvalid root node found. Root "
                                  u"node name is \"Q\" but should be \"R\".");
 }
 
@@ -475,10 +475,10 @@ TEST_F(KeyedFile, ReadOnlyFileIsRefusedByEveryPath) {
     const String denied = u"\". 13: Permission denied";
     bool reloaded;
     EXPECT_FALSE(doc->BeginUpdate(reloaded));
-    EXPECT_EQ(doc->GetLastError(), u"Unable to BeginUpdate file: \r\nReason: Cannot open file \"" + Utf8ToUtf16(Path) + denied);
+    EXPECT_EQ(doc->GetLastError(), u"Unable to BeginUpdate file: \nReason: Cannot open file \"" + Utf8ToUtf16(Path) + denied);
     doc->GetRoot()->NodeNew(u"B");
     EXPECT_FALSE(doc->SaveFile());
-    EXPECT_EQ(doc->GetLastError(), u"Unable to save file: \r\nReason: Cannot write file \"" + Utf8ToUtf16(Path) + denied);
+    EXPECT_EQ(doc->GetLastError(), u"Unable to save file: \nReason: Cannot write file \"" + Utf8ToUtf16(Path) + denied);
     return true;
   });
   EXPECT_EQ(ReadBytes(Path), Original);

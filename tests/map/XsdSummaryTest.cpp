@@ -52,7 +52,7 @@ TEST(SetXsdSummary, StringFormChecksTheSummary) {
        u"SetXsdSummary failed: attribute deleteEmptyNodes=\"true|false\" must be  specified in the opening "
        u"<XsdSummary...> tag"},
       {u"<S deleteEmptyNodes=\"yes\"><R/></S>",
-       u"SetXsdSummary failed: contextSupported=\"true|false\" must be specified in root node of XsdSummary\r\n"
+       u"SetXsdSummary failed: contextSupported=\"true|false\" must be specified in root node of XsdSummary\n"
        u"attribute deleteEmptyNodes=\"true|false\" must be  specified in the opening <XsdSummary...> tag"},
   };
   for (const Case& c : cases) {
@@ -79,7 +79,7 @@ TEST(SetXsdSummary, NodeFormKeepsItsOwnCopyOnce) {
   TOrvaneXmlDoc& doc = *owned;
   String error = u"old";
   EXPECT_FALSE(doc.SetXsdSummary(static_cast<const TUtf8XmlNode*>(nullptr), error));
-  EXPECT_EQ(error, u"SetXsdSummary failed: \r\nXsdSummaryRootNodeToCopy is nil");
+  EXPECT_EQ(error, u"SetXsdSummary failed: \nXsdSummaryRootNodeToCopy is nil");
   ASSERT_TRUE(doc.SetXsdSummary(source.GetRoot(), error));
   EXPECT_EQ(error, u"");
   EXPECT_EQ(doc.GetXsdUrl(), u"a.xsd");
@@ -92,7 +92,7 @@ TEST(SetXsdSummary, NodeFormKeepsItsOwnCopyOnce) {
   EXPECT_EQ(doc.GetXsdSummary()->GetDocument(), nullptr);
 
   EXPECT_FALSE(doc.SetXsdSummary(source.GetRoot(), error));
-  EXPECT_EQ(error, u"SetXsdSummary failed: \r\nXsdSummary already set");
+  EXPECT_EQ(error, u"SetXsdSummary failed: \nXsdSummary already set");
   EXPECT_FALSE(doc.SetXsdSummary(String(kSummary), error));
   EXPECT_EQ(error, u"SetXsdSummary failed: XsdSummary already set");
   EXPECT_FALSE(doc.SetXsdSummary(u"b.xsd", true, true, error));
@@ -103,49 +103,49 @@ TEST(SetXsdSummary, NodeFormKeepsItsOwnCopyOnce) {
 TEST_F(Summarised, ValidatesTheSequence) {
   struct Case {
     const char16_t* Children;
-    const char16_t* Error;  // after "Validation failed\r\n"; empty: valid
+    const char16_t* Error;  // after "Validation failed\n"; empty: valid
   } cases[] = {
       {u"", u""},
       {u"<A/><!--c--><A/><B/>", u""},
       {u"<B/>", u""},
       {u"<A>text</A><G><X/><X/><Y/></G>", u""},
-      {u"<A/><C/>", u" Error encountered under: \"/R\"\r\n  The element name \"C\" is invalid."},
+      {u"<A/><C/>", u" Error encountered under: \"/R\"\n  The element name \"C\" is invalid."},
       {u"<C/><B/><a/><A/>",
-       u" Error encountered under: \"/R\"\r\n  The element name \"C\" is invalid.\r\n  The element name \"a\" is "
+       u" Error encountered under: \"/R\"\n  The element name \"C\" is invalid.\n  The element name \"a\" is "
        u"invalid."},
       {u"<A><X/></A>", u"Child nodes not allowed for node: \"/R/A\""},
       {u"<A/><A><!--c--></A>", u"Child nodes not allowed for node: \"/R/A[2]\""},
       {u"<A context=\"\"/>", u"Empty attribute context=\"\" is not allowed for node \"/R/A\""},
       {u"<G context=\"\"><X/></G>", u""},
       {u"<B/><A/>",
-       u" Error encountered under: \"/R\"\r\n"
-       u"  The element \"A[0]\" is out of sequence\r\n"
-       u"  The element \"A[0]\" should occur first but was encountered after \"B\"\r\n"
-       u"    The encountered sequence of elements was:\r\n"
-       u"    /R\r\n"
-       u"      B\r\n"
-       u"      A   <== found here\r\n"
-       u"    Expected sequence of elements is:\r\n"
-       u"     A   <== should be here\r\n"
-       u"     B\r\n"
+       u" Error encountered under: \"/R\"\n"
+       u"  The element \"A[0]\" is out of sequence\n"
+       u"  The element \"A[0]\" should occur first but was encountered after \"B\"\n"
+       u"    The encountered sequence of elements was:\n"
+       u"    /R\n"
+       u"      B\n"
+       u"      A   <== found here\n"
+       u"    Expected sequence of elements is:\n"
+       u"     A   <== should be here\n"
+       u"     B\n"
        u"     G"},
       {u"<G><Y/><X/></G>",
-       u" Error encountered under: \"/R/G\"\r\n"
-       u"  The element \"X[0]\" is out of sequence\r\n"
-       u"  The element \"X[0]\" should occur first but was encountered after \"Y\"\r\n"
-       u"    The encountered sequence of elements was:\r\n"
-       u"    /R/G\r\n"
-       u"      Y\r\n"
-       u"      X   <== found here\r\n"
-       u"    Expected sequence of elements is:\r\n"
-       u"     X   <== should be here\r\n"
+       u" Error encountered under: \"/R/G\"\n"
+       u"  The element \"X[0]\" is out of sequence\n"
+       u"  The element \"X[0]\" should occur first but was encountered after \"Y\"\n"
+       u"    The encountered sequence of elements was:\n"
+       u"    /R/G\n"
+       u"      Y\n"
+       u"      X   <== found here\n"
+       u"    Expected sequence of elements is:\n"
+       u"     X   <== should be here\n"
        u"     Y"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.Children));
     Read(c.Children);
     String error = u"old";
-    const String expected = *c.Error == 0 ? String() : u"Validation failed\r\n" + String(c.Error);
+    const String expected = *c.Error == 0 ? String() : u"Validation failed\n" + String(c.Error);
     EXPECT_EQ(Doc.ValidatesOK(error), expected.empty());
     EXPECT_EQ(error, expected);
   }
@@ -157,20 +157,20 @@ TEST_F(Summarised, OutOfSequenceReport) {
   String error;
   EXPECT_FALSE(Doc.ValidatesOK(error));
   EXPECT_EQ(error,
-            u"Validation failed\r\n"
-            u" Error encountered under: \"/R\"\r\n"
-            u"  The element \"B[1]\" is out of sequence\r\n"
-            u"  The element \"B[1]\" should occur after \"A\" but was encountered after \"G\"\r\n"
-            u"    The encountered sequence of elements was:\r\n"
-            u"    /R\r\n"
-            u"      A\r\n"
-            u"      B\r\n"
-            u"      Comment\r\n"
-            u"      G\r\n"
-            u"      B   <== found here\r\n"
-            u"    Expected sequence of elements is:\r\n"
-            u"     A\r\n"
-            u"     B   <== should be here\r\n"
+            u"Validation failed\n"
+            u" Error encountered under: \"/R\"\n"
+            u"  The element \"B[1]\" is out of sequence\n"
+            u"  The element \"B[1]\" should occur after \"A\" but was encountered after \"G\"\n"
+            u"    The encountered sequence of elements was:\n"
+            u"    /R\n"
+            u"      A\n"
+            u"      B\n"
+            u"      Comment\n"
+            u"      G\n"
+            u"      B   <== found here\n"
+            u"    Expected sequence of elements is:\n"
+            u"     A\n"
+            u"     B   <== should be here\n"
             u"     G");
 }
 
@@ -180,12 +180,12 @@ TEST_F(Summarised, RootNameAndSchemaLocation) {
     const char16_t* Error;
   } cases[] = {
       {u"<r xsi:noNamespaceSchemaLocation=\"r.xsd\"/>",
-       u"Validation failed\r\nInvalid root node found. Root node name is \"r\" but should be \"R\"."},
+       u"Validation failed\nInvalid root node found. Root node name is \"r\" but should be \"R\"."},
       {u"<R xsi:noNamespaceSchemaLocation=\"other.xsd\"/>",
-       u"Validation failed\r\nInvalid value in root node attribute \"xsi:noNamespaceSchemaLocation\". Attribute value "
+       u"Validation failed\nInvalid value in root node attribute \"xsi:noNamespaceSchemaLocation\". Attribute value "
        u"is \"other.xsd\" but should be \"r.xsd\"."},
       {u"<R/>",
-       u"Validation failed\r\nInvalid value in root node attribute \"xsi:noNamespaceSchemaLocation\". Attribute value "
+       u"Validation failed\nInvalid value in root node attribute \"xsi:noNamespaceSchemaLocation\". Attribute value "
        u"is \"\" but should be \"r.xsd\"."},
       {u"<R xsi:noNamespaceSchemaLocation=\"R.Xsd\"><B/></R>", u""},
   };
@@ -199,7 +199,7 @@ TEST_F(Summarised, RootNameAndSchemaLocation) {
   Doc.GetRoot()->Delete();
   String error;
   EXPECT_FALSE(Doc.ValidatesOK(error));
-  EXPECT_EQ(error, u"Validation failed\r\nThe document has no root element");
+  EXPECT_EQ(error, u"Validation failed\nThe document has no root element");
 }
 
 TEST(ValidatesOK, WithoutSummaryOnlyTheRootNameCounts) {
@@ -209,7 +209,7 @@ TEST(ValidatesOK, WithoutSummaryOnlyTheRootNameCounts) {
   EXPECT_TRUE(doc.ValidatesOK(error));
   ASSERT_TRUE(doc.SetXsdSummary(u"k.xsd", false, false, error));
   EXPECT_FALSE(doc.ValidatesOK(error));
-  EXPECT_EQ(error.substr(0, 60), u"Validation failed\r\nInvalid value in root node attribute \"xsi");
+  EXPECT_EQ(error.substr(0, 59), u"Validation failed\nInvalid value in root node attribute \"xsi");
 }
 
 TEST_F(Summarised, NewElementsGoToTheirSchemaPosition) {

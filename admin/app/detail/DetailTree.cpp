@@ -157,8 +157,10 @@ TOrvaneKeyType KeyTypeFromTagName(const String& ATagName) {
   return TOrvaneKeyType::ktValue;
 }
 
+// A line break of the text (the map's are "\n", others may be "\r\n") becomes two blanks.
 QTreeWidgetItem* AddErrorLine(QTreeWidget* ATree, const String& AText) {
-  return AddTreeChild(ATree, nullptr, kSErrorLine + StringReplaceAll(AText, u"\r\n", u"  "), nullptr, 0);
+  const String oneLine = StringReplaceAll(StringReplaceAll(AText, u"\r\n", u"  "), u"\n", u"  ");
+  return AddTreeChild(ATree, nullptr, kSErrorLine + oneLine, nullptr, 0);
 }
 
 void FillGlobalSettingsDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
