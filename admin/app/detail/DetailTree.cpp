@@ -178,9 +178,34 @@ void FillContextDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const T
 void FillKeyboxDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
   TWideXmlNode* root = ADocument.GetRoot();
   if (root == nullptr) return;
-  QTreeWidgetItem* line = AddLine(ATree, nullptr, kSRootOVKeybox, root, dtKeybox, 1, AImages);
+  // The lines are built apart from the tree and given to it at once: a line added to a shown
+  // tree costs the view an update of its own.
+  QTreeWidgetItem* line = AddLine(nullptr, nullptr, kSRootOVKeybox, root, dtKeybox, 1, AImages);
   if (TWideXmlNode* variables = root->NodeByName(kSElemVariables)) AddVariablesLines(ATree, line, variables, AImages);
   if (TWideXmlNode* keyGroups = root->NodeByName(kSElemKeyGroups)) AddKeyGroupsLines(ATree, line, keyGroups, AImages);
+  ATree->addTopLevelItem(line);
+}
+
+int64_t KeyboxDetailLineCount(TOrvaneXmlDoc& ADocument) {
+  TWideXmlNode* root = ADocument.GetRoot();
+  if (root == nullptr) return 0;
+  int64_t lines = 1;
+  if (TWideXmlNode* variables = root->NodeByName(kSElemVariables)) {
+    ++lines;
+    ForEachChildNamed(variables, kSElemVar, [&](TWideXmlNode*) { ++lines; });
+  }
+  if (TWideXmlNode* keyGroups = root->NodeByName(kSElemKeyGroups)) {
+    ++lines;
+    ForEachChildNamed(keyGroups, kSElemKeyGroup, [&](TWideXmlNode* group) {
+      ++lines;
+      TWideXmlNode* keys = group->NodeByName(kSElemKeys);
+      if (keys == nullptr) return;
+      ++lines;
+      for (int i = 0; i < keys->GetNodeCount(); ++i)
+        if (IsElement(keys->GetNodesW(i))) lines += 2;
+    });
+  }
+  return lines;
 }
 
 TTreeActionItems DetailTreeActionItems(TWideXmlNode* AElement, TOrvaneXmlDoc& ADocument) {

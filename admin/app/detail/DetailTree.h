@@ -57,6 +57,8 @@ QTreeWidgetItem* AddErrorLine(QTreeWidget* ATree, const String& AText);
 void FillGlobalSettingsDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages);
 void FillContextDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages);
 void FillKeyboxDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages);
+// The number of lines FillKeyboxDetailTree gives ADocument, counted without building them.
+int64_t KeyboxDetailLineCount(TOrvaneXmlDoc& ADocument);
 
 // The items of a line's element, by its tag; none for a tag without items.
 TTreeActionItems DetailTreeActionItems(TWideXmlNode* AElement, TOrvaneXmlDoc& ADocument);

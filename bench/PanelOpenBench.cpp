@@ -1,0 +1,217 @@
+// Opens the tool with a custom panel whose configuration file is a ledger of 10 MB and of
+// 50 MB (`veredav Finance` up to its shown window, the panel built), beside the library's load
+// of the same file (ActivateKeyDoc through a map component for the branch). Each figure comes
+// from a fresh process, so that its peak resident size is its own. Prints, per size, the
+// times and peak sizes (medians) and the panel's over the load's.
+//
+// One measurement alone, for a profiler:
+//   panel_open_bench --child=panel --root=FOLDER   (or --child=load)
+// where FOLDER is a root the parent made (kept with --keep-root).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Source/map/Orvanix.h"
+#include "Source/map/OrvaneXmlDoc.h"
+#include "admin/app/MainWindow.h"
+#include "admin/app/Program.h"
+#include "admin/app/accordion/Accordion.h"
+#include "admin/controls/PanelRecord.h"
+#include "admin/controls/ScreenMetrics.h"
+#include "admin/model/CustomPanelSpec.h"
+#include "bench/BenchFiles.h"
+#include "bench/OpenChild.h"
+#include "bench/PeerReporter.h"
+#include "platform/Strings.h"
+
+namespace {
+
+constexpr int64_t kMegabyte = 1024 * 1024;
+constexpr int64_t kSizes[] = {10 * kMegabyte, 50 * kMegabyte};
+constexpr int kRounds = 5;
+
+// The example's ledger with an Accounts section that brings it to ABytes; one account in four
+// has a context variant.
+std::string LedgerText(int64_t ABytes) {
+  static const char* const kContexts[] = {"Test", "Production", "Audit", "test"};
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LedgerSettings>\n  <Database>\n    <Host>db1.finance.internal</Host>\n"
+      "    <Host context=\"Test\">localhost</Host>\n    <Port>5432</Port>\n    <Name>ledger</Name>\n"
+      "    <Name context=\"Test\">ledger_test</Name>\n  </Database>\n  <Posting period=\"monthly\" closeDay=\"5\"/>\n"
+      "  <Posting period=\"weekly\" closeDay=\"1\" context=\"Test\"/>\n  <Accounts>\n";
+  s.reserve(static_cast<size_t>(ABytes) + 4096);
+  for (int64_t n = 0; static_cast<int64_t>(s.size()) < ABytes; ++n) {
+    const std::string number = std::to_string(1000000 + n);
+    s += "    <Account number=\"" + number + "\" name=\"Konto " + number + " Zürich\" currency=\"EUR\"";
+    if (n % 4 == 0) s += std::string(" context=\"") + kContexts[(n / 4) % 4] + "\"";
+    s += " owner=\"Finance &amp; Control\"/>\n";
+  }
+  s += "  </Accounts>\n</LedgerSettings>\n";
+  return s;
+}
+
+// A root with the Finance branch: its keybox names the ledger and the panel file.
+class TLedgerRoot {
+ public:
+  TLedgerRoot(int64_t ABytes, const std::string& APanelFile) {
+    const std::string branch = FRoot.Path() + "/Finance";
+    std::filesystem::create_directories(branch + "/config");
+    std::ofstream(FRoot.Path() + "/OVGlobal.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVGlobalSettings>\n  <DefaultContext value=\"Production\"/>\n"
+           "</OVGlobalSettings>\n";
+    std::ofstream(branch + "/OVKeybox.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVKeybox>\n  <KeyGroups>\n"
+           "    <KeyGroup name=\"Ledger\"><Keys><Key2File name=\"Settings\" filename=\""
+        << branch << "/config/ledger.xml\"/></Keys></KeyGroup>\n"
+        << "    <KeyGroup name=\"VERedav\"><Keys><Key2File name=\"VERedavCustomPanel\" filename=\"" << APanelFile
+        << "\"/></Keys></KeyGroup>\n  </KeyGroups>\n</OVKeybox>\n";
+    std::ofstream(branch + "/config/ledger.xml") << LedgerText(ABytes);
+  }
+  const std::string& Path() const { return FRoot.Path(); }
+  void Keep() { FRoot.Keep(); }
+
+ private:
+  vrd::bench::TScratchFolder FRoot{"vrd-panelbench"};
+};
+
+std::vector<std::unique_ptr<TLedgerRoot>>& Roots() {
+  static std::vector<std::unique_ptr<TLedgerRoot>> roots;
+  return roots;
+}
+
+// ---- The children ---------------------------------------------------------------------
+
+int LoadChild() {
+  const auto start = std::chrono::steady_clock::now();
+  auto map = vrd::TOrvanixAdmin::CreateForBranch(nullptr, u"Finance/");
+  vrd::TOrvaneXmlDoc* doc = map ? map->ActivateKeyDocEx(u"Ledger", u"Settings", vrd::TContextUsage::cxOptional, u"",
+                                                        vrd::TUserNameUsage::usrNone, u"", u"LedgerSettings", u"")
+                                : nullptr;
+  const auto end = std::chrono::steady_clock::now();
+  if (doc == nullptr) return 1;
+  std::printf("%.6f\n", std::chrono::duration<double>(end - start).count());
+  std::fflush(stdout);
+  _exit(0);
+}
+
+int PanelChild(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  vrd::InstallScreenPixelsPerInch();
+  const auto start = std::chrono::steady_clock::now();
+  auto program = std::make_unique<vrd::TVERedavProgram>(std::vector<vrd::String>{u"Finance"});
+  vrd::TfmMain& window = program->GetMainWindow();
+  const int result = program->Run([&window] {
+    QElapsedTimer waited;
+    waited.start();
+    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {
+      if (waited.elapsed() > 60000) return 1;
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QApplication::processEvents();
+    return 0;
+  });
+  const auto end = std::chrono::steady_clock::now();
+  const auto& panels = window.Accordion().Get_OVPanels();
+  if (result != 0 || panels.size() != 3 || panels[2].ovpCustomPanelSpec == nullptr ||
+      !panels[2].ovpCustomPanelSpec->GetLastError().empty() ||
+      !panels[2].ovpCustomPanelSpec->GetConfigFileSpecs()[1].cfContextValues.has_value() ||
+      panels[2].ovpCustomPanelSpec->GetConfigFileSpecs()[1].cfContextValues->GetCount() != 3)
+    return 1;
+  std::printf("%.6f\n", std::chrono::duration<double>(end - start).count());
+  std::fflush(stdout);
+  // The tear-down is not measured.
+  _exit(0);
+}
+
+// ---- The parent ----------------------------------------------------------------------
+
+std::string RoundName(const char* AKind, int ASize, int ARound) {
+  return std::string("BM_Open/") + AKind + "/" + std::to_string(kSizes[ASize] / kMegabyte) + "MB/round:" +
+         std::to_string(ARound);
+}
+
+void BM_Open(benchmark::State& State, const char* AKind, int ASize) {
+  const std::string root = Roots()[static_cast<size_t>(ASize)]->Path();
+  for (auto _ : State) {
+    const vrd::bench::TChildFigures figures =
+        vrd::bench::RunChild({std::string("--child=") + AKind, "--root=" + root});
+    if (!figures.Ok) {
+      State.SkipWithError("the child failed");
+      break;
+    }
+    State.SetIterationTime(figures.Seconds);
+    State.counters["peak_mb"] = figures.PeakMegabytes;
+  }
+}
+
+double Median(std::vector<double> AValues) {
+  std::sort(AValues.begin(), AValues.end());
+  return AValues.empty() ? 0 : AValues[AValues.size() / 2];
+}
+
+void PrintSummary(const vrd::bench::PeerReporter& R) {
+  std::printf("\n%-28s %10s %10s %8s %8s   %10s %10s %8s %8s\n", "medians", "panel ms", "load ms", "ratio", "target",
+              "panel MB", "load MB", "ratio", "target");
+  for (int size = 0; size < 2; ++size) {
+    std::vector<double> ps, ls, pm, lm;
+    for (int round = 0; round < kRounds; ++round) {
+      const auto* p = R.Find(RoundName("panel", size, round));
+      const auto* l = R.Find(RoundName("load", size, round));
+      if (p == nullptr || l == nullptr) continue;
+      ps.push_back(p->Seconds);
+      ls.push_back(l->Seconds);
+      pm.push_back(p->Counters.at("peak_mb"));
+      lm.push_back(l->Counters.at("peak_mb"));
+    }
+    if (ps.empty()) continue;
+    const std::string label = "ledger of " + std::to_string(kSizes[size] / kMegabyte) + " MB";
+    std::printf("%-28s %10.1f %10.1f %8.2f %8s   %10.1f %10.1f %8.2f %8s\n", label.c_str(), Median(ps) * 1e3,
+                Median(ls) * 1e3, Median(ps) / Median(ls), "<= 1.50", Median(pm), Median(lm), Median(pm) / Median(lm),
+                "<= 1.30");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string child, root;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--child=", 8) == 0) child = argv[i] + 8;
+    else if (std::strncmp(argv[i], "--root=", 7) == 0) root = argv[i] + 7;
+    else if (std::strcmp(argv[i], "--keep-root") == 0) keep = true;
+  }
+  if (!child.empty()) {
+    setenv("Orvanix", root.c_str(), 1);
+    return child == "load" ? LoadChild() : PanelChild(argc, argv);
+  }
+  const std::string panelFile = std::string(VEREDAV_SOURCE_DIR) + "/examples/ledger-panel.xml";
+  for (int64_t size : kSizes) {
+    Roots().push_back(std::make_unique<TLedgerRoot>(size, panelFile));
+    if (keep) {
+      Roots().back()->Keep();
+      std::printf("root of %lld MB: %s\n", static_cast<long long>(size / kMegabyte), Roots().back()->Path().c_str());
+    }
+  }
+  // Alternating rounds, so that both meet the same load of the machine.
+  for (int round = 0; round < kRounds; ++round)
+    for (int size = 0; size < 2; ++size)
+      for (const char* kind : {"panel", "load"})
+        benchmark::RegisterBenchmark(RoundName(kind, size, round).c_str(), BM_Open, kind, size)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+  // Children of their own: the memory of the files generated here is not theirs.
+  return vrd::bench::RunAndSummarise(argc, argv, PrintSummary);
+}
