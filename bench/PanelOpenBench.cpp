@@ -1,16 +1,20 @@
 // Opens the tool with a custom panel whose configuration file is a ledger of 10 MB and of
 // 50 MB (`veredav Finance` up to its shown window, the panel built), beside the library's load
-// of the same file (ActivateKeyDoc through a map component for the branch). Each figure comes
-// from a fresh process, so that its peak resident size is its own. Prints, per size, the
-// times and peak sizes (medians) and the panel's over the load's.
+// of the same file (ActivateKeyDoc through a map component for the branch). Beside them, the
+// load followed by the file's context list two ways: collected while the document is written
+// (what the panel does), and as the matches of the context pattern over the whole document
+// text in UTF-16 (what it did before). Each figure comes from a fresh process, so that its
+// peak resident size is its own. Prints, per size, the times and peak sizes (medians) over the
+// load's.
 //
 // One measurement alone, for a profiler:
-//   panel_open_bench --child=panel --root=FOLDER   (or --child=load)
+//   panel_open_bench --child=panel --root=FOLDER   (or load, collector, pattern)
 // where FOLDER is a root the parent made (kept with --keep-root).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QWindow>
 #include <chrono>
@@ -28,17 +32,20 @@
 #include "admin/app/accordion/Accordion.h"
 #include "admin/controls/PanelRecord.h"
 #include "admin/controls/ScreenMetrics.h"
+#include "admin/model/ContextValues.h"
 #include "admin/model/CustomPanelSpec.h"
 #include "bench/BenchFiles.h"
 #include "bench/OpenChild.h"
 #include "bench/PeerReporter.h"
 #include "platform/Strings.h"
+#include "regex/RegExMulti.h"
 
 namespace {
 
 constexpr int64_t kMegabyte = 1024 * 1024;
 constexpr int64_t kSizes[] = {10 * kMegabyte, 50 * kMegabyte};
 constexpr int kRounds = 5;
+constexpr const char* kKinds[] = {"panel", "load", "collector", "pattern"};
 
 // The example's ledger with an Accounts section that brings it to ABytes; one account in four
 // has a context variant.
@@ -91,14 +98,35 @@ std::vector<std::unique_ptr<TLedgerRoot>>& Roots() {
 
 // ---- The children ---------------------------------------------------------------------
 
-int LoadChild() {
+// The contexts as the pattern finds them over the whole text in UTF-16.
+size_t PatternContextCount(vrd::TOrvaneXmlDoc& ADocument) {
+  vrd::TvrlRegExMulti regex(nullptr);
+  int32_t id = -1;
+  vrd::TPatternStatus status;
+  regex.AddPattern(u"\\scontext=\"(.*?)\"", id, status, vrd::TPatternOptions{vrd::TPatternOption::poUseDefault});
+  const vrd::String text = ADocument.WriteToString();
+  vrd::TStringList list;
+  list.SetSorted(true);
+  list.SetDuplicates(vrd::TDuplicates::dupIgnore);
+  vrd::TMatchCollection matches;
+  if (regex.Matches(id, matches, text, 1, 0, vrd::TMatchOptions{vrd::TMatchOption::moUseDefault}))
+    for (int32_t i = 0; i < matches.GetMatchCount(); ++i) list.Add(matches.GetItem(i).GroupValue(1));
+  return static_cast<size_t>(list.GetCount());
+}
+
+// The load alone, or with the context list after it.
+int LoadChild(const std::string& AKind) {
   const auto start = std::chrono::steady_clock::now();
   auto map = vrd::TOrvanixAdmin::CreateForBranch(nullptr, u"Finance/");
   vrd::TOrvaneXmlDoc* doc = map ? map->ActivateKeyDocEx(u"Ledger", u"Settings", vrd::TContextUsage::cxOptional, u"",
                                                         vrd::TUserNameUsage::usrNone, u"", u"LedgerSettings", u"")
                                 : nullptr;
-  const auto end = std::chrono::steady_clock::now();
   if (doc == nullptr) return 1;
+  size_t contexts = 3;
+  if (AKind == "collector") contexts = static_cast<size_t>(vrd::DocumentContextValues(*doc).GetCount());
+  else if (AKind == "pattern") contexts = PatternContextCount(*doc);
+  const auto end = std::chrono::steady_clock::now();
+  if (contexts != 3) return 1;
   std::printf("%.6f\n", std::chrono::duration<double>(end - start).count());
   std::fflush(stdout);
   _exit(0);
@@ -161,24 +189,34 @@ double Median(std::vector<double> AValues) {
 }
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  std::printf("\n%-28s %10s %10s %8s %8s   %10s %10s %8s %8s\n", "medians", "panel ms", "load ms", "ratio", "target",
-              "panel MB", "load MB", "ratio", "target");
+  std::printf("\n%-44s %10s %10s %8s %8s   %10s %10s %8s %8s\n", "medians, each over the load of the file", "ms",
+              "load ms", "ratio", "target", "peak MB", "load MB", "ratio", "target");
+  const struct {
+    const char* Kind;
+    const char* Label;
+    const char* TimeTarget;
+    const char* MemoryTarget;
+  } rows[] = {{"panel", "window with the panel shown", "<= 1.50", "<= 1.30"},
+              {"collector", "load + context list (collected)", "-", "-"},
+              {"pattern", "load + context list (pattern, before)", "-", "-"}};
   for (int size = 0; size < 2; ++size) {
-    std::vector<double> ps, ls, pm, lm;
-    for (int round = 0; round < kRounds; ++round) {
-      const auto* p = R.Find(RoundName("panel", size, round));
-      const auto* l = R.Find(RoundName("load", size, round));
-      if (p == nullptr || l == nullptr) continue;
-      ps.push_back(p->Seconds);
-      ls.push_back(l->Seconds);
-      pm.push_back(p->Counters.at("peak_mb"));
-      lm.push_back(l->Counters.at("peak_mb"));
+    for (const auto& row : rows) {
+      std::vector<double> os, ls, om, lm;
+      for (int round = 0; round < kRounds; ++round) {
+        const auto* o = R.Find(RoundName(row.Kind, size, round));
+        const auto* l = R.Find(RoundName("load", size, round));
+        if (o == nullptr || l == nullptr) continue;
+        os.push_back(o->Seconds);
+        ls.push_back(l->Seconds);
+        om.push_back(o->Counters.at("peak_mb"));
+        lm.push_back(l->Counters.at("peak_mb"));
+      }
+      if (os.empty()) continue;
+      const std::string label = std::to_string(kSizes[size] / kMegabyte) + " MB: " + row.Label;
+      std::printf("%-44s %10.1f %10.1f %8.2f %8s   %10.1f %10.1f %8.2f %8s\n", label.c_str(), Median(os) * 1e3,
+                  Median(ls) * 1e3, Median(os) / Median(ls), row.TimeTarget, Median(om), Median(lm),
+                  Median(om) / Median(lm), row.MemoryTarget);
     }
-    if (ps.empty()) continue;
-    const std::string label = "ledger of " + std::to_string(kSizes[size] / kMegabyte) + " MB";
-    std::printf("%-28s %10.1f %10.1f %8.2f %8s   %10.1f %10.1f %8.2f %8s\n", label.c_str(), Median(ps) * 1e3,
-                Median(ls) * 1e3, Median(ps) / Median(ls), "<= 1.50", Median(pm), Median(lm), Median(pm) / Median(lm),
-                "<= 1.30");
   }
 }
 
@@ -194,7 +232,7 @@ int main(int argc, char** argv) {
   }
   if (!child.empty()) {
     setenv("Orvanix", root.c_str(), 1);
-    return child == "load" ? LoadChild() : PanelChild(argc, argv);
+    return child == "panel" ? PanelChild(argc, argv) : LoadChild(child);
   }
   const std::string panelFile = std::string(VEREDAV_SOURCE_DIR) + "/examples/ledger-panel.xml";
   for (int64_t size : kSizes) {
@@ -207,7 +245,7 @@ int main(int argc, char** argv) {
   // Alternating rounds, so that both meet the same load of the machine.
   for (int round = 0; round < kRounds; ++round)
     for (int size = 0; size < 2; ++size)
-      for (const char* kind : {"panel", "load"})
+      for (const char* kind : kKinds)
         benchmark::RegisterBenchmark(RoundName(kind, size, round).c_str(), BM_Open, kind, size)
             ->UseManualTime()
             ->Iterations(1)

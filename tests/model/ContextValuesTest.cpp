@@ -26,8 +26,10 @@ String PatternContexts(const Utf8String& AText) {
   TStringList list;
   list.SetSorted(true);
   list.SetDuplicates(TDuplicates::dupIgnore);
+  // The collection reads the text it was given: it must outlive the matches.
+  const String text = Utf8ToUtf16(AText);
   TMatchCollection matches;
-  if (regex.Matches(id, matches, Utf8ToUtf16(AText), 1, 0, TMatchOptions{TMatchOption::moUseDefault}))
+  if (regex.Matches(id, matches, text, 1, 0, TMatchOptions{TMatchOption::moUseDefault}))
     for (int32_t i = 0; i < matches.GetMatchCount(); ++i) list.Add(matches.GetItem(i).GroupValue(1));
   return list.GetText();
 }
