@@ -117,7 +117,7 @@ size_t PatternContextCount(vrd::TOrvaneXmlDoc& ADocument) {
 // The load alone, or with the context list after it.
 int LoadChild(const std::string& AKind) {
   const auto start = std::chrono::steady_clock::now();
-  auto map = vrd::TOrvanixAdmin::CreateForBranch(nullptr, u"Finance/");
+  auto map = vrd::TOrvanixAdmin::CreateForBranch(u"Finance/");
   vrd::TOrvaneXmlDoc* doc = map ? map->ActivateKeyDocEx(u"Ledger", u"Settings", vrd::TContextUsage::cxOptional, u"",
                                                         vrd::TUserNameUsage::usrNone, u"", u"LedgerSettings", u"")
                                 : nullptr;
