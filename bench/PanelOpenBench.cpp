@@ -98,6 +98,15 @@ std::vector<std::unique_ptr<TLedgerRoot>>& Roots() {
 
 // ---- The children ---------------------------------------------------------------------
 
+// The process's own peak resident size in megabytes. (The kernel's figure for a spawned child
+// also counts the parent's pages from before the exec.)
+double PeakMegabytes() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+
 // The contexts as the pattern finds them over the whole text in UTF-16.
 size_t PatternContextCount(vrd::TOrvaneXmlDoc& ADocument) {
   vrd::TvrlRegExMulti regex(nullptr);
@@ -127,7 +136,7 @@ int LoadChild(const std::string& AKind) {
   else if (AKind == "pattern") contexts = PatternContextCount(*doc);
   const auto end = std::chrono::steady_clock::now();
   if (contexts != 3) return 1;
-  std::printf("%.6f\n", std::chrono::duration<double>(end - start).count());
+  std::printf("%.6f %.1f\n", std::chrono::duration<double>(end - start).count(), PeakMegabytes());
   std::fflush(stdout);
   _exit(0);
 }
@@ -156,7 +165,7 @@ int PanelChild(int argc, char** argv) {
       !panels[2].ovpCustomPanelSpec->GetConfigFileSpecs()[1].cfContextValues.has_value() ||
       panels[2].ovpCustomPanelSpec->GetConfigFileSpecs()[1].cfContextValues->GetCount() != 3)
     return 1;
-  std::printf("%.6f\n", std::chrono::duration<double>(end - start).count());
+  std::printf("%.6f %.1f\n", std::chrono::duration<double>(end - start).count(), PeakMegabytes());
   std::fflush(stdout);
   // The tear-down is not measured.
   _exit(0);
@@ -179,7 +188,7 @@ void BM_Open(benchmark::State& State, const char* AKind, int ASize) {
       break;
     }
     State.SetIterationTime(figures.Seconds);
-    State.counters["peak_mb"] = figures.PeakMegabytes;
+    State.counters["peak_mb"] = figures.Reported;
   }
 }
 
