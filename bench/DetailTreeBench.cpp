@@ -6,8 +6,9 @@
 // figure comes from a fresh process: its time, and how far its peak resident size rose above
 // the size before the load. Prints medians.
 //
-// One measurement alone, for a profiler:
-//   detail_tree_bench --child=tree --file=KEYBOX   (or before, load)
+// One measurement alone, for a profiler (KEYBOX holding N keys as this benchmark writes them):
+//   detail_tree_bench --child=tree --file=KEYBOX --keys=N   (or before, load)
+// --keys=N measures a keybox of N keys instead.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr int64_t kKeys = 100000;
+int64_t Keys = 100000;
 constexpr int kRounds = 5;
 constexpr const char* kKinds[] = {"tree", "before", "load"};
 
@@ -76,9 +77,10 @@ int Child(int argc, char** argv, const std::string& AKind, const std::string& AF
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QTreeWidget tree;
+  const vrd::TImageList images;
+  vrd::SetupDetailTree(&tree, images);
   tree.resize(600, 800);
   tree.show();
-  const vrd::TImageList images;
   QApplication::processEvents();
   const double before = StatusMegabytes("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
@@ -89,9 +91,12 @@ int Child(int argc, char** argv, const std::string& AKind, const std::string& AF
     if (AKind == "tree") vrd::FillKeyboxDetailTree(&tree, doc, images);
     else FillBefore(&tree, doc, images);
     tree.setUpdatesEnabled(true);
-    if (AKind == "tree") tree.expandAll();
+    if (AKind == "tree") {
+      const QSignalBlocker blocker(&tree);
+      tree.expandAll();
+    }
     QApplication::processEvents();
-    if (tree.topLevelItem(0)->child(0)->child(1)->child(0)->childCount() != 3 * kKeys) return 1;
+    if (tree.topLevelItem(0)->child(0)->child(1)->child(0)->childCount() != 3 * Keys) return 1;
   }
   const auto end = std::chrono::steady_clock::now();
   std::printf("%.6f %.1f\n", std::chrono::duration<double>(end - start).count(), StatusMegabytes("VmHWM:") - before);
@@ -111,7 +116,8 @@ vrd::bench::TScratchFolder& Folder() {
 void BM_Detail(benchmark::State& State, const char* AKind) {
   for (auto _ : State) {
     const vrd::bench::TChildFigures figures =
-        vrd::bench::RunChild({std::string("--child=") + AKind, "--file=" + Folder().Path() + "/OVKeybox.xml"});
+        vrd::bench::RunChild({std::string("--child=") + AKind, "--file=" + Folder().Path() + "/OVKeybox.xml",
+                              "--keys=" + std::to_string(Keys)});
     if (!figures.Ok) {
       State.SkipWithError("the child failed");
       break;
@@ -127,7 +133,8 @@ double Median(std::vector<double> AValues) {
 }
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  std::printf("\n%-52s %10s %12s %8s\n", "medians, 100,000 keys (600,000 lines)", "ms", "memory MB", "target");
+  const std::string title = "medians, " + std::to_string(Keys) + " keys (" + std::to_string(6 * Keys) + " lines)";
+  std::printf("\n%-52s %10s %12s %8s\n", title.c_str(), "ms", "memory MB", "target");
   const struct {
     const char* Kind;
     const char* Label;
@@ -153,9 +160,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--child=", 8) == 0) child = argv[i] + 8;
     else if (std::strncmp(argv[i], "--file=", 7) == 0) file = argv[i] + 7;
+    else if (std::strncmp(argv[i], "--keys=", 7) == 0) Keys = std::strtoll(argv[i] + 7, nullptr, 10);
   }
   if (!child.empty()) return Child(argc, argv, child, file);
-  std::ofstream(Folder().Path() + "/OVKeybox.xml") << vrd::bench::KeyboxText(kKeys);
+  std::ofstream(Folder().Path() + "/OVKeybox.xml") << vrd::bench::KeyboxText(Keys);
   for (int round = 0; round < kRounds; ++round)
     for (const char* kind : kKinds)
       benchmark::RegisterBenchmark(RoundName(kind, round).c_str(), BM_Detail, kind)

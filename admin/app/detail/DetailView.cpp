@@ -32,7 +32,7 @@ TDetailView::TDetailView(TWindowShared& AShared) : FShared(AShared) {}
 void TDetailView::CreateControls(TPanel* AParent) {
   tviewDetail = new QTreeWidget(AParent);
   tviewDetail->setObjectName(QStringLiteral("tviewDetail"));
-  SetupTreeView(tviewDetail, FShared.ImageList1, false);
+  SetupDetailTree(tviewDetail, FShared.ImageList1);
   tviewDetail->hide();
   SetAlign(tviewDetail, TAlign::alClient);
 }
@@ -124,9 +124,14 @@ void TDetailView::ShowOVNodeDetail() {
     tviewDetail->hide();
     return;
   }
-  // The first line is the only one: every line expanded in one layout of the view.
-  if (tviewDetail->topLevelItemCount() == 1) tviewDetail->expandAll();
-  else ExpandWithDescendants(tviewDetail->topLevelItem(0));
+  // The first line is the only one: every line expanded in one layout of the view, which
+  // tells no one of each line it expands.
+  if (tviewDetail->topLevelItemCount() == 1) {
+    const QSignalBlocker blocker(tviewDetail);
+    tviewDetail->expandAll();
+  } else {
+    ExpandWithDescendants(tviewDetail->topLevelItem(0));
+  }
   tviewDetail->show();
 }
 
