@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QTreeWidget>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +31,8 @@
 #include "bench/PeerReporter.h"
 
 namespace {
+
+using vrd::bench::Median;
 
 int64_t Keys = 100000;
 constexpr int kRounds = 5;
@@ -114,22 +115,10 @@ vrd::bench::TScratchFolder& Folder() {
 }
 
 void BM_Detail(benchmark::State& State, const char* AKind) {
-  for (auto _ : State) {
-    const vrd::bench::TChildFigures figures =
-        vrd::bench::RunChild({std::string("--child=") + AKind, "--file=" + Folder().Path() + "/OVKeybox.xml",
-                              "--keys=" + std::to_string(Keys)});
-    if (!figures.Ok) {
-      State.SkipWithError("the child failed");
-      break;
-    }
-    State.SetIterationTime(figures.Seconds);
-    State.counters["rise_mb"] = figures.Reported;
-  }
-}
-
-double Median(std::vector<double> AValues) {
-  std::sort(AValues.begin(), AValues.end());
-  return AValues.empty() ? 0 : AValues[AValues.size() / 2];
+  vrd::bench::RunChildIterations(State,
+                                 {std::string("--child=") + AKind, "--file=" + Folder().Path() + "/OVKeybox.xml",
+                                  "--keys=" + std::to_string(Keys)},
+                                 "rise_mb");
 }
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {

@@ -4,11 +4,13 @@
 // it measured on its standard output, and the parent takes the child's peak resident size
 // from the kernel (and any second figure the child prints after the seconds). A reader can run such a child alone (under callgrind, say) with the
 // arguments that the parent prints on failure.
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,6 +60,27 @@ inline TChildFigures RunChild(const std::vector<std::string>& AArguments) {
   figures.Ok = std::sscanf(text.c_str(), "%lf %lf", &figures.Seconds, &figures.Reported) >= 1;
   figures.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   return figures;
+}
+
+// Each iteration of State one child run with AArguments: the seconds it measured are the
+// iteration's time, the second figure it printed the counter ACounter.
+inline void RunChildIterations(benchmark::State& State, const std::vector<std::string>& AArguments,
+                               const char* ACounter) {
+  for (auto _ : State) {
+    const TChildFigures figures = RunChild(AArguments);
+    if (!figures.Ok) {
+      State.SkipWithError("the child failed");
+      break;
+    }
+    State.SetIterationTime(figures.Seconds);
+    State.counters[ACounter] = figures.Reported;
+  }
+}
+
+// The middle value of AValues; 0 for none.
+inline double Median(std::vector<double> AValues) {
+  std::sort(AValues.begin(), AValues.end());
+  return AValues.empty() ? 0 : AValues[AValues.size() / 2];
 }
 
 }  // namespace vrd::bench

@@ -14,7 +14,6 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <algorithm>
 #include <QElapsedTimer>
 #include <QWindow>
 #include <chrono>
@@ -41,6 +40,8 @@
 #include "regex/RegExMulti.h"
 
 namespace {
+
+using vrd::bench::Median;
 
 constexpr int64_t kMegabyte = 1024 * 1024;
 constexpr int64_t kSizes[] = {10 * kMegabyte, 50 * kMegabyte};
@@ -180,21 +181,7 @@ std::string RoundName(const char* AKind, int ASize, int ARound) {
 
 void BM_Open(benchmark::State& State, const char* AKind, int ASize) {
   const std::string root = Roots()[static_cast<size_t>(ASize)]->Path();
-  for (auto _ : State) {
-    const vrd::bench::TChildFigures figures =
-        vrd::bench::RunChild({std::string("--child=") + AKind, "--root=" + root});
-    if (!figures.Ok) {
-      State.SkipWithError("the child failed");
-      break;
-    }
-    State.SetIterationTime(figures.Seconds);
-    State.counters["peak_mb"] = figures.Reported;
-  }
-}
-
-double Median(std::vector<double> AValues) {
-  std::sort(AValues.begin(), AValues.end());
-  return AValues.empty() ? 0 : AValues[AValues.size() / 2];
+  vrd::bench::RunChildIterations(State, {std::string("--child=") + AKind, "--root=" + root}, "peak_mb");
 }
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {
