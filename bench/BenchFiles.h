@@ -17,15 +17,19 @@ class TScratchFolder {
     FPath = tmpl;
   }
   ~TScratchFolder() {
+    if (FKeep) return;
     std::error_code ignored;
     std::filesystem::remove_all(FPath, ignored);
   }
   TScratchFolder(const TScratchFolder&) = delete;
   TScratchFolder& operator=(const TScratchFolder&) = delete;
   const std::string& Path() const { return FPath; }
+  // Left in place at exit, for a measurement run alone afterwards.
+  void Keep() { FKeep = true; }
 
  private:
   std::string FPath;
+  bool FKeep = false;
 };
 
 // Key group "Bench" with Key0 to Key<Size-1>, after a small key group "Tools".

@@ -7,11 +7,6 @@
 
 namespace vrd {
 
-namespace {
-// Beside the data role that the node kind or the XML element takes.
-constexpr int kImageIndexRole = Qt::UserRole + 1;
-}  // namespace
-
 void AddItem(TTreeActionItems& AItems, const char16_t* ACaption, TTreeAction AAction, bool AEnabled) {
   AItems.push_back({ACaption, AAction, AEnabled});
 }

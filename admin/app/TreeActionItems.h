@@ -67,5 +67,7 @@ inline constexpr int kNoImage = -1;
 void SetNodeImage(QTreeWidgetItem* ANode, int AImageIndex, const TImageList& AImages);
 // -1 when the node has none.
 int NodeImage(const QTreeWidgetItem* ANode);
+// The data role of the image index, beside the one that the node kind or the XML element takes.
+inline constexpr int kImageIndexRole = Qt::UserRole + 1;
 
 }  // namespace vrd

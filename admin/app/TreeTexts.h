@@ -76,6 +76,9 @@ inline constexpr char16_t kSOwnerBranch[] = u"Branch=\"%s\"";
 inline constexpr char16_t kSOwnerLocalFolder[] = u"Local Folder";
 inline constexpr char16_t kSErrorLine[] = u"Error: ";
 inline constexpr char16_t kSGlobalOnlyInRoot[] = u"OVGlobal.xml is only valid when in the Orvanix Root folder";
+inline constexpr char16_t kSKeyboxTooLarge[] =
+    u"This keybox has %s lines, more than the %s that the memory of this machine can show. "
+    u"Edit or view the file instead.";
 inline constexpr char16_t kSLineGlobalSettings[] = u"GlobalSettings";
 inline constexpr char16_t kSLineDefaultContext[] = u"DefaultContext = \"%s\"";
 inline constexpr char16_t kSNotSpecified[] = u"not specified";

@@ -9,12 +9,6 @@
 
 namespace vrd {
 
-namespace {
-
-constexpr int kXmlNodeRole = Qt::UserRole;
-
-}  // namespace
-
 QTreeWidgetItem* AddTreeChild(QTreeWidget* ATreeView, QTreeWidgetItem* AParentNode, const String& ACaption,
                               TWideXmlNode* AXmlNode, intptr_t ATag) {
   auto* node = AParentNode ? new QTreeWidgetItem(AParentNode) : new QTreeWidgetItem(ATreeView);

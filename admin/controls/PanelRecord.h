@@ -5,6 +5,8 @@
 // A panel record only gathers references and state: its controls belong to the form that
 // created them (as their Qt parent) and are never freed through the record. Opening, closing
 // and resizing are the form's work.
+#include <qnamespace.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,6 +73,8 @@ QTreeWidgetItem* AddTreeChild(QTreeWidget* ATreeView, QTreeWidgetItem* AParentNo
                               TWideXmlNode* AXmlNode, intptr_t ATag);
 // The XML node that AddTreeChild stored with ANode; null when there is none.
 TWideXmlNode* TreeChildXmlNode(const QTreeWidgetItem* ANode);
+// The data role under which a node answers its XML node (as a quintptr).
+inline constexpr int kXmlNodeRole = Qt::UserRole;
 
 // Fills AList with the entries of the folder AFolder, hidden ones included: first every
 // entry that is not a folder (object 0), then every folder (object 1), "." and ".." left out,

@@ -5,6 +5,7 @@
 #include "Source/map/OrvaneXmlDoc.h"
 #include "Source/map/Orvanix.h"
 #include "admin/model/ConfigLocationIDs.h"
+#include "admin/model/ContextValues.h"
 #include "admin/model/ModelMessages.h"
 #include "admin/model/PanelNode.h"
 #include "admin/model/PanelText.h"
@@ -44,13 +45,6 @@ void ReadVisage(const TWideXmlNode* Element, TNodeVisageSpec& Visage) {
   Visage.nvsImageIndex = SpecNumber(Element, u"image", 0);
   Visage.nvsFontColor = FontColorFromText(SpecAttr(Element, u"fontcolor"));
   Visage.nvsFontStyles = CaptionStyleFromText(SpecAttr(Element, u"fontstyle"), false);
-}
-
-TStringList SortedCaseInsensitiveList() {
-  TStringList list;
-  list.SetSorted(true);
-  list.SetDuplicates(TDuplicates::dupIgnore);
-  return list;
 }
 
 }  // namespace
@@ -244,13 +238,9 @@ bool TOVCustomPanelSpec::ValidateConfigFileSpec(int32_t Index) {
 }
 
 void TOVCustomPanelSpec::FillContextValues(TConfigFileSpec& Entry) {
-  const String text = Entry.cfConfigFileDoc->WriteToString();
-  TStringList collected = SortedCaseInsensitiveList();
-  TMatchCollection matches;
-  if (FRegEx->Matches(FContextPatternID, matches, text, 1, 0, TMatchOptions{TMatchOption::moUseDefault})) {
-    for (int32_t i = 0; i < matches.GetMatchCount(); ++i) collected.Add(matches.GetItem(i).GroupValue(1));
-  }
-  Entry.cfContextValues = std::move(collected);
+  // What the context pattern finds in the document's text, found while the text is written,
+  // without keeping it.
+  Entry.cfContextValues = DocumentContextValues(*Entry.cfConfigFileDoc);
 }
 
 void TOVCustomPanelSpec::ReadCustomTypes(TWideXmlNode* Root) {

@@ -499,6 +499,29 @@ TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
     input::Hover(Window->DetailView().tviewDetail);
     EXPECT_FALSE(title->font().underline());
   }
+
+TEST_F(TreesWindowTest, AKeyboxTooLargeToShowIsRefusedWithItsFileActions) {
+  MakeWindow();
+  // The Warehouse keybox gives 12 lines: a budget of 11 refuses it, one of 12 shows it.
+  Window->DetailView().SetLineBudget(11);
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  EXPECT_EQ(Detail(),
+            "Error: This keybox has 12 lines, more than the 11 that the memory of this machine can show. "
+            "Edit or view the file instead. [- -1]\n");
+  QTreeWidget* detail = Window->DetailView().tviewDetail;
+  input::ClickNode(NodeAt(detail, {}), Qt::RightButton);
+  ASSERT_TRUE(input::WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
+  EXPECT_EQ(MenuTexts(Window->MainMenus().PopupMenu1), (V{"Edit OVKeybox.xml", "View OVKeybox.xml"}));
+  input::Key(Qt::Key_Escape);
+  ASSERT_TRUE(input::WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
+  Click("View OVKeybox.xml");
+  Click("Edit OVKeybox.xml");
+  EXPECT_EQ(Shell, (V{"open " + Root() + "Warehouse/OVKeybox.xml", "edit " + Root() + "Warehouse/OVKeybox.xml"}));
+
+  Window->DetailView().SetLineBudget(12);
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse"});
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  EXPECT_EQ(Detail().substr(0, 36), "OVKeybox [103 1]\n  KeyGroups [106 9]");
 }
 
 }  // namespace

@@ -84,6 +84,19 @@ TEST_F(DetailTreeTest, KeyboxVariablesAndSuffixesShowAsWritten) {
             std::vector<std::string>{"filename=\"$(Config)ledger.xml\""});
 }
 
+// The count that decides whether a keybox is shown is the count of the lines it gives.
+TEST_F(DetailTreeTest, LineCountIsTheLinesBuilt) {
+  for (const char* file : {"orvanix/Warehouse/OVKeybox.xml", "orvanix/Finance/OVKeybox.xml", "local/OVKeybox.xml",
+                           "local/ledgertool.OVKeybox.xml"}) {
+    Tree.clear();
+    TOrvaneXmlDoc& doc = Load(ExampleFile(file), u"OVKeybox");
+    FillKeyboxDetailTree(&Tree, doc, {});
+    int64_t built = 0;
+    for (QTreeWidgetItemIterator it(&Tree); *it != nullptr; ++it) ++built;
+    EXPECT_EQ(KeyboxDetailLineCount(doc), built) << file;
+  }
+}
+
 TEST_F(DetailTreeTest, DefaultDelimitersCommentsAndForeignKeyElements) {
   FillKeyboxDetailTree(&Tree,
                        LoadText("<OVKeybox><Variables><Var name=\"abc\" value=\"x y\"/></Variables>"

@@ -1,10 +1,13 @@
 #include "admin/app/detail/DetailTree.h"
 
+#include <QIcon>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVariant>
 
 #include "Source/map/OrvaneXmlDoc.h"
 #include "admin/app/TreeTexts.h"
+#include "admin/app/TreeViews.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/Format.h"
 
@@ -12,10 +15,70 @@ namespace vrd {
 
 namespace {
 
+// A line of the tree. It keeps its caption, element and picture itself and answers them under
+// the roles that AddTreeChild and SetNodeImage use, instead of in the item's lists of values:
+// a keybox gives hundreds of thousands of lines, and each value kept there costs a variant of
+// its own and its search on every read.
+class TDetailLine final : public QTreeWidgetItem {
+ public:
+  TDetailLine(const String& ACaption, TWideXmlNode* AElement, int AImage, const TImageList& AImages)
+      : FCaption(QString::fromStdU16String(ACaption)), FElement(AElement), FIcon(AImages.GetIcon(AImage)),
+        FImage(AImage) {}
+
+  QVariant data(int AColumn, int ARole) const override {
+    if (AColumn == 0) {
+      switch (ARole) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+          return FCaption;
+        case Qt::DecorationRole:
+          return FIcon;
+        case kXmlNodeRole:
+          return QVariant::fromValue(reinterpret_cast<quintptr>(FElement));
+        case kImageIndexRole:
+          return FImage;
+        default:
+          break;
+      }
+    }
+    return QTreeWidgetItem::data(AColumn, ARole);
+  }
+
+  void setData(int AColumn, int ARole, const QVariant& AValue) override {
+    if (AColumn != 0) return QTreeWidgetItem::setData(AColumn, ARole, AValue);
+    switch (ARole) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        FCaption = AValue.toString();
+        break;
+      case Qt::DecorationRole:
+        FIcon = AValue.value<QIcon>();
+        break;
+      case kXmlNodeRole:
+        FElement = reinterpret_cast<TWideXmlNode*>(AValue.value<quintptr>());
+        break;
+      case kImageIndexRole:
+        FImage = AValue.toInt();
+        break;
+      default:
+        return QTreeWidgetItem::setData(AColumn, ARole, AValue);
+    }
+    emitDataChanged();
+  }
+
+ private:
+  QString FCaption;
+  TWideXmlNode* FElement;
+  QIcon FIcon;  // shared with the image list
+  int FImage;
+};
+
 QTreeWidgetItem* AddLine(QTreeWidget* ATree, QTreeWidgetItem* AParent, const String& ACaption, TWideXmlNode* AElement,
                          intptr_t ATag, int AImage, const TImageList& AImages) {
-  QTreeWidgetItem* line = AddTreeChild(ATree, AParent, ACaption, AElement, ATag);
-  SetNodeImage(line, AImage, AImages);
+  auto* line = new TDetailLine(ACaption, AElement, AImage, AImages);
+  if (AElement != nullptr) AElement->SetTag(ATag);
+  if (AParent != nullptr) AParent->addChild(line);
+  else if (ATree != nullptr) ATree->addTopLevelItem(line);
   return line;
 }
 
@@ -94,6 +157,12 @@ void AddKeyGroupsLines(QTreeWidget* ATree, QTreeWidgetItem* ARootLine, TWideXmlN
 }
 
 }  // namespace
+
+void SetupDetailTree(QTreeWidget* ATree, const TImageList& AImages) {
+  SetupTreeView(ATree, AImages, false);
+  // Row heights taken from the first line: the view then measures no other.
+  ATree->setUniformRowHeights(true);
+}
 
 TNodeSpecArray DetailNodeSpecs() {
   const auto spec = [](const char16_t* ATagName, std::initializer_list<std::pair<const char16_t*, int>> AAttributes) {
@@ -180,9 +249,34 @@ void FillContextDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const T
 void FillKeyboxDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
   TWideXmlNode* root = ADocument.GetRoot();
   if (root == nullptr) return;
-  QTreeWidgetItem* line = AddLine(ATree, nullptr, kSRootOVKeybox, root, dtKeybox, 1, AImages);
+  // The lines are built apart from the tree and given to it at once: a line added to a shown
+  // tree costs the view an update of its own.
+  QTreeWidgetItem* line = AddLine(nullptr, nullptr, kSRootOVKeybox, root, dtKeybox, 1, AImages);
   if (TWideXmlNode* variables = root->NodeByName(kSElemVariables)) AddVariablesLines(ATree, line, variables, AImages);
   if (TWideXmlNode* keyGroups = root->NodeByName(kSElemKeyGroups)) AddKeyGroupsLines(ATree, line, keyGroups, AImages);
+  ATree->addTopLevelItem(line);
+}
+
+int64_t KeyboxDetailLineCount(TOrvaneXmlDoc& ADocument) {
+  TWideXmlNode* root = ADocument.GetRoot();
+  if (root == nullptr) return 0;
+  int64_t lines = 1;
+  if (TWideXmlNode* variables = root->NodeByName(kSElemVariables)) {
+    ++lines;
+    ForEachChildNamed(variables, kSElemVar, [&](TWideXmlNode*) { ++lines; });
+  }
+  if (TWideXmlNode* keyGroups = root->NodeByName(kSElemKeyGroups)) {
+    ++lines;
+    ForEachChildNamed(keyGroups, kSElemKeyGroup, [&](TWideXmlNode* group) {
+      ++lines;
+      TWideXmlNode* keys = group->NodeByName(kSElemKeys);
+      if (keys == nullptr) return;
+      ++lines;
+      for (int i = 0; i < keys->GetNodeCount(); ++i)
+        if (IsElement(keys->GetNodesW(i))) lines += 2;
+    });
+  }
+  return lines;
 }
 
 TTreeActionItems DetailTreeActionItems(TWideXmlNode* AElement, TOrvaneXmlDoc& ADocument) {

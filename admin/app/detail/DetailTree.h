@@ -1,8 +1,8 @@
 #pragma once
 // The detail tree of a global-settings, context or keybox file, apart from the window: the
-// element kinds it knows, its three builders and the items a line offers. Every line is
-// added with AddTreeChild: its data is the XML element it shows, and the element's Tag is
-// the line's tag (100 to 114). Error lines carry no element.
+// element kinds it knows, its three builders and the items a line offers. Every line answers
+// the XML element it shows as AddTreeChild's nodes do (TreeChildXmlNode), and the element's
+// Tag is the line's tag (100 to 114). Error lines carry no element.
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +35,10 @@ inline constexpr intptr_t dtKey2Value = 113;
 inline constexpr intptr_t kFirstDetailTag = 100;
 inline constexpr intptr_t kLastDetailTag = 114;
 
+// Sets up ATree as the window's detail tree: a tree view of the window's kind whose lines are
+// all one text line high.
+void SetupDetailTree(QTreeWidget* ATree, const TImageList& AImages);
+
 // The 15 element kinds of tags 100 to 114: slot i describes tag 100 + i; an unused slot has
 // no tag name.
 TNodeSpecArray DetailNodeSpecs();
@@ -57,6 +61,8 @@ QTreeWidgetItem* AddErrorLine(QTreeWidget* ATree, const String& AText);
 void FillGlobalSettingsDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages);
 void FillContextDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages);
 void FillKeyboxDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages);
+// The number of lines FillKeyboxDetailTree gives ADocument, counted without building them.
+int64_t KeyboxDetailLineCount(TOrvaneXmlDoc& ADocument);
 
 // The items of a line's element, by its tag; none for a tag without items.
 TTreeActionItems DetailTreeActionItems(TWideXmlNode* AElement, TOrvaneXmlDoc& ADocument);

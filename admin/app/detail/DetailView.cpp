@@ -4,6 +4,13 @@
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
 
 #include "Source/map/Orvanix.h"
 #include "Source/map/OrvanixSetup.h"
@@ -16,6 +23,7 @@
 #include "admin/app/WindowShared.h"
 #include "admin/controls/PanelRecord.h"
 #include "platform/Format.h"
+#include "platform/NumberText.h"
 
 namespace vrd {
 
@@ -24,7 +32,7 @@ TDetailView::TDetailView(TWindowShared& AShared) : FShared(AShared) {}
 void TDetailView::CreateControls(TPanel* AParent) {
   tviewDetail = new QTreeWidget(AParent);
   tviewDetail->setObjectName(QStringLiteral("tviewDetail"));
-  SetupTreeView(tviewDetail, FShared.ImageList1, false);
+  SetupDetailTree(tviewDetail, FShared.ImageList1);
   tviewDetail->hide();
   SetAlign(tviewDetail, TAlign::alClient);
 }
@@ -56,6 +64,7 @@ void TDetailView::ShowOVNodeDetail() {
     // The lines point into the document that the deactivation frees.
     const QSignalBlocker blocker(tviewDetail);
     tviewDetail->clear();
+    FRefusedLine = nullptr;
     FShared.FOV->DeactivateAllKeys();
     FOVKeyedFile = nullptr;
     // The error belongs to the file shown: none is carried over from the last one.
@@ -88,7 +97,22 @@ void TDetailView::ShowOVNodeDetail() {
         break;
       case nkKeyboxFile:
         title = kSTitleKeyboxFor + owner;
-        load(listed, kSRootOVKeybox, FillKeyboxDetailTree);
+        load(listed, kSRootOVKeybox, [this](QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
+          const int64_t lines = KeyboxDetailLineCount(ADocument);
+          const int64_t budget = FLineBudget ? *FLineBudget : DetailLineBudget();
+          if (lines <= budget) {
+            FillKeyboxDetailTree(ATree, ADocument, AImages);
+            return;
+          }
+          // Too large to show: the line says so and offers the file's own actions.
+          FOVKeyedFileError = Format(kSKeyboxTooLarge, {IntToStr(lines), IntToStr(budget)});
+          FRefusedLine = AddErrorLine(ATree, FOVKeyedFileError);
+        });
+        if (FRefusedLine != nullptr) {
+          // Its memory goes back at once.
+          FShared.FOV->DeactivateAllKeys();
+          FOVKeyedFile = nullptr;
+        }
         break;
       default:
         break;
@@ -100,7 +124,14 @@ void TDetailView::ShowOVNodeDetail() {
     tviewDetail->hide();
     return;
   }
-  ExpandWithDescendants(tviewDetail->topLevelItem(0));
+  // The first line is the only one: every line expanded in one layout of the view, which
+  // tells no one of each line it expands.
+  if (tviewDetail->topLevelItemCount() == 1) {
+    const QSignalBlocker blocker(tviewDetail);
+    tviewDetail->expandAll();
+  } else {
+    ExpandWithDescendants(tviewDetail->topLevelItem(0));
+  }
   tviewDetail->show();
 }
 
@@ -108,6 +139,10 @@ void TDetailView::tviewDetailChange(QTreeWidgetItem* ANode) {
   TWideXmlNode* element = ANode != nullptr ? TreeChildXmlNode(ANode) : nullptr;
   TTreeActionItems items;
   if (element != nullptr && FOVKeyedFile != nullptr) items = DetailTreeActionItems(element, *FOVKeyedFile);
+  if (ANode != nullptr && ANode == FRefusedLine) {
+    AddItem(items, kSEditOVKeybox, TTreeAction::taEditSelectedFile);
+    AddItem(items, kSViewOVKeybox, TTreeAction::taViewSelectedFile);
+  }
   OnDetailMenuItems(items);
 }
 
@@ -115,7 +150,7 @@ void TDetailView::tviewDetailContextPopup(const QPoint& APos) {
   QTreeWidgetItem* node = tviewDetail->itemAt(APos);
   if (node == nullptr) return;
   tviewDetail->setCurrentItem(node);
-  if (DetailTagHasPopup(TreeChildXmlNode(node))) OnPopupMenu(tviewDetail->viewport()->mapToGlobal(APos));
+  if (DetailTagHasPopup(TreeChildXmlNode(node)) || node == FRefusedLine) OnPopupMenu(tviewDetail->viewport()->mapToGlobal(APos));
 }
 
 void TDetailView::SelectDetailNodeByXPath(const String& AXPath) {
@@ -138,6 +173,40 @@ TKeyboxLocation TDetailView::KeyboxLocationOfSelection() {
     return TKeyboxLocation::klLocal;
   }
   return TKeyboxLocation::klBranch;
+}
+
+}  // namespace vrd
+
+namespace vrd {
+
+namespace {
+
+// A line's share of memory with room to spare: its item and the view's state of it, and the
+// copies that expanding and selecting make for a while.
+constexpr int64_t kBytesPerDetailLine = 2048;
+
+// A "Name: N kB" figure of a /proc file, in bytes; -1 when it has none.
+int64_t ProcKilobytes(const char* AFile, std::string_view AName) {
+  std::ifstream in(AFile);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(AName) && line.size() > AName.size() && line[AName.size()] == ':')
+      return std::strtoll(line.c_str() + AName.size() + 1, nullptr, 10) * 1024;
+  return -1;
+}
+
+}  // namespace
+
+int64_t DetailLineBudget() {
+  int64_t available = ProcKilobytes("/proc/meminfo", "MemAvailable");
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const int64_t used = ProcKilobytes("/proc/self/status", "VmSize");
+    const int64_t left = std::max<int64_t>(static_cast<int64_t>(limit.rlim_cur) - std::max<int64_t>(used, 0), 0);
+    available = available < 0 ? left : std::min(available, left);
+  }
+  // Unknown: no limit of ours.
+  if (available < 0) return INT64_MAX;
+  return available / kBytesPerDetailLine;
 }
 
 }  // namespace vrd

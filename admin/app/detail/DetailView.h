@@ -8,6 +8,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "admin/app/detail/NodeSpecs.h"
 #include "admin/app/TreeActionItems.h"
@@ -65,6 +66,10 @@ class TDetailView : public QObject {
   void EditKeyedFileClick();
   void ViewKeyedFileClick();
 
+  // The most lines a keybox may give the detail tree; without a value set here, what the
+  // memory of the machine can hold (DetailLineBudget). A larger keybox is refused.
+  void SetLineBudget(std::optional<int64_t> ALines) { FLineBudget = ALines; }
+
   // ---- Controls: Qt children of the parent given, freed with it ---------------------------
   QTreeWidget* tviewDetail = nullptr;
 
@@ -104,6 +109,15 @@ class TDetailView : public QObject {
   TOrvaneXmlDoc* FOVKeyedFile = nullptr;  // owned by its temporary key of FShared.FOV
   String FOVKeyedFileError;
   TNodeSpecArray FNodeSpecs;
+  std::optional<int64_t> FLineBudget;
+  // The line that refuses a keybox too large to show, which offers the file's actions; null
+  // when the tree shows no such line.
+  QTreeWidgetItem* FRefusedLine = nullptr;
 };
+
+// The number of detail lines that the memory still available to the process can hold: the
+// smaller of the machine's available memory and what the address-space limit leaves, over a
+// line's share with room to spare.
+int64_t DetailLineBudget();
 
 }  // namespace vrd
