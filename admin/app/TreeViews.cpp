@@ -1,6 +1,9 @@
 #include "admin/app/TreeViews.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -35,6 +38,39 @@ class TWholeCaptionTips : public QStyledItemDelegate {
   }
 };
 
+// A frame in the highlight colour around a tree while it is the window's focused control, as a
+// platform tree shows where the keys go, a tree without a selection too. A menu that opens
+// leaves the focus where it is, and the frame with it.
+class TFocusFrame : public QWidget {
+ public:
+  explicit TFocusFrame(QTreeWidget* ATree) : QWidget(ATree), FTree(ATree) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(ATree->rect());
+    setVisible(ATree->hasFocus());
+    ATree->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) {
+      if (ANow == FTree) raise();
+      setVisible(ANow == FTree);
+    });
+  }
+
+  bool eventFilter(QObject*, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Resize) setGeometry(FTree->rect());
+    return false;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  QTreeWidget* FTree;
+};
+
 }  // namespace
 
 void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSelectionVisible) {
@@ -53,6 +89,7 @@ void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSele
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     ATree->setPalette(palette);
   }
+  new TFocusFrame(ATree);
   // A node hidden by the collapse of a folder above it cannot stay selected: the selection
   // moves to the collapsed node, and the tree's selection handlers show that one.
   QObject::connect(ATree, &QTreeWidget::itemCollapsed, ATree, [ATree](QTreeWidgetItem* ANode) {

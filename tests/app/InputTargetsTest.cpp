@@ -4,6 +4,7 @@
 // the window what they do in any other.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -64,6 +65,37 @@ struct InputTargetsTest : TreesWindowTest {
     Key(Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
     return items;
+  }
+  // Whether a person sees the change from ABefore to AAfter: a few dozen pixels at least
+  // change clearly (a tint too faint to tell is no change).
+  static bool VisiblyDifferent(const QImage& ABefore, const QImage& AAfter) {
+    const QImage before = ABefore.convertToFormat(QImage::Format_RGB32);
+    const QImage after = AAfter.convertToFormat(QImage::Format_RGB32);
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+      for (int x = 0; x < before.width(); ++x) {
+        const QRgb was = before.pixel(x, y);
+        const QRgb is = after.pixel(x, y);
+        const int distance = std::abs(qRed(was) - qRed(is)) + std::abs(qGreen(was) - qGreen(is)) + std::abs(qBlue(was) - qBlue(is));
+        if (distance >= 60) ++changed;
+      }
+    return changed >= 50;
+  }
+  // Tab pressed ACount times: each stop it reaches looks different once it has the focus, or a
+  // person could not see where the keys go. The stops are added to AReached.
+  void TabShowingFocus(int ACount, std::set<QWidget*>& AReached) {
+    for (int i = 0; i < ACount; ++i) {
+      const QImage before = Window->grab().toImage();
+      Key(Qt::Key_Tab);
+      QWidget* stop = QApplication::focusWidget();
+      ASSERT_NE(stop, nullptr);
+      AReached.insert(stop);
+      const QImage after = Window->grab().toImage();
+      const qreal ratio = after.devicePixelRatio();
+      const QRect place(stop->mapTo(Window.get(), QPoint(0, 0)) * ratio, stop->size() * ratio);
+      EXPECT_TRUE(VisiblyDifferent(before.copy(place), after.copy(place)))
+          << stop->metaObject()->className() << " " << stop->objectName().toStdString();
+    }
   }
   // What a row's control shows.
   QString Shown(int32_t ARow) const {
@@ -228,7 +260,7 @@ TEST_F(FinanceTest, TabReachesSaveAndCancelAndEscapeCancels) {
 }
 
 // Tab reaches every tree of the window, the custom panel's too, and each stop shows where the
-// focus is: a bare scroll area, which draws none, is no stop.
+// focus is.
 TEST_F(BothTreesTest, TabReachesEveryTreeAndStopsOnlyWhereTheFocusShows) {
   // The two panels' trees and the detail tree of a keybox.
   ClickNode(Central({"Finance"}));
@@ -236,24 +268,29 @@ TEST_F(BothTreesTest, TabReachesEveryTreeAndStopsOnlyWhereTheFocusShows) {
   QTreeWidget* detail = Window->DetailView().tviewDetail;
   ASSERT_TRUE(detail->isVisible());
   std::set<QWidget*> reached;
-  const auto tabAround = [&reached] {
-    for (int i = 0; i < 40; ++i) {
-      Key(Qt::Key_Tab);
-      QWidget* stop = QApplication::focusWidget();
-      ASSERT_NE(stop, nullptr);
-      reached.insert(stop);
-      const bool bareScrollArea = qobject_cast<QAbstractScrollArea*>(stop) != nullptr &&
-                                  qobject_cast<QAbstractItemView*>(stop) == nullptr;
-      EXPECT_FALSE(bareScrollArea) << stop->objectName().toStdString();
-    }
-  };
-  tabAround();
+  TabShowingFocus(20, reached);
   // And with the custom panel's page shown.
   ClickNode(PanelNode({}));
-  tabAround();
+  TabShowingFocus(20, reached);
   for (QWidget* tree : {static_cast<QWidget*>(Window->BranchTrees().tviewOVBranch), static_cast<QWidget*>(detail),
                         static_cast<QWidget*>(PanelTree())})
     EXPECT_TRUE(reached.contains(tree)) << tree->objectName().toStdString();
+}
+
+// The custom panel alone: Tab reaches its tree, where Down selects the next node and shows its
+// page, and every stop of either page shows the focus, the context list's too.
+TEST_F(FinanceTest, TabReachesThePanelTreeWhereDownMovesTheSelection) {
+  std::set<QWidget*> reached;
+  TabShowingFocus(10, reached);
+  ASSERT_TRUE(reached.contains(PanelTree()));
+  for (int i = 0; i < 10 && QApplication::focusWidget() != PanelTree(); ++i) Key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), PanelTree());
+  Key(Qt::Key_Down);
+  EXPECT_EQ(PanelTree()->currentItem(), PanelNode({"Database"}));
+  EXPECT_GE(RowShowing(QStringLiteral("5432")), 0);
+  EXPECT_EQ(QApplication::focusWidget(), PanelTree());
+  TabShowingFocus(10, reached);
+  EXPECT_TRUE(reached.contains(TfmMainInspector::ContextDropDown(*Window)));
 }
 
 // Shift+F10 opens the pop-up menu of the focused tree's node.

@@ -334,7 +334,10 @@ void TSettingPage::DrawContextDropDownItem(TOVButtonedComboBox* Control, QPainte
   const int32_t last = Control->count() - 1;
   const bool plain = Index == 0 || Index == last;
   TColor background = plain ? kPageWhite : kContextOverrideBack;
-  if (!editField && State.Contains(TOwnerDrawStateItem::odSelected)) background = kRowHighlight;
+  // As the page's other lists: the focused field and the selected item of the open list in
+  // the highlight colour.
+  if (State.Contains(editField ? TOwnerDrawStateItem::odFocused : TOwnerDrawStateItem::odSelected))
+    background = kRowHighlight;
   const TOVEditButton* button = Control->GetLeftButton();
   const int32_t buttonWidth = button != nullptr && !button->isHidden() ? button->width() : 0;
   QRect area = Rect;
