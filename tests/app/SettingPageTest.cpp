@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 
+#include "../controls/ValueListFixture.h"
 #include "AppTestSupport.h"
 #include "UserInput.h"
 #include "admin/app/SettingPageMessages.h"
@@ -79,6 +80,7 @@ struct SettingPage : TWindowTest {
 
   // The window started with the branch Shop, whose keybox names the panel specification;
   // AKeys: further keys of the key group Panel.
+  // AConfigFiles: further configuration files of the panel.
   void Load(const std::string& Tree, const std::string& Config = kShopConfig, const std::string& AKeys = "",
             const std::string& ATypes = "", const std::string& AConfigFiles = "") {
     Files.Write("root/Shop/OVKeybox.xml",
@@ -774,6 +776,18 @@ TEST_F(SettingPage, ErrorAndInformationPages) {
       << memos[0]->toPlainText().toStdString();
 }
 
+TEST_F(SettingPage, TwoConfigurationFilesOfOneKeyDisableThePanelWithTheMapsReason) {
+  Load("<node caption=\"Shop\" configFileID=\"main\"/>", kShopConfig, "", "",
+       "<configfile id=\"again\" key=\"Main\" root=\"ShopConfig\"/>");
+  TcpsNode* root = Panel(PanelIndex).ovpCustomPanelSpec->GetRootNode();
+  ASSERT_EQ(root->NodeType, TcpsNodeType::ntError);
+  Show(root->Caption);
+  const auto memos = Window->SettingPage().Get_paPropertyValues()->widget()->findChildren<QPlainTextEdit*>();
+  ASSERT_EQ(memos.size(), 1);
+  EXPECT_TRUE(memos[0]->toPlainText().contains(QStringLiteral("Method \"ActivateKeyEx\" reports: Key already exists")))
+      << memos[0]->toPlainText().toStdString();
+}
+
 TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
   Load(kPanelTree);
   Show(u"Database");
@@ -899,6 +913,34 @@ TEST_F(SettingPage, AKeyValueGridIsShownAndSaved) {
   ClickOn(Window->SettingPage().sbtSaveChange);
   EXPECT_TRUE(Messages.Texts.empty());
   EXPECT_NE(MainText().find("<Item name=\"b\" value=\"7\"/>"), std::string::npos) << MainText();
+}
+
+TEST_F(SettingPage, TheDataEntryFormOfAKeyValueGridOffersPleaseSelectFirst) {
+  Load(R"(<node caption="Shop" configFileID="main"><node caption="Lists"><configgroup title="Lists">
+            <item xpath="Lists"><setting type="taglistkeyvalue" tagListTagName="Item" caption="Items" cols="30">
+              <KeyValueParams keyListType="fixedselectfromlist" keyListNames="a,b,c" valueType="select"
+                              valueOptions="1=One|2=Two"/></setting></item>
+          </configgroup></node></node>)",
+       "<ShopConfig><Lists><Item name=\"a\" value=\"1\"/><Item name=\"b\" value=\"2\"/></Lists></ShopConfig>");
+  Show(u"Lists");
+  ClickOn(Window->SettingPage().sbtChange);
+  auto* grid = dynamic_cast<TOVValueListEditor*>(Row(0));
+  ASSERT_NE(grid, nullptr);
+  // The last row clicked, then Down past it: the form for a new key opens.
+  input::Click(grid, grid->CellRect(1, 2).center());
+  ASSERT_EQ(grid->GetRow(), 2);
+  std::vector<QString> keys, values;
+  ASSERT_TRUE(RunWithForm([] { input::Key(Qt::Key_Down); }, [&](TfmKeyValueDataEntry& F) {
+    for (QWidget* field : {F.GetKeyControl(), F.GetValueControl()}) {
+      auto* pick = qobject_cast<TOVButtonedComboBox*>(field);
+      ASSERT_NE(pick, nullptr);
+      std::vector<QString>& items = field == F.GetKeyControl() ? keys : values;
+      for (int i = 0; i < pick->count(); ++i) items.push_back(pick->GetDisplayValueFromIndex(i));
+      EXPECT_EQ(pick->currentIndex(), 0);
+    }
+  }));
+  EXPECT_EQ(keys, (std::vector<QString>{"Please Select", "c"}));
+  EXPECT_EQ(values, (std::vector<QString>{"Please Select", "One", "Two"}));
 }
 
 }  // namespace
