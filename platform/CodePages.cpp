@@ -9,6 +9,8 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
+using namespace vrd::platform_texts;
+
 namespace vrd {
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
+using namespace vrd::platform_texts;
+
 namespace vrd {
 
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {

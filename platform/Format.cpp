@@ -5,6 +5,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
 
+using namespace vrd::platform_texts;
+
 namespace vrd {
 
 namespace {

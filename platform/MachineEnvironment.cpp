@@ -12,6 +12,8 @@
 #include "platform/Messages.h"
 #include "platform/Streams.h"
 
+using namespace vrd::platform_texts;
+
 namespace vrd {
 
 namespace {

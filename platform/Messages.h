@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the platform's own exceptions, each kept once. "%s" and "%d" are Format's.
-namespace vrd {
+namespace vrd::platform_texts {
 
 // A line break inside a message: the system's own, so that a program that prints a message
 // shows its lines, with no stray carriage return. Files keep the breaks their formats have.
@@ -46,4 +46,4 @@ inline constexpr char16_t SEnvironmentValueNotStorable[] =
 inline constexpr char16_t SEnvironmentNameNotStorable[] =
     u"An environment variable's name cannot be empty or hold \"=\", a line break or a NUL character";
 
-}  // namespace vrd
+}  // namespace vrd::platform_texts

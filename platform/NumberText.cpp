@@ -8,6 +8,8 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
+using namespace vrd::platform_texts;
+
 namespace vrd {
 
 namespace {

@@ -12,6 +12,8 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
+using namespace vrd::platform_texts;
+
 namespace vrd {
 
 int64_t TStream::GetSize() {

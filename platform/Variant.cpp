@@ -7,6 +7,8 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 
+using namespace vrd::platform_texts;
+
 namespace vrd {
 
 namespace {

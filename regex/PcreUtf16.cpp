@@ -20,6 +20,8 @@
 #include "regex/RegExOptions.h"
 #include "regex/RegExTarget.h"
 
+using namespace vrd::regex_texts;
+
 namespace vrd {
 
 namespace {

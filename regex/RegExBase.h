@@ -70,7 +70,7 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   ~TvrlRegExBase() override;
 
   // The run-time class name shown in errors.
-  virtual std::u16string_view ClassName() const { return kClassNameRegExBase; }
+  virtual std::u16string_view ClassName() const { return regex_texts::kClassNameRegExBase; }
 
   // Compile bits 5 (poIgnoreCase, poDotMatchesAll), auto-study, match bits 0 with capturing,
   // Windows-1252 as the Ansi encoding, both limits kEngineDefaultLimit.

@@ -7,6 +7,8 @@
 #include "regex/PcreUtf16.h"
 #include "regex/RegExMessages.h"
 
+using namespace vrd::regex_texts;
+
 namespace vrd {
 
 // ---- TBuildTokenStream

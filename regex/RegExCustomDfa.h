@@ -19,7 +19,7 @@ class TvrlRegExCustomDfa : public TvrlRegExSingle {
   static constexpr int32_t kMinWorkSpaceSize = 32;
 
   explicit TvrlRegExCustomDfa(TComponent* AOwner);
-  std::u16string_view ClassName() const override { return kClassNameRegExCustomDfa; }
+  std::u16string_view ClassName() const override { return regex_texts::kClassNameRegExCustomDfa; }
 
   // In integers: every prepared result gets this vector size.
   int32_t GetOutputVectorSize() const { return FOutputVectorSize; }

@@ -7,6 +7,8 @@
 #include "regex/RegExMessages.h"
 #include "regex/RegExModule.h"
 
+using namespace vrd::regex_texts;
+
 namespace vrd {
 
 namespace {

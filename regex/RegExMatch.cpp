@@ -5,6 +5,8 @@
 #include "regex/RegExBase.h"
 #include "regex/RegExError.h"
 
+using namespace vrd::regex_texts;
+
 namespace vrd {
 
 void TMatchRequest::ShareRequest(const TMatchRequest& AOther) {

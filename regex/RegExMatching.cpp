@@ -7,6 +7,8 @@
 #include "regex/RegExBase.h"
 #include "regex/RegExError.h"
 
+using namespace vrd::regex_texts;
+
 namespace vrd {
 
 void TvrlRegExBase::Prepare(TMatchRequest& ARequest, int32_t APatternID, int32_t AStartAt, int32_t ACount,

@@ -132,6 +132,8 @@ String CompileErrorText(int ACode, std::string_view AEngineText = {});
 // The error kind of a negative result of the engine's matchers.
 TRegExError MatchErrorFromEngineCode(int AEngineResult);
 
+namespace regex_texts {
+
 // Texts of the plain exceptions of the UTF-16 converter and the counting routines.
 inline constexpr std::u16string_view kMsgHighSurrogateBeyondEnd = u"High order surrogate beyond end";
 inline constexpr std::u16string_view kMsgInvalidLowSurrogate = u"Invalid Low order surrogate at CodeUnit index %d";
@@ -169,5 +171,7 @@ inline constexpr std::u16string_view kClassNameMatchCollection = u"TMatchCollect
 
 // Display texts of the encodings.
 inline constexpr std::u16string_view kMsgUnknownEncoding = u"Unknown Encoding";
+
+}  // namespace regex_texts
 
 }  // namespace vrd

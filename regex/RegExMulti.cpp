@@ -3,6 +3,8 @@
 #include "platform/NumberText.h"
 #include "regex/RegExError.h"
 
+using namespace vrd::regex_texts;
+
 namespace vrd {
 
 TvrlRegExMulti::TvrlRegExMulti(TComponent* AOwner) : TvrlRegExBase(AOwner) {}

@@ -33,7 +33,7 @@ class TvrlRegExMulti : public TvrlRegExBase {
   static constexpr int32_t kBuildPatternSlotGrowth = 20;
 
   explicit TvrlRegExMulti(TComponent* AOwner);
-  std::u16string_view ClassName() const override { return kClassNameRegExMulti; }
+  std::u16string_view ClassName() const override { return regex_texts::kClassNameRegExMulti; }
 
   // Exactly [poUseDefault] takes the default pattern options. True when compiled; APatternID is
   // the new ID, or -1. AddPatternA reads the bytes in AAnsiEncoding (rceUseDefaultAnsi: the

@@ -38,7 +38,7 @@ class TvrlRegExSingle : public TvrlRegExBase {
   TvrlRegExSingle(TComponent* AOwner, const Utf8String& APattern, TPatternOptions AOptions);
   TvrlRegExSingle(TComponent* AOwner, const std::string& APattern, TPatternOptions AOptions,
                   TRegExEncoding AAnsiEncoding);
-  std::u16string_view ClassName() const override { return kClassNameRegExSingle; }
+  std::u16string_view ClassName() const override { return regex_texts::kClassNameRegExSingle; }
 
   // Makes the pattern the active one: from the cache, or compiled (exactly [poUseDefault] takes
   // the default pattern options). False with the status when it fails; then no pattern is

@@ -3,6 +3,8 @@
 #include "Source/map/MapMessages.h"
 #include "Source/xml/XmlText.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {

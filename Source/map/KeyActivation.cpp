@@ -9,6 +9,8 @@
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {

@@ -13,6 +13,8 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 void KeyTypeTagAndAttribute(TOrvaneKeyType KeyType, String& TagName, String& AttributeName) {
@@ -214,7 +216,7 @@ String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType Ke
     d.KeyBoxUsed = TKeyboxUsed::kuNone;
     return DefaultValue;
   } catch (const std::exception& e) {
-    FKeyLastError = kSErrorAccessingKey + d.KeyDesc + u"\"" + SLineBreak + ExceptionText(e);
+    FKeyLastError = kSErrorAccessingKey + d.KeyDesc + u"\"" + platform_texts::SLineBreak + ExceptionText(e);
     d.ExceptionOccurred = true;
     d.ErrorMessage = FKeyLastError;
     return String();

@@ -8,6 +8,8 @@
 #include "Source/xml/XmlCharacters.h"
 #include "platform/Format.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Messages of the configuration map, each kept once. "%s" and "%d" are Format's. A line break
 // inside a message is the system's (SLineBreak): "\n".
-namespace vrd {
+namespace vrd::map_texts {
 
 // Forms of EOrvaneException.
 inline constexpr char16_t kSErrorWithComponent[] = u"%s.%s: %s";
@@ -309,4 +309,4 @@ inline constexpr char16_t kSVarElement[] = u"Var";
 inline constexpr char16_t kSBeginAttribute[] = u"begin";
 inline constexpr char16_t kSEndAttribute[] = u"end";
 
-}  // namespace vrd
+}  // namespace vrd::map_texts

@@ -4,6 +4,8 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 void RaiseOrvaneError(const String& Msg, const String& MethodName, const TComponent* Component) {

@@ -9,6 +9,8 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 TOrvaneKey::TOrvaneKey(TOrvanix& AOwner, int32_t AKeyIndex, const String& AKeyedFileName,

@@ -10,6 +10,8 @@
 #include "Source/xml/XmlText.h"
 #include "platform/Format.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {

@@ -18,6 +18,8 @@
 #include "platform/NumberText.h"
 #include "platform/Variant.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "Source/map/MapMessages.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 bool HoldsControlCharacter(std::u16string_view S) {

@@ -18,6 +18,8 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "Source/map/MapMessages.h"
 #include "platform/Format.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {

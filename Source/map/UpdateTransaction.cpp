@@ -11,6 +11,8 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {
@@ -251,7 +253,7 @@ bool TOrvaneXmlDoc::EndUpdate() {
       // A writer that ignores the lock replaced or changed the file: its version wins.
       const bool reloaded = ReadFile();
       String reason = kSChangedByAnotherProcess;
-      if (!reloaded) reason += SLineBreak + FLastError;
+      if (!reloaded) reason += platform_texts::SLineBreak + FLastError;
       FLastError = FileError(kSVerbEndUpdateFor, reason);
       if (reloaded) DoKeyedFileReloaded();
       return false;
@@ -299,7 +301,7 @@ void TOrvaneXmlDoc::CancelUpdate() {
     }
     // Without /proc the path still names the held file unless that writer replaced it.
     if (!read && !ReadContentFrom(Utf16ToUtf8(FFilePathAndName), age))
-      throw EFOpenError(Format(SFOpenErrorEx, {Utf16ToUtf8(FFilePathAndName), SysErrorText(ENOENT)}));
+      throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {Utf16ToUtf8(FFilePathAndName), SysErrorText(ENOENT)}));
     SetExternalEncoding(encoding);
   }
   FChangeCountBeforeChanges = GetChangeCount();

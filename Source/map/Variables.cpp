@@ -5,6 +5,8 @@
 #include "Source/map/OrvaneXmlDoc.h"
 #include "platform/Format.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {

@@ -11,6 +11,8 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
 
 namespace {
@@ -31,7 +33,7 @@ String InvalidNames(const TUtf8XmlNode& N, const TUtf8XmlNode& D) {
   for (int i = 0; i < N.GetNodeCount(); ++i) {
     const TUtf8XmlNode& child = *N.GetNodes(i);
     if (IsElement(child) && !NamesAChild(D, child.GetName()))
-      lines += SLineBreak + Format(kSElementNameInvalid, {child.GetName()});
+      lines += platform_texts::SLineBreak + Format(kSElementNameInvalid, {child.GetName()});
   }
   return lines;
 }
@@ -48,20 +50,20 @@ String OutOfSequence(const TUtf8XmlNode& N, const TUtf8XmlNode& D, int K, int F,
   if (at == 0) expected = kSOccurFirst;
   else if (at > 0) expected = kSOccurAfter + Utf8ToUtf16(D.GetNodes(at - 1)->GetName()) + u"\"";
 
-  String text = SLineBreak + Format(kSOutOfSequence, {element});
-  text += SLineBreak;
+  String text = platform_texts::SLineBreak + Format(kSOutOfSequence, {element});
+  text += platform_texts::SLineBreak;
   if (F == 0) text += Format(kSEncounteredFirst, {element, expected});
   else text += Format(kSEncounteredAfter, {element, expected, N.GetNodes(F - 1)->GetName()});
-  text += SLineBreak + String(kSEncounteredSequence);
-  text += SLineBreak + String(kSEncounteredIndent) + XPathOfNode(&N);
+  text += platform_texts::SLineBreak + String(kSEncounteredSequence);
+  text += platform_texts::SLineBreak + String(kSEncounteredIndent) + XPathOfNode(&N);
   for (int i = 0; i < N.GetNodeCount(); ++i) {
-    text += SLineBreak + String(kSEncounteredChildIndent) + Utf8ToUtf16(N.GetNodes(i)->GetName());
+    text += platform_texts::SLineBreak + String(kSEncounteredChildIndent) + Utf8ToUtf16(N.GetNodes(i)->GetName());
     if (i == F) text += kSFoundHere;
   }
-  text += SLineBreak + String(kSExpectedSequence);
+  text += platform_texts::SLineBreak + String(kSExpectedSequence);
   for (int i = 0; i < D.GetNodeCount(); ++i) {
     const Utf8String& name = D.GetNodes(i)->GetName();
-    text += SLineBreak + String(kSExpectedChildIndent) + Utf8ToUtf16(name);
+    text += platform_texts::SLineBreak + String(kSExpectedChildIndent) + Utf8ToUtf16(name);
     if (name == tag) text += kSShouldBeHere;
   }
   return text;
@@ -117,7 +119,7 @@ String TOrvaneXmlDoc::TakeXsdSummary(const TUtf8XmlNode* S) {
   String text;
   if (!isFlag(contextSupported)) text = kSXsdContextSupportedMissing;
   if (!isFlag(deleteEmpty)) {
-    if (!text.empty()) text += SLineBreak;
+    if (!text.empty()) text += platform_texts::SLineBreak;
     text += String(kSXsdDeleteEmptyNodesMissing1) + kSXsdDeleteEmptyNodesMissing2;
   }
   if (!text.empty()) return text;

@@ -12,6 +12,8 @@
 #include "platform/Format.h"
 #include "platform/Strings.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 
 namespace {

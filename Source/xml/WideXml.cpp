@@ -7,6 +7,8 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 
 namespace {
@@ -33,7 +35,7 @@ auto TakeTyped(std::unique_ptr<TWideXmlNode>& ANode, F&& Take) {
 // ---- TWideXmlNodeList -------------------------------------------------------------------
 
 void TWideXmlNodeList::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EArgumentOutOfRangeException(String(SArgumentOutOfRange));
+  if (Index < 0 || Index >= GetCount()) throw EArgumentOutOfRangeException(String(platform_texts::SArgumentOutOfRange));
 }
 
 TWideXmlNode* TWideXmlNodeList::GetNodes(int Index) const {

@@ -18,6 +18,8 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 
 namespace {
@@ -333,7 +335,7 @@ std::unique_ptr<TFileStream> TUtf8OvXml::OpenIfPresent(const Utf8String& AFileNa
   if (handle < 0) {
     const int e = errno;
     if (e == ENOENT || e == ENOTDIR) return nullptr;
-    throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(e)}));
+    throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {AFileName, SysErrorText(e)}));
   }
   return std::make_unique<TFileStream>(handle, AFileName);
 }
@@ -350,7 +352,7 @@ bool TUtf8OvXml::ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool
     return file != nullptr && ReadOpenedFile(*file, AAge, true, ALock);
   }
   const int handle = OpenForReading(AFileName);
-  if (handle < 0) throw EFOpenError(Format(SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
+  if (handle < 0) throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
   TFileStream file(handle, AFileName);
   return ReadOpenedFile(file, AAge, false, ALock);
 }
@@ -370,7 +372,7 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     if (::fcntl(handle, F_OFD_SETLK, &lock) != 0)
-      throw EFOpenError(Format(SFOpenErrorEx, {name, SysErrorText(errno)}));
+      throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {name, SysErrorText(errno)}));
   }
   if (!known || !S_ISREG(info.st_mode) || info.st_size > kWholeFileLimit) {
     LoadFromStream(AFile);
@@ -388,7 +390,7 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
       return used + static_cast<size_t>(std::max<ssize_t>(n, 0));
     });
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EReadError(Format(SFReadErrorEx, {name, SysErrorText(errno)}));
+    if (n < 0) throw EReadError(Format(platform_texts::SFReadErrorEx, {name, SysErrorText(errno)}));
     used += static_cast<size_t>(n);
     if (static_cast<size_t>(n) < want) break;
   }

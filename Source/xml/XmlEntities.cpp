@@ -11,6 +11,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 
 Utf8String TUtf8OvXml::GetEntityByName(std::string_view AName) const {

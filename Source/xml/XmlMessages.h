@@ -1,7 +1,7 @@
 #pragma once
 // Messages of the XML model, each kept once.
 
-namespace vrd {
+namespace vrd::xml_texts {
 
 inline constexpr const char* kSSignificantDigitsOutOfRange = "Significant digits out of range";
 inline constexpr const char* kSCannotConvertValueToBool = "Cannot convert value to bool";
@@ -59,4 +59,4 @@ inline constexpr const char* kSNoCDataInRoot = "No CDATA allowed in root";
 inline constexpr const char* kSEntityTooDeep = "Entity references nested deeper than %d levels";
 inline constexpr const char* kSEntityTooLarge = "Entity references expand to more than %d bytes";
 
-}  // namespace vrd
+}  // namespace vrd::xml_texts

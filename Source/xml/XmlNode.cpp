@@ -15,6 +15,8 @@
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 
 // ---- TovUTF8StringList -------------------------------------------------------------------

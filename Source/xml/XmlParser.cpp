@@ -20,6 +20,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 
 namespace {

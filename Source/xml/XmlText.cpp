@@ -10,6 +10,8 @@
 #include "platform/NumberText.h"
 #include "Source/xml/XmlMessages.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 
 namespace {

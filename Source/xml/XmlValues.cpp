@@ -12,6 +12,8 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 
 namespace {

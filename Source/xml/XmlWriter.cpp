@@ -9,6 +9,8 @@
 #include "Source/xml/XmlText.h"
 #include "platform/Exceptions.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 
 namespace {

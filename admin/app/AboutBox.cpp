@@ -13,6 +13,8 @@
 #include "admin/app/VersionInfo.h"
 #include "admin/model/ScreenScaling.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the administration tool's start-up, main window and about box, each kept once.
-namespace vrd {
+namespace vrd::app_texts {
 
 inline constexpr char16_t kSApplicationTitle[] = u"VERedav Config Manager";
 inline constexpr char16_t kSCustomPanelTitlePrefix[] = u"VERedav: ";
@@ -98,4 +98,4 @@ inline constexpr char16_t kSShellLinkFailed[] =
     u"Unable to %s the link \"%s\": the desktop has no web browser set for it.\r\nCopy the address into a web "
     u"browser.";
 
-}  // namespace vrd
+}  // namespace vrd::app_texts

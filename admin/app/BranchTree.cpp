@@ -15,6 +15,8 @@
 #include "platform/Files.h"
 #include "platform/StringList.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "admin/app/AppMessages.h"
 #include "admin/app/MessageBox.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 void Guarded(const std::function<void()>& AHandler) noexcept {

@@ -19,6 +19,8 @@
 #include "admin/app/setting/SettingPage.h"
 #include "admin/model/ScreenScaling.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

@@ -41,6 +41,8 @@
 #include "admin/controls/ScrollBarStyle.h"
 #include "admin/model/ScreenScaling.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

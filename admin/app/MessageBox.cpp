@@ -6,6 +6,8 @@
 #include "admin/app/AppMessages.h"
 #include "admin/app/QtText.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

@@ -12,6 +12,8 @@
 #include "admin/controls/ParamsDialog.h"
 #include "admin/controls/ScreenMetrics.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 TVERedavProgram::TVERedavProgram(const std::vector<String>& AArguments)

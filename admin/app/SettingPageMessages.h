@@ -1,7 +1,7 @@
 #pragma once
 // Texts of the setting page, its edit and save commands, its context selectors and the
 // setting detail panels, each kept once. "%s" is Format's.
-namespace vrd {
+namespace vrd::app_texts {
 
 // ---- Page -----------------------------------------------------------------------------------
 inline constexpr char16_t kSOverridesWhenContextIs[] = u"Overrides when Context is";
@@ -62,4 +62,4 @@ inline constexpr char16_t kSNoVariablesDefined[] = u"No variables defined";
 inline constexpr char16_t kSVarBeginDefault[] = u"{";
 inline constexpr char16_t kSVarEndDefault[] = u"}";
 
-}  // namespace vrd
+}  // namespace vrd::app_texts

@@ -11,6 +11,8 @@
 #include "platform/Format.h"
 #include "regex/RegExSingle.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

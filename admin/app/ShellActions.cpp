@@ -8,6 +8,8 @@
 #include "admin/app/QtText.h"
 #include "platform/Format.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

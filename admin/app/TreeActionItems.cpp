@@ -5,6 +5,8 @@
 
 #include "admin/app/TreeTexts.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 void AddItem(TTreeActionItems& AItems, const char16_t* ACaption, TTreeAction AAction, bool AEnabled) {

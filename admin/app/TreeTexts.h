@@ -1,7 +1,7 @@
 #pragma once
 // Texts of the branch and local-keybox trees, their actions and the detail tree, each kept
 // once. "%s" is Format's.
-namespace vrd {
+namespace vrd::app_texts {
 
 // Panel names.
 inline constexpr char16_t kSPanelOVConfiguration[] = u"OV Configuration";
@@ -144,4 +144,4 @@ inline constexpr char16_t kSFileChangedByAnother[] = u"File changed by another p
 inline constexpr char16_t kSUnableToEditProperties[] = u"Unable to edit properties: ";
 inline constexpr char16_t kSUnableToAddVar[] = u"Unable to add Var: ";
 
-}  // namespace vrd
+}  // namespace vrd::app_texts

@@ -4,6 +4,8 @@
 #include "admin/app/AppMessages.h"
 #include "platform/Format.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

@@ -17,6 +17,8 @@
 #include "admin/controls/ValueListSupport.h"
 #include "platform/Format.h"
 
+using namespace vrd::controls_texts;
+
 namespace vrd {
 
 namespace {

@@ -24,6 +24,8 @@
 #include "admin/controls/StaticText.h"
 #include "admin/model/ScreenScaling.h"
 
+using namespace vrd::controls_texts;
+
 namespace vrd {
 
 namespace {

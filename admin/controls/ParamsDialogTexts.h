@@ -1,7 +1,7 @@
 #pragma once
 // The texts of the parameter dialog: its captions and the markers of its value forms.
 
-namespace vrd {
+namespace vrd::controls_texts {
 
 inline constexpr const char16_t* kParamsFontName = u"Segoe UI";
 inline constexpr const char16_t* kParamsOk = u"OK";
@@ -17,4 +17,4 @@ inline constexpr const char16_t* kSelectClose = u"</select>";
 inline constexpr const char16_t* kReadOnlyOpen = u"<readonly>";
 inline constexpr const char16_t* kReadOnlyClose = u"</readonly>";
 
-}  // namespace vrd
+}  // namespace vrd::controls_texts

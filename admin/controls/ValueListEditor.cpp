@@ -13,6 +13,8 @@
 #include "admin/model/ScreenScaling.h"
 #include "platform/Exceptions.h"
 
+using namespace vrd::controls_texts;
+
 namespace vrd {
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Texts of the value-list editor and its data-entry form, each kept once. "%s" is Format's.
-namespace vrd {
+namespace vrd::controls_texts {
 
 inline constexpr char16_t kSTagListKeyValuesIsNil[] = u"OVValueListEditor.TagListKeyValues is nil";
 
@@ -37,4 +37,4 @@ inline constexpr char16_t kSKeyExists[] = u"The %s \"%s\" already exists";
 // Key title.
 inline constexpr char16_t kSCannotRenameToSame[] = u"cannot rename to the same %s";
 
-}  // namespace vrd
+}  // namespace vrd::controls_texts

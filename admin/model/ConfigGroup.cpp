@@ -8,6 +8,8 @@
 #include "admin/model/PanelText.h"
 #include "admin/model/SettingReading.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 
 // ---- TConfigItem ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "admin/model/ModelMessages.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 
 bool TConfigLocationIDs::AddID(const String& ID, const String& Value) {

@@ -17,6 +17,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 
 namespace {

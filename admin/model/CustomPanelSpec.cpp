@@ -15,6 +15,8 @@
 #include "platform/Format.h"
 #include "regex/RegExMulti.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Texts of the panel specification and tag-list models, each kept once. "%s" and "%d" are
 // Format's.
-namespace vrd {
+namespace vrd::model_texts {
 
 // The key and line name of the context-free value of a tag-list key.
 inline constexpr char16_t kSNoContextKey[] = u"(no context)";
@@ -111,4 +111,4 @@ inline constexpr char16_t kSBooleanOptions[] = u"true=true|false=false";
 inline constexpr char16_t kSPleaseSelect[] = u"Please Select";
 inline constexpr char16_t kSDefaultKeyNickName[] = u"item";
 
-}  // namespace vrd
+}  // namespace vrd::model_texts

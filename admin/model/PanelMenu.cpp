@@ -10,6 +10,8 @@
 #include "admin/model/PanelText.h"
 #include "admin/model/SettingReading.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 
 TmiActionData::TmiActionData() = default;

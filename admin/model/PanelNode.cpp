@@ -11,6 +11,8 @@
 #include "admin/model/Placeholders.h"
 #include "platform/Files.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 
 namespace {

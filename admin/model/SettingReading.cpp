@@ -12,6 +12,8 @@
 #include "admin/model/PanelText.h"
 #include "platform/NumberText.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 
 TSettingType SettingTypeFromText(const String& AText) {

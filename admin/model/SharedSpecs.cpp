@@ -12,6 +12,8 @@
 #include "platform/Files.h"
 #include "platform/NumberText.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 
 namespace {

@@ -39,6 +39,8 @@
 #include "admin/model/PanelNode.h"
 #include "admin/model/TagListKeyValues.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 namespace {
 

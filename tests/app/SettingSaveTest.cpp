@@ -10,6 +10,8 @@
 #include "admin/app/SettingPageMessages.h"
 #include "admin/app/SettingSave.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 namespace {
 

@@ -15,6 +15,8 @@
 #include "admin/app/SpeedButton.h"
 #include "admin/model/ScreenScaling.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 namespace {
 

@@ -20,6 +20,8 @@
 #include "admin/controls/StaticText.h"
 #include "admin/controls/ValueListEditor.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "admin/controls/StaticText.h"
 #include "admin/controls/ValueListEditorMessages.h"
 
+using namespace vrd::controls_texts;
+
 namespace vrd {
 namespace {
 

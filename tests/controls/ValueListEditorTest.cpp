@@ -10,6 +10,8 @@
 #include "admin/controls/ValueListEditorMessages.h"
 #include "platform/Exceptions.h"
 
+using namespace vrd::controls_texts;
+
 namespace vrd {
 namespace {
 

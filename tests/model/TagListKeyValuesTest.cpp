@@ -13,6 +13,8 @@
 #include "admin/model/ModelMessages.h"
 #include "platform/Exceptions.h"
 
+using namespace vrd::model_texts;
+
 namespace vrd {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
 
+using namespace vrd::xml_texts;
+
 namespace vrd {
 namespace {
 

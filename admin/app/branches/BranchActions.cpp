@@ -19,6 +19,8 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 void TBranchTrees::RefreshAfterSetup(bool ASucceeded) {

@@ -15,6 +15,8 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

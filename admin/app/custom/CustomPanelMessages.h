@@ -1,6 +1,6 @@
 #pragma once
 // Texts of custom panels and their XML-node actions, each kept once. "%s" is Format's.
-namespace vrd {
+namespace vrd::app_texts {
 
 // The View menu whose items choose the visible detail panels.
 inline constexpr char16_t kSSettingDetailMenu[] = u"Setting Detail";
@@ -55,4 +55,4 @@ inline constexpr char16_t kSMenuItemSettingEmpty[] = u"\"%s\" names no file: the
 // A delete-if-empty whose node has content by now: the node's caption.
 inline constexpr char16_t kSNodeNotEmptyNotDeleted[] = u"\"%s\" is not empty and was not deleted";
 
-}  // namespace vrd
+}  // namespace vrd::app_texts

@@ -27,6 +27,8 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 TCustomPanels::TCustomPanels(TWindowShared& AShared) : FShared(AShared) {}
@@ -103,11 +105,11 @@ void TCustomPanels::RefreshCustomPanelTree(TOVPanelArray& Panels, int32_t Index,
     tree->clear();
     if (!RefreshOnly) spec->RefreshPanelSpec(true);
     else if (spec->GetLastError().empty()) spec->RefreshPanelSpec(false);
-    if (spec->GetRootNode() == nullptr) throw Exception(String(kSErrorPanelDisabled));
+    if (spec->GetRootNode() == nullptr) throw Exception(String(model_texts::kSErrorPanelDisabled));
     AddCpsNodeToTree(tree, nullptr, spec->GetRootNode(), &FShared.ImageList1);
   } catch (const std::exception&) {
     tree->clear();
-    new QTreeWidgetItem(tree, QStringList(ToQString(kSErrorPanelDisabled)));
+    new QTreeWidgetItem(tree, QStringList(ToQString(model_texts::kSErrorPanelDisabled)));
   }
   const bool ok = spec != nullptr && spec->GetInitOK() && spec->GetRefreshOk();
   if (panel.ovpLastRefreshHadError && ok) OnPanelRecovered();

@@ -13,6 +13,8 @@
 #include "admin/controls/ParamsDialog.h"
 #include "admin/model/PanelNode.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

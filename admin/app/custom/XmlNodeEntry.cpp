@@ -13,6 +13,8 @@
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

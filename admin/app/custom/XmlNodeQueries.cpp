@@ -7,6 +7,8 @@
 #include "admin/app/custom/CustomPanelMessages.h"
 #include "platform/Format.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {
@@ -61,14 +63,14 @@ bool GetXPathElementsWithValidation(TOrvaneXmlDoc& Doc, TWideXmlNode* StartNode,
     String path = StartNode->GetFullPath();
     TWideXmlNode* summary = XsdSummaryNodeOf(StartNode, Doc.GetXsdSummary());
     if (summary == nullptr) {
-      ErrorMsg = Format(kSXsdStartNodeInvalid, {path});
+      ErrorMsg = Format(map_texts::kSXsdStartNodeInvalid, {path});
     } else {
       for (size_t i = SkipFirst ? 1 : 0; i < XPathElements.size(); ++i) {
         TXPathElement& element = XPathElements[i];
         path += u"/" + element.xeTagName;
         element.xeXsdSummaryParentNode = summary;
         element.xeXsdSummaryChildIndex = summary->NodeIndexByName(element.xeTagName);
-        if (element.xeXsdSummaryChildIndex < 0) ErrorMsg = Format(kSXsdXPathInvalid, {path});
+        if (element.xeXsdSummaryChildIndex < 0) ErrorMsg = Format(map_texts::kSXsdXPathInvalid, {path});
         else summary = summary->GetNodesW(element.xeXsdSummaryChildIndex);
       }
     }

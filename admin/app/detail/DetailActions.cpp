@@ -17,6 +17,8 @@
 #include "admin/model/ModelMessages.h"
 #include "platform/Format.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {
@@ -118,7 +120,7 @@ void TDetailView::AddVarNodeClick() {
       for (int i = 0; i < vars->GetNodeCount(); ++i) {
         const TWideXmlNode* var = vars->GetNodesW(i);
         if (SameText(var->GetName(), kSElemVar) && var->GetAttributeByName(kSAttrName) == name) {
-          refusal = kSUnableToAddVar + Format(kSKeyAlreadyExists, {name});
+          refusal = kSUnableToAddVar + Format(model_texts::kSKeyAlreadyExists, {name});
           return false;
         }
       }
@@ -187,7 +189,7 @@ void TDetailView::EditNodePropertiesClick() {
                          context != element->GetAttributeByName(kSAttrContext) ||
                          userName != element->GetAttributeByName(kSAttrUserName);
     if (renamed && TwinKey(element, name, context, userName) != nullptr) {
-      RebuildDetail(kSUnableToEditProperties + Format(kSKeyAlreadyExists, {name}), xpath);
+      RebuildDetail(kSUnableToEditProperties + Format(model_texts::kSKeyAlreadyExists, {name}), xpath);
       return;
     }
   }

@@ -11,6 +11,8 @@
 #include "admin/controls/PanelRecord.h"
 #include "platform/Format.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

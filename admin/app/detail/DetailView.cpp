@@ -25,6 +25,8 @@
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 TDetailView::TDetailView(TWindowShared& AShared) : FShared(AShared) {}

@@ -14,6 +14,8 @@
 #include "admin/app/WindowShared.h"
 #include "admin/controls/ControlTag.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

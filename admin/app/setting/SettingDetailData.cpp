@@ -10,6 +10,8 @@
 #include "admin/model/TagListKeyValues.h"
 #include "platform/StringList.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 THintTexts SettingHintTexts(const TConfigSetting& ASetting, const String& AGroupContext) {
@@ -45,7 +47,7 @@ void FillOverridesModel(TConfigSetting& ASetting, TTagListKeyValues& AModel) {
   const TConfigItem* item = ASetting.GetParentItem();
   if (item != nullptr && item->ItemType != TConfigItemType::citConfigSettings) {
     lines.Clear();
-    lines.Add(kSNoContextLine + ASetting.GetDisplayValue());
+    lines.Add(model_texts::kSNoContextLine + ASetting.GetDisplayValue());
   }
   TCustomDataType dataType = TCustomDataType::kdtString;
   String options, hint, defaultValue, error;

@@ -28,6 +28,8 @@
 #include "admin/model/ScreenScaling.h"
 #include "admin/model/TagListKeyValues.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {
@@ -103,7 +105,7 @@ void TSettingPage::ShowOverridesByContext(TConfigSetting& Setting) {
   grid.RefreshValueLists();
   const int32_t lines = grid.GetStrings().GetCount();
   if (lines == 0) return;
-  const String name = groupContext.empty() ? String(kSNoContextKey) : groupContext;
+  const String name = groupContext.empty() ? String(model_texts::kSNoContextKey) : groupContext;
   int32_t line = -1;
   for (int32_t i = 0; i < lines && line < 0; ++i)
     if (SameText(grid.GetStringsKeyName(i), name)) line = i;

@@ -32,6 +32,8 @@
 #include "admin/model/PanelNode.h"
 #include "admin/model/ScreenScaling.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {

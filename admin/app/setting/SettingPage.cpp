@@ -41,6 +41,8 @@
 #include "admin/model/ScreenScaling.h"
 #include "admin/model/TagListKeyValues.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {
@@ -605,7 +607,7 @@ void TSettingPage::DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas
   const String value = Str(Control->GetDisplayValueFromIndex(Index));
   TColor font = kPageBlue;
   if (value.starts_with(kSUnspecifiedPrefix)) font = kPageGrey;
-  else if (value == kSPleaseSelect) font = kRequiredEmpty;
+  else if (value == model_texts::kSPleaseSelect) font = kRequiredEmpty;
   Canvas.setPen(Q(font));
   const TOVEditButton* button = Control->GetLeftButton();
   const int32_t buttonWidth = button != nullptr && !button->isHidden() ? button->width() : 0;

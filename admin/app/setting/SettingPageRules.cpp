@@ -11,6 +11,8 @@
 #include "admin/model/ScreenScaling.h"
 #include "platform/Format.h"
 
+using namespace vrd::app_texts;
+
 namespace vrd {
 
 namespace {
@@ -57,7 +59,7 @@ TValueColours ValueColours(const TConfigSetting& ASetting, TCustomDetailMode AMo
   if (AMode == TCustomDetailMode::cdmDisplay) {
     if (ASetting.GetSettingType() == TSettingType::stSpecial &&
         ASetting.SpecialItem == TSpecialItem::siConfigFileStatus)
-      result.FontColour = AText == kSStatusLoadedOK ? kPageGreen : kPageRed;
+      result.FontColour = AText == model_texts::kSStatusLoadedOK ? kPageGreen : kPageRed;
     else if (ASetting.Required && !AFound)
       result.FontColour = kPageRed;
   } else if (ASetting.Required && !AFound) {
