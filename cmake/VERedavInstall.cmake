@@ -5,6 +5,12 @@
 include(GNUInstallDirs)
 
 set(VEREDAV_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/veredav)
+# Every include of the project's own files starts with the folder veredav/, so that no file of a
+# client's include path can stand in for one of the library's. In the build that folder is a
+# link to the source root; the install puts the headers below include/veredav/.
+set(VEREDAV_BUILD_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${VEREDAV_BUILD_INCLUDE_DIR})
+file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${VEREDAV_BUILD_INCLUDE_DIR}/veredav SYMBOLIC)
 
 # veredav_install_library(<target> <export name> <output name> [EXPORT_SET <set>] HEADERS <header>...)
 function(veredav_install_library target export_name output_name)
@@ -23,7 +29,7 @@ function(veredav_install_library target export_name output_name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${VEREDAV_INCLUDE_DIR}>)
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   add_library(VERedav::${export_name} ALIAS ${target})
   install(TARGETS ${target} EXPORT ${L_EXPORT_SET}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
