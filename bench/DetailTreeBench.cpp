@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/app/BranchTree.h"
-#include "admin/app/Pictures.h"
-#include "admin/app/TreeActionItems.h"
-#include "admin/app/detail/DetailTree.h"
-#include "admin/controls/PanelRecord.h"
-#include "bench/BenchFiles.h"
-#include "bench/OpenChild.h"
-#include "bench/PeerReporter.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/app/BranchTree.h"
+#include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/TreeActionItems.h"
+#include "veredav/admin/app/detail/DetailTree.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/bench/BenchFiles.h"
+#include "veredav/bench/OpenChild.h"
+#include "veredav/bench/PeerReporter.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "Source/map/Orvanix.h"
-#include "bench/BenchFiles.h"
-#include "bench/PeerReporter.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/bench/BenchFiles.h"
+#include "veredav/bench/PeerReporter.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "Source/map/Orvanix.h"
-#include "bench/BenchFiles.h"
-#include "bench/PeerReporter.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/bench/BenchFiles.h"
+#include "veredav/bench/PeerReporter.h"
 
 namespace {
 

@@ -24,20 +24,20 @@
 #include <string>
 #include <vector>
 
-#include "Source/map/Orvanix.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/app/MainWindow.h"
-#include "admin/app/Program.h"
-#include "admin/app/accordion/Accordion.h"
-#include "admin/controls/PanelRecord.h"
-#include "admin/controls/ScreenMetrics.h"
-#include "admin/model/ContextValues.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "bench/BenchFiles.h"
-#include "bench/OpenChild.h"
-#include "bench/PeerReporter.h"
-#include "platform/Strings.h"
-#include "regex/RegExMulti.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/app/MainWindow.h"
+#include "veredav/admin/app/Program.h"
+#include "veredav/admin/app/accordion/Accordion.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/admin/model/ContextValues.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/bench/BenchFiles.h"
+#include "veredav/bench/OpenChild.h"
+#include "veredav/bench/PeerReporter.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/RegExMulti.h"
 
 namespace {
 

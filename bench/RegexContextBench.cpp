@@ -15,10 +15,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "bench/ConfigDocGenerator.h"
-#include "bench/PeerReporter.h"
-#include "platform/Strings.h"
-#include "regex/RegExMulti.h"
+#include "veredav/bench/ConfigDocGenerator.h"
+#include "veredav/bench/PeerReporter.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/RegExMulti.h"
 
 namespace {
 

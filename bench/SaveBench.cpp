@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "bench/BenchFiles.h"
-#include "bench/ConfigDocGenerator.h"
-#include "bench/PeerReporter.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/bench/BenchFiles.h"
+#include "veredav/bench/ConfigDocGenerator.h"
+#include "veredav/bench/PeerReporter.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "Source/xml/XmlDocument.h"
-#include "bench/PeerReporter.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/bench/PeerReporter.h"
 
 // ---- Counting wrappers of the C library's file calls --------------------------------------
 

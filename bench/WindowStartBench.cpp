@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "admin/app/MainWindow.h"
-#include "admin/app/branches/BranchTrees.h"
-#include "admin/app/Program.h"
-#include "admin/controls/ScreenMetrics.h"
-#include "bench/BenchFiles.h"
-#include "bench/PeerReporter.h"
+#include "veredav/admin/app/MainWindow.h"
+#include "veredav/admin/app/branches/BranchTrees.h"
+#include "veredav/admin/app/Program.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/bench/BenchFiles.h"
+#include "veredav/bench/PeerReporter.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "bench/ConfigDocGenerator.h"
-#include "bench/PeerReporter.h"
-#include "bench/XmlParseOurs.h"
+#include "veredav/bench/ConfigDocGenerator.h"
+#include "veredav/bench/PeerReporter.h"
+#include "veredav/bench/XmlParseOurs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlDocument.h"
 
 namespace vrd::bench {
 

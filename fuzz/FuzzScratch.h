@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd::fuzz {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "FuzzScratch.h"
-#include "Source/map/Orvanix.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace {
 

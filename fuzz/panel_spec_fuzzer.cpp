@@ -6,12 +6,12 @@
 #include <string>
 
 #include "FuzzScratch.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/model/ConfigGroup.h"
-#include "admin/model/ConfigSetting.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/PanelNode.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/model/ConfigGroup.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/PanelNode.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include <sanitizer/lsan_interface.h>
 
-#include "platform/Exceptions.h"
-#include "regex/RegExCustomDfa.h"
-#include "regex/RegExMatch.h"
-#include "regex/RegExSingle.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/regex/RegExCustomDfa.h"
+#include "veredav/regex/RegExMatch.h"
+#include "veredav/regex/RegExSingle.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/model/TagListKeyValues.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/model/TagListKeyValues.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlText.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace {
 

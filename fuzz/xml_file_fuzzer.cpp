@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "Source/xml/XmlDocument.h"
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
-#include "tests/xml/XmlTreeDump.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Streams.h"
+#include "veredav/tests/xml/XmlTreeDump.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlText.h"
-#include "Source/xml/XmlWriter.h"
-#include "platform/Exceptions.h"
-#include "tests/xml/XmlTreeDump.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/Source/xml/XmlWriter.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/tests/xml/XmlTreeDump.h"
 
 namespace {
 

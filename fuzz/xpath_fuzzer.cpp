@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "Source/map/XPath.h"
-#include "admin/model/Placeholders.h"
-#include "platform/Exceptions.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/admin/model/Placeholders.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Strings.h"
 
 namespace {
 

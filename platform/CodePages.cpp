@@ -1,13 +1,13 @@
-#include "platform/CodePages.h"
+#include "veredav/platform/CodePages.h"
 
 #include <array>
 #include <atomic>
 #include <unordered_map>
 
-#include "platform/CodePageTables.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
+#include "veredav/platform/CodePageTables.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::platform_texts;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePages.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::platform_texts;
 

@@ -1,12 +1,12 @@
-#include "platform/DateTime.h"
+#include "veredav/platform/DateTime.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <mutex>
 
-#include "platform/Exceptions.h"
-#include "platform/Messages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::platform_texts;
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

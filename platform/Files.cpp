@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "veredav/platform/Files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,10 +12,10 @@
 #include <memory>
 #include <random>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
-#include "platform/Streams.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
+#include "veredav/platform/Streams.h"
 
 using namespace vrd::platform_texts;
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/Exceptions.h"
-#include "platform/Strings.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Strings.h"
 
 struct stat;
 

@@ -1,4 +1,4 @@
-#include "platform/FolderListing.h"
+#include "veredav/platform/FolderListing.h"
 
 #include <dirent.h>
 #include <fcntl.h>

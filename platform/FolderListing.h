@@ -2,7 +2,7 @@
 // The names a folder holds, in the order the original platform's file system listed them.
 #include <vector>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,9 +1,9 @@
-#include "platform/Format.h"
+#include "veredav/platform/Format.h"
 
 #include <type_traits>
 
-#include "platform/Exceptions.h"
-#include "platform/Messages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::platform_texts;
 

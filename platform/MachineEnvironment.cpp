@@ -1,4 +1,4 @@
-#include "platform/MachineEnvironment.h"
+#include "veredav/platform/MachineEnvironment.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Messages.h"
-#include "platform/Streams.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Messages.h"
+#include "veredav/platform/Streams.h"
 
 using namespace vrd::platform_texts;
 

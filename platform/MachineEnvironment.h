@@ -4,7 +4,7 @@
 // calling process's own environment.
 #include <optional>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

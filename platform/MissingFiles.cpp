@@ -1,4 +1,4 @@
-#include "platform/MissingFiles.h"
+#include "veredav/platform/MissingFiles.h"
 
 #include <sys/stat.h>
 #include <time.h>

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

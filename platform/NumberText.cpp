@@ -1,12 +1,12 @@
-#include "platform/NumberText.h"
+#include "veredav/platform/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::platform_texts;
 

@@ -1,4 +1,4 @@
-#include "platform/Streams.h"
+#include "veredav/platform/Streams.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::platform_texts;
 

@@ -1,10 +1,10 @@
-#include "platform/StringList.h"
+#include "veredav/platform/StringList.h"
 
 #include <algorithm>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::platform_texts;
 

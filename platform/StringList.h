@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 #include <algorithm>
 #include <type_traits>

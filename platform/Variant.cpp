@@ -1,11 +1,11 @@
-#include "platform/Variant.h"
+#include "veredav/platform/Variant.h"
 
 #include <cmath>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
-#include "platform/NumberText.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::platform_texts;
 

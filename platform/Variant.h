@@ -13,8 +13,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/DateTime.h"
-#include "platform/Strings.h"
+#include "veredav/platform/DateTime.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

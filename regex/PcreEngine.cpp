@@ -1,4 +1,4 @@
-#include "regex/PcreEngine.h"
+#include "veredav/regex/PcreEngine.h"
 
 #include <pcre.h>
 #include <pthread.h>
@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "regex/RegExCharTables.h"
-#include "regex/RegExOptions.h"
+#include "veredav/regex/RegExCharTables.h"
+#include "veredav/regex/RegExOptions.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "regex/PcreUtf16.h"
+#include "veredav/regex/PcreUtf16.h"
 
 #include <algorithm>
 #include <array>
@@ -13,12 +13,12 @@
 #include <tmmintrin.h>
 #endif
 
-#include "platform/CodePages.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "regex/RegExMessages.h"
-#include "regex/RegExOptions.h"
-#include "regex/RegExTarget.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/regex/RegExMessages.h"
+#include "veredav/regex/RegExOptions.h"
+#include "veredav/regex/RegExTarget.h"
 
 using namespace vrd::regex_texts;
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Strings.h"
-#include "regex/PcreEngine.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/PcreEngine.h"
 
 namespace vrd {
 

@@ -1,9 +1,9 @@
-#include "regex/RegExBase.h"
+#include "veredav/regex/RegExBase.h"
 
 #include <cerrno>
 
-#include "regex/RegExCharTables.h"
-#include "regex/RegExError.h"
+#include "veredav/regex/RegExCharTables.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 

@@ -22,17 +22,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
-#include "regex/PcreEngine.h"
-#include "regex/RegExBuffers.h"
-#include "regex/RegExBuildTokens.h"
-#include "regex/RegExEncoding.h"
-#include "regex/RegExMatch.h"
-#include "regex/RegExMessages.h"
-#include "regex/RegExOptions.h"
-#include "regex/RegExPattern.h"
+#include "veredav/platform/Component.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/PcreEngine.h"
+#include "veredav/regex/RegExBuffers.h"
+#include "veredav/regex/RegExBuildTokens.h"
+#include "veredav/regex/RegExEncoding.h"
+#include "veredav/regex/RegExMatch.h"
+#include "veredav/regex/RegExMessages.h"
+#include "veredav/regex/RegExOptions.h"
+#include "veredav/regex/RegExPattern.h"
 
 namespace vrd {
 

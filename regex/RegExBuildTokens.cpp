@@ -1,11 +1,11 @@
-#include "regex/RegExBuildTokens.h"
+#include "veredav/regex/RegExBuildTokens.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Format.h"
-#include "regex/PcreUtf16.h"
-#include "regex/RegExMessages.h"
+#include "veredav/platform/Format.h"
+#include "veredav/regex/PcreUtf16.h"
+#include "veredav/regex/RegExMessages.h"
 
 using namespace vrd::regex_texts;
 

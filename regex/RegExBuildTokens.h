@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/StringList.h"
-#include "platform/Strings.h"
-#include "regex/PcreEngine.h"
-#include "regex/RegExEncoding.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/PcreEngine.h"
+#include "veredav/regex/RegExEncoding.h"
 
 namespace vrd {
 

@@ -1,12 +1,12 @@
-#include "regex/RegExCharTables.h"
+#include "veredav/regex/RegExCharTables.h"
 
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/CodePages.h"
-#include "regex/PcreEngine.h"
-#include "regex/RegExModule.h"
-#include "regex/UnicodeCharClasses.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/regex/PcreEngine.h"
+#include "veredav/regex/RegExModule.h"
+#include "veredav/regex/UnicodeCharClasses.h"
 
 namespace vrd {
 

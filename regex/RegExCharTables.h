@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "regex/RegExEncoding.h"
+#include "veredav/regex/RegExEncoding.h"
 
 namespace vrd {
 

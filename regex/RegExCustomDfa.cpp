@@ -1,8 +1,8 @@
-#include "regex/RegExCustomDfa.h"
+#include "veredav/regex/RegExCustomDfa.h"
 
 #include <algorithm>
 
-#include "regex/PcreUtf16.h"
+#include "veredav/regex/PcreUtf16.h"
 
 namespace vrd {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "regex/RegExSingle.h"
+#include "veredav/regex/RegExSingle.h"
 
 namespace vrd {
 

@@ -1,11 +1,11 @@
-#include "regex/RegExEncoding.h"
+#include "veredav/regex/RegExEncoding.h"
 
 #include <array>
 
-#include "platform/CodePages.h"
-#include "platform/Exceptions.h"
-#include "regex/RegExMessages.h"
-#include "regex/RegExModule.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/regex/RegExMessages.h"
+#include "veredav/regex/RegExModule.h"
 
 using namespace vrd::regex_texts;
 

@@ -1,4 +1,4 @@
-#include "regex/RegExError.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 

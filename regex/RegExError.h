@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "regex/RegExMessages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/regex/RegExMessages.h"
 
 namespace vrd {
 

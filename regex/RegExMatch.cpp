@@ -1,9 +1,9 @@
-#include "regex/RegExMatch.h"
+#include "veredav/regex/RegExMatch.h"
 
 #include <new>
 
-#include "regex/RegExBase.h"
-#include "regex/RegExError.h"
+#include "veredav/regex/RegExBase.h"
+#include "veredav/regex/RegExError.h"
 
 using namespace vrd::regex_texts;
 

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Format.h"
-#include "platform/Strings.h"
-#include "regex/RegExMessages.h"
-#include "regex/RegExOptions.h"
-#include "regex/RegExTarget.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/RegExMessages.h"
+#include "veredav/regex/RegExOptions.h"
+#include "veredav/regex/RegExTarget.h"
 
 namespace vrd {
 

@@ -2,10 +2,10 @@
 // single match, all matches over a range and the IsMatch family.
 #include <algorithm>
 
-#include "platform/Exceptions.h"
-#include "regex/PcreUtf16.h"
-#include "regex/RegExBase.h"
-#include "regex/RegExError.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/regex/PcreUtf16.h"
+#include "veredav/regex/RegExBase.h"
+#include "veredav/regex/RegExError.h"
 
 using namespace vrd::regex_texts;
 

@@ -1,9 +1,9 @@
-#include "regex/RegExMessages.h"
+#include "veredav/regex/RegExMessages.h"
 
 #include <array>
 
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/NumberText.h"
 
 namespace vrd {
 

@@ -1,8 +1,8 @@
-#include "regex/RegExModule.h"
+#include "veredav/regex/RegExModule.h"
 
-#include "platform/CodePages.h"
-#include "regex/PcreEngine.h"
-#include "regex/RegExSingle.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/regex/PcreEngine.h"
+#include "veredav/regex/RegExSingle.h"
 
 namespace vrd {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <mutex>
 
-#include "regex/RegExCharTables.h"
-#include "regex/RegExEncoding.h"
+#include "veredav/regex/RegExCharTables.h"
+#include "veredav/regex/RegExEncoding.h"
 
 namespace vrd {
 

@@ -1,7 +1,7 @@
-#include "regex/RegExMulti.h"
+#include "veredav/regex/RegExMulti.h"
 
-#include "platform/NumberText.h"
-#include "regex/RegExError.h"
+#include "veredav/platform/NumberText.h"
+#include "veredav/regex/RegExError.h"
 
 using namespace vrd::regex_texts;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "regex/RegExBase.h"
+#include "veredav/regex/RegExBase.h"
 
 namespace vrd {
 

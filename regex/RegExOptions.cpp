@@ -1,8 +1,8 @@
-#include "regex/RegExOptions.h"
+#include "veredav/regex/RegExOptions.h"
 
 #include <span>
 
-#include "regex/RegExError.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 

@@ -2,7 +2,7 @@
 // Pattern and match options of the library and their mapping to the engine's option bits.
 #include <cstdint>
 
-#include "platform/Sets.h"
+#include "veredav/platform/Sets.h"
 
 namespace vrd {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Strings.h"
-#include "regex/PcreEngine.h"
-#include "regex/RegExEncoding.h"
-#include "regex/RegExMessages.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/PcreEngine.h"
+#include "veredav/regex/RegExEncoding.h"
+#include "veredav/regex/RegExMessages.h"
 
 namespace vrd {
 

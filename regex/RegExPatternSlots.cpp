@@ -4,11 +4,11 @@
 #include <bit>
 #include <type_traits>
 
-#include "platform/CodePages.h"
-#include "regex/PcreUtf16.h"
-#include "regex/RegExBase.h"
-#include "regex/RegExCharTables.h"
-#include "regex/RegExError.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/regex/PcreUtf16.h"
+#include "veredav/regex/RegExBase.h"
+#include "veredav/regex/RegExCharTables.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 

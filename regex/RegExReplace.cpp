@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "regex/RegExBase.h"
-#include "regex/RegExError.h"
+#include "veredav/regex/RegExBase.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 

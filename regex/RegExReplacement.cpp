@@ -2,9 +2,9 @@
 // of a token stream or a match evaluator against a match, and BuildString.
 #include <cstring>
 
-#include "platform/Exceptions.h"
-#include "regex/RegExBase.h"
-#include "regex/RegExError.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/regex/RegExBase.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 

@@ -1,8 +1,8 @@
 // TvrlRegExSingle: construction, modes, activation and the pattern cache.
-#include "regex/RegExSingle.h"
+#include "veredav/regex/RegExSingle.h"
 
-#include "regex/RegExError.h"
-#include "regex/RegExModule.h"
+#include "veredav/regex/RegExError.h"
+#include "veredav/regex/RegExModule.h"
 
 namespace vrd {
 

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <string>
 
-#include "regex/RegExBase.h"
+#include "veredav/regex/RegExBase.h"
 
 namespace vrd {
 

@@ -1,6 +1,6 @@
 // TvrlRegExSingle: the operations on the active pattern and the one-shot operations.
-#include "regex/RegExError.h"
-#include "regex/RegExSingle.h"
+#include "veredav/regex/RegExError.h"
+#include "veredav/regex/RegExSingle.h"
 
 namespace vrd {
 

@@ -1,8 +1,8 @@
 // Splitting of TvrlRegExBase: the split loop and its front ends.
 #include <algorithm>
 
-#include "regex/RegExBase.h"
-#include "regex/RegExError.h"
+#include "veredav/regex/RegExBase.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 

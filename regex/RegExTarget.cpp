@@ -1,6 +1,6 @@
-#include "regex/RegExTarget.h"
+#include "veredav/regex/RegExTarget.h"
 
-#include "regex/RegExError.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Strings.h"
-#include "regex/PcreUtf16.h"
-#include "regex/RegExEncoding.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/PcreUtf16.h"
+#include "veredav/regex/RegExEncoding.h"
 
 namespace vrd {
 

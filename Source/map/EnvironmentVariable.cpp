@@ -1,6 +1,6 @@
-#include "Source/map/EnvironmentVariable.h"
+#include "veredav/Source/map/EnvironmentVariable.h"
 
-#include "Source/map/FileRoutines.h"
+#include "veredav/Source/map/FileRoutines.h"
 
 namespace vrd {
 

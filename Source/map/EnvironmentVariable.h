@@ -2,8 +2,8 @@
 // Creation of the machine-wide environment variable that names the root folder.
 //
 // Threads: it sets the process's environment, which no other thread may read meanwhile.
-#include "platform/MachineEnvironment.h"
-#include "platform/Strings.h"
+#include "veredav/platform/MachineEnvironment.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,8 +1,8 @@
-#include "Source/map/FileRoutines.h"
+#include "veredav/Source/map/FileRoutines.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Streams.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Streams.h"
 
 namespace vrd {
 

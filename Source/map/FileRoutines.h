@@ -1,6 +1,6 @@
 #pragma once
 // Path tests and folder work shared by keys and the setup.
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

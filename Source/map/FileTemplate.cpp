@@ -1,7 +1,7 @@
-#include "Source/map/FileTemplate.h"
+#include "veredav/Source/map/FileTemplate.h"
 
-#include "Source/map/MapMessages.h"
-#include "Source/xml/XmlText.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/xml/XmlText.h"
 
 using namespace vrd::map_texts;
 

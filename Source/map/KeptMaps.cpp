@@ -1,4 +1,4 @@
-#include "Source/map/KeptMaps.h"
+#include "veredav/Source/map/KeptMaps.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Source/map/ProcessEnvironment.h"
+#include "veredav/Source/map/ProcessEnvironment.h"
 
 namespace vrd {
 

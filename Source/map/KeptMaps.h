@@ -2,7 +2,7 @@
 // The maps KeyedFileNameForBranch keeps, one per branch.
 #include <mutex>
 
-#include "Source/map/Orvanix.h"
+#include "veredav/Source/map/Orvanix.h"
 
 namespace vrd {
 

@@ -2,12 +2,12 @@
 // deactivation.
 #include <exception>
 
-#include "Source/map/FileRoutines.h"
-#include "Source/map/MapMessages.h"
-#include "Source/map/OrvaneKey.h"
-#include "Source/map/Orvanix.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/FileRoutines.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/OrvaneKey.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::map_texts;
 

@@ -1,8 +1,8 @@
 // What a keyed document takes from the key that owns it and the map it belongs to. A
 // document made directly has neither: its texts name no key and no event is called.
-#include "Source/map/OrvaneKey.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "Source/map/Orvanix.h"
+#include "veredav/Source/map/OrvaneKey.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/Orvanix.h"
 
 namespace vrd {
 

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <utility>
 
-#include "Source/map/MapMessages.h"
-#include "Source/map/Orvanix.h"
-#include "Source/map/KeptMaps.h"
-#include "Source/map/XPath.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/map/KeptMaps.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::map_texts;
 

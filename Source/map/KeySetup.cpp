@@ -1,12 +1,12 @@
 // The setup's key groups, keys and variables: each operation opens the keybox afresh and
 // changes it inside one update.
-#include "Source/map/MapMessages.h"
-#include "Source/map/OrvanixBranch.h"
-#include "Source/map/OrvanixSetup.h"
-#include "Source/map/SetupGuard.h"
-#include "Source/map/XPath.h"
-#include "Source/xml/XmlCharacters.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/OrvanixBranch.h"
+#include "veredav/Source/map/OrvanixSetup.h"
+#include "veredav/Source/map/SetupGuard.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/Source/xml/XmlCharacters.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::map_texts;
 

@@ -3,8 +3,8 @@
 // and the user name come from, and the record a map keeps of its latest request.
 #include <cstdint>
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "Source/map/LetterOrDigit.h"
+#include "veredav/Source/map/LetterOrDigit.h"
 
 #include <algorithm>
 #include <iterator>

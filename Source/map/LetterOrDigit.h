@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

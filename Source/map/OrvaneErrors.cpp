@@ -1,8 +1,8 @@
-#include "Source/map/OrvaneErrors.h"
+#include "veredav/Source/map/OrvaneErrors.h"
 
-#include "Source/map/MapMessages.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::map_texts;
 

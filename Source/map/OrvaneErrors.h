@@ -4,10 +4,10 @@
 #include <exception>
 #include <optional>
 
-#include "platform/Component.h"
-#include "platform/Exceptions.h"
-#include "platform/Sets.h"
-#include "platform/Strings.h"
+#include "veredav/platform/Component.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Sets.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,13 +1,13 @@
-#include "Source/map/OrvaneKey.h"
+#include "veredav/Source/map/OrvaneKey.h"
 
 #include <exception>
 
-#include "Source/map/FileRoutines.h"
-#include "Source/map/MapMessages.h"
-#include "Source/map/Orvanix.h"
-#include "Source/xml/WideXml.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/FileRoutines.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::map_texts;
 

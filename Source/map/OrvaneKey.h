@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "Source/map/KeyedDetail.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "platform/Component.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/KeyedDetail.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/platform/Component.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,14 +1,14 @@
-#include "Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
 
 #include <algorithm>
 #include <exception>
 #include <string_view>
 #include <utility>
 
-#include "Source/map/MapMessages.h"
-#include "Source/map/TypedValue.h"
-#include "Source/xml/XmlText.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/TypedValue.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::map_texts;
 

@@ -17,13 +17,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Source/map/OrvaneErrors.h"
-#include "Source/map/XPath.h"
-#include "Source/xml/WideXml.h"
-#include "platform/Files.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
-#include "platform/Variant.h"
+#include "veredav/Source/map/OrvaneErrors.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/platform/Variant.h"
 
 namespace vrd {
 

@@ -1,22 +1,22 @@
 // The map component: construction, Reset with its keyboxes and default context, the
 // property setters, the warnings and the property list.
-#include "Source/map/Orvanix.h"
+#include "veredav/Source/map/Orvanix.h"
 
 #include <array>
 #include <exception>
 #include <mutex>
 #include <unordered_map>
 
-#include "Source/map/EnvironmentVariable.h"
-#include "Source/map/MapMessages.h"
-#include "Source/map/OrvaneKey.h"
-#include "Source/map/OrvanixBranch.h"
-#include "Source/map/ProcessEnvironment.h"
-#include "Source/map/PropertyInfo.h"
-#include "Source/xml/WideXml.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
-#include "platform/Variant.h"
+#include "veredav/Source/map/EnvironmentVariable.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/OrvaneKey.h"
+#include "veredav/Source/map/OrvanixBranch.h"
+#include "veredav/Source/map/ProcessEnvironment.h"
+#include "veredav/Source/map/PropertyInfo.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/NumberText.h"
+#include "veredav/platform/Variant.h"
 
 using namespace vrd::map_texts;
 

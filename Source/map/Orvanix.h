@@ -21,14 +21,14 @@
 #include <utility>
 #include <vector>
 
-#include "Source/map/KeyedDetail.h"
-#include "Source/map/OrvaneErrors.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "platform/Component.h"
-#include "platform/Files.h"
-#include "platform/MissingFiles.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/KeyedDetail.h"
+#include "veredav/Source/map/OrvaneErrors.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/platform/Component.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/MissingFiles.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

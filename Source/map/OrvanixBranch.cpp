@@ -1,6 +1,6 @@
-#include "Source/map/OrvanixBranch.h"
+#include "veredav/Source/map/OrvanixBranch.h"
 
-#include "Source/map/MapMessages.h"
+#include "veredav/Source/map/MapMessages.h"
 
 using namespace vrd::map_texts;
 

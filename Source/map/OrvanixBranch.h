@@ -1,6 +1,6 @@
 #pragma once
 // The one check every branch name passes before the map or the setup turns it into a folder.
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "Source/map/OrvanixSetup.h"
+#include "veredav/Source/map/OrvanixSetup.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -6,17 +6,17 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "Source/map/EnvironmentVariable.h"
-#include "Source/map/FileRoutines.h"
-#include "Source/map/FileTemplate.h"
-#include "Source/map/MapMessages.h"
-#include "Source/map/OrvanixBranch.h"
-#include "Source/map/ProcessEnvironment.h"
-#include "Source/map/SetupGuard.h"
-#include "Source/xml/XmlText.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/EnvironmentVariable.h"
+#include "veredav/Source/map/FileRoutines.h"
+#include "veredav/Source/map/FileTemplate.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/OrvanixBranch.h"
+#include "veredav/Source/map/ProcessEnvironment.h"
+#include "veredav/Source/map/SetupGuard.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::map_texts;
 

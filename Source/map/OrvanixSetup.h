@@ -15,11 +15,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "Source/map/OrvaneKey.h"
-#include "Source/map/Orvanix.h"
-#include "platform/Component.h"
-#include "platform/MachineEnvironment.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/OrvaneKey.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/platform/Component.h"
+#include "veredav/platform/MachineEnvironment.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "Source/map/ProcessEnvironment.h"
+#include "veredav/Source/map/ProcessEnvironment.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1,7 +1,7 @@
 #pragma once
 // What the map learns from the process it runs in: environment variables, the files of the
 // program and of the library that hold it, and the user it runs for.
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "Source/map/PropertyInfo.h"
+#include "veredav/Source/map/PropertyInfo.h"
 
 namespace vrd {
 

@@ -3,9 +3,9 @@
 // and the text of a caught exception.
 #include <exception>
 
-#include "Source/map/Orvanix.h"
-#include "platform/Exceptions.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,7 +1,7 @@
-#include "Source/map/TypedValue.h"
+#include "veredav/Source/map/TypedValue.h"
 
-#include "Source/map/MapMessages.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::map_texts;
 

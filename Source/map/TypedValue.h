@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Strings.h"
-#include "platform/Variant.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/platform/Variant.h"
 
 namespace vrd {
 

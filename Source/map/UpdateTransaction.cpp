@@ -5,11 +5,11 @@
 #include <exception>
 #include <string>
 
-#include "Source/map/MapMessages.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "Source/xml/XmlWriter.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/xml/XmlWriter.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::map_texts;
 

@@ -1,9 +1,9 @@
 // The variables of a keyed document: their delimiters, lookup, expansion and changes.
 #include <algorithm>
 
-#include "Source/map/MapMessages.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::map_texts;
 

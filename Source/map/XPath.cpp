@@ -1,10 +1,10 @@
-#include "Source/map/XPath.h"
+#include "veredav/Source/map/XPath.h"
 
-#include "Source/map/LetterOrDigit.h"
-#include "Source/map/MapMessages.h"
-#include "Source/xml/XmlNode.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/LetterOrDigit.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::map_texts;
 

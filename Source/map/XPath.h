@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "Source/map/OrvaneErrors.h"
-#include "platform/Strings.h"
-#include "platform/Variant.h"
+#include "veredav/Source/map/OrvaneErrors.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/platform/Variant.h"
 
 namespace vrd {
 

@@ -1,15 +1,15 @@
 // XsdSummaries: the three ways a keyed document takes one, the validation against it, and
 // how it ties paths to their descriptions and places new elements.
-#include "Source/map/XsdSummary.h"
+#include "veredav/Source/map/XsdSummary.h"
 
 #include <exception>
 
-#include "Source/map/MapMessages.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "Source/map/XPath.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::map_texts;
 

@@ -7,7 +7,7 @@
 // nodes, and no empty context attribute.
 #include <string_view>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "Source/xml/CodecStreams.h"
+#include "veredav/Source/xml/CodecStreams.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <cstring>
 
 
-#include "Source/xml/XmlMessages.h"
-#include "platform/CodePages.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Strings.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Strings.h"
 
 using namespace vrd::xml_texts;
 

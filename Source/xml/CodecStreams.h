@@ -39,8 +39,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/CodePages.h"
-#include "platform/Streams.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Streams.h"
 
 namespace vrd {
 

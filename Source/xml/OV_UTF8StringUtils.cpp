@@ -1,4 +1,4 @@
-#include "Source/xml/OV_UTF8StringUtils.h"
+#include "veredav/Source/xml/OV_UTF8StringUtils.h"
 
 namespace vrd {
 

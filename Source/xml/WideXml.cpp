@@ -1,11 +1,11 @@
-#include "Source/xml/WideXml.h"
+#include "veredav/Source/xml/WideXml.h"
 
 #include <utility>
 
-#include "Source/xml/XmlMessages.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Messages.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::xml_texts;
 

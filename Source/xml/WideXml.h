@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlNode.h"
-#include "Source/xml/XmlValues.h"
-#include "platform/Strings.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/Source/xml/XmlValues.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

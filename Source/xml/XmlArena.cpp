@@ -1,4 +1,4 @@
-#include "Source/xml/XmlArena.h"
+#include "veredav/Source/xml/XmlArena.h"
 
 #ifndef VRD_XML_ARENA_POISONS
 #define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))

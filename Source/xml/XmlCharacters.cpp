@@ -1,11 +1,11 @@
-#include "Source/xml/XmlCharacters.h"
+#include "veredav/Source/xml/XmlCharacters.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "Source/xml/XmlMessages.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::xml_texts;
 

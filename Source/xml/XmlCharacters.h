@@ -10,8 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlNode.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlNode.h"
 
 namespace vrd {
 

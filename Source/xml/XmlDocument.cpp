@@ -1,4 +1,4 @@
-#include "Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlDocument.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,15 +8,15 @@
 #include <atomic>
 #include <cerrno>
 
-#include "Source/xml/XmlMessages.h"
-#include "Source/xml/XmlParser.h"
-#include "Source/xml/XmlText.h"
-#include "Source/xml/XmlWriter.h"
-#include "platform/CodePages.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/Source/xml/XmlParser.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/Source/xml/XmlWriter.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/Messages.h"
 
 using namespace vrd::xml_texts;
 

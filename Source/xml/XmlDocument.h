@@ -13,12 +13,12 @@
 #include <string_view>
 #include <utility>
 
-#include "Source/xml/CodecStreams.h"
-#include "Source/xml/XmlArena.h"
-#include "Source/xml/XmlNode.h"
-#include "platform/Files.h"
-#include "platform/Streams.h"
-#include "platform/Strings.h"
+#include "veredav/Source/xml/CodecStreams.h"
+#include "veredav/Source/xml/XmlArena.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Streams.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlMessages.h"
-#include "Source/xml/XmlParser.h"
-#include "Source/xml/XmlText.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/Source/xml/XmlParser.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::xml_texts;
 

@@ -1,4 +1,4 @@
-#include "Source/xml/XmlNode.h"
+#include "veredav/Source/xml/XmlNode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,12 +8,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlMessages.h"
-#include "Source/xml/XmlText.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::xml_texts;
 

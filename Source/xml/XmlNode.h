@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "Source/xml/XmlArena.h"
-#include "Source/xml/XmlValues.h"
-#include "platform/Streams.h"
-#include "platform/Strings.h"
+#include "veredav/Source/xml/XmlArena.h"
+#include "veredav/Source/xml/XmlValues.h"
+#include "veredav/platform/Streams.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "Source/xml/XmlParser.h"
+#include "veredav/Source/xml/XmlParser.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,13 +12,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "Source/xml/CodecStreams.h"
-#include "Source/xml/OV_UTF8StringUtils.h"
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlMessages.h"
-#include "Source/xml/XmlText.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
+#include "veredav/Source/xml/CodecStreams.h"
+#include "veredav/Source/xml/OV_UTF8StringUtils.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::xml_texts;
 

@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Source/xml/XmlNode.h"
-#include "platform/Streams.h"
-#include "platform/Strings.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/platform/Streams.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,14 +1,14 @@
-#include "Source/xml/XmlText.h"
+#include "veredav/Source/xml/XmlText.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#include "platform/CodePages.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
-#include "Source/xml/XmlMessages.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/NumberText.h"
+#include "veredav/Source/xml/XmlMessages.h"
 
 using namespace vrd::xml_texts;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DateTime.h"
-#include "platform/Streams.h"
-#include "platform/Strings.h"
+#include "veredav/platform/DateTime.h"
+#include "veredav/platform/Streams.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

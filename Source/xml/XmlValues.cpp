@@ -1,16 +1,16 @@
 // Typed values, binary values, comparing and sorting of TUtf8XmlNode.
-#include "Source/xml/XmlValues.h"
+#include "veredav/Source/xml/XmlValues.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlMessages.h"
-#include "Source/xml/XmlNode.h"
-#include "Source/xml/XmlText.h"
-#include "platform/Exceptions.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::xml_texts;
 

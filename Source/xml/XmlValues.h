@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/DateTime.h"
-#include "platform/Sets.h"
+#include "veredav/platform/DateTime.h"
+#include "veredav/platform/Sets.h"
 
 namespace vrd {
 

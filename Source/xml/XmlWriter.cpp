@@ -1,13 +1,13 @@
-#include "Source/xml/XmlWriter.h"
+#include "veredav/Source/xml/XmlWriter.h"
 
 #include <algorithm>
 
-#include "Source/xml/XmlCharacters.h"
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlMessages.h"
-#include "Source/xml/XmlParser.h"
-#include "Source/xml/XmlText.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/xml/XmlCharacters.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/Source/xml/XmlParser.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/Exceptions.h"
 
 using namespace vrd::xml_texts;
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "Source/xml/XmlCharacters.h"
-#include "Source/xml/XmlNode.h"
-#include "platform/Streams.h"
-#include "platform/Strings.h"
+#include "veredav/Source/xml/XmlCharacters.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/platform/Streams.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,17 +1,17 @@
-#include "admin/app/AboutBox.h"
+#include "veredav/admin/app/AboutBox.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "admin/app/AlignPanel.h"
-#include "admin/app/AppMessages.h"
-#include "admin/app/ControlEvents.h"
-#include "admin/app/Guard.h"
-#include "admin/app/Pictures.h"
-#include "admin/app/QtText.h"
-#include "admin/app/ShellActions.h"
-#include "admin/app/VersionInfo.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/ControlEvents.h"
+#include "veredav/admin/app/Guard.h"
+#include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/ShellActions.h"
+#include "veredav/admin/app/VersionInfo.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 using namespace vrd::app_texts;
 

@@ -1,4 +1,4 @@
-#include "admin/app/AlignPanel.h"
+#include "veredav/admin/app/AlignPanel.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include <QFrame>
 #include <cstdint>
 
-#include "admin/controls/Colors.h"
+#include "veredav/admin/controls/Colors.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "admin/app/BranchTree.h"
+#include "veredav/admin/app/BranchTree.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "admin/app/TreeTexts.h"
-#include "admin/controls/PanelRecord.h"
-#include "platform/Files.h"
-#include "platform/StringList.h"
+#include "veredav/admin/app/TreeTexts.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/StringList.h"
 
 using namespace vrd::app_texts;
 

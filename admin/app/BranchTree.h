@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "admin/app/TreeActionItems.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/TreeActionItems.h"
+#include "veredav/platform/Strings.h"
 
 class QTreeWidgetItem;
 

@@ -1,4 +1,4 @@
-#include "admin/app/ControlEvents.h"
+#include "veredav/admin/app/ControlEvents.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "admin/app/Guard.h"
+#include "veredav/admin/app/Guard.h"
 
 namespace vrd {
 

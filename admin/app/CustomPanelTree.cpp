@@ -1,15 +1,15 @@
-#include "admin/app/CustomPanelTree.h"
+#include "veredav/admin/app/CustomPanelTree.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
-#include "Source/xml/WideXml.h"
-#include "admin/app/QtText.h"
-#include "admin/app/custom/XmlNodeEntry.h"
-#include "admin/controls/Colors.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/PanelNode.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/custom/XmlNodeEntry.h"
+#include "veredav/admin/controls/Colors.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/PanelNode.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 

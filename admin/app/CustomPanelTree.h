@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "admin/app/Pictures.h"
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/Strings.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

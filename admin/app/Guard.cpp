@@ -1,11 +1,11 @@
-#include "admin/app/Guard.h"
+#include "veredav/admin/app/Guard.h"
 
 #include <cstdio>
 #include <exception>
 
-#include "Source/map/OrvaneErrors.h"
-#include "admin/app/AppMessages.h"
-#include "admin/app/MessageBox.h"
+#include "veredav/Source/map/OrvaneErrors.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/MessageBox.h"
 
 using namespace vrd::app_texts;
 

@@ -6,18 +6,18 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-#include "admin/app/AlignPanel.h"
-#include "admin/app/AppMessages.h"
-#include "admin/app/MainWindow.h"
-#include "admin/app/PanelParts.h"
-#include "admin/app/Pictures.h"
-#include "admin/app/QtText.h"
-#include "admin/app/accordion/Accordion.h"
-#include "admin/app/branches/BranchTrees.h"
-#include "admin/app/detail/DetailView.h"
-#include "admin/app/menus/MainMenus.h"
-#include "admin/app/setting/SettingPage.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/MainWindow.h"
+#include "veredav/admin/app/PanelParts.h"
+#include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/accordion/Accordion.h"
+#include "veredav/admin/app/branches/BranchTrees.h"
+#include "veredav/admin/app/detail/DetailView.h"
+#include "veredav/admin/app/menus/MainMenus.h"
+#include "veredav/admin/app/setting/SettingPage.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 using namespace vrd::app_texts;
 

@@ -1,6 +1,6 @@
 // Creation and tear-down of the main window, its command line, and what it does across its
 // parts.
-#include "admin/app/MainWindow.h"
+#include "veredav/admin/app/MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,27 +19,27 @@
 
 #include <algorithm>
 
-#include "Source/map/Orvanix.h"
-#include "Source/map/OrvanixSetup.h"
-#include "admin/app/AlignPanel.h"
-#include "admin/app/AppMessages.h"
-#include "admin/app/PanelParts.h"
-#include "admin/app/ControlEvents.h"
-#include "admin/app/Guard.h"
-#include "admin/app/MessageBox.h"
-#include "admin/app/QtText.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/app/Splitter.h"
-#include "admin/app/TreeViews.h"
-#include "admin/app/accordion/Accordion.h"
-#include "admin/app/branches/BranchTrees.h"
-#include "admin/app/custom/CustomPanels.h"
-#include "admin/app/detail/DetailView.h"
-#include "admin/app/menus/MainMenus.h"
-#include "admin/app/setting/SettingPage.h"
-#include "admin/controls/ControlTag.h"
-#include "admin/controls/ScrollBarStyle.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/map/OrvanixSetup.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/PanelParts.h"
+#include "veredav/admin/app/ControlEvents.h"
+#include "veredav/admin/app/Guard.h"
+#include "veredav/admin/app/MessageBox.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/app/Splitter.h"
+#include "veredav/admin/app/TreeViews.h"
+#include "veredav/admin/app/accordion/Accordion.h"
+#include "veredav/admin/app/branches/BranchTrees.h"
+#include "veredav/admin/app/custom/CustomPanels.h"
+#include "veredav/admin/app/detail/DetailView.h"
+#include "veredav/admin/app/menus/MainMenus.h"
+#include "veredav/admin/app/setting/SettingPage.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/ScrollBarStyle.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 using namespace vrd::app_texts;
 

@@ -24,9 +24,9 @@
 #include <memory>
 #include <vector>
 
-#include "admin/app/TreeActionItems.h"
-#include "admin/app/WindowShared.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/TreeActionItems.h"
+#include "veredav/admin/app/WindowShared.h"
+#include "veredav/platform/Strings.h"
 
 class QFrame;
 class QLabel;

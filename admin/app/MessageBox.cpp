@@ -1,10 +1,10 @@
-#include "admin/app/MessageBox.h"
+#include "veredav/admin/app/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "admin/app/AppMessages.h"
-#include "admin/app/QtText.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/QtText.h"
 
 using namespace vrd::app_texts;
 

@@ -2,7 +2,7 @@
 // The plain message box of the tool: a text and an OK button, shown modally.
 #include <functional>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

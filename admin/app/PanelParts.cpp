@@ -1,5 +1,5 @@
 // The collapsible panels of the window and the small controls its parts are built from.
-#include "admin/app/PanelParts.h"
+#include "veredav/admin/app/PanelParts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,12 +8,12 @@
 #include <QScrollArea>
 #include <QTreeWidget>
 
-#include "admin/app/AlignPanel.h"
-#include "admin/app/Pictures.h"
-#include "admin/app/QtText.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/controls/ControlTag.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 

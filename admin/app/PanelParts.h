@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <tuple>
 
-#include "admin/controls/PanelRecord.h"
-#include "platform/Strings.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/platform/Strings.h"
 
 class QLabel;
 class QLineEdit;

@@ -3,18 +3,18 @@
 #include <QMenu>
 #include <QTreeWidget>
 
-#include "admin/app/AlignPanel.h"
-#include "admin/app/BranchTree.h"
-#include "admin/app/ControlEvents.h"
-#include "admin/app/MainWindow.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/app/accordion/Accordion.h"
-#include "admin/app/branches/BranchTrees.h"
-#include "admin/app/custom/CustomPanels.h"
-#include "admin/app/detail/DetailView.h"
-#include "admin/app/menus/MainMenus.h"
-#include "admin/app/setting/SettingPage.h"
-#include "admin/controls/ControlTag.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/BranchTree.h"
+#include "veredav/admin/app/ControlEvents.h"
+#include "veredav/admin/app/MainWindow.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/app/accordion/Accordion.h"
+#include "veredav/admin/app/branches/BranchTrees.h"
+#include "veredav/admin/app/custom/CustomPanels.h"
+#include "veredav/admin/app/detail/DetailView.h"
+#include "veredav/admin/app/menus/MainMenus.h"
+#include "veredav/admin/app/setting/SettingPage.h"
+#include "veredav/admin/controls/ControlTag.h"
 
 namespace vrd {
 

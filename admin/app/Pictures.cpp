@@ -1,4 +1,4 @@
-#include "admin/app/Pictures.h"
+#include "veredav/admin/app/Pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,16 +1,16 @@
-#include "admin/app/Program.h"
+#include "veredav/admin/app/Program.h"
 
 #include <QApplication>
 
-#include "admin/app/AboutBox.h"
-#include "admin/app/AppMessages.h"
-#include "admin/app/Guard.h"
-#include "admin/app/MainWindow.h"
-#include "admin/app/MessageBox.h"
-#include "admin/app/QtText.h"
-#include "admin/app/menus/MainMenus.h"
-#include "admin/controls/ParamsDialog.h"
-#include "admin/controls/ScreenMetrics.h"
+#include "veredav/admin/app/AboutBox.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/Guard.h"
+#include "veredav/admin/app/MainWindow.h"
+#include "veredav/admin/app/MessageBox.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/menus/MainMenus.h"
+#include "veredav/admin/controls/ParamsDialog.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
 
 using namespace vrd::app_texts;
 

@@ -2,8 +2,8 @@
 // Texts cross between the system's UTF-16 strings and Qt's here; ToQString goes the other way.
 #include <QString>
 
-#include "admin/controls/ValueListSupport.h"
-#include "platform/Strings.h"
+#include "veredav/admin/controls/ValueListSupport.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

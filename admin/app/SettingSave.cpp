@@ -1,15 +1,15 @@
-#include "admin/app/SettingSave.h"
+#include "veredav/admin/app/SettingSave.h"
 
 #include <limits>
 
-#include "Source/map/OrvaneErrors.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/app/SettingPageMessages.h"
-#include "admin/model/ConfigGroup.h"
-#include "admin/model/ConfigSetting.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "regex/RegExSingle.h"
+#include "veredav/Source/map/OrvaneErrors.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/app/SettingPageMessages.h"
+#include "veredav/admin/model/ConfigGroup.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
+#include "veredav/regex/RegExSingle.h"
 
 using namespace vrd::app_texts;
 

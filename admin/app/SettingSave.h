@@ -4,8 +4,8 @@
 // so a file that another process changed meanwhile is never overwritten.
 #include <vector>
 
-#include "admin/app/SettingPageTypes.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/SettingPageTypes.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,12 +1,12 @@
-#include "admin/app/ShellActions.h"
+#include "veredav/admin/app/ShellActions.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 
-#include "admin/app/AppMessages.h"
-#include "admin/app/MessageBox.h"
-#include "admin/app/QtText.h"
-#include "platform/Format.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/MessageBox.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::app_texts;
 

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

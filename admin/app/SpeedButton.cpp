@@ -1,4 +1,4 @@
-#include "admin/app/SpeedButton.h"
+#include "veredav/admin/app/SpeedButton.h"
 
 #include <QEvent>
 

@@ -3,7 +3,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "admin/controls/Colors.h"
+#include "veredav/admin/controls/Colors.h"
 
 namespace vrd {
 

@@ -1,9 +1,9 @@
-#include "admin/app/Splitter.h"
+#include "veredav/admin/app/Splitter.h"
 
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "admin/app/AlignPanel.h"
+#include "veredav/admin/app/AlignPanel.h"
 
 namespace vrd {
 

@@ -1,9 +1,9 @@
-#include "admin/app/TreeActionItems.h"
+#include "veredav/admin/app/TreeActionItems.h"
 
 #include <QTreeWidgetItem>
 #include <QVariant>
 
-#include "admin/app/TreeTexts.h"
+#include "veredav/admin/app/TreeTexts.h"
 
 using namespace vrd::app_texts;
 

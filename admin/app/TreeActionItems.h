@@ -3,8 +3,8 @@
 // branch or local-keybox tree, or a line of the detail tree, offers.
 #include <vector>
 
-#include "admin/app/Pictures.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/Pictures.h"
+#include "veredav/platform/Strings.h"
 
 class QTreeWidgetItem;
 

@@ -1,9 +1,9 @@
-#include "admin/app/TreePrompts.h"
+#include "veredav/admin/app/TreePrompts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "admin/app/MessageBox.h"
+#include "veredav/admin/app/MessageBox.h"
 
 namespace vrd {
 

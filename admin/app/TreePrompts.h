@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 class QWidget;
 

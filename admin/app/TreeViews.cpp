@@ -1,4 +1,4 @@
-#include "admin/app/TreeViews.h"
+#include "veredav/admin/app/TreeViews.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -7,8 +7,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
-#include "admin/app/ControlEvents.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/app/ControlEvents.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 

@@ -2,7 +2,7 @@
 // The common settings of the window's tree views.
 #include <QTreeWidget>
 
-#include "admin/app/Pictures.h"
+#include "veredav/admin/app/Pictures.h"
 
 namespace vrd {
 

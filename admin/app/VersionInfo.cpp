@@ -1,8 +1,8 @@
-#include "admin/app/VersionInfo.h"
+#include "veredav/admin/app/VersionInfo.h"
 
-#include "Source/map/ProcessEnvironment.h"
-#include "admin/app/AppMessages.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/ProcessEnvironment.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::app_texts;
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

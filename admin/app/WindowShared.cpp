@@ -1,8 +1,8 @@
 // The questions the window's parts ask through the parameter dialog and the message boxes.
-#include "admin/app/WindowShared.h"
+#include "veredav/admin/app/WindowShared.h"
 
-#include "admin/app/MessageBox.h"
-#include "admin/controls/ParamsDialog.h"
+#include "veredav/admin/app/MessageBox.h"
+#include "veredav/admin/controls/ParamsDialog.h"
 
 namespace vrd {
 

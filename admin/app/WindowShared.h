@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "admin/app/Pictures.h"
-#include "admin/app/TreePrompts.h"
-#include "platform/StringList.h"
+#include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/TreePrompts.h"
+#include "veredav/platform/StringList.h"
 
 class QWidget;
 

@@ -1,3 +1,3 @@
-#include "admin/app/Program.h"
+#include "veredav/admin/app/Program.h"
 
 int main(int argc, char** argv) { return vrd::VERedavMain(argc, argv); }

@@ -1,11 +1,11 @@
-#include "admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
-#include "admin/controls/ScreenMetrics.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
 
 namespace vrd {
 

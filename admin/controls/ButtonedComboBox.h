@@ -5,8 +5,8 @@
 #include <QString>
 #include <functional>
 
-#include "admin/controls/TextControlStyle.h"
-#include "platform/Sets.h"
+#include "veredav/admin/controls/TextControlStyle.h"
+#include "veredav/platform/Sets.h"
 
 namespace vrd {
 

@@ -1,10 +1,10 @@
-#include "admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
-#include "admin/controls/ScreenMetrics.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
 
 namespace vrd {
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "admin/controls/TextControlStyle.h"
+#include "veredav/admin/controls/TextControlStyle.h"
 
 namespace vrd {
 

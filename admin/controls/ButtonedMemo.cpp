@@ -1,9 +1,9 @@
-#include "admin/controls/ButtonedMemo.h"
+#include "veredav/admin/controls/ButtonedMemo.h"
 
 #include <QEvent>
 
-#include "admin/controls/ScreenMetrics.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 

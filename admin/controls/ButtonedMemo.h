@@ -2,7 +2,7 @@
 // Multi-line edit with a left side button; its height is StyleLines lines of its font.
 #include <QPlainTextEdit>
 
-#include "admin/controls/TextControlStyle.h"
+#include "veredav/admin/controls/TextControlStyle.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "admin/controls/Colors.h"
+#include "veredav/admin/controls/Colors.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "admin/controls/ControlTag.h"
+#include "veredav/admin/controls/ControlTag.h"
 
 #include <QVariant>
 

@@ -1,13 +1,13 @@
-#include "admin/controls/EditButton.h"
+#include "veredav/admin/controls/EditButton.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "admin/controls/ControlTag.h"
-#include "admin/controls/ScreenMetrics.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 

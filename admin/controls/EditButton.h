@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "admin/controls/Colors.h"
-#include "admin/controls/Shape.h"
+#include "veredav/admin/controls/Colors.h"
+#include "veredav/admin/controls/Shape.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "admin/controls/KeyValueDataEntry.h"
+#include "veredav/admin/controls/KeyValueDataEntry.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "admin/controls/ButtonedComboBox.h"
-#include "admin/controls/ButtonedEdit.h"
-#include "admin/controls/ScreenMetrics.h"
-#include "admin/controls/StaticText.h"
-#include "admin/controls/ValueListEditorMessages.h"
-#include "admin/controls/ValueListSupport.h"
-#include "platform/Format.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/controls/ValueListEditorMessages.h"
+#include "veredav/admin/controls/ValueListSupport.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::controls_texts;
 

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "admin/controls/Colors.h"
-#include "admin/controls/ValueListEditor.h"
-#include "platform/Strings.h"
+#include "veredav/admin/controls/Colors.h"
+#include "veredav/admin/controls/ValueListEditor.h"
+#include "veredav/platform/Strings.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,11 +1,11 @@
-#include "admin/controls/PanelRecord.h"
+#include "veredav/admin/controls/PanelRecord.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
-#include "Source/xml/WideXml.h"
-#include "platform/FolderListing.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/platform/FolderListing.h"
 
 namespace vrd {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "admin/model/CustomPanelSpec.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 class QAbstractButton;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "admin/controls/ParamsDialog.h"
+#include "veredav/admin/controls/ParamsDialog.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -15,14 +15,14 @@
 #include <algorithm>
 #include <string_view>
 
-#include "admin/controls/ButtonedComboBox.h"
-#include "admin/controls/ButtonedEdit.h"
-#include "admin/controls/Colors.h"
-#include "admin/controls/ControlTag.h"
-#include "admin/controls/ParamsDialogTexts.h"
-#include "admin/controls/ScreenMetrics.h"
-#include "admin/controls/StaticText.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/Colors.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/ParamsDialogTexts.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 using namespace vrd::controls_texts;
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "admin/controls/PanelRecord.h"
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 class QLabel;
 class QPlainTextEdit;

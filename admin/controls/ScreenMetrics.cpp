@@ -1,10 +1,10 @@
-#include "admin/controls/ScreenMetrics.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdlib>
 
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 

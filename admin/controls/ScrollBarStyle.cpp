@@ -1,4 +1,4 @@
-#include "admin/controls/ScrollBarStyle.h"
+#include "veredav/admin/controls/ScrollBarStyle.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

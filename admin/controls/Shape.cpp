@@ -1,4 +1,4 @@
-#include "admin/controls/Shape.h"
+#include "veredav/admin/controls/Shape.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "admin/controls/StaticText.h"
+#include "veredav/admin/controls/StaticText.h"
 
 #include <QEvent>
 #include <QPainter>
 
-#include "admin/controls/ScreenMetrics.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
 
 namespace vrd {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "admin/controls/TextControlStyle.h"
+#include "veredav/admin/controls/TextControlStyle.h"
 
 namespace vrd {
 

@@ -1,11 +1,11 @@
-#include "admin/controls/TextControlStyle.h"
+#include "veredav/admin/controls/TextControlStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "admin/controls/ScreenMetrics.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "admin/controls/Colors.h"
-#include "admin/controls/EditButton.h"
+#include "veredav/admin/controls/Colors.h"
+#include "veredav/admin/controls/EditButton.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "admin/controls/ValueListEditor.h"
+#include "veredav/admin/controls/ValueListEditor.h"
 
 #include <QAction>
 #include <QMenu>
@@ -7,11 +7,11 @@
 #include <cmath>
 #include <utility>
 
-#include "admin/controls/KeyValueDataEntry.h"
-#include "admin/controls/ValueListEditorMessages.h"
-#include "admin/controls/ValueListSupport.h"
-#include "admin/model/ScreenScaling.h"
-#include "platform/Exceptions.h"
+#include "veredav/admin/controls/KeyValueDataEntry.h"
+#include "veredav/admin/controls/ValueListEditorMessages.h"
+#include "veredav/admin/controls/ValueListSupport.h"
+#include "veredav/admin/model/ScreenScaling.h"
+#include "veredav/platform/Exceptions.h"
 
 using namespace vrd::controls_texts;
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "admin/controls/Colors.h"
-#include "admin/controls/ValueListGrid.h"
-#include "admin/model/TagListKeyValues.h"
-#include "platform/Strings.h"
+#include "veredav/admin/controls/Colors.h"
+#include "veredav/admin/controls/ValueListGrid.h"
+#include "veredav/admin/model/TagListKeyValues.h"
+#include "veredav/platform/Strings.h"
 
 class QAction;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "admin/controls/ValueListGrid.h"
+#include "veredav/admin/controls/ValueListGrid.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

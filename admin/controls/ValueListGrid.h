@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "admin/controls/Colors.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/admin/controls/Colors.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 class QPainter;
 

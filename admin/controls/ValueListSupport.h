@@ -5,9 +5,9 @@
 #include <QString>
 #include <cstdint>
 
-#include "admin/controls/Colors.h"
-#include "admin/controls/ScreenMetrics.h"
-#include "platform/Strings.h"
+#include "veredav/admin/controls/Colors.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

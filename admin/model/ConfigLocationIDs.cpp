@@ -1,6 +1,6 @@
-#include "admin/model/ConfigLocationIDs.h"
+#include "veredav/admin/model/ConfigLocationIDs.h"
 
-#include "admin/model/ModelMessages.h"
+#include "veredav/admin/model/ModelMessages.h"
 
 using namespace vrd::model_texts;
 

@@ -2,9 +2,9 @@
 // Named folder and file-name locations: "configfolder" and "configfilename" settings register
 // their expanded values under their IDs, and dynamic configuration file nodes find their
 // files through them. IDs are compared ignoring case; lines keep the order they were added.
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

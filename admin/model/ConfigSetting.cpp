@@ -1,21 +1,21 @@
-#include "admin/model/ConfigSetting.h"
+#include "veredav/admin/model/ConfigSetting.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Source/map/KeyedDetail.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "Source/map/Orvanix.h"
-#include "Source/map/XPath.h"
-#include "admin/model/ConfigGroup.h"
-#include "admin/model/ConfigLocationIDs.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/ModelMessages.h"
-#include "admin/model/PanelNode.h"
-#include "admin/model/PanelText.h"
-#include "admin/model/Placeholders.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/KeyedDetail.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/admin/model/ConfigGroup.h"
+#include "veredav/admin/model/ConfigLocationIDs.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/admin/model/PanelNode.h"
+#include "veredav/admin/model/PanelText.h"
+#include "veredav/admin/model/Placeholders.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::model_texts;
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "admin/model/PanelSpecTypes.h"
-#include "admin/model/TagListKeyValues.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/admin/model/TagListKeyValues.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

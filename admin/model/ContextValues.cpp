@@ -1,8 +1,8 @@
-#include "admin/model/ContextValues.h"
+#include "veredav/admin/model/ContextValues.h"
 
 #include <cstring>
 
-#include "Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlDocument.h"
 
 namespace vrd {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "platform/StringList.h"
-#include "platform/Streams.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Streams.h"
 
 namespace vrd {
 

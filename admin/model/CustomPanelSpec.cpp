@@ -1,19 +1,19 @@
-#include "admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
 
-#include "Source/map/OrvaneErrors.h"
+#include "veredav/Source/map/OrvaneErrors.h"
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "Source/map/Orvanix.h"
-#include "admin/model/ConfigLocationIDs.h"
-#include "admin/model/ContextValues.h"
-#include "admin/model/ModelMessages.h"
-#include "admin/model/PanelNode.h"
-#include "admin/model/PanelText.h"
-#include "admin/model/ScreenScaling.h"
-#include "admin/model/SettingReading.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
-#include "regex/RegExMulti.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/admin/model/ConfigLocationIDs.h"
+#include "veredav/admin/model/ContextValues.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/admin/model/PanelNode.h"
+#include "veredav/admin/model/PanelText.h"
+#include "veredav/admin/model/ScreenScaling.h"
+#include "veredav/admin/model/SettingReading.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Format.h"
+#include "veredav/regex/RegExMulti.h"
 
 using namespace vrd::model_texts;
 

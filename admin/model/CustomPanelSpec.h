@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,14 +1,14 @@
-#include "admin/model/PanelMenu.h"
+#include "veredav/admin/model/PanelMenu.h"
 
 #include <utility>
 
-#include "Source/xml/WideXml.h"
-#include "admin/model/ConfigSetting.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/ModelMessages.h"
-#include "admin/model/PanelNode.h"
-#include "admin/model/PanelText.h"
-#include "admin/model/SettingReading.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/admin/model/PanelNode.h"
+#include "veredav/admin/model/PanelText.h"
+#include "veredav/admin/model/SettingReading.h"
 
 using namespace vrd::model_texts;
 

@@ -3,8 +3,8 @@
 // the four XML-element actions.
 #include <cstdint>
 
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,15 +1,15 @@
-#include "admin/model/PanelNode.h"
+#include "veredav/admin/model/PanelNode.h"
 
-#include "Source/map/OrvaneErrors.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/model/ConfigGroup.h"
-#include "admin/model/ConfigLocationIDs.h"
-#include "admin/model/ConfigSetting.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/ModelMessages.h"
-#include "admin/model/PanelText.h"
-#include "admin/model/Placeholders.h"
-#include "platform/Files.h"
+#include "veredav/Source/map/OrvaneErrors.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/model/ConfigGroup.h"
+#include "veredav/admin/model/ConfigLocationIDs.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/admin/model/PanelText.h"
+#include "veredav/admin/model/Placeholders.h"
+#include "veredav/platform/Files.h"
 
 using namespace vrd::model_texts;
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "admin/model/PanelMenu.h"
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/PanelMenu.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

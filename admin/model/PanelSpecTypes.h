@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Sets.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/platform/Sets.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,8 +1,8 @@
-#include "admin/model/PanelText.h"
+#include "veredav/admin/model/PanelText.h"
 
-#include "Source/map/XPath.h"
-#include "Source/xml/WideXml.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/platform/NumberText.h"
 
 namespace vrd {
 

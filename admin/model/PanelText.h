@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

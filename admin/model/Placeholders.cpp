@@ -1,10 +1,10 @@
-#include "admin/model/Placeholders.h"
+#include "veredav/admin/model/Placeholders.h"
 
 #include <functional>
 
-#include "Source/map/XPath.h"
-#include "Source/xml/WideXml.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/platform/NumberText.h"
 
 namespace vrd {
 

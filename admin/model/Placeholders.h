@@ -8,8 +8,8 @@
 // put in, so a value that holds a token (even its own) is taken as it stands.
 #include <functional>
 
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 #include <cmath>
 #include <utility>

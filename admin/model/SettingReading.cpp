@@ -1,16 +1,16 @@
-#include "admin/model/SettingReading.h"
+#include "veredav/admin/model/SettingReading.h"
 
 #include <limits>
 #include <utility>
 
-#include "Source/map/XPath.h"
-#include "Source/xml/WideXml.h"
-#include "admin/model/ConfigSetting.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/ModelMessages.h"
-#include "admin/model/PanelNode.h"
-#include "admin/model/PanelText.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/admin/model/PanelNode.h"
+#include "veredav/admin/model/PanelText.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::model_texts;
 

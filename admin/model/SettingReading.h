@@ -4,9 +4,9 @@
 // Problems are lines of the error text handed in; reading and resolving go on after them.
 #include <cstdint>
 
-#include "admin/model/PanelSpecTypes.h"
-#include "admin/model/TagListKeyValues.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/admin/model/TagListKeyValues.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -4,13 +4,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "Source/map/Orvanix.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/ModelMessages.h"
-#include "admin/model/PanelText.h"
-#include "platform/Files.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/admin/model/PanelText.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::model_texts;
 

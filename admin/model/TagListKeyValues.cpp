@@ -1,11 +1,11 @@
-#include "admin/model/TagListKeyValues.h"
+#include "veredav/admin/model/TagListKeyValues.h"
 
 #include <utility>
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/model/ModelMessages.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::model_texts;
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "../map/MapFixture.h"
-#include "admin/app/AlignPanel.h"
-#include "admin/app/MainWindow.h"
-#include "admin/app/MessageBox.h"
-#include "admin/app/ShellActions.h"
-#include "admin/app/QtText.h"
-#include "admin/app/accordion/Accordion.h"
-#include "admin/app/branches/BranchTrees.h"
-#include "admin/app/custom/CustomPanels.h"
-#include "admin/app/detail/DetailView.h"
-#include "admin/app/menus/MainMenus.h"
-#include "admin/app/setting/SettingPage.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/MainWindow.h"
+#include "veredav/admin/app/MessageBox.h"
+#include "veredav/admin/app/ShellActions.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/accordion/Accordion.h"
+#include "veredav/admin/app/branches/BranchTrees.h"
+#include "veredav/admin/app/custom/CustomPanels.h"
+#include "veredav/admin/app/detail/DetailView.h"
+#include "veredav/admin/app/menus/MainMenus.h"
+#include "veredav/admin/app/setting/SettingPage.h"
 
 namespace vrd {
 

@@ -6,7 +6,7 @@
 
 #include "../map/MapFixture.h"
 #include "TreeTestSupport.h"
-#include "admin/app/BranchTree.h"
+#include "veredav/admin/app/BranchTree.h"
 
 namespace vrd {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "UserInput.h"
-#include "admin/app/ControlEvents.h"
+#include "veredav/admin/app/ControlEvents.h"
 
 namespace vrd {
 namespace {

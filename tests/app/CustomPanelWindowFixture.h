@@ -14,8 +14,8 @@
 #include "AppTestSupport.h"
 #include "CustomPanelFixture.h"
 #include "UserInput.h"
-#include "admin/app/CustomPanelTree.h"
-#include "admin/controls/ParamsDialog.h"
+#include "veredav/admin/app/CustomPanelTree.h"
+#include "veredav/admin/controls/ParamsDialog.h"
 
 namespace vrd {
 

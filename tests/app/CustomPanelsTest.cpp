@@ -16,12 +16,12 @@
 #include <filesystem>
 
 #include "CustomPanelWindowFixture.h"
-#include "admin/app/CustomPanelTree.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/model/ConfigGroup.h"
-#include "admin/controls/ControlTag.h"
-#include "admin/controls/ParamsDialog.h"
-#include "admin/model/PanelNode.h"
+#include "veredav/admin/app/CustomPanelTree.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/model/ConfigGroup.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/ParamsDialog.h"
+#include "veredav/admin/model/PanelNode.h"
 
 namespace vrd {
 namespace {

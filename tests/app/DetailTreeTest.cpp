@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "../map/MapFixture.h"
-#include "Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "TreeTestSupport.h"
-#include "admin/app/detail/DetailTree.h"
+#include "veredav/admin/app/detail/DetailTree.h"
 
 namespace vrd {
 namespace {

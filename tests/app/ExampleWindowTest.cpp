@@ -11,12 +11,12 @@
 
 #include "CustomPanelWindowFixture.h"
 #include "TreeTestSupport.h"
-#include "admin/app/AboutBox.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/controls/ButtonedComboBox.h"
-#include "admin/controls/ButtonedEdit.h"
-#include "admin/controls/StaticText.h"
-#include "admin/controls/ValueListEditor.h"
+#include "veredav/admin/app/AboutBox.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/controls/ValueListEditor.h"
 
 namespace vrd {
 namespace {

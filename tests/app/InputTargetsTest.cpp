@@ -15,12 +15,12 @@
 #include "AppTestSupport.h"
 #include "TreesWindowFixture.h"
 #include "UserInput.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/controls/ButtonedComboBox.h"
-#include "admin/controls/ButtonedEdit.h"
-#include "admin/controls/EditButton.h"
-#include "admin/controls/StaticText.h"
-#include "admin/controls/TextControlStyle.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/EditButton.h"
+#include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/controls/TextControlStyle.h"
 
 namespace vrd {
 namespace {

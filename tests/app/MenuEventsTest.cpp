@@ -12,8 +12,8 @@
 #include "CustomPanelWindowFixture.h"
 #include "TreesWindowFixture.h"
 #include "UserInput.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/controls/StaticText.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/controls/StaticText.h"
 
 namespace vrd {
 namespace {

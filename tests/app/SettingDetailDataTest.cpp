@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "../model/PanelSpecFixture.h"
-#include "admin/app/setting/SettingDetailData.h"
-#include "admin/app/setting/SettingPageRules.h"
-#include "admin/model/TagListKeyValues.h"
+#include "veredav/admin/app/setting/SettingDetailData.h"
+#include "veredav/admin/app/setting/SettingPageRules.h"
+#include "veredav/admin/model/TagListKeyValues.h"
 
 namespace vrd {
 namespace {

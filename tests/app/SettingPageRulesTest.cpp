@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "admin/app/SettingPageMessages.h"
-#include "admin/app/setting/SettingPageRules.h"
-#include "admin/model/ConfigSetting.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/PanelNode.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/app/SettingPageMessages.h"
+#include "veredav/admin/app/setting/SettingPageRules.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/PanelNode.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 namespace {

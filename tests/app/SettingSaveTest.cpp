@@ -7,8 +7,8 @@
 #include <fcntl.h>
 
 #include "../model/PanelSpecFixture.h"
-#include "admin/app/SettingPageMessages.h"
-#include "admin/app/SettingSave.h"
+#include "veredav/admin/app/SettingPageMessages.h"
+#include "veredav/admin/app/SettingSave.h"
 
 using namespace vrd::app_texts;
 

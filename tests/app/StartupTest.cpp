@@ -10,10 +10,10 @@
 
 #include "AppTestSupport.h"
 #include "UserInput.h"
-#include "admin/app/AppMessages.h"
-#include "admin/app/Program.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/Program.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 using namespace vrd::app_texts;
 

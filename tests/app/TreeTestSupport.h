@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "admin/app/BranchTree.h"
-#include "admin/app/TreeActionItems.h"
-#include "admin/controls/PanelRecord.h"
-#include "Source/xml/WideXml.h"
+#include "veredav/admin/app/BranchTree.h"
+#include "veredav/admin/app/TreeActionItems.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/Source/xml/WideXml.h"
 
 namespace vrd {
 

@@ -5,9 +5,9 @@
 
 #include "AppTestSupport.h"
 #include "UserInput.h"
-#include "admin/app/AboutBox.h"
-#include "admin/app/ShellActions.h"
-#include "admin/app/VersionInfo.h"
+#include "veredav/admin/app/AboutBox.h"
+#include "veredav/admin/app/ShellActions.h"
+#include "veredav/admin/app/VersionInfo.h"
 
 namespace vrd {
 namespace {

@@ -12,13 +12,13 @@
 #include <fstream>
 
 #include "CustomPanelWindowFixture.h"
-#include "admin/app/SettingPageMessages.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/controls/ButtonedComboBox.h"
-#include "admin/controls/ButtonedEdit.h"
-#include "admin/controls/KeyValueDataEntry.h"
-#include "admin/controls/StaticText.h"
-#include "admin/controls/ValueListEditor.h"
+#include "veredav/admin/app/SettingPageMessages.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/KeyValueDataEntry.h"
+#include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/controls/ValueListEditor.h"
 
 using namespace vrd::app_texts;
 

@@ -10,9 +10,9 @@
 #include "CustomPanelWindowFixture.h"
 #include "TreesWindowFixture.h"
 #include "UserInput.h"
-#include "admin/app/SpeedButton.h"
-#include "admin/app/Splitter.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/app/Splitter.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 namespace {

@@ -1,11 +1,11 @@
-#include "admin/app/custom/XmlNodeEntry.h"
+#include "veredav/admin/app/custom/XmlNodeEntry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "CustomPanelFixture.h"
-#include "platform/NumberText.h"
+#include "veredav/platform/NumberText.h"
 
 namespace vrd {
 namespace {

@@ -1,8 +1,8 @@
-#include "admin/app/custom/XmlNodeQueries.h"
+#include "veredav/admin/app/custom/XmlNodeQueries.h"
 
 #include <gtest/gtest.h>
 
-#include "Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
 
 namespace vrd {
 namespace {

@@ -1,4 +1,4 @@
-#include "admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/model/ScreenScaling.h"
 #include "ControlTestSupport.h"
 
 namespace vrd {

@@ -1,4 +1,4 @@
-#include "admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "admin/controls/EditButton.h"
+#include "veredav/admin/controls/EditButton.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "admin/controls/ControlTag.h"
-#include "admin/controls/ScreenMetrics.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/admin/model/ScreenScaling.h"
 #include "ControlTestSupport.h"
 
 namespace vrd {

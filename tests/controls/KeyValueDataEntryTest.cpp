@@ -1,15 +1,15 @@
-#include "admin/controls/KeyValueDataEntry.h"
+#include "veredav/admin/controls/KeyValueDataEntry.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
 
 #include "ValueListFixture.h"
-#include "admin/controls/ButtonedComboBox.h"
-#include "admin/controls/ButtonedEdit.h"
-#include "admin/controls/ScreenMetrics.h"
-#include "admin/controls/StaticText.h"
-#include "admin/controls/ValueListEditorMessages.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
+#include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/controls/ValueListEditorMessages.h"
 
 using namespace vrd::controls_texts;
 

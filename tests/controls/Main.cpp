@@ -5,7 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "admin/controls/ScreenMetrics.h"
+#include "veredav/admin/controls/ScreenMetrics.h"
 
 namespace {
 // The offscreen platform's screen is 800 x 800 unless a configuration file says otherwise.

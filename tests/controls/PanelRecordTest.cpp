@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../platform/TempDir.h"
-#include "Source/xml/WideXml.h"
-#include "admin/controls/PanelRecord.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/admin/controls/PanelRecord.h"
 
 namespace vrd {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
-#include "admin/controls/ButtonedComboBox.h"
-#include "admin/controls/ButtonedEdit.h"
-#include "admin/controls/ControlTag.h"
-#include "admin/controls/ParamsDialog.h"
-#include "admin/controls/StaticText.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/ParamsDialog.h"
+#include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "admin/controls/ScrollBarStyle.h"
+#include "veredav/admin/controls/ScrollBarStyle.h"
 
 namespace vrd {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "admin/controls/ButtonedComboBox.h"
-#include "admin/controls/ButtonedEdit.h"
-#include "admin/controls/ButtonedMemo.h"
-#include "admin/controls/StaticText.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/ButtonedMemo.h"
+#include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/model/ScreenScaling.h"
 #include "ControlTestSupport.h"
 
 namespace vrd {

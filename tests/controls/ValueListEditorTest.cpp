@@ -1,4 +1,4 @@
-#include "admin/controls/ValueListEditor.h"
+#include "veredav/admin/controls/ValueListEditor.h"
 
 #include <QAction>
 #include <QImage>
@@ -6,9 +6,9 @@
 #include <QMenu>
 
 #include "ValueListFixture.h"
-#include "admin/controls/ButtonedEdit.h"
-#include "admin/controls/ValueListEditorMessages.h"
-#include "platform/Exceptions.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/ValueListEditorMessages.h"
+#include "veredav/platform/Exceptions.h"
 
 using namespace vrd::controls_texts;
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "admin/controls/KeyValueDataEntry.h"
-#include "admin/controls/ValueListEditor.h"
-#include "admin/model/TagListKeyValues.h"
+#include "veredav/admin/controls/KeyValueDataEntry.h"
+#include "veredav/admin/controls/ValueListEditor.h"
+#include "veredav/admin/model/TagListKeyValues.h"
 
 namespace vrd {
 

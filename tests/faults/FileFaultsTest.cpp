@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "../platform/TempDir.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "Source/xml/XmlDocument.h"
-#include "platform/Files.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/platform/Files.h"
 
 namespace vrd {
 namespace {

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "../platform/TempDir.h"
-#include "Source/map/EnvironmentVariable.h"
-#include "platform/Files.h"
-#include "platform/Streams.h"
+#include "veredav/Source/map/EnvironmentVariable.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Streams.h"
 
 namespace vrd {
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "MapFixture.h"
-#include "Source/map/OrvanixSetup.h"
+#include "veredav/Source/map/OrvanixSetup.h"
 
 namespace vrd {
 namespace {

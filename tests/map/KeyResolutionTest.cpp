@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MapFixture.h"
-#include "Source/map/Orvanix.h"
+#include "veredav/Source/map/Orvanix.h"
 
 namespace vrd {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "../platform/TempDir.h"
-#include "Source/map/Orvanix.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -1,4 +1,4 @@
-#include "Source/map/OrvaneErrors.h"
+#include "veredav/Source/map/OrvaneErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Source/map/OrvaneKey.h"
+#include "veredav/Source/map/OrvaneKey.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "MapFixture.h"
 #include "RaisedMessage.h"
-#include "Source/map/Orvanix.h"
+#include "veredav/Source/map/Orvanix.h"
 
 namespace vrd {
 namespace {

@@ -1,4 +1,4 @@
-#include "Source/map/OrvanixSetup.h"
+#include "veredav/Source/map/OrvanixSetup.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "MapFixture.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Files.h"
 
 namespace vrd {
 namespace {

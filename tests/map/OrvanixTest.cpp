@@ -1,4 +1,4 @@
-#include "Source/map/Orvanix.h"
+#include "veredav/Source/map/Orvanix.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include "MapFixture.h"
 #include "RaisedMessage.h"
-#include "Source/map/OrvaneKey.h"
+#include "veredav/Source/map/OrvaneKey.h"
 
 namespace vrd {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "Source/map/OrvaneErrors.h"
+#include "veredav/Source/map/OrvaneErrors.h"
 
 namespace vrd {
 

@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "../platform/TempDir.h"
-#include "Source/map/FileRoutines.h"
-#include "Source/map/FileTemplate.h"
-#include "Source/map/PropertyInfo.h"
-#include "Source/map/TypedValue.h"
-#include "platform/Files.h"
+#include "veredav/Source/map/FileRoutines.h"
+#include "veredav/Source/map/FileTemplate.h"
+#include "veredav/Source/map/PropertyInfo.h"
+#include "veredav/Source/map/TypedValue.h"
+#include "veredav/platform/Files.h"
 
 namespace vrd {
 namespace {

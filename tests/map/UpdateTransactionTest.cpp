@@ -19,8 +19,8 @@
 #include "../platform/TempDir.h"
 #include "../platform/Unprivileged.h"
 #include "RaisedMessage.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/platform/NumberText.h"
 
 namespace vrd {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/platform/NumberText.h"
 
 namespace vrd {
 namespace {

@@ -1,10 +1,10 @@
-#include "Source/map/XPath.h"
+#include "veredav/Source/map/XPath.h"
 
 #include <gtest/gtest.h>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlNode.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/platform/NumberText.h"
 
 namespace vrd {
 namespace {

@@ -1,9 +1,9 @@
-#include "Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
 
 #include <gtest/gtest.h>
 
 #include "RaisedMessage.h"
-#include "Source/map/XPath.h"
+#include "veredav/Source/map/XPath.h"
 
 namespace vrd {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelSpecFixture.h"
-#include "admin/model/ConfigLocationIDs.h"
+#include "veredav/admin/model/ConfigLocationIDs.h"
 
 namespace vrd {
 namespace {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "PanelSpecFixture.h"
-#include "admin/model/ConfigLocationIDs.h"
-#include "admin/model/SettingReading.h"
-#include "platform/Exceptions.h"
+#include "veredav/admin/model/ConfigLocationIDs.h"
+#include "veredav/admin/model/SettingReading.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 namespace {

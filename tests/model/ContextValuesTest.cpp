@@ -1,4 +1,4 @@
-#include "admin/model/ContextValues.h"
+#include "veredav/admin/model/ContextValues.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Source/xml/WideXml.h"
-#include "platform/Strings.h"
-#include "regex/RegExMulti.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/RegExMulti.h"
 
 namespace vrd {
 namespace {

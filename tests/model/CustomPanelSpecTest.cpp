@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelSpecFixture.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 namespace {

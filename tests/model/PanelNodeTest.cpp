@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "PanelSpecFixture.h"
-#include "admin/model/ConfigLocationIDs.h"
+#include "veredav/admin/model/ConfigLocationIDs.h"
 
 namespace vrd {
 namespace {

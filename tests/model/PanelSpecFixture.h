@@ -7,11 +7,11 @@
 #include <string>
 
 #include "../map/MapFixture.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/model/ConfigGroup.h"
-#include "admin/model/ConfigSetting.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/PanelNode.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/model/ConfigGroup.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/PanelNode.h"
 
 namespace vrd {
 

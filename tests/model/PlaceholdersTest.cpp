@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Source/xml/WideXml.h"
-#include "admin/model/Placeholders.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/admin/model/Placeholders.h"
 
 namespace vrd {
 namespace {

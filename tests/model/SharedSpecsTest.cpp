@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelSpecFixture.h"
-#include "Source/map/XPath.h"
+#include "veredav/Source/map/XPath.h"
 
 namespace vrd {
 namespace {

@@ -1,4 +1,4 @@
-#include "admin/model/TagListKeyValues.h"
+#include "veredav/admin/model/TagListKeyValues.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <typeinfo>
 
 #include "../platform/TempDir.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/model/ModelMessages.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/platform/Exceptions.h"
 
 using namespace vrd::model_texts;
 

@@ -1,8 +1,8 @@
-#include "platform/CodePages.h"
+#include "veredav/platform/CodePages.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 namespace {

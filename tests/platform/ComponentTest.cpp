@@ -1,4 +1,4 @@
-#include "platform/Component.h"
+#include "veredav/platform/Component.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 namespace {

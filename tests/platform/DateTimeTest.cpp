@@ -1,4 +1,4 @@
-#include "platform/DateTime.h"
+#include "veredav/platform/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 

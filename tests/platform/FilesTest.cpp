@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "veredav/platform/Files.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -19,8 +19,8 @@
 
 #include "TempDir.h"
 #include "Unprivileged.h"
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Streams.h"
 
 namespace vrd {
 namespace {

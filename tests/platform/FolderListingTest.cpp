@@ -1,4 +1,4 @@
-#include "platform/FolderListing.h"
+#include "veredav/platform/FolderListing.h"
 
 #include <gtest/gtest.h>
 

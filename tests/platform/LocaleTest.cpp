@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/NumberText.h"
 
 extern char** environ;
 

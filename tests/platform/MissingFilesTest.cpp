@@ -1,4 +1,4 @@
-#include "platform/MissingFiles.h"
+#include "veredav/platform/MissingFiles.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

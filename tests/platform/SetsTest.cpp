@@ -1,4 +1,4 @@
-#include "platform/Sets.h"
+#include "veredav/platform/Sets.h"
 
 #include <gtest/gtest.h>
 

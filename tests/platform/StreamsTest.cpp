@@ -1,4 +1,4 @@
-#include "platform/Streams.h"
+#include "veredav/platform/Streams.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "TempDir.h"
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/StringList.h"
+#include "veredav/platform/StringList.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/Variant.h"
+#include "veredav/platform/Variant.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 namespace {

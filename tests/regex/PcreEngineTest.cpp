@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "regex/PcreEngine.h"
+#include "veredav/regex/PcreEngine.h"
 
 namespace vrd {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
-#include "regex/PcreUtf16.h"
-#include "regex/RegExError.h"
-#include "regex/RegExMessages.h"
-#include "regex/RegExOptions.h"
-#include "regex/RegExTarget.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/regex/PcreUtf16.h"
+#include "veredav/regex/RegExError.h"
+#include "veredav/regex/RegExMessages.h"
+#include "veredav/regex/RegExOptions.h"
+#include "veredav/regex/RegExTarget.h"
 
 namespace vrd {
 namespace {

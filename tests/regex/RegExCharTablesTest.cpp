@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/CodePages.h"
-#include "regex/PcreEngine.h"
-#include "regex/RegExCharTables.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/regex/PcreEngine.h"
+#include "veredav/regex/RegExCharTables.h"
 
 namespace vrd {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "RegExErrorCatch.h"
-#include "regex/RegExMulti.h"
-#include "regex/RegExSingle.h"
+#include "veredav/regex/RegExMulti.h"
+#include "veredav/regex/RegExSingle.h"
 
 namespace vrd {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "RegExErrorCatch.h"
-#include "regex/RegExCustomDfa.h"
+#include "veredav/regex/RegExCustomDfa.h"
 
 namespace vrd {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/CodePages.h"
-#include "platform/Exceptions.h"
-#include "regex/RegExBuffers.h"
-#include "regex/RegExEncoding.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/regex/RegExBuffers.h"
+#include "veredav/regex/RegExEncoding.h"
 
 namespace vrd {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "regex/RegExError.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RegExTestComponent.h"
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "RegExErrorCatch.h"
-#include "regex/RegExError.h"
-#include "regex/RegExMessages.h"
+#include "veredav/regex/RegExError.h"
+#include "veredav/regex/RegExMessages.h"
 
 namespace vrd {
 namespace {

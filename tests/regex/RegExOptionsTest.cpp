@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "regex/RegExError.h"
-#include "regex/RegExOptions.h"
+#include "veredav/regex/RegExError.h"
+#include "veredav/regex/RegExOptions.h"
 
 namespace vrd {
 namespace {

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "RegExTestComponent.h"
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 namespace vrd {
 namespace {

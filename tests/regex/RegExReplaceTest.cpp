@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "RegExErrorCatch.h"
-#include "platform/Exceptions.h"
-#include "regex/RegExMulti.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/regex/RegExMulti.h"
 
 namespace vrd {
 namespace {

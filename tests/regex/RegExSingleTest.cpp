@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "RegExErrorCatch.h"
-#include "platform/NumberText.h"
-#include "regex/RegExSingle.h"
+#include "veredav/platform/NumberText.h"
+#include "veredav/regex/RegExSingle.h"
 
 namespace vrd {
 namespace {

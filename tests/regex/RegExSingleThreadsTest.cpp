@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/NumberText.h"
-#include "regex/RegExCustomDfa.h"
-#include "regex/RegExError.h"
+#include "veredav/platform/NumberText.h"
+#include "veredav/regex/RegExCustomDfa.h"
+#include "veredav/regex/RegExError.h"
 
 namespace vrd {
 namespace {

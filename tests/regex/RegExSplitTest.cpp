@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "RegExErrorCatch.h"
-#include "regex/RegExMulti.h"
+#include "veredav/regex/RegExMulti.h"
 
 namespace vrd {
 namespace {

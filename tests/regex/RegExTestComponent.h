@@ -3,7 +3,7 @@
 #include <string>
 
 #include "RegExErrorCatch.h"
-#include "regex/RegExBase.h"
+#include "veredav/regex/RegExBase.h"
 
 namespace vrd {
 

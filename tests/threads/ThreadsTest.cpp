@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "Source/map/KeyedDetail.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "Source/map/Orvanix.h"
-#include "Source/map/OrvanixSetup.h"
-#include "platform/Strings.h"
-#include "regex/RegExSingle.h"
+#include "veredav/Source/map/KeyedDetail.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/map/OrvanixSetup.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/RegExSingle.h"
 
 namespace vrd {
 namespace {

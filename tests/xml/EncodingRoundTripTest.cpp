@@ -11,12 +11,12 @@
 
 #include "../platform/TempDir.h"
 #include "FileBytes.h"
-#include "Source/xml/CodecStreams.h"
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlText.h"
-#include "platform/CodePages.h"
-#include "platform/Streams.h"
-#include "platform/Strings.h"
+#include "veredav/Source/xml/CodecStreams.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Streams.h"
+#include "veredav/platform/Strings.h"
 
 using namespace vrd;
 

@@ -14,12 +14,12 @@
 
 #include "../platform/TempDir.h"
 #include "FileBytes.h"
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlText.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlText.h"
 #include "XmlTreeDump.h"
-#include "platform/CodePages.h"
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Streams.h"
 
 using namespace vrd;
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "../platform/TempDir.h"
-#include "Source/xml/WideXml.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Streams.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Streams.h"
 
 using namespace vrd;
 

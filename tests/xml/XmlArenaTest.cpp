@@ -1,4 +1,4 @@
-#include "Source/xml/XmlArena.h"
+#include "veredav/Source/xml/XmlArena.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "Source/xml/WideXml.h"
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlText.h"
+#include "veredav/Source/xml/WideXml.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlText.h"
 #include "XmlTreeDump.h"
 
 namespace vrd {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "../platform/TempDir.h"
-#include "Source/xml/CodecStreams.h"
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlText.h"
+#include "veredav/Source/xml/CodecStreams.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlText.h"
 #include "XmlTreeDump.h"
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 using namespace vrd;
 

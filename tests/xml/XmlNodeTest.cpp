@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlNode.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/platform/Exceptions.h"
 
 using namespace vrd;
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "Source/xml/CodecStreams.h"
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlMessages.h"
-#include "Source/xml/XmlParser.h"
-#include "Source/xml/XmlText.h"
+#include "veredav/Source/xml/CodecStreams.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/Source/xml/XmlParser.h"
+#include "veredav/Source/xml/XmlText.h"
 #include "XmlTreeDump.h"
-#include "platform/Exceptions.h"
+#include "veredav/platform/Exceptions.h"
 
 using namespace vrd;
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/CodePages.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "Source/xml/OV_UTF8StringUtils.h"
-#include "Source/xml/XmlText.h"
+#include "veredav/platform/CodePages.h"
+#include "veredav/platform/DateTime.h"
+#include "veredav/platform/Exceptions.h"
+#include "veredav/Source/xml/OV_UTF8StringUtils.h"
+#include "veredav/Source/xml/XmlText.h"
 
 using namespace vrd;
 

@@ -4,8 +4,8 @@
 // S stylesheet, T DOCTYPE, EL/AL/EN/NO its declarations, ! and ? specials, # character data.
 #include <string>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlNode.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlNode.h"
 
 namespace vrd {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlNode.h"
-#include "Source/xml/XmlText.h"
-#include "Source/xml/XmlValues.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/Source/xml/XmlValues.h"
+#include "veredav/platform/DateTime.h"
+#include "veredav/platform/Exceptions.h"
 
 using namespace vrd;
 using enum TXmlCompareOption;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Source/xml/XmlCharacters.h"
-#include "Source/xml/XmlDocument.h"
-#include "Source/xml/XmlNode.h"
-#include "Source/xml/XmlText.h"
-#include "platform/Exceptions.h"
+#include "veredav/Source/xml/XmlCharacters.h"
+#include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlNode.h"
+#include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/Exceptions.h"
 
 using namespace vrd;
 

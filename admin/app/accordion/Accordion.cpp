@@ -1,7 +1,7 @@
 // The accordion of left-hand panels: opening, closing and hiding panels, dragging a title
 // bar's resize strip, spreading a change of the window's height, the splitter latch and the
 // window's font size; the side's controls and the panels' title-bar events.
-#include "admin/app/accordion/Accordion.h"
+#include "veredav/admin/app/accordion/Accordion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <tuple>
 
-#include "admin/app/AlignPanel.h"
-#include "admin/app/ControlEvents.h"
-#include "admin/app/Guard.h"
-#include "admin/app/Pictures.h"
-#include "admin/app/Splitter.h"
-#include "admin/app/TreeViews.h"
-#include "admin/controls/ControlTag.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/ControlEvents.h"
+#include "veredav/admin/app/Guard.h"
+#include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/Splitter.h"
+#include "veredav/admin/app/TreeViews.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "admin/app/PanelParts.h"
-#include "admin/app/WindowShared.h"
-#include "admin/controls/PanelRecord.h"
+#include "veredav/admin/app/PanelParts.h"
+#include "veredav/admin/app/WindowShared.h"
+#include "veredav/admin/controls/PanelRecord.h"
 
 class QAction;
 class QLabel;

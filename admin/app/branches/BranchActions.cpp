@@ -8,16 +8,16 @@
 
 #include <cerrno>
 
-#include "Source/map/FileRoutines.h"
-#include "Source/map/OrvanixSetup.h"
-#include "admin/app/BranchTree.h"
-#include "admin/app/branches/BranchTrees.h"
-#include "admin/app/ShellActions.h"
-#include "admin/app/TreePrompts.h"
-#include "admin/app/TreeTexts.h"
-#include "admin/controls/ParamsDialog.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/FileRoutines.h"
+#include "veredav/Source/map/OrvanixSetup.h"
+#include "veredav/admin/app/BranchTree.h"
+#include "veredav/admin/app/branches/BranchTrees.h"
+#include "veredav/admin/app/ShellActions.h"
+#include "veredav/admin/app/TreePrompts.h"
+#include "veredav/admin/app/TreeTexts.h"
+#include "veredav/admin/controls/ParamsDialog.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::app_texts;
 

@@ -1,19 +1,19 @@
 // The branch and local-keybox trees: filling them from the file system, the paths of a node,
 // and what a selection offers.
-#include "admin/app/branches/BranchTrees.h"
+#include "veredav/admin/app/branches/BranchTrees.h"
 
 #include <QTreeWidget>
 
-#include "Source/map/OrvanixSetup.h"
-#include "admin/app/BranchTree.h"
-#include "admin/app/ControlEvents.h"
-#include "admin/app/Guard.h"
-#include "admin/app/QtText.h"
-#include "admin/app/TreeTexts.h"
-#include "admin/app/TreeViews.h"
-#include "admin/controls/ControlTag.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/OrvanixSetup.h"
+#include "veredav/admin/app/BranchTree.h"
+#include "veredav/admin/app/ControlEvents.h"
+#include "veredav/admin/app/Guard.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/TreeTexts.h"
+#include "veredav/admin/app/TreeViews.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/platform/Files.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::app_texts;
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "admin/app/TreeActionItems.h"
-#include "admin/app/WindowShared.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/TreeActionItems.h"
+#include "veredav/admin/app/WindowShared.h"
+#include "veredav/platform/Strings.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

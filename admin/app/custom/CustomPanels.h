@@ -11,10 +11,10 @@
 #include <functional>
 #include <vector>
 
-#include "admin/app/PanelParts.h"
-#include "admin/controls/PanelRecord.h"
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/PanelParts.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/Strings.h"
 
 class QAction;
 class QTreeWidget;

@@ -2,16 +2,16 @@
 // selection of a node by its caption path.
 #include <QTreeWidget>
 
-#include "admin/app/custom/CustomPanelMessages.h"
-#include "admin/app/CustomPanelTree.h"
-#include "admin/app/WindowShared.h"
-#include "admin/app/custom/CustomPanels.h"
-#include "admin/app/TreePrompts.h"
-#include "admin/app/MessageBox.h"
-#include "admin/app/QtText.h"
-#include "admin/app/custom/XmlNodeEntry.h"
-#include "admin/controls/ParamsDialog.h"
-#include "admin/model/PanelNode.h"
+#include "veredav/admin/app/custom/CustomPanelMessages.h"
+#include "veredav/admin/app/CustomPanelTree.h"
+#include "veredav/admin/app/WindowShared.h"
+#include "veredav/admin/app/custom/CustomPanels.h"
+#include "veredav/admin/app/TreePrompts.h"
+#include "veredav/admin/app/MessageBox.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/custom/XmlNodeEntry.h"
+#include "veredav/admin/controls/ParamsDialog.h"
+#include "veredav/admin/model/PanelNode.h"
 
 using namespace vrd::app_texts;
 

@@ -1,17 +1,17 @@
-#include "admin/app/custom/XmlNodeEntry.h"
+#include "veredav/admin/app/custom/XmlNodeEntry.h"
 
 #include <functional>
 
-#include "Source/map/OrvaneErrors.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/app/custom/CustomPanelMessages.h"
-#include "admin/app/CustomPanelTree.h"
-#include "admin/app/SettingSave.h"
-#include "admin/app/custom/XmlNodeQueries.h"
-#include "admin/model/ConfigSetting.h"
-#include "admin/model/PanelNode.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/OrvaneErrors.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/app/custom/CustomPanelMessages.h"
+#include "veredav/admin/app/CustomPanelTree.h"
+#include "veredav/admin/app/SettingSave.h"
+#include "veredav/admin/app/custom/XmlNodeQueries.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/PanelNode.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::app_texts;
 

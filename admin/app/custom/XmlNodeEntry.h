@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "admin/model/PanelMenu.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/PanelMenu.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

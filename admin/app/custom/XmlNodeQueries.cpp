@@ -1,11 +1,11 @@
-#include "admin/app/custom/XmlNodeQueries.h"
+#include "veredav/admin/app/custom/XmlNodeQueries.h"
 
 #include <vector>
 
-#include "Source/map/MapMessages.h"
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/app/custom/CustomPanelMessages.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/MapMessages.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/app/custom/CustomPanelMessages.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::app_texts;
 

@@ -2,8 +2,8 @@
 // Lookups in configuration documents that the XML-node actions of custom panels make: child
 // chains, a node's description in the document's XsdSummary, XPaths checked against that
 // summary, and the query XPath that finds an element by its identifying attribute.
-#include "Source/map/XPath.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -4,18 +4,18 @@
 // the file afterwards.
 #include <QTreeWidget>
 
-#include "Source/map/OrvanixSetup.h"
-#include "Source/map/XPath.h"
-#include "admin/app/BranchTree.h"
-#include "admin/app/detail/DetailTree.h"
-#include "admin/app/detail/DetailView.h"
-#include "admin/app/ShellActions.h"
-#include "admin/app/SettingSave.h"
-#include "admin/app/TreeTexts.h"
-#include "admin/app/WindowShared.h"
-#include "admin/controls/PanelRecord.h"
-#include "admin/model/ModelMessages.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/OrvanixSetup.h"
+#include "veredav/Source/map/XPath.h"
+#include "veredav/admin/app/BranchTree.h"
+#include "veredav/admin/app/detail/DetailTree.h"
+#include "veredav/admin/app/detail/DetailView.h"
+#include "veredav/admin/app/ShellActions.h"
+#include "veredav/admin/app/SettingSave.h"
+#include "veredav/admin/app/TreeTexts.h"
+#include "veredav/admin/app/WindowShared.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::app_texts;
 

@@ -1,15 +1,15 @@
-#include "admin/app/detail/DetailTree.h"
+#include "veredav/admin/app/detail/DetailTree.h"
 
 #include <QIcon>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVariant>
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/app/TreeTexts.h"
-#include "admin/app/TreeViews.h"
-#include "admin/controls/PanelRecord.h"
-#include "platform/Format.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/app/TreeTexts.h"
+#include "veredav/admin/app/TreeViews.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::app_texts;
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Source/map/KeyedDetail.h"
-#include "admin/app/detail/NodeSpecs.h"
-#include "admin/app/TreeActionItems.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/KeyedDetail.h"
+#include "veredav/admin/app/detail/NodeSpecs.h"
+#include "veredav/admin/app/TreeActionItems.h"
+#include "veredav/platform/Strings.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -1,6 +1,6 @@
 // The detail view of the node selected in a built-in tree: a global-settings, context or
 // keybox file shown as a tree of its elements, and what selecting one of them offers.
-#include "admin/app/detail/DetailView.h"
+#include "veredav/admin/app/detail/DetailView.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -12,18 +12,18 @@
 #include <string>
 #include <string_view>
 
-#include "Source/map/Orvanix.h"
-#include "Source/map/OrvanixSetup.h"
-#include "admin/app/AlignPanel.h"
-#include "admin/app/BranchTree.h"
-#include "admin/app/detail/DetailTree.h"
-#include "admin/app/Guard.h"
-#include "admin/app/TreeTexts.h"
-#include "admin/app/TreeViews.h"
-#include "admin/app/WindowShared.h"
-#include "admin/controls/PanelRecord.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/map/OrvanixSetup.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/BranchTree.h"
+#include "veredav/admin/app/detail/DetailTree.h"
+#include "veredav/admin/app/Guard.h"
+#include "veredav/admin/app/TreeTexts.h"
+#include "veredav/admin/app/TreeViews.h"
+#include "veredav/admin/app/WindowShared.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/platform/Format.h"
+#include "veredav/platform/NumberText.h"
 
 using namespace vrd::app_texts;
 

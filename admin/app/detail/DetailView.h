@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "admin/app/detail/NodeSpecs.h"
-#include "admin/app/TreeActionItems.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/detail/NodeSpecs.h"
+#include "veredav/admin/app/TreeActionItems.h"
+#include "veredav/platform/Strings.h"
 
 class QPoint;
 class QTreeWidget;

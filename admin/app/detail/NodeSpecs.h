@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Strings.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

@@ -5,14 +5,14 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
-#include "admin/app/AboutBox.h"
-#include "admin/app/AppMessages.h"
-#include "admin/app/Guard.h"
-#include "admin/app/menus/MainMenus.h"
-#include "admin/app/MessageBox.h"
-#include "admin/app/QtText.h"
-#include "admin/app/WindowShared.h"
-#include "admin/controls/ControlTag.h"
+#include "veredav/admin/app/AboutBox.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/Guard.h"
+#include "veredav/admin/app/menus/MainMenus.h"
+#include "veredav/admin/app/MessageBox.h"
+#include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/WindowShared.h"
+#include "veredav/admin/controls/ControlTag.h"
 
 using namespace vrd::app_texts;
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "admin/controls/PanelRecord.h"
-#include "platform/Strings.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/platform/Strings.h"
 
 class QAction;
 class QMainWindow;

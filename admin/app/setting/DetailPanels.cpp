@@ -8,11 +8,11 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
-#include "admin/app/AlignPanel.h"
-#include "admin/app/setting/SettingPage.h"
-#include "admin/controls/ControlTag.h"
-#include "admin/controls/ValueListEditor.h"
-#include "admin/model/ScreenScaling.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/setting/SettingPage.h"
+#include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/ValueListEditor.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 

@@ -1,14 +1,14 @@
-#include "admin/app/setting/SettingDetailData.h"
+#include "veredav/admin/app/setting/SettingDetailData.h"
 
-#include "Source/map/OrvaneXmlDoc.h"
-#include "admin/app/AppMessages.h"
-#include "admin/app/SettingPageMessages.h"
-#include "admin/app/setting/SettingPageRules.h"
-#include "admin/model/ConfigGroup.h"
-#include "admin/model/ConfigSetting.h"
-#include "admin/model/ModelMessages.h"
-#include "admin/model/TagListKeyValues.h"
-#include "platform/StringList.h"
+#include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/SettingPageMessages.h"
+#include "veredav/admin/app/setting/SettingPageRules.h"
+#include "veredav/admin/model/ConfigGroup.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/admin/model/TagListKeyValues.h"
+#include "veredav/platform/StringList.h"
 
 using namespace vrd::app_texts;
 

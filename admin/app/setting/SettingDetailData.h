@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/Strings.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

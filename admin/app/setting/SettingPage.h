@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "admin/app/PanelParts.h"
-#include "admin/app/SettingPageTypes.h"
-#include "admin/app/WindowShared.h"
-#include "admin/controls/ButtonedComboBox.h"
-#include "admin/controls/PanelRecord.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/PanelParts.h"
+#include "veredav/admin/app/SettingPageTypes.h"
+#include "veredav/admin/app/WindowShared.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 class QAction;
 class QComboBox;

@@ -1,15 +1,15 @@
-#include "admin/app/setting/SettingPageRules.h"
+#include "veredav/admin/app/setting/SettingPageRules.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "admin/app/SettingPageMessages.h"
-#include "admin/model/ConfigSetting.h"
-#include "admin/model/CustomPanelSpec.h"
-#include "admin/model/ModelMessages.h"
-#include "admin/model/PanelNode.h"
-#include "admin/model/ScreenScaling.h"
-#include "platform/Format.h"
+#include "veredav/admin/app/SettingPageMessages.h"
+#include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/CustomPanelSpec.h"
+#include "veredav/admin/model/ModelMessages.h"
+#include "veredav/admin/model/PanelNode.h"
+#include "veredav/admin/model/ScreenScaling.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::app_texts;
 

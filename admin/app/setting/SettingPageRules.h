@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "admin/app/SettingPageTypes.h"
-#include "admin/model/PanelSpecTypes.h"
-#include "platform/StringList.h"
-#include "platform/Strings.h"
+#include "veredav/admin/app/SettingPageTypes.h"
+#include "veredav/admin/model/PanelSpecTypes.h"
+#include "veredav/platform/StringList.h"
+#include "veredav/platform/Strings.h"
 
 namespace vrd {
 

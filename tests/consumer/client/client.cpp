@@ -1,9 +1,9 @@
 // Finds the ledger's settings file and the report printer of branch Finance/ by key.
 #include <iostream>
 
-#include "Source/map/Orvanix.h"
-#include "platform/Strings.h"
-#include "regex/RegExSingle.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/platform/Strings.h"
+#include "veredav/regex/RegExSingle.h"
 
 int main() {
   using namespace vrd;

@@ -4,10 +4,10 @@
 // document. What it prints is checked by build-client-against-install.
 #include <iostream>
 
-#include "Source/map/OrvaneKey.h"
-#include "Source/map/Orvanix.h"
-#include "Source/map/OrvanixSetup.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/OrvaneKey.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/map/OrvanixSetup.h"
+#include "veredav/platform/Strings.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // What each module's own map reads from the local keybox beside that module.
 #include <string>
 
-#include "Source/map/Orvanix.h"
-#include "platform/Strings.h"
+#include "veredav/Source/map/Orvanix.h"
+#include "veredav/platform/Strings.h"
 
 // The value of Consumer/Module in the local keybox the map found.
 inline std::string ModuleValue(vrd::TOrvanix& AMap) {
