@@ -2,6 +2,8 @@
 // parts.
 #include "veredav/admin/app/MainWindow.h"
 
+#include <cmath>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -117,11 +119,15 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
     winId();
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     const QRect room = screen->availableGeometry();
-    resize(std::min(width(), room.width() - frame.left() - frame.right()),
-           std::min(height(), room.height() - frame.top() - frame.bottom()));
-    QRect place(QPoint(), size().grownBy(frame));
-    place.moveCenter(room.center());
-    move(std::max(place.left(), room.left()), std::max(place.top(), room.top()));
+    // At a fractional scale the screen's size in device-independent pixels is rounded, up as
+    // often as down: one pixel less keeps the window inside the screen's real pixels.
+    const qreal ratio = screen->devicePixelRatio();
+    const int rounding = std::floor(ratio) == ratio ? 0 : 1;
+    resize(std::min(width(), room.width() - frame.left() - frame.right() - rounding),
+           std::min(height(), room.height() - frame.top() - frame.bottom() - rounding));
+    const QSize whole = size().grownBy(frame);
+    move(room.left() + std::max(0, room.width() - rounding - whole.width()) / 2,
+         room.top() + std::max(0, room.height() - rounding - whole.height()) / 2);
   }
   RealignClient();
 

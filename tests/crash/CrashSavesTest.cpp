@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/ReadThroughLibrary.h"
 #include "../platform/TempDir.h"
 #include "../platform/Unprivileged.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
@@ -54,17 +55,6 @@ int Leftovers(const std::string& Dir) {
   for (const auto& e : std::filesystem::directory_iterator(Dir))
     n += e.path().filename() != "R.xml" && e.path().filename() != "R-link.xml";
   return n;
-}
-
-// The content a reader of the library finds under Path.
-std::string ReadThroughLibrary(const std::string& Path) {
-  const int fd = OpenForReading(Path);
-  std::string s;
-  if (fd < 0) return s;
-  char buf[65536];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, size_t(n));
-  ::close(fd);
-  return s;
 }
 
 bool Loads(const std::string& Path) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/ReadThroughLibrary.h"
 #include "../platform/TempDir.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "veredav/Source/xml/XmlDocument.h"
@@ -65,17 +66,6 @@ std::string Elements(int N) {
   std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>";
   for (int i = 0; i < N; ++i) s += "<A v=\"" + std::to_string(i) + "\"/>";
   return s + "</R>\n";
-}
-
-// The content a reader of the library finds under Path.
-std::string ReadThroughLibrary(const std::string& Path) {
-  const int fd = OpenForReading(Path);
-  std::string s;
-  if (fd < 0) return s;
-  char buf[65536];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, size_t(n));
-  ::close(fd);
-  return s;
 }
 
 std::vector<std::string> Leftovers(const std::string& Dir) {
