@@ -499,14 +499,15 @@ TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
     input::Hover(Window->DetailView().tviewDetail);
     EXPECT_FALSE(title->font().underline());
   }
+}
 
 TEST_F(TreesWindowTest, AKeyboxTooLargeToShowIsRefusedWithItsFileActions) {
   MakeWindow();
-  // The Warehouse keybox gives 12 lines: a budget of 11 refuses it, one of 12 shows it.
-  Window->DetailView().SetLineBudget(11);
+  // The Warehouse keybox gives 24 lines: a budget of 23 refuses it, one of 24 shows it.
+  Window->DetailView().SetLineBudget(23);
   Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   EXPECT_EQ(Detail(),
-            "Error: This keybox has 12 lines, more than the 11 that the memory of this machine can show. "
+            "Error: This keybox has 24 lines, more than the 23 that the memory of this machine can show. "
             "Edit or view the file instead. [- -1]\n");
   QTreeWidget* detail = Window->DetailView().tviewDetail;
   input::ClickNode(NodeAt(detail, {}), Qt::RightButton);
@@ -518,7 +519,7 @@ TEST_F(TreesWindowTest, AKeyboxTooLargeToShowIsRefusedWithItsFileActions) {
   Click("Edit OVKeybox.xml");
   EXPECT_EQ(Shell, (V{"open " + Root() + "Warehouse/OVKeybox.xml", "edit " + Root() + "Warehouse/OVKeybox.xml"}));
 
-  Window->DetailView().SetLineBudget(12);
+  Window->DetailView().SetLineBudget(24);
   Select(Window->BranchTrees().tviewOVBranch, {"Warehouse"});
   Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   EXPECT_EQ(Detail().substr(0, 36), "OVKeybox [103 1]\n  KeyGroups [106 9]");
