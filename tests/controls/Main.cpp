@@ -9,13 +9,16 @@
 
 namespace {
 // The offscreen platform's screen is 800 x 800 unless a configuration file says otherwise.
+// One file a process: tests run side by side, and the platform reads it as it starts.
+const QString kOffscreenConfig =
+    QDir::temp().filePath(QStringLiteral("veredav-tests-offscreen-%1.json").arg(QCoreApplication::applicationPid()));
+
 QByteArray OffscreenPlatform() {
-  const QString config = QDir::temp().filePath(QStringLiteral("veredav-tests-offscreen.json"));
-  QFile file(config);
+  QFile file(kOffscreenConfig);
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     file.write(R"({"windowFrameMargins": true, "screens": [{"name": "Screen0", "x": 0, "y": 0,)"
                R"( "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  return file.error() == QFileDevice::NoError ? "offscreen:configfile=" + config.toLocal8Bit() : "offscreen";
+  return file.error() == QFileDevice::NoError ? "offscreen:configfile=" + kOffscreenConfig.toLocal8Bit() : "offscreen";
 }
 }  // namespace
 
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", OffscreenPlatform());
   QApplication app(argc, argv);
+  QFile::remove(kOffscreenConfig);
   QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
   vrd::InstallScreenPixelsPerInch();
   return RUN_ALL_TESTS();

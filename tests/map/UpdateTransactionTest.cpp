@@ -179,7 +179,7 @@ TEST_F(KeyedFile, LoadFailures) {
 
   std::filesystem::create_directory(Path);
   EXPECT_FALSE(Doc->LoadFile());
-  EXPECT_EQ(Doc->GetLastError(), u"Unable to load file: \r\nReason: The name is that of a folder, not a file");
+  EXPECT_EQ(Doc->GetLastError(), u"Unable to load file: \nReason: The name is that of a folder, not a file");
   std::filesystem::remove(Path);
 
   WriteBytes(Path, "<Q/>");
