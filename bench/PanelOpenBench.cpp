@@ -14,8 +14,6 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "veredav/Source/map/Orvanix.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/Orvanix.h"
 #include "veredav/admin/app/MainWindow.h"
 #include "veredav/admin/app/Program.h"
 #include "veredav/admin/app/accordion/Accordion.h"
@@ -36,6 +34,7 @@
 #include "veredav/bench/BenchFiles.h"
 #include "veredav/bench/OpenChild.h"
 #include "veredav/bench/PeerReporter.h"
+#include "veredav/bench/WindowShown.h"
 #include "veredav/platform/Strings.h"
 #include "veredav/regex/RegExMulti.h"
 
@@ -149,16 +148,7 @@ int PanelChild(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   auto program = std::make_unique<vrd::TVERedavProgram>(std::vector<vrd::String>{u"Finance"});
   vrd::TfmMain& window = program->GetMainWindow();
-  const int result = program->Run([&window] {
-    QElapsedTimer waited;
-    waited.start();
-    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {
-      if (waited.elapsed() > 60000) return 1;
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    QApplication::processEvents();
-    return 0;
-  });
+  const int result = program->Run([&window] { return vrd::bench::WaitUntilShown(window, 60000); });
   const auto end = std::chrono::steady_clock::now();
   const auto& panels = window.Accordion().Get_OVPanels();
   if (result != 0 || panels.size() != 3 || panels[2].ovpCustomPanelSpec == nullptr ||

@@ -10,8 +10,6 @@
 
 #include <QApplication>
 #include <QTreeWidget>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,11 +20,12 @@
 #include <vector>
 
 #include "veredav/admin/app/MainWindow.h"
-#include "veredav/admin/app/branches/BranchTrees.h"
 #include "veredav/admin/app/Program.h"
+#include "veredav/admin/app/branches/BranchTrees.h"
 #include "veredav/admin/controls/ScreenMetrics.h"
 #include "veredav/bench/BenchFiles.h"
 #include "veredav/bench/PeerReporter.h"
+#include "veredav/bench/WindowShown.h"
 
 namespace {
 
@@ -83,16 +82,7 @@ void BM_WindowStart(benchmark::State& State) {
     const auto start = std::chrono::steady_clock::now();
     auto program = std::make_unique<vrd::TVERedavProgram>(std::vector<vrd::String>{});
     vrd::TfmMain& window = program->GetMainWindow();
-    const int result = program->Run([&window] {
-      QElapsedTimer waited;
-      waited.start();
-      while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {
-        if (waited.elapsed() > 5000) return 1;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-      }
-      QApplication::processEvents();
-      return 0;
-    });
+    const int result = program->Run([&window] { return vrd::bench::WaitUntilShown(window, 5000); });
     const auto end = std::chrono::steady_clock::now();
     if (result != 0 || window.BranchTrees().tviewOVBranch->topLevelItem(0)->childCount() != branches + 1) {
       State.SkipWithError("the window did not show the root");

@@ -13,7 +13,6 @@
 #include "veredav/admin/model/SettingReading.h"
 #include "veredav/platform/Files.h"
 #include "veredav/platform/Format.h"
-#include "veredav/regex/RegExMulti.h"
 
 using namespace vrd::model_texts;
 
@@ -21,7 +20,6 @@ namespace vrd {
 
 namespace {
 
-constexpr char16_t kContextPattern[] = u"\\scontext=\"(.*?)\"";
 constexpr char16_t kDefaultVisage[] = u"default";
 
 // Six hexadecimal digits RRGGBB after an optional "#", blanks around them ignored; else 0.
@@ -53,10 +51,7 @@ void ReadVisage(const TWideXmlNode* Element, TNodeVisageSpec& Visage) {
 
 TOVCustomPanelSpec::TOVCustomPanelSpec()
     : FConfigFolderIDs(std::make_unique<TConfigLocationIDs>()),
-      FConfigFileNameIDs(std::make_unique<TConfigLocationIDs>()),
-      FRegEx(std::make_unique<TvrlRegExMulti>(nullptr)) {
-  TPatternStatus status;
-  FRegEx->AddPattern(kContextPattern, FContextPatternID, status, TPatternOptions{TPatternOption::poUseDefault});
+      FConfigFileNameIDs(std::make_unique<TConfigLocationIDs>()) {
   FNodeVisageNames.SetSorted(true);
   FSharedHintsIDs.SetSorted(true);
 }
@@ -78,7 +73,6 @@ void TOVCustomPanelSpec::ClearPanelSpec() {
   FConfigFileXsdSummaries.reset();
   FConfigFolderIDs.reset();
   FConfigFileNameIDs.reset();
-  FRegEx.reset();
   // Frees every configuration document, each once, with the keys that own them.
   FOrvanix.reset();
 }

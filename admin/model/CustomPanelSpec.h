@@ -24,7 +24,6 @@ namespace vrd {
 
 class TConfigLocationIDs;
 class TOrvanixAdmin;
-class TvrlRegExMulti;
 
 class TOVCustomPanelSpec {
  public:
@@ -155,8 +154,6 @@ class TOVCustomPanelSpec {
   bool FRefreshOk = false;
   bool FXmlSpecExpanded = false;
   TConfigFileSpec FEmptyConfigFileSpec;
-  std::unique_ptr<TvrlRegExMulti> FRegEx;
-  int32_t FContextPatternID = -1;
   String FCurrentContext;
   String FXmlSpecFileSpec;
 };
