@@ -190,4 +190,20 @@ inline void ChooseComboItem(QComboBox* ACombo, int AIndex) {
   ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); }));
 }
 
+// A field of a page or a dialog filled as a person fills it: an edit clicked, its text selected
+// with Ctrl+A and AText typed over it; from a combo box's list the item whose text is AText
+// chosen with the mouse.
+inline void Fill(QWidget* AField, const QString& AText) {
+  ASSERT_NE(AField, nullptr);
+  if (auto* combo = qobject_cast<QComboBox*>(AField)) {
+    const int index = combo->findText(AText);
+    ASSERT_GE(index, 0) << "no item " << AText.toStdString();
+    ChooseComboItem(combo, index);
+    return;
+  }
+  Click(AField);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type(AText);
+}
+
 }  // namespace vrd::input
