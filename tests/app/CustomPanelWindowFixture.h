@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #include "AppTestSupport.h"
@@ -50,7 +50,8 @@ struct TWindowHarness {
   std::vector<TAsked> Asked;
   // The answer: "name=value" lines, each typed into the edit of the row captioned name or
   // chosen from its drop-down (the item that yields value), rows not named left as they are,
-  // then OK; none cancels. With AnswerByKeys OK is Return and Cancel is Escape, else a click.
+  // then OK; none cancels. With AnswerByKeys the rows are reached with Tab, a drop-down's item
+  // with Up and Down, OK is Return and Cancel Escape; else each is clicked.
   std::optional<std::vector<String>> Answer;
   bool AnswerByKeys = false;
   // The Yes/No questions asked, each answered by a click on Yes (or No).
@@ -67,6 +68,11 @@ struct TWindowHarness {
     EXPECT_TRUE(input::ShowActive(Window.get()));
     return *Window;
   }
+
+ private:
+  QTimer FDialogWatch;
+  QPointer<QWidget> FAnswering;  // the dialog being answered, until it closes
+  QElapsedTimer FInactiveFor;    // how long a modal dialog has shown without becoming active
 
   // The rows of the parameter dialog in order: each label with the control beside it.
   static std::vector<std::pair<QLabel*, QWidget*>> ParamRows(const TfmParams& ADialog) {
@@ -103,11 +109,6 @@ struct TWindowHarness {
     }
     return ((ALabel != nullptr ? ALabel->text() : QString()) + '=' + value).toStdU16String();
   }
-
- private:
-  QTimer FDialogWatch;
-  QPointer<QWidget> FAnswering;  // the dialog being answered, until it closes
-  QElapsedTimer FInactiveFor;    // how long a modal dialog has shown without becoming active
 
   void AnswerDialogs() {
     // The data-entry form and other dialogs are answered by the tests that open them.
@@ -159,7 +160,7 @@ struct TWindowHarness {
         if (auto* combo = dynamic_cast<TOVButtonedComboBox*>(field))
           for (int i = 0; i < combo->count(); ++i)
             if (combo->GetOptionValueFromIndex(i) == value) text = combo->itemText(i);
-        input::Fill(field, text);
+        input::Fill(field, text, AnswerByKeys);
       }
     }
     if (AnswerByKeys) {

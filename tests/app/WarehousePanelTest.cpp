@@ -499,9 +499,12 @@ TEST_F(WarehousePanel, TerminalsOfEitherKindAreAddedWithIDsUniqueAcrossKinds) {
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], u"Terminal ID \"HH-02\" already exists - please try again");
   Messages.Texts.clear();
+  // Answered with the keys alone this time.
   Select(kScanners);
   Answer = std::vector<String>{u"Kind=Mounted", u"Terminal ID=FL-02"};
+  AnswerByKeys = true;
   Click("Add Terminal");
+  ASSERT_EQ(Asked.size(), 2u);
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   const std::string text = ReadFile(Scanners());
   EXPECT_NE(text.find("<Mounted id=\"FL-01\" store=\"A1\" vehicle=\"Forklift 3\"/>\r\n    <Mounted id=\"FL-02\"/>"),
