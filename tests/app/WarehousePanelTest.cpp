@@ -346,11 +346,6 @@ TEST_F(WarehousePanel, TheReadOnlyRowTheHeadingsAndTheTagListShowWhatTheFileHold
 TEST_F(WarehousePanel, TheDockListIsSavedAsItsLinesAndReadBack) {
   constexpr int32_t kDocks = 8;
   SaveEveryFileOnce();
-  const auto docks = [this] {
-    auto* memo = dynamic_cast<QPlainTextEdit*>(Row(kDocks));
-    EXPECT_NE(memo, nullptr);
-    return memo;
-  };
   struct TCase {
     const char* Name;
     int Context;
@@ -397,7 +392,7 @@ TEST_F(WarehousePanel, TheDockListIsSavedAsItsLinesAndReadBack) {
     ASSERT_EQ(Shown(Row(kDocks)).toStdString(), c.Shown);
     Change();
     if (c.AddOverride) ClickOverrideItem(Page().popupAddOverride, kDocks);
-    QPlainTextEdit* memo = docks();
+    auto* memo = dynamic_cast<QPlainTextEdit*>(Row(kDocks));
     ASSERT_NE(memo, nullptr);
     ASSERT_FALSE(memo->isReadOnly());
     ClickOn(memo);
