@@ -59,13 +59,10 @@ class TfmMain : public QMainWindow {
   void SetParamsDialog(TfmParams* ADialog) { FShared.FParamsDialog = ADialog; }
   TfmParams* GetParamsDialog() const { return FShared.FParamsDialog; }
   // Answers in place of the dialogs (tests): the trees' questions, and the parameter dialog
-  // and Yes/No question of the XML-node and setting actions. An empty handler restores the
-  // dialog or the message box.
+  // of the XML-node and setting actions. An empty handler restores the dialog.
   void SetTreePrompts(TTreePrompts APrompts) { FShared.FTreePrompts = std::move(APrompts); }
   using TGetParamsHandler = TWindowShared::TGetParamsHandler;
   void SetGetParamsHandler(TGetParamsHandler AHandler) { FShared.FGetParamsHandler = std::move(AHandler); }
-  using TConfirmHandler = TWindowShared::TConfirmHandler;
-  void SetConfirmHandler(TConfirmHandler AHandler) { FShared.FConfirmHandler = std::move(AHandler); }
 
   // The parts.
   TMainMenus& MainMenus() { return *FMainMenus; }

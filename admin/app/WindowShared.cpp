@@ -23,7 +23,6 @@ int32_t TWindowShared::AskParams(const String& AMainCaption, const String& ATitl
 }
 
 bool TWindowShared::AskYesNo(const String& AText) const {
-  if (FConfirmHandler) return FConfirmHandler(AText);
   return ConfirmWithDialog(FWindow, AText);
 }
 

@@ -20,12 +20,10 @@ class TOrvanix;
 class TOrvanixSetup;
 
 struct TWindowShared {
-  // What the XML-node and setting actions ask the parameter dialog, and their Yes/No
-  // question; tests answer in their place. An empty handler restores the dialog or the
-  // message box.
+  // What the XML-node and setting actions ask the parameter dialog; tests may answer in its
+  // place. An empty handler restores the dialog.
   using TGetParamsHandler = std::function<int32_t(const String& AMainCaption, const String& ATitle,
                                                   TStringList& AList, const TStringList* AHints)>;
-  using TConfirmHandler = std::function<bool(const String& AText)>;
 
   // The parameter dialog on AList with its hints: its modal result.
   int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
@@ -52,7 +50,6 @@ struct TWindowShared {
   // Answers to the trees' questions in place of the dialogs (tests).
   TTreePrompts FTreePrompts;
   TGetParamsHandler FGetParamsHandler;
-  TConfirmHandler FConfirmHandler;
   TImageList ImageList1;
 };
 

@@ -197,10 +197,12 @@ TEST_F(CustomPanelWindow, AddAndDuplicate) {
   EXPECT_EQ(Selected(), u"Shop\tsrv2");
   EXPECT_EQ(CpsNodeOf(Window->ActiveTreeViewSelectedNode())->NodeConfigFileNode->GetAttributeByName(u"type"), u"db");
 
-  // Cancel changes nothing.
+  // Cancel, here with Escape, changes nothing.
   Select(u"Shop");
   Answer.reset();
+  AnswerByKeys = true;
   Click("Add Server");
+  EXPECT_EQ(Asked.size(), 4u);
   EXPECT_EQ(MainText(), before);
   EXPECT_EQ(Messages.Texts.size(), 1u);
 }
@@ -249,8 +251,10 @@ TEST_F(CustomPanelWindow, DeleteFollowsTheContentSavedOnThePage) {
 
 TEST_F(CustomPanelWindow, RenameAndDelete) {
   OpenServers();
+  // The name left as it is and OK given with Return.
   Select(u"Shop\tsrv2");
-  Answer = std::vector<String>{u"Name=srv2"};
+  Answer = std::vector<String>{};
+  AnswerByKeys = true;
   const std::string before = MainText();
   Click("Rename Server");
   EXPECT_EQ(Asked.at(0).Lines, u"Name=srv2\r\n");
@@ -258,6 +262,7 @@ TEST_F(CustomPanelWindow, RenameAndDelete) {
   EXPECT_EQ(Messages.Texts, std::vector<String>());
 
   Answer = std::vector<String>{u"Name=srv9"};
+  AnswerByKeys = false;
   Click("Rename Server");
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv9\n");
   EXPECT_EQ(Selected(), u"Shop\tsrv9");

@@ -190,4 +190,39 @@ inline void ChooseComboItem(QComboBox* ACombo, int AIndex) {
   ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); }));
 }
 
+// Tab pressed until AWidget has the focus; false when a walk round the window does not reach it.
+inline bool TabTo(QWidget* AWidget) {
+  for (int steps = 0; QApplication::focusWidget() != AWidget; ++steps) {
+    if (steps > 50) return false;
+    Key(Qt::Key_Tab);
+  }
+  return true;
+}
+
+// A field of a page or a dialog filled as a person fills it: an edit clicked (or reached with
+// Tab), its text selected with Ctrl+A and AText typed over it; from a combo box's list the item
+// whose text is AText chosen with the mouse (or, the box reached with Tab, with Up and Down).
+inline void Fill(QWidget* AField, const QString& AText, bool AByKeys = false) {
+  ASSERT_NE(AField, nullptr);
+  if (AByKeys) {
+    ASSERT_TRUE(TabTo(AField)) << AField->metaObject()->className();
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(AField)) {
+    const int index = combo->findText(AText);
+    ASSERT_GE(index, 0) << "no item " << AText.toStdString();
+    if (!AByKeys) {
+      ChooseComboItem(combo, index);
+      return;
+    }
+    for (int steps = 0; combo->currentIndex() != index; ++steps) {
+      ASSERT_LE(steps, combo->count()) << AText.toStdString();
+      Key(combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+    return;
+  }
+  if (!AByKeys) Click(AField);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type(AText);
+}
+
 }  // namespace vrd::input

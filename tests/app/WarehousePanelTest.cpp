@@ -104,17 +104,9 @@ struct WarehousePanel : ::testing::Test, TWindowHarness {
   // text chosen from a drop-down's list.
   void Enter(int32_t ARow, const QString& AValue) {
     QWidget* control = Row(ARow);
-    if (auto* combo = dynamic_cast<QComboBox*>(control)) {
-      const int index = combo->findText(AValue);
-      ASSERT_GE(index, 0) << AValue.toStdString();
-      Page().Get_paPropertyValues()->ensureWidgetVisible(combo);
-      ChooseComboItem(combo, index);
-      return;
-    }
-    ASSERT_NE(dynamic_cast<QLineEdit*>(control), nullptr) << ARow;
-    ClickOn(control);
-    Key(Qt::Key_A, Qt::ControlModifier);
-    Type(AValue);
+    ASSERT_TRUE(dynamic_cast<QComboBox*>(control) != nullptr || dynamic_cast<QLineEdit*>(control) != nullptr) << ARow;
+    Page().Get_paPropertyValues()->ensureWidgetVisible(control);
+    Fill(control, AValue);
   }
   // The panel refreshed through the root's Refresh entry, then the node selected again.
   void RefreshAndSelect(const String& APath) {
@@ -348,6 +340,77 @@ TEST_F(WarehousePanel, TheReadOnlyRowTheHeadingsAndTheTagListShowWhatTheFileHold
   EXPECT_NE(dynamic_cast<QLineEdit*>(Row(1)), nullptr);
 }
 
+// The Site page's list of docks, one per line: the lines typed are saved as the <Dock> children
+// of <Docks> in their order and read back, without context and as an override of the context
+// Night added with the row's side button, which leaves the list without context as it was.
+TEST_F(WarehousePanel, TheDockListIsSavedAsItsLinesAndReadBack) {
+  constexpr int32_t kDocks = 8;
+  SaveEveryFileOnce();
+  struct TCase {
+    const char* Name;
+    int Context;
+    bool AddOverride;
+    const char* Shown;
+    std::function<void()> Keys;  // typed into the list after a click into it
+    const char* Before;
+    const char* After;
+    const char* ShownAfter;
+  } cases[] = {
+      {"a line changed and one added", 0, false, "North 1\nNorth 2\nSouth 1",
+       [] {
+         Key(Qt::Key_Home, Qt::ControlModifier);
+         Key(Qt::Key_Down);
+         Key(Qt::Key_End);
+         Key(Qt::Key_Backspace);
+         Type(QStringLiteral("3"));
+         Key(Qt::Key_End, Qt::ControlModifier);
+         Key(Qt::Key_Return);
+         Type(QStringLiteral("South 2"));
+       },
+       "      <Dock>North 2</Dock>\r\n      <Dock>South 1</Dock>\r\n",
+       "      <Dock>North 3</Dock>\r\n      <Dock>South 1</Dock>\r\n      <Dock>South 2</Dock>\r\n",
+       "North 1\nNorth 3\nSouth 1\nSouth 2"},
+      {"an override of the context Night", 1, true, "North 1\nNorth 3\nSouth 1\nSouth 2",
+       [] {
+         Key(Qt::Key_A, Qt::ControlModifier);
+         Type(QStringLiteral("Night 1"));
+         Key(Qt::Key_Return);
+         Type(QStringLiteral("South 1"));
+       },
+       "    </Docks>\r\n",
+       "    </Docks>\r\n    <Docks context=\"Night\">\r\n      <Dock>Night 1</Dock>\r\n"
+       "      <Dock>South 1</Dock>\r\n    </Docks>\r\n",
+       "Night 1\nSouth 1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string before = ReadFile(Stores());
+    Select(kSite);
+    SelectContext(0);
+    const QString contextFree = Shown(Row(kDocks));
+    SelectContext(c.Context);
+    ASSERT_EQ(Shown(Row(kDocks)).toStdString(), c.Shown);
+    Change();
+    if (c.AddOverride) ClickOverrideItem(Page().popupAddOverride, kDocks);
+    auto* memo = dynamic_cast<QPlainTextEdit*>(Row(kDocks));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_FALSE(memo->isReadOnly());
+    ClickOn(memo);
+    c.Keys();
+    Save();
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    EXPECT_EQ(ReadFile(Stores()), Replaced(before, c.Before, c.After));
+    EXPECT_EQ(Shown(Row(kDocks)).toStdString(), c.ShownAfter);
+    RefreshAndSelect(kSite);
+    SelectContext(c.Context);
+    EXPECT_EQ(Shown(Row(kDocks)).toStdString(), c.ShownAfter);
+    SelectContext(0);
+    if (c.Context != 0) {
+      EXPECT_EQ(Shown(Row(kDocks)), contextFree);
+    }
+  }
+}
+
 // Add, duplicate, rename and delete of stores, each answered in the parameter dialog: the file
 // and the tree change together, and the changed node is the one selected.
 TEST_F(WarehousePanel, StoresAreAddedDuplicatedRenamedAndDeleted) {
@@ -431,9 +494,12 @@ TEST_F(WarehousePanel, TerminalsOfEitherKindAreAddedWithIDsUniqueAcrossKinds) {
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], u"Terminal ID \"HH-02\" already exists - please try again");
   Messages.Texts.clear();
+  // Answered with the keys alone this time.
   Select(kScanners);
   Answer = std::vector<String>{u"Kind=Mounted", u"Terminal ID=FL-02"};
+  AnswerByKeys = true;
   Click("Add Terminal");
+  ASSERT_EQ(Asked.size(), 2u);
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   const std::string text = ReadFile(Scanners());
   EXPECT_NE(text.find("<Mounted id=\"FL-01\" store=\"A1\" vehicle=\"Forklift 3\"/>\r\n    <Mounted id=\"FL-02\"/>"),
@@ -530,17 +596,8 @@ void AnswerDataEntry(const std::function<void()>& ATrigger, const QString& AKey,
     TfmKeyValueDataEntry& form = fmKeyValueDataEntry();
     if (answered || !form.isVisible() || !form.isActiveWindow()) return;
     answered = true;
-    const auto fill = [](QWidget* AField, const QString& AText) {
-      if (auto* combo = dynamic_cast<QComboBox*>(AField)) {
-        ChooseComboItem(combo, combo->findText(AText));
-      } else {
-        input::Click(AField);
-        Key(Qt::Key_A, Qt::ControlModifier);
-        Type(AText);
-      }
-    };
-    if (!AKey.isEmpty()) fill(form.GetKeyControl(), AKey);
-    fill(form.GetValueControl(), AValue);
+    if (!AKey.isEmpty()) Fill(form.GetKeyControl(), AKey);
+    Fill(form.GetValueControl(), AValue);
     input::Click(form.GetAcceptButton());
   });
   watch.start(20);
