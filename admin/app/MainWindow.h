@@ -58,11 +58,8 @@ class TfmMain : public QMainWindow {
   // Qt children).
   void SetParamsDialog(TfmParams* ADialog) { FShared.FParamsDialog = ADialog; }
   TfmParams* GetParamsDialog() const { return FShared.FParamsDialog; }
-  // Answers in place of the dialogs (tests): the trees' questions, and the parameter dialog
-  // of the XML-node and setting actions. An empty handler restores the dialog.
+  // Answers in place of the dialogs (tests): the trees' questions.
   void SetTreePrompts(TTreePrompts APrompts) { FShared.FTreePrompts = std::move(APrompts); }
-  using TGetParamsHandler = TWindowShared::TGetParamsHandler;
-  void SetGetParamsHandler(TGetParamsHandler AHandler) { FShared.FGetParamsHandler = std::move(AHandler); }
 
   // The parts.
   TMainMenus& MainMenus() { return *FMainMenus; }

@@ -17,7 +17,6 @@ String NameOfParamLine(const char16_t* ALine) {
 
 int32_t TWindowShared::AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
                                  const TStringList* AHints) const {
-  if (FGetParamsHandler) return FGetParamsHandler(AMainCaption, ATitle, AList, AHints);
   if (FParamsDialog != nullptr) return FParamsDialog->GetParams(AMainCaption, ATitle, AList, AHints);
   return TfmParams::mrCancel;
 }

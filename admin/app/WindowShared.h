@@ -22,9 +22,6 @@ class TOrvanixSetup;
 struct TWindowShared {
   // What the XML-node and setting actions ask the parameter dialog; tests may answer in its
   // place. An empty handler restores the dialog.
-  using TGetParamsHandler = std::function<int32_t(const String& AMainCaption, const String& ATitle,
-                                                  TStringList& AList, const TStringList* AHints)>;
-
   // The parameter dialog on AList with its hints: its modal result.
   int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
                     const TStringList* AHints) const;
@@ -49,7 +46,6 @@ struct TWindowShared {
   TfmParams* FParamsDialog = nullptr;  // not owned: a Qt child of the window
   // Answers to the trees' questions in place of the dialogs (tests).
   TTreePrompts FTreePrompts;
-  TGetParamsHandler FGetParamsHandler;
   TImageList ImageList1;
 };
 

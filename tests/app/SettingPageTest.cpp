@@ -22,6 +22,7 @@
 
 #include "../controls/ValueListFixture.h"
 #include "AppTestSupport.h"
+#include "DialogAnswers.h"
 #include "UserInput.h"
 #include "veredav/admin/app/SettingPageMessages.h"
 #include "veredav/admin/app/setting/SettingPageRules.h"
@@ -583,19 +584,17 @@ TEST_F(SettingPage, RemovingAnOverrideThatWasNeverStoredSavesNothing) {
 TEST_F(SettingPage, AddingANewContext) {
   Load(kPanelTree);
   Show(u"Database");
-  std::vector<String> answers = {u"  ", u" Prod "};
-  size_t asked = 0;
-  Window->SetGetParamsHandler([&](const String& AMain, const String& ATitle, TStringList& AList, const TStringList*) {
-    EXPECT_EQ(AMain, u"Add");
-    EXPECT_EQ(ATitle, u"Add New Context");
-    if (asked == 0) {
-      EXPECT_EQ(AList.GetText(), u"New Context=\r\n");
-    }
-    AList.SetValues(u"New Context", answers.at(asked++));
-    return TfmParams::mrOk;
-  });
+  TDialogAnswers answers;
+  answers.Attach(*Window);
+  // A blank context is refused and asked again; the blanks around the next one are dropped.
+  answers.Answers = {std::vector<String>{u"New Context=  "}, std::vector<String>{u"New Context= Prod "}};
   SelectContext(2);  // "Add new context"
-  EXPECT_EQ(asked, 2u);
+  ASSERT_EQ(answers.Asked.size(), 2u);
+  for (const TDialogAnswers::TAsked& asked : answers.Asked) {
+    EXPECT_EQ(asked.MainCaption, u"Add");
+    EXPECT_EQ(asked.Title, u"Add New Context");
+  }
+  EXPECT_EQ(answers.Asked[0].Lines, u"New Context=\r\n");
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], u"New context cannot be blank");
   QStringList items;
@@ -655,10 +654,10 @@ TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(1);
-  Window->SetGetParamsHandler([](const String&, const String&, TStringList&, const TStringList*) {
-    return TfmParams::mrCancel;
-  });
+  TDialogAnswers answers;  // no answer: Cancel
+  answers.Attach(*Window);
   SelectContext(2);  // "Add new context"
+  ASSERT_EQ(answers.Asked.size(), 1u);
   // Cancel chooses no context: the selectors and the page show the values without one.
   EXPECT_EQ(Window->SettingPage().cboxContextValues->currentIndex(), 0);
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentIndex(), 0);
