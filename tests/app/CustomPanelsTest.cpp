@@ -275,6 +275,38 @@ TEST_F(CustomPanelWindow, RenameAndDelete) {
   EXPECT_TRUE(Tree()->topLevelItem(0)->isExpanded());
 }
 
+// The context overrides of a row's element belong to it: a rename gives them the new
+// identifier, a delete takes them out with it, and the overrides of other rows stay.
+TEST_F(CustomPanelWindow, RenameAndDeleteTakeTheRowsContextOverridesAlong) {
+  Files.Write("root/Shop/main.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<ShopConfig>
+  <Servers>
+    <Server name="srv1" type="web"><Port>80</Port></Server>
+    <Server name="srv2" type="db"/>
+    <Server name="srv2" context="Night" type="backup"/>
+    <Server name="srv1" context="Night" type="cache"/>
+  </Servers>
+</ShopConfig>
+)");
+  OpenServers();
+  ASSERT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
+  Select(u"Shop\tsrv2");
+  Answer = std::vector<String>{u"Name=srv9"};
+  Click("Rename Server");
+  EXPECT_EQ(Messages.Texts, std::vector<String>());
+  EXPECT_NE(MainText().find("<Server name=\"srv9\" type=\"db\"/>"), std::string::npos) << MainText();
+  EXPECT_NE(MainText().find("<Server name=\"srv9\" context=\"Night\" type=\"backup\"/>"), std::string::npos)
+      << MainText();
+  EXPECT_EQ(MainText().find("srv2"), std::string::npos) << MainText();
+
+  Select(u"Shop\tsrv9");
+  Click("Delete Server");
+  EXPECT_EQ(MainText().find("srv9"), std::string::npos) << MainText();
+  EXPECT_NE(MainText().find("<Server name=\"srv1\" context=\"Night\" type=\"cache\"/>"), std::string::npos)
+      << MainText();
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n");
+}
+
 TEST_F(CustomPanelWindow, SelectByCaptionPath) {
   OpenServers(DefaultRootMenu(), DefaultRowMenu(), "tagName=\"Server\"><node caption=\"Ports\"/");
   ASSERT_EQ(TreeText(Tree()), "Shop\n  srv1\n    Ports\n  srv2\n    Ports\n");
