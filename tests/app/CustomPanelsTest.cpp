@@ -141,6 +141,32 @@ TEST_F(CustomPanelWindow, WhatTheDesktopCannotOpenIsSaid) {
                                    u"manager or a terminal of your choice.");
 }
 
+// A file or folder that is not there is said to be missing, and a mail address asks for a mail
+// program, not a web browser.
+TEST_F(CustomPanelWindow, WhatIsMissingOrNeedsAMailProgramIsSaidSo) {
+  Shell.Opens = false;
+  const std::string missing = Files.Root() + "Shop/manual.txt";
+  Files.Write("root/Shop/main.xml", "<ShopConfig><Docs manual=\"" + missing + "\"/></ShopConfig>");
+  Open(SpecText("<node caption=\"Shop\" configFileID=\"main\" initialstate=\"expanded\"><node caption=\"Docs\">"
+                "<configgroup><item xpath=\"Docs\"><setting id=\"manual\" type=\"filespec\" attributeName=\"manual\" "
+                "caption=\"Manual\"/></item></configgroup><menu><menuitem caption=\"Edit the manual\" "
+                "action=\"editsettingfile\" settingIDForFileSpec=\"manual\"/></menu></node></node>",
+                "<Links title=\"Shop links\"><Link visiblePhrase=\"Mail\" url=\"mailto:desk@shop.example\"/></Links>"));
+  Select(u"Shop\tDocs");
+  Click("Edit the manual");
+  Select(u"Shop");
+  QLabel* mail = nullptr;
+  for (QLabel* label : Window->SettingPage().Get_paPropertyValues()->widget()->findChildren<QLabel*>())
+    if (label->text() == QStringLiteral("Mail")) mail = label;
+  ASSERT_NE(mail, nullptr);
+  input::Click(mail);
+  ASSERT_EQ(Shell.Calls.size(), 2u);
+  EXPECT_EQ(Messages.Texts,
+            (std::vector<String>{u"Unable to edit \"" + Utf8ToUtf16(missing) + u"\": there is no such file or folder.",
+                                 u"Unable to open the link \"mailto:desk@shop.example\": the desktop has no mail program "
+                                 u"set for it.\r\nCopy the address into a mail program."}));
+}
+
 TEST_F(CustomPanelWindow, MenuEntriesOfTheNodes) {
   const std::string expandCollapse =
       "<menuitem caption=\"Expand All\" action=\"expandall\"/><menuitem caption=\"Collapse All\" action=\"collapseall\"/>"
