@@ -42,10 +42,9 @@ void SetUnderline(QLabel* ALabel, bool AUnderline) {
 // would never hear that the pointer left it: the underline goes when the title's window gives
 // the activation away (to the dialog).
 // Nor is the title always told when the pointer leaves it: after a dialog answered with a key,
-// the pointer resting over the title, the window system reports the title entered, but the
-// window's next move reports the leave to the widget the pointer was over before the dialog.
-// So while the title is underlined its window's own pointer moves are watched too, and one off
-// the title takes the underline away.
+// the pointer resting over the title, the title hears the pointer enter but not leave again.
+// So once the pointer has entered the title its window's own pointer moves are watched too,
+// and while the title is underlined one off the title takes the underline away.
 class TTitleUnderlineReset : public QObject {
  public:
   explicit TTitleUnderlineReset(QLabel* ATitle) : QObject(ATitle), FTitle(ATitle) { ATitle->installEventFilter(this); }
