@@ -2,6 +2,7 @@
 // nodes and their actions on scratch copies of the configuration files.
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QLineEdit>
@@ -165,6 +166,37 @@ TEST_F(CustomPanelWindow, WhatIsMissingOrNeedsAMailProgramIsSaidSo) {
             (std::vector<String>{u"Unable to edit \"" + Utf8ToUtf16(missing) + u"\": there is no such file or folder.",
                                  u"Unable to open the link \"mailto:desk@shop.example\": the desktop has no mail program "
                                  u"set for it.\r\nCopy the address into a mail program."}));
+}
+
+// Whether the tree's picture of a node shows pixels of the colour AColour.
+bool NodeShowsColour(QTreeWidget* ATree, QTreeWidgetItem* ANode, QColor AColour) {
+  const QImage image = ATree->viewport()->grab().toImage();
+  const QRect line = ATree->visualItemRect(ANode).intersected(image.rect());
+  for (int y = line.top(); y <= line.bottom(); ++y)
+    for (int x = line.left(); x <= line.right(); ++x)
+      if (image.pixelColor(x, y) == AColour) return true;
+  return false;
+}
+
+// A node's own font colour shows while the tree takes input; while a page is changed the tree
+// is greyed, that node with the others.
+TEST_F(CustomPanelWindow, ANodeColourGreysWithTheTree) {
+  Open(SpecText("<node caption=\"Shop\" configFileID=\"main\" initialstate=\"expanded\">"
+                "<node caption=\"Web server\" visage=\"red\"/><node caption=\"Database server\"><configgroup>"
+                "<item xpath='Servers/Server[@name=\"srv2\"]'><setting attributeName=\"type\" caption=\"Type\"/>"
+                "</item></configgroup></node></node>",
+                "<NodeVisages><NodeVisage id=\"red\" fontcolor=\"#FF0000\"/></NodeVisages>"));
+  QTreeWidgetItem* web = Tree()->topLevelItem(0)->child(0);
+  ASSERT_NE(web, nullptr);
+  const QColor red(0xFF, 0, 0);
+  Select(u"Shop\tDatabase server");
+  EXPECT_TRUE(NodeShowsColour(Tree(), web, red));
+  input::Click(Window->SettingPage().sbtChange);
+  ASSERT_TRUE(input::WaitFor([this] { return !Tree()->isEnabled(); }));
+  EXPECT_FALSE(NodeShowsColour(Tree(), web, red));
+  input::Click(Window->SettingPage().sbtCancelChange);
+  ASSERT_TRUE(input::WaitFor([this] { return Tree()->isEnabled(); }));
+  EXPECT_TRUE(NodeShowsColour(Tree(), web, red));
 }
 
 TEST_F(CustomPanelWindow, MenuEntriesOfTheNodes) {
