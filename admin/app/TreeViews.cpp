@@ -30,7 +30,6 @@ class TWholeCaptionTips : public QStyledItemDelegate {
   }
 
  public:
-
   bool helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView, const QStyleOptionViewItem& AOption,
                  const QModelIndex& AIndex) override {
     if (AEvent->type() == QEvent::ToolTip && AIndex.isValid()) {
