@@ -97,5 +97,9 @@ inline constexpr char16_t kSShellFolderFailed[] =
 inline constexpr char16_t kSShellLinkFailed[] =
     u"Unable to %s the link \"%s\": the desktop has no web browser set for it.\r\nCopy the address into a web "
     u"browser.";
+inline constexpr char16_t kSShellMailFailed[] =
+    u"Unable to %s the link \"%s\": the desktop has no mail program set for it.\r\nCopy the address into a mail "
+    u"program.";
+inline constexpr char16_t kSShellTargetMissing[] = u"Unable to %s \"%s\": there is no such file or folder.";
 
 }  // namespace vrd::app_texts

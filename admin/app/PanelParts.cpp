@@ -5,8 +5,11 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "veredav/admin/app/AlignPanel.h"
 #include "veredav/admin/app/Pictures.h"
@@ -38,15 +41,40 @@ void SetUnderline(QLabel* ALabel, bool AUnderline) {
 // A window that a dialog blocks hears nothing more of the pointer, so a title underlined then
 // would never hear that the pointer left it: the underline goes when the title's window gives
 // the activation away (to the dialog).
+// Nor is the title always told when the pointer leaves it: after a dialog answered with a key,
+// the pointer resting over the title, the title hears the pointer enter but not leave again.
+// So once the pointer has entered the title its window's own pointer moves are watched too,
+// and while the title is underlined one off the title takes the underline away.
 class TTitleUnderlineReset : public QObject {
  public:
-  explicit TTitleUnderlineReset(QLabel* ATitle) : QObject(ATitle) { ATitle->installEventFilter(this); }
+  explicit TTitleUnderlineReset(QLabel* ATitle) : QObject(ATitle), FTitle(ATitle) { ATitle->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::WindowDeactivate) SetUnderline(static_cast<QLabel*>(AWatched), false);
+    if (AWatched == FTitle) {
+      if (AEvent->type() == QEvent::WindowDeactivate) SetUnderline(FTitle, false);
+      if (AEvent->type() == QEvent::Enter) WatchWindow();
+    } else if (AWatched == FWindow && FTitle->font().underline()) {
+      if (AEvent->type() == QEvent::Leave) SetUnderline(FTitle, false);
+      if (AEvent->type() == QEvent::MouseMove) {
+        const QPoint at = FTitle->mapFromGlobal(static_cast<QMouseEvent*>(AEvent)->globalPosition().toPoint());
+        if (!FTitle->rect().contains(at)) SetUnderline(FTitle, false);
+      }
+    }
     return false;
   }
+
+ private:
+  void WatchWindow() {
+    QWindow* window = FTitle->window()->windowHandle();
+    if (window == FWindow) return;
+    if (FWindow != nullptr) FWindow->removeEventFilter(this);
+    FWindow = window;
+    if (FWindow != nullptr) FWindow->installEventFilter(this);
+  }
+
+  QLabel* FTitle;
+  QPointer<QWindow> FWindow;  // the title's window, once the pointer has entered the title
 };
 
 }  // namespace

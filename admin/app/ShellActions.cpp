@@ -36,9 +36,15 @@ QUrl ShellTarget(const String& AFile) {
 }
 
 String ShellFailureText(const String& AVerb, const QUrl& ATarget) {
-  if (!ATarget.isLocalFile()) return Format(kSShellLinkFailed, {AVerb, Str(ATarget.toString())});
+  if (!ATarget.isLocalFile()) {
+    const bool mail = ATarget.scheme().compare(QStringLiteral("mailto"), Qt::CaseInsensitive) == 0;
+    return Format(mail ? kSShellMailFailed : kSShellLinkFailed, {AVerb, Str(ATarget.toString())});
+  }
   const QString path = ATarget.toLocalFile();
-  return Format(QFileInfo(path).isDir() ? kSShellFolderFailed : kSShellFileFailed, {AVerb, Str(path)});
+  const QFileInfo info(path);
+  // A name of nothing is no want of a program: the file or folder is not there.
+  if (!info.exists()) return Format(kSShellTargetMissing, {AVerb, Str(path)});
+  return Format(info.isDir() ? kSShellFolderFailed : kSShellFileFailed, {AVerb, Str(path)});
 }
 
 bool ShellExecuteVerb(const String& AVerb, const String& AFile, const String& AParameters, int32_t AShowCommand) {

@@ -15,11 +15,21 @@ namespace vrd {
 namespace {
 
 // Draws the nodes as usual; a node whose caption is cut for want of room shows it whole in a
-// tooltip.
+// tooltip. A node's own font colour is for a tree that takes input: a disabled tree draws all
+// its nodes greyed.
 class TWholeCaptionTips : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
+ protected:
+  void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override {
+    QStyledItemDelegate::initStyleOption(AOption, AIndex);
+    if (AOption->state.testFlag(QStyle::State_Enabled)) return;
+    const QPalette& own = AOption->widget != nullptr ? AOption->widget->palette() : QApplication::palette();
+    AOption->palette.setBrush(QPalette::Text, own.brush(QPalette::Disabled, QPalette::Text));
+  }
+
+ public:
   bool helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView, const QStyleOptionViewItem& AOption,
                  const QModelIndex& AIndex) override {
     if (AEvent->type() == QEvent::ToolTip && AIndex.isValid()) {

@@ -2,6 +2,7 @@
 // nodes and their actions on scratch copies of the configuration files.
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QLineEdit>
@@ -141,6 +142,63 @@ TEST_F(CustomPanelWindow, WhatTheDesktopCannotOpenIsSaid) {
                                    u"manager or a terminal of your choice.");
 }
 
+// A file or folder that is not there is said to be missing, and a mail address asks for a mail
+// program, not a web browser.
+TEST_F(CustomPanelWindow, WhatIsMissingOrNeedsAMailProgramIsSaidSo) {
+  Shell.Opens = false;
+  const std::string missing = Files.Root() + "Shop/manual.txt";
+  Files.Write("root/Shop/main.xml", "<ShopConfig><Docs manual=\"" + missing + "\"/></ShopConfig>");
+  Open(SpecText("<node caption=\"Shop\" configFileID=\"main\" initialstate=\"expanded\"><node caption=\"Docs\">"
+                "<configgroup><item xpath=\"Docs\"><setting id=\"manual\" type=\"filespec\" attributeName=\"manual\" "
+                "caption=\"Manual\"/></item></configgroup><menu><menuitem caption=\"Edit the manual\" "
+                "action=\"editsettingfile\" settingIDForFileSpec=\"manual\"/></menu></node></node>",
+                "<Links title=\"Shop links\"><Link visiblePhrase=\"Mail\" url=\"mailto:desk@shop.example\"/></Links>"));
+  Select(u"Shop\tDocs");
+  Click("Edit the manual");
+  Select(u"Shop");
+  QLabel* mail = nullptr;
+  for (QLabel* label : Window->SettingPage().Get_paPropertyValues()->widget()->findChildren<QLabel*>())
+    if (label->text() == QStringLiteral("Mail")) mail = label;
+  ASSERT_NE(mail, nullptr);
+  input::Click(mail);
+  ASSERT_EQ(Shell.Calls.size(), 2u);
+  EXPECT_EQ(Messages.Texts,
+            (std::vector<String>{u"Unable to edit \"" + Utf8ToUtf16(missing) + u"\": there is no such file or folder.",
+                                 u"Unable to open the link \"mailto:desk@shop.example\": the desktop has no mail program "
+                                 u"set for it.\r\nCopy the address into a mail program."}));
+}
+
+// Whether the tree's picture of a node shows pixels of the colour AColour.
+bool NodeShowsColour(QTreeWidget* ATree, QTreeWidgetItem* ANode, QColor AColour) {
+  const QImage image = ATree->viewport()->grab().toImage();
+  const QRect line = ATree->visualItemRect(ANode).intersected(image.rect());
+  for (int y = line.top(); y <= line.bottom(); ++y)
+    for (int x = line.left(); x <= line.right(); ++x)
+      if (image.pixelColor(x, y) == AColour) return true;
+  return false;
+}
+
+// A node's own font colour shows while the tree takes input; while a page is changed the tree
+// is greyed, that node with the others.
+TEST_F(CustomPanelWindow, ANodeColourGreysWithTheTree) {
+  Open(SpecText("<node caption=\"Shop\" configFileID=\"main\" initialstate=\"expanded\">"
+                "<node caption=\"Web server\" visage=\"red\"/><node caption=\"Database server\"><configgroup>"
+                "<item xpath='Servers/Server[@name=\"srv2\"]'><setting attributeName=\"type\" caption=\"Type\"/>"
+                "</item></configgroup></node></node>",
+                "<NodeVisages><NodeVisage id=\"red\" fontcolor=\"#FF0000\"/></NodeVisages>"));
+  QTreeWidgetItem* web = Tree()->topLevelItem(0)->child(0);
+  ASSERT_NE(web, nullptr);
+  const QColor red(0xFF, 0, 0);
+  Select(u"Shop\tDatabase server");
+  EXPECT_TRUE(NodeShowsColour(Tree(), web, red));
+  input::Click(Window->SettingPage().sbtChange);
+  ASSERT_TRUE(input::WaitFor([this] { return !Tree()->isEnabled(); }));
+  EXPECT_FALSE(NodeShowsColour(Tree(), web, red));
+  input::Click(Window->SettingPage().sbtCancelChange);
+  ASSERT_TRUE(input::WaitFor([this] { return Tree()->isEnabled(); }));
+  EXPECT_TRUE(NodeShowsColour(Tree(), web, red));
+}
+
 TEST_F(CustomPanelWindow, MenuEntriesOfTheNodes) {
   const std::string expandCollapse =
       "<menuitem caption=\"Expand All\" action=\"expandall\"/><menuitem caption=\"Collapse All\" action=\"collapseall\"/>"
@@ -278,6 +336,38 @@ TEST_F(CustomPanelWindow, RenameAndDelete) {
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n");
   EXPECT_EQ(Selected(), u"Shop");
   EXPECT_TRUE(Tree()->topLevelItem(0)->isExpanded());
+}
+
+// The context overrides of a row's element belong to it: a rename gives them the new
+// identifier, a delete takes them out with it, and the overrides of other rows stay.
+TEST_F(CustomPanelWindow, RenameAndDeleteTakeTheRowsContextOverridesAlong) {
+  Files.Write("root/Shop/main.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<ShopConfig>
+  <Servers>
+    <Server name="srv1" type="web"><Port>80</Port></Server>
+    <Server name="srv2" type="db"/>
+    <Server name="srv2" context="Night" type="backup"/>
+    <Server name="srv1" context="Night" type="cache"/>
+  </Servers>
+</ShopConfig>
+)");
+  OpenServers();
+  ASSERT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
+  Select(u"Shop\tsrv2");
+  Answer = std::vector<String>{u"Name=srv9"};
+  Click("Rename Server");
+  EXPECT_EQ(Messages.Texts, std::vector<String>());
+  EXPECT_NE(MainText().find("<Server name=\"srv9\" type=\"db\"/>"), std::string::npos) << MainText();
+  EXPECT_NE(MainText().find("<Server name=\"srv9\" context=\"Night\" type=\"backup\"/>"), std::string::npos)
+      << MainText();
+  EXPECT_EQ(MainText().find("srv2"), std::string::npos) << MainText();
+
+  Select(u"Shop\tsrv9");
+  Click("Delete Server");
+  EXPECT_EQ(MainText().find("srv9"), std::string::npos) << MainText();
+  EXPECT_NE(MainText().find("<Server name=\"srv1\" context=\"Night\" type=\"cache\"/>"), std::string::npos)
+      << MainText();
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n");
 }
 
 TEST_F(CustomPanelWindow, SelectByCaptionPath) {

@@ -1,5 +1,6 @@
 // The detail tree in the window: what a selected file shows, and the actions on its lines,
 // with the files they change and the changes they refuse.
+#include <QCursor>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -444,26 +445,29 @@ TEST_F(TreesWindowTest, RightClickOnADetailLine) {
 }
 
 // A menu item drawn over a panel's title and chosen, then a real dialog answered with a click
-// away from the title: the window system reports the pointer over the title when the menu has
-// closed, before the dialog shows or while it is up, and nothing more until the dialog is gone.
-// The title is underlined only while the pointer is over it.
+// away from the title or with the Escape key, the pointer left resting over the title: the
+// window system reports the pointer over the title when the menu has closed, before the dialog
+// shows or while it is up, and nothing more until the dialog is gone. The title is underlined
+// only while the pointer is over it.
 TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
   MakeWindow();
   QLabel* title = Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText;
   const QRect titleArea(title->mapToGlobal(QPoint(0, 0)), title->size());
   QPoint releasedAt;  // where the item was clicked, over the title
   bool enterWithDialogUp = false;
+  bool answerWithKey = false;
   TTreePrompts prompts;
   prompts.GetParams = [&](const String&, const String&, TStringList&) {
-    if (!enterWithDialogUp) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
+    if (!enterWithDialogUp && !answerWithKey) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
     QDialog dialog(Window.get());
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     dialog.resize(300, 120);
     QTimer::singleShot(0, &dialog, [&] {
       if (!input::WaitFor([&dialog] { return dialog.isActiveWindow(); })) return;
-      if (enterWithDialogUp) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
-      input::Click(cancel);
+      if (enterWithDialogUp && !answerWithKey) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
+      if (answerWithKey) input::Key(Qt::Key_Escape);
+      else input::Click(cancel);
     });
     dialog.exec();
     return 2;
@@ -473,14 +477,19 @@ TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
     std::initializer_list<std::string> Line;
     std::string Item;
     bool EnterWithDialogUp;
+    bool AnswerWithKey;
   };
-  const TCase cases[] = {{{"KeyGroups", "Ledger"}, "Add Key2Value", false},
-                         {{"KeyGroups", "Ledger"}, "Add Key2Value", true},
-                         {{"KeyGroups", "Ledger", "Keys", "Archive"}, "Properties", false},
-                         {{"KeyGroups", "Ledger", "Keys", "Archive"}, "Properties", true}};
+  const TCase cases[] = {{{"KeyGroups", "Ledger"}, "Add Key2Value", false, false},
+                         {{"KeyGroups", "Ledger"}, "Add Key2Value", true, false},
+                         {{"KeyGroups", "Ledger"}, "Add Key2Value", false, true},
+                         {{"KeyGroups", "Ledger", "Keys", "Archive"}, "Properties", false, false},
+                         {{"KeyGroups", "Ledger", "Keys", "Archive"}, "Properties", true, false},
+                         {{"KeyGroups", "Ledger", "Keys", "Archive"}, "Properties", false, true}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Item + (c.EnterWithDialogUp ? " entered with the dialog up" : " entered before the dialog"));
+    SCOPED_TRACE(c.Item + (c.EnterWithDialogUp ? " entered with the dialog up" : " entered before the dialog") +
+                 (c.AnswerWithKey ? ", answered with Escape" : ", answered with a click"));
     enterWithDialogUp = c.EnterWithDialogUp;
+    answerWithKey = c.AnswerWithKey;
     Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
     SelectDetail(c.Line);
     QMenu* menu = Window->MainMenus().Action1;
@@ -490,12 +499,25 @@ TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
     const QRect itemArea(menu->mapToGlobal(menu->actionGeometry(item).topLeft()), menu->actionGeometry(item).size());
     ASSERT_TRUE(itemArea.intersects(titleArea));
     releasedAt = itemArea.intersected(titleArea).center();
+    // Answered with the key, the pointer rests where the item was clicked, and the window
+    // system reports what it is over from there.
+    if (c.AnswerWithKey) {
+      QCursor::setPos(releasedAt);
+      QTest::qWait(50);
+    }
     input::Click(menu, menu->mapFromGlobal(releasedAt));
     ASSERT_TRUE(input::WaitFor([this] { return Window->isActiveWindow(); }));
-    EXPECT_FALSE(title->font().underline());
+    if (c.AnswerWithKey) {
+      QTest::qWait(50);
+      QCursor::setPos(Window->DetailView().tviewDetail->mapToGlobal(Window->DetailView().tviewDetail->rect().center()));
+      input::WaitFor([title] { return !title->font().underline(); });
+      EXPECT_FALSE(title->font().underline());
+    } else {
+      EXPECT_FALSE(title->font().underline());
+      input::Hover(title);
+      EXPECT_TRUE(title->font().underline());
+    }
     // Over the title it is underlined, and no longer once the pointer has left.
-    input::Hover(title);
-    EXPECT_TRUE(title->font().underline());
     input::Hover(Window->DetailView().tviewDetail);
     EXPECT_FALSE(title->font().underline());
   }

@@ -1,6 +1,8 @@
 #include "veredav/admin/app/custom/XmlNodeEntry.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "veredav/Source/map/OrvaneErrors.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
@@ -91,6 +93,32 @@ void RunInUpdate(TOrvaneXmlDoc& ADoc, TMessages& AMessages, const String& AReloa
 }
 
 void AddLine(TStringList& List, const String& Line, int Width) { List.AddObject(Line, TLineObject(Width)); }
+
+// The context overrides of the element that XPath names: its siblings of the same name that
+// the path names with a context. They belong to the element, so they follow its identifier and
+// go with it; left behind they would be lost to it, and a later element of the old identifier
+// would take them over.
+std::vector<TWideXmlNode*> ContextOverridesOf(TOrvaneXmlDoc& Doc, const TWideXmlNode& Element, const String& XPath) {
+  std::vector<TWideXmlNode*> overrides;
+  const String& context = Doc.GetContextAttributeID();
+  const TWideXmlNode* parent = Element.GetParent();
+  if (parent == nullptr || context.empty() || Element.HasAttribute(context)) return overrides;
+  const String name = Element.GetName();
+  std::vector<String> contexts;
+  for (int i = 0; i < parent->GetNodeCount(); ++i) {
+    const TWideXmlNode* sibling = parent->GetNodesW(i);
+    if (sibling == &Element || sibling->GetName() != name || !sibling->HasAttribute(context)) continue;
+    const String value = sibling->GetAttributeByName(context);
+    if (std::find(contexts.begin(), contexts.end(), value) == contexts.end()) contexts.push_back(value);
+  }
+  for (const String& value : contexts) {
+    TWideXmlNode* variant = Doc.ONode(nullptr, {XPath, u"@" + context, value}, TContextUsage::cxNone, false);
+    if (variant != nullptr && variant != &Element && variant->GetParent() == parent &&
+        std::find(overrides.begin(), overrides.end(), variant) == overrides.end())
+      overrides.push_back(variant);
+  }
+  return overrides;
+}
 
 String GroupedPath(bool Grouping, const String& GroupingBase, const String& Plain) {
   return Grouping ? GroupingBase + kTab + u"*" : Plain;
@@ -343,6 +371,8 @@ TXmlNodeActionResult RenameXmlNodeIdentifier(TWideXmlNode* Target, const TmiActi
       messages.Add(error);
       update.Cancel();
     } else {
+      for (TWideXmlNode* variant : ContextOverridesOf(doc, *Target, Ad.adXpath))
+        variant->SetAttributeByName(Ad.adUniqueAttribute, value);
       Target->SetAttributeByName(Ad.adUniqueAttribute, value);
       if (update.End()) result.Path = Paths.Parent + kTab + value;
       else messages.Add(update.Error());
@@ -390,7 +420,10 @@ TXmlNodeActionResult DeleteXmlNodeIfEmpty(const TcpsMenuItem& Entry, const TCapt
       update.Cancel();
       return;
     }
-    if (target != nullptr) target->Delete();
+    if (target != nullptr) {
+      for (TWideXmlNode* variant : ContextOverridesOf(doc, *target, ad.adXpath)) variant->Delete();
+      target->Delete();
+    }
     if (!update.End()) messages.Add(update.Error());
   });
   if (reloaded) result.Path = Paths.Node;
