@@ -96,7 +96,8 @@ class TLineBuilder {
         break;
       }
       case dlKey:
-        Add(ALine, dlKeyValue, element, element->GetTag(), line.KeyType);
+        // The key's line has given the element its tag.
+        FLines.push_back({element, ALine, 0, 0, dlKeyValue, line.KeyType});
         break;
       default:
         break;
