@@ -32,6 +32,7 @@ class TDetailTreeModel final : public QAbstractItemModel {
   QModelIndex IndexOfLine(int32_t ALine) const;
   // The element that the line of AIndex carries; null when none.
   TWideXmlNode* ElementOf(const QModelIndex& AIndex) const;
+  // dlError for an index that is not one of this model's.
   TDetailLineKind KindOf(const QModelIndex& AIndex) const;
 
   QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;

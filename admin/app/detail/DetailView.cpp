@@ -147,7 +147,7 @@ void TDetailView::tviewDetailChange(const QModelIndex& ANode) {
   TWideXmlNode* element = FModel->ElementOf(ANode);
   TTreeActionItems items;
   if (element != nullptr && FOVKeyedFile != nullptr) items = DetailTreeActionItems(element, *FOVKeyedFile);
-  if (FModel->LineOf(ANode) >= 0 && FModel->KindOf(ANode) == TDetailLineKind::dlRefusal) {
+  if (FModel->KindOf(ANode) == TDetailLineKind::dlRefusal) {
     AddItem(items, kSEditOVKeybox, TTreeAction::taEditSelectedFile);
     AddItem(items, kSViewOVKeybox, TTreeAction::taViewSelectedFile);
   }
