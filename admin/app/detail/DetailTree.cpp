@@ -1,5 +1,7 @@
 #include "veredav/admin/app/detail/DetailTree.h"
 
+#include <array>
+
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "veredav/admin/app/TreeTexts.h"
 #include "veredav/admin/controls/PanelRecord.h"
@@ -23,12 +25,27 @@ void ForEachChildNamed(TWideXmlNode* AParent, std::u16string_view AName, TVisit&
 }
 
 intptr_t TagOfKeyElement(const String& AName, TOrvaneKeyType& AKeyType) {
-  String tagName, attribute;
-  for (const TOrvaneKeyType type : {TOrvaneKeyType::ktFile, TOrvaneKeyType::ktFolder, TOrvaneKeyType::ktValue}) {
-    KeyTypeTagAndAttribute(type, tagName, attribute);
-    if (!SameText(AName, tagName)) continue;
-    AKeyType = type;
-    return type == TOrvaneKeyType::ktFile ? dtKey2File : type == TOrvaneKeyType::ktFolder ? dtKey2Folder : dtKey2Value;
+  // The element names of the key types, asked for once: a keybox has a name to compare for
+  // each of its keys.
+  struct TKeyKind {
+    TOrvaneKeyType Type;
+    intptr_t Tag;
+    String TagName;
+  };
+  static const std::array<TKeyKind, 3> kinds = [] {
+    std::array<TKeyKind, 3> k{{{TOrvaneKeyType::ktFile, dtKey2File, {}},
+                               {TOrvaneKeyType::ktFolder, dtKey2Folder, {}},
+                               {TOrvaneKeyType::ktValue, dtKey2Value, {}}}};
+    for (TKeyKind& kind : k) {
+      String attribute;
+      KeyTypeTagAndAttribute(kind.Type, kind.TagName, attribute);
+    }
+    return k;
+  }();
+  for (const TKeyKind& kind : kinds) {
+    if (!SameText(AName, kind.TagName)) continue;
+    AKeyType = kind.Type;
+    return kind.Tag;
   }
   return 0;
 }
