@@ -209,7 +209,8 @@ void TfmMain::FormDestroy() {
 
 void TfmMain::ScaleImages() {
   FShared.ImageList1.SetSize(S(16), S(16));
-  for (QTreeWidget* tree : {FBranchTrees->tviewOVBranch, FBranchTrees->tviewOVLocal, FDetailView->tviewDetail})
+  for (QTreeView* tree : std::initializer_list<QTreeView*>{FBranchTrees->tviewOVBranch, FBranchTrees->tviewOVLocal,
+                                                          FDetailView->tviewDetail})
     tree->setIconSize(QSize(FShared.ImageList1.GetWidth(), FShared.ImageList1.GetHeight()));
   const std::pair<QLabel*, QLabel*> arrows[] = {{FAccordion->imgArrowRight_OVLocal, FAccordion->imgArrowDown_OVLocal},
                                                 {FAccordion->imgArrowRight_OVRoot, FAccordion->imgArrowDown_OVRoot}};

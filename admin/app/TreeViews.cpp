@@ -53,7 +53,7 @@ class TWholeCaptionTips : public QStyledItemDelegate {
 // leaves the focus where it is, and the frame with it.
 class TFocusFrame : public QWidget {
  public:
-  explicit TFocusFrame(QTreeWidget* ATree) : QWidget(ATree), FTree(ATree) {
+  explicit TFocusFrame(QTreeView* ATree) : QWidget(ATree), FTree(ATree) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(ATree->rect());
@@ -78,14 +78,14 @@ class TFocusFrame : public QWidget {
   }
 
  private:
-  QTreeWidget* FTree;
+  QTreeView* FTree;
 };
 
 }  // namespace
 
-void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSelectionVisible) {
+void SetupTreeView(QTreeView* ATree, const TImageList& AImages, bool AKeepSelectionVisible) {
   ATree->setHeaderHidden(true);
-  ATree->setColumnCount(1);
+  if (auto* widget = qobject_cast<QTreeWidget*>(ATree)) widget->setColumnCount(1);
   ATree->setFrameShape(QFrame::NoFrame);
   ATree->setIconSize(QSize(AImages.GetWidth(), AImages.GetHeight()));
   ATree->setIndentation(ScaleForDpi(21));
@@ -102,18 +102,17 @@ void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSele
   new TFocusFrame(ATree);
   // A node hidden by the collapse of a folder above it cannot stay selected: the selection
   // moves to the collapsed node, and the tree's selection handlers show that one.
-  QObject::connect(ATree, &QTreeWidget::itemCollapsed, ATree, [ATree](QTreeWidgetItem* ANode) {
-    QTreeWidgetItem* current = ATree->currentItem();
-    for (QTreeWidgetItem* above = current != nullptr ? current->parent() : nullptr; above != nullptr;
-         above = above->parent())
+  QObject::connect(ATree, &QTreeView::collapsed, ATree, [ATree](const QModelIndex& ANode) {
+    for (QModelIndex above = ATree->currentIndex().parent(); above.isValid(); above = above.parent())
       if (above == ANode) {
-        ATree->setCurrentItem(ANode);
+        ATree->setCurrentIndex(ANode);
         return;
       }
   });
   TControlEvents::Of(ATree->viewport()).OnMouseDown = [ATree](QWidget*, const TMouseArgs& AArgs) {
     if (AArgs.Button != Qt::RightButton) return;
-    if (QTreeWidgetItem* node = ATree->itemAt(AArgs.Pos)) ATree->setCurrentItem(node);
+    const QModelIndex node = ATree->indexAt(AArgs.Pos);
+    if (node.isValid()) ATree->setCurrentIndex(node);
   };
 }
 

@@ -11,7 +11,7 @@ namespace vrd {
 // the selection keeps its colour while the tree has no focus. While the tree has the focus a
 // frame in the highlight colour shows it. A collapse that hides the selected node selects the
 // collapsed node.
-void SetupTreeView(QTreeWidget* ATree, const TImageList& AImages, bool AKeepSelectionVisible);
+void SetupTreeView(QTreeView* ATree, const TImageList& AImages, bool AKeepSelectionVisible);
 
 // The selected node of ATree; null when there is no tree or no selection.
 inline QTreeWidgetItem* SelectedNodeOf(const QTreeWidget* ATree) {

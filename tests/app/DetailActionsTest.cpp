@@ -35,7 +35,13 @@ TEST_F(TreesWindowTest, DetailOfEachKindOfFile) {
   Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   EXPECT_EQ(DetailTitle(), "Keybox for Branch=\"Warehouse\" ");
   EXPECT_EQ(Detail().substr(0, 36), "OVKeybox [103 1]\n  KeyGroups [106 9]");
-  EXPECT_TRUE(Window->DetailView().tviewDetail->topLevelItem(0)->child(0)->child(0)->isExpanded());
+  // Every line is expanded, down to the keys.
+  QTreeView* tree = Window->DetailView().tviewDetail;
+  for (const QModelIndex& line : AllLines(tree->model()))
+    if (tree->model()->hasChildren(line)) {
+      EXPECT_TRUE(tree->isExpanded(line)) << Caption(line);
+    }
+  EXPECT_TRUE(tree->isExpanded(NodeAt(tree, {"KeyGroups", "Stock", "Keys", "Site"})));
 
   Select(Window->BranchTrees().tviewOVBranch, {"Finance"});
   EXPECT_TRUE(Window->DetailView().tviewDetail->isHidden());
@@ -122,7 +128,7 @@ TEST_F(TreesWindowTest, AddingAndDeletingElementsOfTheKeybox) {
   Click("Add Variables Node");
   EXPECT_EQ(CurrentDetailLine(), "OVKeybox");
   EXPECT_EQ(ActionItems(), (V{"Add Variables Node (disabled)", "-", "Add KeyGroups Node (disabled)"}));
-  EXPECT_NE(NodeAt(Window->DetailView().tviewDetail, {"Variables"}), nullptr);
+  EXPECT_TRUE(NodeAt(Window->DetailView().tviewDetail, {"Variables"}).isValid());
   EXPECT_NE(ReadFile(file).find("<Variables/>"), std::string::npos) << ReadFile(file);
 
   // An empty Variables element without delimiters in use can go, after a Yes.
@@ -178,14 +184,14 @@ TEST_F(TreesWindowTest, KeyGroupsAndKeysGoThroughTheSetup) {
   Answer({{"KeyGroup", "Dock"}});
   Click("Add KeyGroup");
   EXPECT_EQ(Asked.back(), "Add|Add a new KeyGroup|KeyGroup=/40");
-  ASSERT_NE(NodeAt(Window->DetailView().tviewDetail, {"KeyGroups", "Dock"}), nullptr);
+  ASSERT_TRUE(NodeAt(Window->DetailView().tviewDetail, {"KeyGroups", "Dock"}).isValid());
 
   SelectDetail({"KeyGroups", "Dock"});
   Answer({{"name", "Gate"}, {"context", "Night"}, {"value", "7"}});
   Click("Add Key2Value");
   EXPECT_EQ(Asked.back(), "Add|Add a new Key2Value|name=/40|context=/40|username=/40|value=/40");
-  EXPECT_NE(NodeAt(Window->DetailView().tviewDetail, {"KeyGroups", "Dock", "Keys", "Gate (context=\"Night\")"}),
-            nullptr);
+  EXPECT_TRUE(NodeAt(Window->DetailView().tviewDetail, {"KeyGroups", "Dock", "Keys", "Gate (context=\"Night\")"})
+                  .isValid());
 
   SelectDetail({"KeyGroups", "Dock", "Keys"});
   Answer({{"name", "Log"}, {"filename", "/l.txt"}});
@@ -371,10 +377,10 @@ TEST_F(TreesWindowTest, KeyGroupsAndVariablesAreNeverRenamedIntoAnother) {
   };
   for (const TCase& c : refused) {
     Messages.clear();
-    QTreeWidgetItem* line = NodeAt(Window->DetailView().tviewDetail, {});
-    for (const std::string& caption : c.Line) line = line == nullptr ? nullptr : ChildNamed(line, caption);
-    ASSERT_NE(line, nullptr) << c.Name;
-    input::ClickNode(line);
+    QModelIndex line = NodeAt(Window->DetailView().tviewDetail, {});
+    for (const std::string& caption : c.Line) line = ChildNamed(line, caption);
+    ASSERT_TRUE(line.isValid()) << c.Name;
+    input::ClickNode(Window->DetailView().tviewDetail, line);
     Answer(c.Values);
     Click("Properties");
     EXPECT_EQ(Messages, V{"Unable to edit properties: \"" + c.Name + "\" already exists."}) << c.Name;
@@ -434,11 +440,11 @@ TEST_F(TreesWindowTest, LocalKeyboxesAreChangedWithTheirPrefix) {
 TEST_F(TreesWindowTest, RightClickOnADetailLine) {
   MakeWindow();
   Select(Window->BranchTrees().tviewOVBranch, {"Finance", "Payroll", "OVContext.xml"});
-  QTreeWidget* detail = Window->DetailView().tviewDetail;
-  QTreeWidgetItem* line = NodeAt(detail, {});
-  input::ClickNode(line, Qt::RightButton);
+  QTreeView* detail = Window->DetailView().tviewDetail;
+  const QModelIndex line = NodeAt(detail, {});
+  input::ClickNode(detail, line, Qt::RightButton);
   ASSERT_TRUE(input::WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
-  EXPECT_EQ(detail->currentItem(), line);
+  EXPECT_EQ(detail->currentIndex(), line);
   EXPECT_EQ(MenuTexts(Window->MainMenus().PopupMenu1), V{"Edit DefaultContext"});
   input::Key(Qt::Key_Escape);
   EXPECT_TRUE(input::WaitFor([this] { return !Window->MainMenus().PopupMenu1->isVisible(); }));
@@ -531,8 +537,8 @@ TEST_F(TreesWindowTest, AKeyboxTooLargeToShowIsRefusedWithItsFileActions) {
   EXPECT_EQ(Detail(),
             "Error: This keybox has 24 lines, more than the 23 that the memory of this machine can show. "
             "Edit or view the file instead. [- -1]\n");
-  QTreeWidget* detail = Window->DetailView().tviewDetail;
-  input::ClickNode(NodeAt(detail, {}), Qt::RightButton);
+  QTreeView* detail = Window->DetailView().tviewDetail;
+  input::ClickNode(detail, NodeAt(detail, {}), Qt::RightButton);
   ASSERT_TRUE(input::WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
   EXPECT_EQ(MenuTexts(Window->MainMenus().PopupMenu1), (V{"Edit OVKeybox.xml", "View OVKeybox.xml"}));
   input::Key(Qt::Key_Escape);

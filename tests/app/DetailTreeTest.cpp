@@ -2,12 +2,15 @@
 // files, and the items each line offers.
 #include <gtest/gtest.h>
 
-#include <QTreeWidget>
+#include <QAbstractItemModelTester>
+#include <QTreeView>
 #include <memory>
 
 #include "../map/MapFixture.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "TreeTestSupport.h"
+#include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/detail/DetailModel.h"
 #include "veredav/admin/app/detail/DetailTree.h"
 
 namespace vrd {
@@ -19,8 +22,18 @@ std::string ExampleFile(const std::string& ARelative) {
 
 struct DetailTreeTest : ::testing::Test {
   TScratchRoot Files;
-  QTreeWidget Tree;
+  TImageList Images;
+  TDetailTreeModel Model{Images};
+  QTreeView Tree;
   std::unique_ptr<TOrvaneXmlDoc> Doc;
+
+  void SetUp() override { Tree.setModel(&Model); }
+  // The lines that AFill gives ADocument, shown.
+  void Fill(void (*AFill)(TDetailLines&, TOrvaneXmlDoc&), TOrvaneXmlDoc& ADocument) {
+    TDetailLines lines;
+    AFill(lines, ADocument);
+    Model.SetLines(std::move(lines));
+  }
 
   TOrvaneXmlDoc& Load(const std::string& AFileName, const char16_t* ARoot) {
     Doc = std::make_unique<TOrvaneXmlDoc>(U(AFileName), ARoot, u"", u"context");
@@ -33,15 +46,15 @@ struct DetailTreeTest : ::testing::Test {
   }
   // The items of the first line captioned ACaption.
   std::vector<std::string> ItemsOf(const std::string& ACaption) {
-    for (QTreeWidgetItemIterator it(&Tree); *it != nullptr; ++it)
-      if (Caption(*it) == ACaption) return ItemTexts(DetailTreeActionItems(TreeChildXmlNode(*it), *Doc));
+    for (const QModelIndex& line : AllLines(&Model))
+      if (Caption(line) == ACaption) return ItemTexts(DetailTreeActionItems(LineElement(line), *Doc));
     ADD_FAILURE() << "no line " << ACaption;
     return {};
   }
 };
 
 TEST_F(DetailTreeTest, KeyboxLinesWithTagsAndImages) {
-  FillKeyboxDetailTree(&Tree, Load(ExampleFile("orvanix/Warehouse/OVKeybox.xml"), u"OVKeybox"), {});
+  Fill(FillKeyboxDetailTree, Load(ExampleFile("orvanix/Warehouse/OVKeybox.xml"), u"OVKeybox"));
   EXPECT_EQ(DetailDump(&Tree),
             "OVKeybox [103 1]\n"
             "  KeyGroups [106 9]\n"
@@ -70,9 +83,9 @@ TEST_F(DetailTreeTest, KeyboxLinesWithTagsAndImages) {
 }
 
 TEST_F(DetailTreeTest, KeyboxVariablesAndSuffixesShowAsWritten) {
-  FillKeyboxDetailTree(&Tree, Load(ExampleFile("orvanix/Finance/OVKeybox.xml"), u"OVKeybox"), {});
-  QTreeWidgetItem* variables = NodeAt(&Tree, {"Variables"});
-  ASSERT_NE(variables, nullptr);
+  Fill(FillKeyboxDetailTree, Load(ExampleFile("orvanix/Finance/OVKeybox.xml"), u"OVKeybox"));
+  const QModelIndex variables = NodeAt(&Tree, {"Variables"});
+  ASSERT_TRUE(variables.isValid());
   EXPECT_EQ(ChildCaptions(variables), (std::vector<std::string>{"$(Root) = \"/srv/orvanix/\"",
                                                                 "$(Config) = \"$(Root)Finance/config/\"",
                                                                 "$(Spool) = \"/var/spool/finance/\""}));
@@ -88,24 +101,57 @@ TEST_F(DetailTreeTest, KeyboxVariablesAndSuffixesShowAsWritten) {
 TEST_F(DetailTreeTest, LineCountIsTheLinesBuilt) {
   for (const char* file : {"orvanix/Warehouse/OVKeybox.xml", "orvanix/Finance/OVKeybox.xml", "local/OVKeybox.xml",
                            "local/ledgertool.OVKeybox.xml"}) {
-    Tree.clear();
     TOrvaneXmlDoc& doc = Load(ExampleFile(file), u"OVKeybox");
-    FillKeyboxDetailTree(&Tree, doc, {});
-    int64_t built = 0;
-    for (QTreeWidgetItemIterator it(&Tree); *it != nullptr; ++it) ++built;
-    EXPECT_EQ(KeyboxDetailLineCount(doc), built) << file;
+    Fill(FillKeyboxDetailTree, doc);
+    EXPECT_EQ(KeyboxDetailLineCount(doc), static_cast<int64_t>(AllLines(&Model).size())) << file;
   }
 }
 
+// The model answers the view consistently (rows, parents, flags), through a rebuild too; an
+// index of lines that are gone reaches nothing, and an element is found at its first line.
+TEST_F(DetailTreeTest, TheModelIsConsistentAndKeepsStaleIndexesOut) {
+  int complaints = 0;
+  static int* counter = nullptr;
+  counter = &complaints;
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType AType, const QMessageLogContext&, const QString& AText) {
+    if (AType != QtDebugMsg) {
+      ++*counter;
+      ADD_FAILURE() << AText.toStdString();
+    }
+  });
+  {
+    QAbstractItemModelTester tester(&Model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    Fill(FillKeyboxDetailTree, Load(ExampleFile("orvanix/Finance/OVKeybox.xml"), u"OVKeybox"));
+    const QModelIndex output = NodeAt(&Tree, {"KeyGroups", "Reports", "Keys", "Output"});
+    ASSERT_TRUE(output.isValid());
+    EXPECT_EQ(Caption(output.parent().parent()), "Reports");
+    // The key's line comes before its value line, which shows the same element.
+    const TWideXmlNode* key = LineElement(output);
+    EXPECT_EQ(Model.IndexOfLine(DetailLineOfElement(Model.Lines(), key)), output);
+    EXPECT_EQ(LineElement(Model.index(0, 0, output)), key);
+    EXPECT_TRUE(Model.flags(Model.index(0, 0, output)).testFlag(Qt::ItemNeverHasChildren));
+    EXPECT_FALSE(Model.flags(output).testFlag(Qt::ItemNeverHasChildren));
+
+    const QModelIndex last = AllLines(&Model).back();
+    Fill(FillContextDetailTree, LoadText("<OVContext/>", u"OVContext"));
+    EXPECT_EQ(AllLines(&Model).size(), 2u);
+    EXPECT_FALSE(last.data().isValid());
+    EXPECT_EQ(Model.ElementOf(last), nullptr);
+    EXPECT_EQ(Model.rowCount(last), 0);
+    EXPECT_FALSE(Model.index(0, 0, last).isValid());
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(complaints, 0);
+}
+
 TEST_F(DetailTreeTest, DefaultDelimitersCommentsAndForeignKeyElements) {
-  FillKeyboxDetailTree(&Tree,
+  Fill(FillKeyboxDetailTree,
                        LoadText("<OVKeybox><Variables><Var name=\"abc\" value=\"x y\"/></Variables>"
                                 "<KeyGroups><KeyGroup name=\"G\"><Keys><!-- note -->"
                                 "<Key2Folder name=\"F\" folder=\"/f/\"/><Other name=\"o\" folder=\"z\"/>"
                                 "<Key2Value name=\"U\" username=\"me\" value=\"1\"/></Keys></KeyGroup>"
                                 "<KeyGroup name=\"Empty\"/></KeyGroups></OVKeybox>",
-                                u"OVKeybox"),
-                       {});
+                                u"OVKeybox"));
   EXPECT_EQ(DetailDump(&Tree),
             "OVKeybox [103 1]\n"
             "  Variables [104 9]\n"
@@ -121,29 +167,27 @@ TEST_F(DetailTreeTest, DefaultDelimitersCommentsAndForeignKeyElements) {
             "          value=\"1\" [113 3]\n"
             "    Empty [107 6]\n");
   EXPECT_TRUE(ItemsOf("o").empty());
-  EXPECT_FALSE(DetailTagHasPopup(TreeChildXmlNode(NodeAt(&Tree, {"KeyGroups", "G", "Keys", "o"}))));
+  EXPECT_FALSE(DetailTagHasPopup(LineElement(NodeAt(&Tree, {"KeyGroups", "G", "Keys", "o"}))));
 }
 
 TEST_F(DetailTreeTest, GlobalSettingsAndContextFiles) {
-  FillGlobalSettingsDetailTree(&Tree, Load(ExampleFile("orvanix/OVGlobal.xml"), u"OVGlobalSettings"), {});
+  Fill(FillGlobalSettingsDetailTree, Load(ExampleFile("orvanix/OVGlobal.xml"), u"OVGlobalSettings"));
   EXPECT_EQ(DetailDump(&Tree), "GlobalSettings [100 -1]\n  DefaultContext = \"Production\" [102 -1]\n");
   EXPECT_EQ(ItemsOf("GlobalSettings"), std::vector<std::string>{"Edit Global Settings"});
   EXPECT_EQ(ItemsOf("DefaultContext = \"Production\""), std::vector<std::string>{"Edit DefaultContext"});
 
-  Tree.clear();
-  FillContextDetailTree(&Tree, LoadText("<OVContext><Other/></OVContext>", u"OVContext"), {});
+  Fill(FillContextDetailTree, LoadText("<OVContext><Other/></OVContext>", u"OVContext"));
   EXPECT_EQ(DetailDump(&Tree), "OVContext [101 2]\n  DefaultContext = \"not specified\" [- -1]\n");
   EXPECT_EQ(ItemsOf("OVContext"), std::vector<std::string>{"Edit DefaultContext"});
   EXPECT_TRUE(ItemsOf("DefaultContext = \"not specified\"").empty());
 
-  Tree.clear();
-  FillContextDetailTree(&Tree, LoadText("<OVContext><DefaultContext value=\"\"/></OVContext>", u"OVContext"), {});
+  Fill(FillContextDetailTree, LoadText("<OVContext><DefaultContext value=\"\"/></OVContext>", u"OVContext"));
   EXPECT_EQ(DetailDump(&Tree), "OVContext [101 2]\n  DefaultContext = \"not specified\" [102 -1]\n");
 }
 
 TEST_F(DetailTreeTest, ItemsOfKeyboxLinesFollowTheDocument) {
   using V = std::vector<std::string>;
-  FillKeyboxDetailTree(&Tree, Load(ExampleFile("orvanix/Finance/OVKeybox.xml"), u"OVKeybox"), {});
+  Fill(FillKeyboxDetailTree, Load(ExampleFile("orvanix/Finance/OVKeybox.xml"), u"OVKeybox"));
   EXPECT_EQ(ItemsOf("OVKeybox"), (V{"Add Variables Node (disabled)", "-", "Add KeyGroups Node (disabled)"}));
   EXPECT_EQ(ItemsOf("Variables"), (V{"Add Var Node", "-", "Properties", "-", "Delete (disabled)"}));
   // Root is used by Config, Spool by two keys, Config by the file keys.
@@ -156,24 +200,19 @@ TEST_F(DetailTreeTest, ItemsOfKeyboxLinesFollowTheDocument) {
   EXPECT_EQ(ItemsOf("folder=\"$(Spool)exports/\""), (V{"Properties", "-", "Delete"}));
   EXPECT_EQ(ItemsOf("Currency"), (V{"Properties", "-", "Delete"}));
 
-  Tree.clear();
-  FillKeyboxDetailTree(&Tree, LoadText("<OVKeybox><Variables begin=\"$(\" end=\")\"><Var name=\"free\" value=\"1\"/>"
+  Fill(FillKeyboxDetailTree, LoadText("<OVKeybox><Variables begin=\"$(\" end=\")\"><Var name=\"free\" value=\"1\"/>"
                                        "</Variables></OVKeybox>",
-                                       u"OVKeybox"),
-                       {});
+                                       u"OVKeybox"));
   EXPECT_EQ(ItemsOf("OVKeybox"), (V{"Add Variables Node (disabled)", "-", "Add KeyGroups Node"}));
   EXPECT_EQ(ItemsOf("$(free) = \"1\""), (V{"Properties", "-", "Delete"}));
   EXPECT_EQ(ItemsOf("Variables").back(), "Delete (disabled)");  // it still holds a Var
 
-  Tree.clear();
-  FillKeyboxDetailTree(&Tree, LoadText("<OVKeybox><Variables begin=\"$(\" end=\")\"/></OVKeybox>", u"OVKeybox"), {});
+  Fill(FillKeyboxDetailTree, LoadText("<OVKeybox><Variables begin=\"$(\" end=\")\"/></OVKeybox>", u"OVKeybox"));
   EXPECT_EQ(ItemsOf("Variables").back(), "Delete");
-  Tree.clear();
-  FillKeyboxDetailTree(&Tree,
+  Fill(FillKeyboxDetailTree,
                        LoadText("<OVKeybox><Variables begin=\"$(\" end=\")\"/><KeyGroups><KeyGroup name=\"$(x)\"/>"
                                 "</KeyGroups></OVKeybox>",
-                                u"OVKeybox"),
-                       {});
+                                u"OVKeybox"));
   EXPECT_EQ(ItemsOf("Variables").back(), "Delete (disabled)");  // the delimiters are in use
 }
 

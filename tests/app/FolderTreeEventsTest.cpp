@@ -28,12 +28,15 @@ struct FolderTreeEventsTest : TreesWindowTest {
     return node;
   }
   // A click on the expand arrow in front of the node's line.
+  void ClickArrow(QTreeView* ATree, const QModelIndex& ALine) {
+    ASSERT_TRUE(ALine.isValid());
+    const QRect line = ATree->visualRect(ALine);
+    ASSERT_TRUE(line.isValid());
+    input::Click(ATree->viewport(), QPoint(line.left() - ATree->indentation() / 2, line.center().y()));
+  }
   void ClickArrow(QTreeWidgetItem* ANode) {
     ASSERT_NE(ANode, nullptr);
-    QTreeWidget* tree = ANode->treeWidget();
-    const QRect line = tree->visualItemRect(ANode);
-    ASSERT_TRUE(line.isValid());
-    input::Click(tree->viewport(), QPoint(line.left() - tree->indentation() / 2, line.center().y()));
+    ClickArrow(ANode->treeWidget(), ANode->treeWidget()->indexFromItem(ANode));
   }
   // Right click on the node's line, then a click on the pop-up's item.
   void ChooseFromPopup(QTreeWidgetItem* ANode, const std::string& ACaption) {
@@ -140,15 +143,16 @@ TEST_F(FolderTreeEventsTest, CollapsingTheFolderOfTheSelectionSelectsThatFolder)
   // The detail tree alike.
   ClickArrow(Shown({"Finance"}));
   ClickNode(Shown({"Finance", "OVKeybox.xml"}));
-  QTreeWidget* detail = Window->DetailView().tviewDetail;
-  ClickNode(NodeAt(detail, {"KeyGroups", "Ledger", "Keys", "Currency"}));
+  QTreeView* detail = Window->DetailView().tviewDetail;
+  ClickNode(detail, NodeAt(detail, {"KeyGroups", "Ledger", "Keys", "Currency"}));
   ASSERT_EQ(ActionItems(), (V{"Properties", "-", "Delete"}));
-  ClickArrow(NodeAt(detail, {"KeyGroups", "Ledger"}));
-  EXPECT_EQ(Caption(detail->currentItem()), "Ledger");
+  ClickArrow(detail, NodeAt(detail, {"KeyGroups", "Ledger"}));
+  EXPECT_FALSE(detail->isExpanded(NodeAt(detail, {"KeyGroups", "Ledger"})));
+  EXPECT_EQ(Caption(detail->currentIndex()), "Ledger");
   EXPECT_EQ(ActionItems().front(), "Add Key2File");
   // A collapse that hides nothing selected leaves the selection where it is.
-  ClickArrow(NodeAt(detail, {"KeyGroups", "Reports"}));
-  EXPECT_EQ(Caption(detail->currentItem()), "Ledger");
+  ClickArrow(detail, NodeAt(detail, {"KeyGroups", "Reports"}));
+  EXPECT_EQ(Caption(detail->currentIndex()), "Ledger");
 }
 
 // A folder removed outside the tool while the tree shows it: a create in it is refused with a

@@ -163,11 +163,12 @@ TEST_F(InputTargetsTest, TheMenusFollowTheFocusBackToTheSelectedNode) {
   ASSERT_EQ(items, (std::vector<std::string>{"Edit OVKeybox.xml", "View OVKeybox.xml", "-", "Delete OVKeybox.xml"}));
   for (int round = 0; round < 2; ++round) {
     // The detail tree is rebuilt for every selection of the file.
-    QTreeWidgetItem* stock = nullptr;
-    for (QTreeWidgetItemIterator it(Window->DetailView().tviewDetail); *it != nullptr; ++it)
-      if ((*it)->text(0).contains(QStringLiteral("Stock"))) stock = *it;
-    ASSERT_NE(stock, nullptr) << Detail();
-    ClickNode(stock);
+    QTreeView* detail = Window->DetailView().tviewDetail;
+    QModelIndex stock;
+    for (const QModelIndex& line : AllLines(detail->model()))
+      if (line.data().toString().contains(QStringLiteral("Stock"))) stock = line;
+    ASSERT_TRUE(stock.isValid()) << Detail();
+    ClickNode(detail, stock);
     ASSERT_NE(ActionItems(), items);
     ClickNode(keybox);
     EXPECT_EQ(Window->focusWidget(), Window->BranchTrees().tviewOVBranch);
@@ -265,7 +266,7 @@ TEST_F(BothTreesTest, TabReachesEveryTreeAndStopsOnlyWhereTheFocusShows) {
   // The two panels' trees and the detail tree of a keybox.
   ClickNode(Central({"Finance"}));
   ClickNode(Central({"Finance", "OVKeybox.xml"}));
-  QTreeWidget* detail = Window->DetailView().tviewDetail;
+  QTreeView* detail = Window->DetailView().tviewDetail;
   ASSERT_TRUE(detail->isVisible());
   std::set<QWidget*> reached;
   TabShowingFocus(20, reached);

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the tree tests: reading tree nodes back as text.
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <string>
@@ -39,18 +40,67 @@ inline std::vector<std::string> ChildCaptions(const QTreeWidgetItem* ANode) {
   return captions;
 }
 
+// ---- The same through a view's model (the detail tree) -----------------------------------
+
+inline std::string Caption(const QModelIndex& ALine) {
+  return ALine.isValid() ? ALine.data().toString().toStdString() : "<none>";
+}
+
+inline QModelIndex ChildNamed(const QModelIndex& ALine, const std::string& ACaption) {
+  if (!ALine.isValid()) return {};
+  const QAbstractItemModel* model = ALine.model();
+  for (int i = 0; i < model->rowCount(ALine); ++i)
+    if (Caption(model->index(i, 0, ALine)) == ACaption) return model->index(i, 0, ALine);
+  return {};
+}
+
+// The line reached from the view's first top-level line through the captions; invalid when
+// there is none.
+inline QModelIndex NodeAt(const QTreeView* ATree, std::initializer_list<std::string> APath) {
+  QModelIndex line = ATree->model()->index(0, 0);
+  for (const std::string& caption : APath) line = ChildNamed(line, caption);
+  return line;
+}
+
+inline std::vector<std::string> ChildCaptions(const QModelIndex& ALine) {
+  std::vector<std::string> captions;
+  for (int i = 0; ALine.isValid() && i < ALine.model()->rowCount(ALine); ++i)
+    captions.push_back(Caption(ALine.model()->index(i, 0, ALine)));
+  return captions;
+}
+
+// Every line of AModel in full order (each line, then the lines below it).
+inline std::vector<QModelIndex> AllLines(const QAbstractItemModel* AModel) {
+  std::vector<QModelIndex> lines;
+  const auto walk = [&](const auto& self, const QModelIndex& AParent) -> void {
+    for (int i = 0; i < AModel->rowCount(AParent); ++i) {
+      const QModelIndex line = AModel->index(i, 0, AParent);
+      lines.push_back(line);
+      self(self, line);
+    }
+  };
+  walk(walk, QModelIndex());
+  return lines;
+}
+
+// The XML element that a line carries (AddTreeChild's nodes and the detail tree's lines alike).
+inline TWideXmlNode* LineElement(const QModelIndex& ALine) {
+  return reinterpret_cast<TWideXmlNode*>(ALine.data(kXmlNodeRole).value<quintptr>());
+}
+
 // One line per node in full order: indent, caption, then "tag image" of the XML element
 // shown (detail tree) or "kind image" (branch trees).
-inline std::string DetailDump(QTreeWidget* ATree) {
+inline std::string DetailDump(const QAbstractItemView* ATree) {
   std::string text;
-  const auto dump = [&](const auto& self, QTreeWidgetItem* ANode, int ADepth) -> void {
-    const TWideXmlNode* element = TreeChildXmlNode(ANode);
-    text += std::string(2 * ADepth, ' ') + Caption(ANode) + " [" +
-            (element ? std::to_string(element->GetTag()) : std::string("-")) + " " + std::to_string(NodeImage(ANode)) +
-            "]\n";
-    for (int i = 0; i < ANode->childCount(); ++i) self(self, ANode->child(i), ADepth + 1);
-  };
-  for (int i = 0; i < ATree->topLevelItemCount(); ++i) dump(dump, ATree->topLevelItem(i), 0);
+  for (const QModelIndex& line : AllLines(ATree->model())) {
+    int depth = 0;
+    for (QModelIndex above = line.parent(); above.isValid(); above = above.parent()) ++depth;
+    const TWideXmlNode* element = LineElement(line);
+    const QVariant image = line.data(kImageIndexRole);
+    text += std::string(2 * depth, ' ') + Caption(line) + " [" +
+            (element ? std::to_string(element->GetTag()) : std::string("-")) + " " +
+            std::to_string(image.isValid() ? image.toInt() : kNoImage) + "]\n";
+  }
   return text;
 }
 

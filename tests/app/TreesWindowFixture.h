@@ -118,8 +118,13 @@ struct TreesWindowTest : ::testing::Test {
     ChosenFolder = U(Local());
     Click("Select Folder");
   }
-  QTreeWidgetItem* SelectDetail(std::initializer_list<std::string> APath) {
-    return Select(Window->DetailView().tviewDetail, APath);
+  // Clicks the detail tree's line reached through the captions below its first line.
+  QModelIndex SelectDetail(std::initializer_list<std::string> APath) {
+    QTreeView* detail = Window->DetailView().tviewDetail;
+    const QModelIndex line = NodeAt(detail, APath);
+    EXPECT_TRUE(line.isValid());
+    if (line.isValid()) input::ClickNode(detail, line);
+    return line;
   }
 
   // The Action menu as "caption" or "caption (disabled)"; separators as "-".
@@ -142,7 +147,7 @@ struct TreesWindowTest : ::testing::Test {
   // Lines of the detail tree.
   std::string Detail() { return DetailDump(Window->DetailView().tviewDetail); }
   std::string DetailTitle() const { return Window->laDetailTitle->text().toStdString(); }
-  std::string CurrentDetailLine() const { return Caption(Window->DetailView().tviewDetail->currentItem()); }
+  std::string CurrentDetailLine() const { return Caption(Window->DetailView().tviewDetail->currentIndex()); }
 };
 
 }  // namespace vrd

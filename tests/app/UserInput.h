@@ -115,14 +115,20 @@ inline QAction* ItemOf(QMenu* AMenu, const std::string& ACaption) {
   return nullptr;
 }
 
+// Clicks the line ALine of ATree, which selects it and gives the tree the focus.
+inline void ClickNode(QTreeView* ATree, const QModelIndex& ALine, Qt::MouseButton AButton = Qt::LeftButton) {
+  ASSERT_TRUE(ALine.isValid());
+  ATree->scrollTo(ALine);
+  const QRect line = ATree->visualRect(ALine);
+  ASSERT_TRUE(line.isValid()) << ALine.data().toString().toStdString();
+  Click(ATree->viewport(), QPoint(line.left() + std::min(line.width() / 2, 40), line.center().y()), AButton);
+}
+
 // Clicks the node's line in its tree, which selects it and gives the tree the focus.
 inline void ClickNode(QTreeWidgetItem* ANode, Qt::MouseButton AButton = Qt::LeftButton) {
   ASSERT_NE(ANode, nullptr);
   QTreeWidget* tree = ANode->treeWidget();
-  tree->scrollToItem(ANode);
-  const QRect line = tree->visualItemRect(ANode);
-  ASSERT_TRUE(line.isValid()) << ANode->text(0).toStdString();
-  Click(tree->viewport(), QPoint(line.left() + std::min(line.width() / 2, 40), line.center().y()), AButton);
+  ClickNode(tree, tree->indexFromItem(ANode), AButton);
 }
 
 // Opens AMenu of the window's menu bar with a click on its title.

@@ -121,13 +121,13 @@ TEST_F(TreesLayoutTest, AnErrorLineTooLongForItsRoomIsShownWholeInATooltip) {
   std::ofstream(Root() + "Warehouse/OVKeybox.xml") << "<OVKeybox><KeyGroups>";
   ResizeWindow(Window.get(), QSize(700, Window->height()));
   ClickNode(NodeAt(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"}));
-  QTreeWidget* detail = Window->DetailView().tviewDetail;
+  QTreeView* detail = Window->DetailView().tviewDetail;
   ASSERT_TRUE(detail->isVisible());
-  QTreeWidgetItem* line = detail->topLevelItem(0);
-  ASSERT_NE(line, nullptr);
-  const QString text = line->text(0);
+  const QModelIndex line = detail->model()->index(0, 0);
+  ASSERT_TRUE(line.isValid());
+  const QString text = line.data().toString();
   ASSERT_TRUE(text.startsWith(QStringLiteral("Error: "))) << text.toStdString();
-  const QRect room = detail->visualItemRect(line);
+  const QRect room = detail->visualRect(line);
   ASSERT_GT(detail->fontMetrics().horizontalAdvance(text), room.width());
 
   // A line that fits asks for no tooltip.

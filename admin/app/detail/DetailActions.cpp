@@ -2,11 +2,12 @@
 // are made in an update transaction of that document; key groups and keys go through the
 // setup component, which reads and writes the keybox itself. The detail view is rebuilt from
 // the file afterwards.
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "veredav/Source/map/OrvanixSetup.h"
 #include "veredav/Source/map/XPath.h"
 #include "veredav/admin/app/BranchTree.h"
+#include "veredav/admin/app/detail/DetailModel.h"
 #include "veredav/admin/app/detail/DetailTree.h"
 #include "veredav/admin/app/detail/DetailView.h"
 #include "veredav/admin/app/ShellActions.h"
@@ -28,8 +29,7 @@ String ParamLine(const String& AName, const String& AValue = {}) { return AName 
 }  // namespace
 
 TWideXmlNode* TDetailView::SelectedDetailElement() {
-  QTreeWidgetItem* line = tviewDetail->currentItem();
-  return line != nullptr && FOVKeyedFile != nullptr ? TreeChildXmlNode(line) : nullptr;
+  return FOVKeyedFile != nullptr ? FModel->ElementOf(tviewDetail->currentIndex()) : nullptr;
 }
 
 String TDetailView::UpdateShownDocument(const char16_t* AChangedRefusal, const std::function<bool()>& AChange) {
@@ -130,13 +130,13 @@ void TDetailView::AddVarNodeClick() {
   RebuildDetail(error, xpath);
 }
 
-void TDetailView::DeleteDetailNode(QTreeWidgetItem* ALine) {
-  if (ALine == nullptr || FOVKeyedFile == nullptr) return;
-  if (ALine->childCount() > 0) {
+void TDetailView::DeleteDetailNode(const QModelIndex& ALine) {
+  if (FModel->LineOf(ALine) < 0 || FOVKeyedFile == nullptr) return;
+  if (FModel->rowCount(ALine) > 0) {
     FShared.ShowTreeMessage(kSChildNodesExist);
     return;
   }
-  TWideXmlNode* element = TreeChildXmlNode(ALine);
+  TWideXmlNode* element = FModel->ElementOf(ALine);
   if (element == nullptr) return;
   String xpath = XPathOfNode(element);
   const String error = UpdateShownDocument(kSUnableToDeleteNodeChanged, [&] {
@@ -149,7 +149,7 @@ void TDetailView::DeleteDetailNode(QTreeWidgetItem* ALine) {
 
 void TDetailView::DeleteVariablesNodeClick() {
   if (!FShared.ConfirmTreeAction(kSConfirmDeleteVariables)) return;
-  DeleteDetailNode(tviewDetail->currentItem());
+  DeleteDetailNode(tviewDetail->currentIndex());
 }
 
 void TDetailView::DeleteVarClick() {
@@ -222,9 +222,9 @@ void TDetailView::AddKeyGroupClick() {
 }
 
 void TDetailView::DeleteKeyGroupClick() {
-  QTreeWidgetItem* line = tviewDetail->currentItem();
-  if (line == nullptr) return;
-  const String name = line->text(0).toStdU16String();
+  const QModelIndex line = tviewDetail->currentIndex();
+  if (FModel->LineOf(line) < 0) return;
+  const String name = line.data().toString().toStdU16String();
   if (!FShared.ConfirmTreeAction(Format(kSConfirmDeleteKeyGroup, {name}))) return;
   if (FShared.FOVSetup->DeleteKeyGroup(KeyboxLocationOfSelection(), name, true)) OnPopulateActiveTree();
   else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());

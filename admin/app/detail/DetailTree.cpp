@@ -1,13 +1,9 @@
 #include "veredav/admin/app/detail/DetailTree.h"
 
-#include <QIcon>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
-#include <QVariant>
+#include <array>
 
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "veredav/admin/app/TreeTexts.h"
-#include "veredav/admin/app/TreeViews.h"
 #include "veredav/admin/controls/PanelRecord.h"
 #include "veredav/platform/Format.h"
 
@@ -16,73 +12,6 @@ using namespace vrd::app_texts;
 namespace vrd {
 
 namespace {
-
-// A line of the tree. It keeps its caption, element and picture itself and answers them under
-// the roles that AddTreeChild and SetNodeImage use, instead of in the item's lists of values:
-// a keybox gives hundreds of thousands of lines, and each value kept there costs a variant of
-// its own and its search on every read.
-class TDetailLine final : public QTreeWidgetItem {
- public:
-  TDetailLine(const String& ACaption, TWideXmlNode* AElement, int AImage, const TImageList& AImages)
-      : FCaption(QString::fromStdU16String(ACaption)), FElement(AElement), FIcon(AImages.GetIcon(AImage)),
-        FImage(AImage) {}
-
-  QVariant data(int AColumn, int ARole) const override {
-    if (AColumn == 0) {
-      switch (ARole) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-          return FCaption;
-        case Qt::DecorationRole:
-          return FIcon;
-        case kXmlNodeRole:
-          return QVariant::fromValue(reinterpret_cast<quintptr>(FElement));
-        case kImageIndexRole:
-          return FImage;
-        default:
-          break;
-      }
-    }
-    return QTreeWidgetItem::data(AColumn, ARole);
-  }
-
-  void setData(int AColumn, int ARole, const QVariant& AValue) override {
-    if (AColumn != 0) return QTreeWidgetItem::setData(AColumn, ARole, AValue);
-    switch (ARole) {
-      case Qt::DisplayRole:
-      case Qt::EditRole:
-        FCaption = AValue.toString();
-        break;
-      case Qt::DecorationRole:
-        FIcon = AValue.value<QIcon>();
-        break;
-      case kXmlNodeRole:
-        FElement = reinterpret_cast<TWideXmlNode*>(AValue.value<quintptr>());
-        break;
-      case kImageIndexRole:
-        FImage = AValue.toInt();
-        break;
-      default:
-        return QTreeWidgetItem::setData(AColumn, ARole, AValue);
-    }
-    emitDataChanged();
-  }
-
- private:
-  QString FCaption;
-  TWideXmlNode* FElement;
-  QIcon FIcon;  // shared with the image list
-  int FImage;
-};
-
-QTreeWidgetItem* AddLine(QTreeWidget* ATree, QTreeWidgetItem* AParent, const String& ACaption, TWideXmlNode* AElement,
-                         intptr_t ATag, int AImage, const TImageList& AImages) {
-  auto* line = new TDetailLine(ACaption, AElement, AImage, AImages);
-  if (AElement != nullptr) AElement->SetTag(ATag);
-  if (AParent != nullptr) AParent->addChild(line);
-  else if (ATree != nullptr) ATree->addTopLevelItem(line);
-  return line;
-}
 
 bool IsElement(const TWideXmlNode* ANode) { return ANode->GetElementType() == TXmlElementType::xeNormal; }
 
@@ -95,75 +24,200 @@ void ForEachChildNamed(TWideXmlNode* AParent, std::u16string_view AName, TVisit&
   }
 }
 
-// The root line's DefaultContext line, which carries no element when there is none.
-void AddDefaultContextLine(QTreeWidget* ATree, QTreeWidgetItem* ARootLine, TWideXmlNode* ARoot,
-                           const TImageList& AImages) {
-  TWideXmlNode* element = ARoot->NodeByName(kSElemDefaultContext);
-  String value = element != nullptr ? element->GetAttributeByName(kSAttrValue) : String();
-  if (value.empty()) value = kSNotSpecified;
-  AddLine(ATree, ARootLine, Format(kSLineDefaultContext, {value}), element, dtDefaultContext, kNoImage, AImages);
-}
-
-void AddVariablesLines(QTreeWidget* ATree, QTreeWidgetItem* ARootLine, TWideXmlNode* AVariables,
-                       const TImageList& AImages) {
-  QTreeWidgetItem* line = AddLine(ATree, ARootLine, kSElemVariables, AVariables, dtVariables, 9, AImages);
-  String b = AVariables->GetAttributeByName(kSAttrBegin);
-  String e = AVariables->GetAttributeByName(kSAttrEnd);
-  if (b.empty()) b = kSDefaultBeginDelimiter;
-  if (e.empty()) e = kSDefaultEndDelimiter;
-  ForEachChildNamed(AVariables, kSElemVar, [&](TWideXmlNode* var) {
-    const String caption =
-        b + var->GetAttributeByName(kSAttrName) + e + kSValueOpen + var->GetAttributeByName(kSAttrValue) + kSQuote;
-    AddLine(ATree, line, caption, var, dtVar, kNoImage, AImages);
-  });
-}
-
 intptr_t TagOfKeyElement(const String& AName, TOrvaneKeyType& AKeyType) {
-  String tagName, attribute;
-  for (const TOrvaneKeyType type : {TOrvaneKeyType::ktFile, TOrvaneKeyType::ktFolder, TOrvaneKeyType::ktValue}) {
-    KeyTypeTagAndAttribute(type, tagName, attribute);
-    if (!SameText(AName, tagName)) continue;
-    AKeyType = type;
-    return type == TOrvaneKeyType::ktFile ? dtKey2File : type == TOrvaneKeyType::ktFolder ? dtKey2Folder : dtKey2Value;
+  // The element names of the key types, asked for once: a keybox has a name to compare for
+  // each of its keys.
+  struct TKeyKind {
+    TOrvaneKeyType Type;
+    intptr_t Tag;
+    String TagName;
+  };
+  static const std::array<TKeyKind, 3> kinds = [] {
+    std::array<TKeyKind, 3> k{{{TOrvaneKeyType::ktFile, dtKey2File, {}},
+                               {TOrvaneKeyType::ktFolder, dtKey2Folder, {}},
+                               {TOrvaneKeyType::ktValue, dtKey2Value, {}}}};
+    for (TKeyKind& kind : k) {
+      String attribute;
+      KeyTypeTagAndAttribute(kind.Type, kind.TagName, attribute);
+    }
+    return k;
+  }();
+  for (const TKeyKind& kind : kinds) {
+    if (!SameText(AName, kind.TagName)) continue;
+    AKeyType = kind.Type;
+    return kind.Tag;
   }
   return 0;
 }
 
-void AddKeyLines(QTreeWidget* ATree, QTreeWidgetItem* AKeysLine, TWideXmlNode* AKeys, const TImageList& AImages) {
-  // An element that is no key takes tag 0 and the value attribute of the entry before it.
-  TOrvaneKeyType keyType = TOrvaneKeyType::ktFile;
-  for (int i = 0; i < AKeys->GetNodeCount(); ++i) {
-    TWideXmlNode* key = AKeys->GetNodesW(i);
-    if (!IsElement(key)) continue;
-    const intptr_t tag = TagOfKeyElement(key->GetName(), keyType);
-    String tagName, attribute;
-    KeyTypeTagAndAttribute(keyType, tagName, attribute);
-    const String caption = key->GetAttributeByName(kSAttrName) + ContextUserNameSuffix(key);
-    QTreeWidgetItem* keyLine = AddLine(ATree, AKeysLine, caption, key, tag, 8, AImages);
-    AddLine(ATree, keyLine, attribute + Format(kSAttributeValue, {key->GetAttributeByName(attribute)}), key, tag, 3,
-            AImages);
-  }
-}
+// Builds the lines breadth first: each line's children are added together when the builder
+// reaches the line, after all lines added before them.
+class TLineBuilder {
+ public:
+  explicit TLineBuilder(TDetailLines& ALines) : FLines(ALines.Lines) {}
 
-void AddKeyGroupsLines(QTreeWidget* ATree, QTreeWidgetItem* ARootLine, TWideXmlNode* AKeyGroups,
-                       const TImageList& AImages) {
-  QTreeWidgetItem* line = AddLine(ATree, ARootLine, kSElemKeyGroups, AKeyGroups, dtKeyGroups, 9, AImages);
-  ForEachChildNamed(AKeyGroups, kSElemKeyGroup, [&](TWideXmlNode* group) {
-    QTreeWidgetItem* groupLine =
-        AddLine(ATree, line, group->GetAttributeByName(kSAttrName), group, dtKeyGroup, 6, AImages);
-    if (TWideXmlNode* keys = group->NodeByName(kSElemKeys)) {
-      QTreeWidgetItem* keysLine = AddLine(ATree, groupLine, kSElemKeys, keys, dtKeys, 9, AImages);
-      AddKeyLines(ATree, keysLine, keys, AImages);
+  // A top-level line; only valid before Run.
+  void AddTop(TDetailLineKind AKind, TWideXmlNode* AElement, intptr_t ATag) { Add(-1, AKind, AElement, ATag); }
+
+  void Run() {
+    for (size_t i = 0; i < FLines.size(); ++i) {
+      const auto first = static_cast<int32_t>(FLines.size());
+      AddChildren(static_cast<int32_t>(i));
+      FLines[i].FirstChild = first;
+      FLines[i].ChildCount = static_cast<int32_t>(FLines.size()) - first;
     }
-  });
+  }
+
+ private:
+  void Add(int32_t AParent, TDetailLineKind AKind, TWideXmlNode* AElement, intptr_t ATag,
+           TOrvaneKeyType AKeyType = TOrvaneKeyType::ktFile) {
+    if (AElement != nullptr) AElement->SetTag(ATag);
+    FLines.push_back({AElement, AParent, 0, 0, AKind, AKeyType});
+  }
+
+  void AddChildren(int32_t ALine) {
+    using enum TDetailLineKind;
+    // A copy: the line may move while its children are added.
+    const TDetailLine line = FLines[static_cast<size_t>(ALine)];
+    TWideXmlNode* element = line.Element;
+    switch (line.Kind) {
+      case dlGlobalSettings:
+      case dlContext:
+        Add(ALine, dlDefaultContext, element->NodeByName(kSElemDefaultContext), dtDefaultContext);
+        break;
+      case dlKeybox:
+        if (TWideXmlNode* variables = element->NodeByName(kSElemVariables))
+          Add(ALine, dlVariables, variables, dtVariables);
+        if (TWideXmlNode* keyGroups = element->NodeByName(kSElemKeyGroups))
+          Add(ALine, dlKeyGroups, keyGroups, dtKeyGroups);
+        break;
+      case dlVariables:
+        ForEachChildNamed(element, kSElemVar, [&](TWideXmlNode* var) { Add(ALine, dlVar, var, dtVar); });
+        break;
+      case dlKeyGroups:
+        ForEachChildNamed(element, kSElemKeyGroup,
+                          [&](TWideXmlNode* group) { Add(ALine, dlKeyGroup, group, dtKeyGroup); });
+        break;
+      case dlKeyGroup:
+        if (TWideXmlNode* keys = element->NodeByName(kSElemKeys)) Add(ALine, dlKeys, keys, dtKeys);
+        break;
+      case dlKeys: {
+        // An element that is no key takes tag 0 and the value attribute of the entry before it.
+        TOrvaneKeyType keyType = TOrvaneKeyType::ktFile;
+        for (int i = 0; i < element->GetNodeCount(); ++i) {
+          TWideXmlNode* key = element->GetNodesW(i);
+          if (!IsElement(key)) continue;
+          const intptr_t tag = TagOfKeyElement(key->GetName(), keyType);
+          Add(ALine, dlKey, key, tag, keyType);
+        }
+        break;
+      }
+      case dlKey:
+        // The key's line has given the element its tag.
+        FLines.push_back({element, ALine, 0, 0, dlKeyValue, line.KeyType});
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<TDetailLine>& FLines;
+};
+
+void FillFromRoot(TDetailLines& ALines, TOrvaneXmlDoc& ADocument, TDetailLineKind AKind, intptr_t ATag,
+                  int64_t AReserve = 0) {
+  ALines.Clear();
+  TWideXmlNode* root = ADocument.GetRoot();
+  if (root == nullptr) return;
+  if (AReserve > 0) ALines.Lines.reserve(static_cast<size_t>(AReserve));
+  TLineBuilder builder(ALines);
+  builder.AddTop(AKind, root, ATag);
+  builder.Run();
 }
 
 }  // namespace
 
-void SetupDetailTree(QTreeWidget* ATree, const TImageList& AImages) {
-  SetupTreeView(ATree, AImages, false);
-  // Row heights taken from the first line: the view then measures no other.
-  ATree->setUniformRowHeights(true);
+int32_t TDetailLines::TopLevelCount() const {
+  int32_t count = 0;
+  while (count < static_cast<int32_t>(Lines.size()) && Lines[static_cast<size_t>(count)].Parent < 0) ++count;
+  return count;
+}
+
+void TDetailLines::Clear() {
+  // The memory goes back too: a large keybox's lines are not kept for a small one.
+  std::vector<TDetailLine>().swap(Lines);
+  ErrorText.clear();
+}
+
+String DetailLineCaption(const TDetailLines& ALines, int32_t ALine) {
+  using enum TDetailLineKind;
+  if (ALine < 0 || ALine >= static_cast<int32_t>(ALines.Lines.size())) return {};
+  const TDetailLine& line = ALines.Lines[static_cast<size_t>(ALine)];
+  const TWideXmlNode* element = line.Element;
+  switch (line.Kind) {
+    case dlError:
+    case dlRefusal:
+      return ALines.ErrorText;
+    case dlGlobalSettings:
+      return kSLineGlobalSettings;
+    case dlContext:
+      return kSRootOVContext;
+    case dlDefaultContext: {
+      String value = element != nullptr ? element->GetAttributeByName(kSAttrValue) : String();
+      if (value.empty()) value = kSNotSpecified;
+      return Format(kSLineDefaultContext, {value});
+    }
+    case dlKeybox:
+      return kSRootOVKeybox;
+    case dlVariables:
+      return kSElemVariables;
+    case dlVar: {
+      // The delimiters are those of the Variables element above.
+      const TWideXmlNode* variables = ALines.Lines[static_cast<size_t>(line.Parent)].Element;
+      String b = variables->GetAttributeByName(kSAttrBegin);
+      String e = variables->GetAttributeByName(kSAttrEnd);
+      if (b.empty()) b = kSDefaultBeginDelimiter;
+      if (e.empty()) e = kSDefaultEndDelimiter;
+      return b + element->GetAttributeByName(kSAttrName) + e + kSValueOpen + element->GetAttributeByName(kSAttrValue) +
+             kSQuote;
+    }
+    case dlKeyGroups:
+      return kSElemKeyGroups;
+    case dlKeyGroup:
+      return element->GetAttributeByName(kSAttrName);
+    case dlKeys:
+      return kSElemKeys;
+    case dlKey:
+      return element->GetAttributeByName(kSAttrName) + ContextUserNameSuffix(element);
+    case dlKeyValue: {
+      String tagName, attribute;
+      KeyTypeTagAndAttribute(line.KeyType, tagName, attribute);
+      return attribute + Format(kSAttributeValue, {element->GetAttributeByName(attribute)});
+    }
+  }
+  return {};
+}
+
+int DetailLineImage(TDetailLineKind AKind) {
+  using enum TDetailLineKind;
+  switch (AKind) {
+    case dlContext:
+      return 2;
+    case dlKeybox:
+      return 1;
+    case dlVariables:
+    case dlKeyGroups:
+    case dlKeys:
+      return 9;
+    case dlKeyGroup:
+      return 6;
+    case dlKey:
+      return 8;
+    case dlKeyValue:
+      return 3;
+    default:
+      return kNoImage;
+  }
 }
 
 TNodeSpecArray DetailNodeSpecs() {
@@ -229,34 +283,22 @@ TOrvaneKeyType KeyTypeFromTagName(const String& ATagName) {
 }
 
 // A line break of the text (the map's are "\n", others may be "\r\n") becomes two blanks.
-QTreeWidgetItem* AddErrorLine(QTreeWidget* ATree, const String& AText) {
-  const String oneLine = StringReplaceAll(StringReplaceAll(AText, u"\r\n", u"  "), u"\n", u"  ");
-  return AddTreeChild(ATree, nullptr, kSErrorLine + oneLine, nullptr, 0);
+void SetErrorLine(TDetailLines& ALines, const String& AText, TDetailLineKind AKind) {
+  ALines.Clear();
+  ALines.ErrorText = kSErrorLine + StringReplaceAll(StringReplaceAll(AText, u"\r\n", u"  "), u"\n", u"  ");
+  ALines.Lines.push_back({nullptr, -1, 1, 0, AKind, TOrvaneKeyType::ktFile});
 }
 
-void FillGlobalSettingsDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
-  TWideXmlNode* root = ADocument.GetRoot();
-  if (root == nullptr) return;
-  QTreeWidgetItem* line = AddLine(ATree, nullptr, kSLineGlobalSettings, root, dtGlobalSettings, kNoImage, AImages);
-  AddDefaultContextLine(ATree, line, root, AImages);
+void FillGlobalSettingsDetailTree(TDetailLines& ALines, TOrvaneXmlDoc& ADocument) {
+  FillFromRoot(ALines, ADocument, TDetailLineKind::dlGlobalSettings, dtGlobalSettings);
 }
 
-void FillContextDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
-  TWideXmlNode* root = ADocument.GetRoot();
-  if (root == nullptr) return;
-  QTreeWidgetItem* line = AddLine(ATree, nullptr, kSRootOVContext, root, dtContext, 2, AImages);
-  AddDefaultContextLine(ATree, line, root, AImages);
+void FillContextDetailTree(TDetailLines& ALines, TOrvaneXmlDoc& ADocument) {
+  FillFromRoot(ALines, ADocument, TDetailLineKind::dlContext, dtContext);
 }
 
-void FillKeyboxDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
-  TWideXmlNode* root = ADocument.GetRoot();
-  if (root == nullptr) return;
-  // The lines are built apart from the tree and given to it at once: a line added to a shown
-  // tree costs the view an update of its own.
-  QTreeWidgetItem* line = AddLine(nullptr, nullptr, kSRootOVKeybox, root, dtKeybox, 1, AImages);
-  if (TWideXmlNode* variables = root->NodeByName(kSElemVariables)) AddVariablesLines(ATree, line, variables, AImages);
-  if (TWideXmlNode* keyGroups = root->NodeByName(kSElemKeyGroups)) AddKeyGroupsLines(ATree, line, keyGroups, AImages);
-  ATree->addTopLevelItem(line);
+void FillKeyboxDetailTree(TDetailLines& ALines, TOrvaneXmlDoc& ADocument) {
+  FillFromRoot(ALines, ADocument, TDetailLineKind::dlKeybox, dtKeybox, KeyboxDetailLineCount(ADocument));
 }
 
 int64_t KeyboxDetailLineCount(TOrvaneXmlDoc& ADocument) {
@@ -349,11 +391,13 @@ bool DetailTagHasPopup(const TWideXmlNode* AElement) {
   return (tag >= dtGlobalSettings && tag <= dtKey2File) || tag == dtKey2Folder || tag == dtKey2Value;
 }
 
-QTreeWidgetItem* DetailLineOfElement(QTreeWidget* ATree, const TWideXmlNode* AElement) {
-  if (AElement == nullptr) return nullptr;
-  for (QTreeWidgetItemIterator it(ATree); *it != nullptr; ++it)
-    if (TreeChildXmlNode(*it) == AElement) return *it;
-  return nullptr;
+// Only a key line and the value line below it share an element, and the key line comes first
+// breadth first as in the full order: the first line of the list is the first in full order.
+int32_t DetailLineOfElement(const TDetailLines& ALines, const TWideXmlNode* AElement) {
+  if (AElement == nullptr) return -1;
+  for (size_t i = 0; i < ALines.Lines.size(); ++i)
+    if (ALines.Lines[i].Element == AElement) return static_cast<int32_t>(i);
+  return -1;
 }
 
 }  // namespace vrd

@@ -1,8 +1,10 @@
 #pragma once
 // The detail tree of a global-settings, context or keybox file, apart from the window: the
-// element kinds it knows, its three builders and the items a line offers. Every line answers
-// the XML element it shows as AddTreeChild's nodes do (TreeChildXmlNode), and the element's
-// Tag is the line's tag (100 to 114). Error lines carry no element.
+// element kinds it knows, its three builders and the items a line offers. The builders give
+// the lines as small records over the document (TDetailLines); captions and pictures are made
+// from the elements when a line is drawn (DetailLineCaption, DetailLineImage). Each line
+// carries the XML element it shows, and the element's Tag is the line's tag (100 to 114).
+// Error lines carry no element.
 #include <cstdint>
 #include <vector>
 
@@ -10,9 +12,6 @@
 #include "veredav/admin/app/detail/NodeSpecs.h"
 #include "veredav/admin/app/TreeActionItems.h"
 #include "veredav/platform/Strings.h"
-
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace vrd {
 
@@ -35,9 +34,48 @@ inline constexpr intptr_t dtKey2Value = 113;
 inline constexpr intptr_t kFirstDetailTag = 100;
 inline constexpr intptr_t kLastDetailTag = 114;
 
-// Sets up ATree as the window's detail tree: a tree view of the window's kind whose lines are
-// all one text line high.
-void SetupDetailTree(QTreeWidget* ATree, const TImageList& AImages);
+// What a line shows, which gives its caption and its picture.
+enum class TDetailLineKind : uint8_t {
+  dlError,    // "Error: " and a text
+  dlRefusal,  // an error line refusing a keybox too large to show, which offers the file's actions
+  dlGlobalSettings,
+  dlContext,
+  dlDefaultContext,  // of a global-settings or context file; no element when there is none
+  dlKeybox,
+  dlVariables,
+  dlVar,
+  dlKeyGroups,
+  dlKeyGroup,
+  dlKeys,
+  dlKey,       // a child of Keys: its name and the context and user-name suffix
+  dlKeyValue,  // the line below a key: its value attribute
+};
+
+// One line. The lines are kept breadth first, so that the children of a line follow each
+// other: child row R of line P is line P.FirstChild + R.
+struct TDetailLine {
+  TWideXmlNode* Element = nullptr;
+  int32_t Parent = -1;  // -1: a top-level line
+  int32_t FirstChild = 0;
+  int32_t ChildCount = 0;
+  TDetailLineKind Kind = TDetailLineKind::dlError;
+  // Key and value lines: the key type whose attribute the value line shows.
+  TOrvaneKeyType KeyType = TOrvaneKeyType::ktFile;
+};
+
+// The lines of one detail tree.
+struct TDetailLines {
+  std::vector<TDetailLine> Lines;
+  // The whole caption of an error line.
+  String ErrorText;
+
+  int32_t TopLevelCount() const;
+  void Clear();
+};
+
+// The caption and the image index (-1: none) of line ALine.
+String DetailLineCaption(const TDetailLines& ALines, int32_t ALine);
+int DetailLineImage(TDetailLineKind AKind);
 
 // The 15 element kinds of tags 100 to 114: slot i describes tag 100 + i; an unused slot has
 // no tag name.
@@ -55,12 +93,14 @@ const TWideXmlNode* TwinKey(const TWideXmlNode* AKey, const String& AName, const
 // "key2file" gives ktFile, "key2folder" ktFolder, any other name ktValue (ignoring case).
 TOrvaneKeyType KeyTypeFromTagName(const String& ATagName);
 
-// An error line "Error: " + AText, with every CR LF turned into two blanks.
-QTreeWidgetItem* AddErrorLine(QTreeWidget* ATree, const String& AText);
+// The only line: an error line "Error: " + AText, with every CR LF turned into two blanks.
+// AKind is dlError or dlRefusal.
+void SetErrorLine(TDetailLines& ALines, const String& AText, TDetailLineKind AKind = TDetailLineKind::dlError);
 
-void FillGlobalSettingsDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages);
-void FillContextDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages);
-void FillKeyboxDetailTree(QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages);
+// The lines of ADocument in place of those of ALines.
+void FillGlobalSettingsDetailTree(TDetailLines& ALines, TOrvaneXmlDoc& ADocument);
+void FillContextDetailTree(TDetailLines& ALines, TOrvaneXmlDoc& ADocument);
+void FillKeyboxDetailTree(TDetailLines& ALines, TOrvaneXmlDoc& ADocument);
 // The number of lines FillKeyboxDetailTree gives ADocument, counted without building them.
 int64_t KeyboxDetailLineCount(TOrvaneXmlDoc& ADocument);
 
@@ -71,7 +111,7 @@ TTreeActionItems DetailTreeActionItems(TWideXmlNode* AElement, TOrvaneXmlDoc& AD
 // and 113).
 bool DetailTagHasPopup(const TWideXmlNode* AElement);
 
-// The first line, in the tree's full order, that carries AElement; null when none does.
-QTreeWidgetItem* DetailLineOfElement(QTreeWidget* ATree, const TWideXmlNode* AElement);
+// The first line, in the tree's full order, that carries AElement; -1 when none does.
+int32_t DetailLineOfElement(const TDetailLines& ALines, const TWideXmlNode* AElement);
 
 }  // namespace vrd

@@ -2,8 +2,8 @@
 // keybox file shown as a tree of its elements, and what selecting one of them offers.
 #include "veredav/admin/app/detail/DetailView.h"
 
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
+#include <QTreeWidgetItem>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "veredav/Source/map/OrvanixSetup.h"
 #include "veredav/admin/app/AlignPanel.h"
 #include "veredav/admin/app/BranchTree.h"
+#include "veredav/admin/app/detail/DetailModel.h"
 #include "veredav/admin/app/detail/DetailTree.h"
 #include "veredav/admin/app/Guard.h"
 #include "veredav/admin/app/TreeTexts.h"
@@ -32,17 +33,19 @@ namespace vrd {
 TDetailView::TDetailView(TWindowShared& AShared) : FShared(AShared) {}
 
 void TDetailView::CreateControls(TPanel* AParent) {
-  tviewDetail = new QTreeWidget(AParent);
+  tviewDetail = new QTreeView(AParent);
   tviewDetail->setObjectName(QStringLiteral("tviewDetail"));
+  FModel = new TDetailTreeModel(FShared.ImageList1, tviewDetail);
+  tviewDetail->setModel(FModel);
   SetupDetailTree(tviewDetail, FShared.ImageList1);
   tviewDetail->hide();
   SetAlign(tviewDetail, TAlign::alClient);
 }
 
 void TDetailView::ConnectControls() {
-  connect(tviewDetail, &QTreeWidget::currentItemChanged, this,
-          Guard([this](QTreeWidgetItem* ANode, QTreeWidgetItem*) { tviewDetailChange(ANode); }));
-  connect(tviewDetail, &QTreeWidget::customContextMenuRequested, this,
+  connect(tviewDetail->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          Guard([this](const QModelIndex& ANode, const QModelIndex&) { tviewDetailChange(ANode); }));
+  connect(tviewDetail, &QTreeView::customContextMenuRequested, this,
           Guard([this](const QPoint& APos) { tviewDetailContextPopup(APos); }));
 }
 
@@ -63,10 +66,10 @@ void TDetailView::ShowOVNodeDetail() {
   String title;
   tviewDetail->setUpdatesEnabled(false);
   {
-    // The lines point into the document that the deactivation frees.
-    const QSignalBlocker blocker(tviewDetail);
-    tviewDetail->clear();
-    FRefusedLine = nullptr;
+    // The lines point into the document that the deactivation frees. A reset of the model
+    // tells no one of the selection it ends.
+    const QSignalBlocker blocker(tviewDetail->selectionModel());
+    FModel->SetLines({});
     FShared.FOV->DeactivateAllKeys();
     FOVKeyedFile = nullptr;
     // The error belongs to the file shown: none is carried over from the last one.
@@ -77,18 +80,19 @@ void TDetailView::ShowOVNodeDetail() {
         FShared.FOVPanelIndex == kCentralPanel ? Format(kSOwnerBranch, {relative}) : String(kSOwnerLocalFolder);
     // The file listed: its name was recognised ignoring case.
     const String listed = folder + node->text(0).toStdU16String();
+    TDetailLines lines;
     const auto load = [&](const String& AFileName, const char16_t* ARoot, auto AFill) {
       FOVKeyedFile = FShared.FOV->ActivateTempKeyDoc(AFileName, ARoot);
       FOVKeyedFileError = FShared.FOV->GetKeyLastError();
-      if (FOVKeyedFile != nullptr) AFill(tviewDetail, *FOVKeyedFile, FShared.ImageList1);
-      else AddErrorLine(tviewDetail, FOVKeyedFileError);
+      if (FOVKeyedFile != nullptr) AFill(lines, *FOVKeyedFile);
+      else SetErrorLine(lines, FOVKeyedFileError);
     };
     switch (TreeNodeKind(node)) {
       case nkGlobalFile:
         title = kSTitleGlobalSettingsFile;
         if (!relative.empty()) {
           FOVKeyedFileError = kSGlobalOnlyInRoot;
-          AddErrorLine(tviewDetail, FOVKeyedFileError);
+          SetErrorLine(lines, FOVKeyedFileError);
         } else {
           load(listed, kSRootOVGlobalSettings, FillGlobalSettingsDetailTree);
         }
@@ -97,51 +101,53 @@ void TDetailView::ShowOVNodeDetail() {
         title = kSTitleContextFileFor + owner;
         load(listed, kSRootOVContext, FillContextDetailTree);
         break;
-      case nkKeyboxFile:
+      case nkKeyboxFile: {
         title = kSTitleKeyboxFor + owner;
-        load(listed, kSRootOVKeybox, [this](QTreeWidget* ATree, TOrvaneXmlDoc& ADocument, const TImageList& AImages) {
-          const int64_t lines = KeyboxDetailLineCount(ADocument);
+        bool refused = false;
+        load(listed, kSRootOVKeybox, [&](TDetailLines& ALines, TOrvaneXmlDoc& ADocument) {
+          const int64_t count = KeyboxDetailLineCount(ADocument);
           const int64_t budget = FLineBudget ? *FLineBudget : DetailLineBudget();
-          if (lines <= budget) {
-            FillKeyboxDetailTree(ATree, ADocument, AImages);
+          if (count <= budget) {
+            FillKeyboxDetailTree(ALines, ADocument);
             return;
           }
           // Too large to show: the line says so and offers the file's own actions.
-          FOVKeyedFileError = Format(kSKeyboxTooLarge, {IntToStr(lines), IntToStr(budget)});
-          FRefusedLine = AddErrorLine(ATree, FOVKeyedFileError);
+          FOVKeyedFileError = Format(kSKeyboxTooLarge, {IntToStr(count), IntToStr(budget)});
+          SetErrorLine(ALines, FOVKeyedFileError, TDetailLineKind::dlRefusal);
+          refused = true;
         });
-        if (FRefusedLine != nullptr) {
+        if (refused) {
           // Its memory goes back at once.
           FShared.FOV->DeactivateAllKeys();
           FOVKeyedFile = nullptr;
         }
         break;
+      }
       default:
         break;
     }
+    FModel->SetLines(std::move(lines));
   }
   OnSetDetailTitle(title);
   tviewDetail->setUpdatesEnabled(true);
-  if (tviewDetail->topLevelItemCount() == 0) {
+  if (FModel->rowCount() == 0) {
     tviewDetail->hide();
     return;
   }
   // The first line is the only one: every line expanded in one layout of the view, which
   // tells no one of each line it expands.
-  if (tviewDetail->topLevelItemCount() == 1) {
+  {
     const QSignalBlocker blocker(tviewDetail);
     tviewDetail->expandAll();
-  } else {
-    ExpandWithDescendants(tviewDetail->topLevelItem(0));
   }
   tviewDetail->show();
 }
 
-void TDetailView::tviewDetailChange(QTreeWidgetItem* ANode) {
-  TWideXmlNode* element = ANode != nullptr ? TreeChildXmlNode(ANode) : nullptr;
+void TDetailView::tviewDetailChange(const QModelIndex& ANode) {
+  TWideXmlNode* element = FModel->ElementOf(ANode);
   TTreeActionItems items;
   if (element != nullptr && FOVKeyedFile != nullptr) items = DetailTreeActionItems(element, *FOVKeyedFile);
-  if (ANode != nullptr && ANode == FRefusedLine) {
+  if (FModel->KindOf(ANode) == TDetailLineKind::dlRefusal) {
     AddItem(items, kSEditOVKeybox, TTreeAction::taEditSelectedFile);
     AddItem(items, kSViewOVKeybox, TTreeAction::taViewSelectedFile);
   }
@@ -149,16 +155,18 @@ void TDetailView::tviewDetailChange(QTreeWidgetItem* ANode) {
 }
 
 void TDetailView::tviewDetailContextPopup(const QPoint& APos) {
-  QTreeWidgetItem* node = tviewDetail->itemAt(APos);
-  if (node == nullptr) return;
-  tviewDetail->setCurrentItem(node);
-  if (DetailTagHasPopup(TreeChildXmlNode(node)) || node == FRefusedLine) OnPopupMenu(tviewDetail->viewport()->mapToGlobal(APos));
+  const QModelIndex node = tviewDetail->indexAt(APos);
+  if (FModel->LineOf(node) < 0) return;
+  tviewDetail->setCurrentIndex(node);
+  if (DetailTagHasPopup(FModel->ElementOf(node)) || FModel->KindOf(node) == TDetailLineKind::dlRefusal)
+    OnPopupMenu(tviewDetail->viewport()->mapToGlobal(APos));
 }
 
 void TDetailView::SelectDetailNodeByXPath(const String& AXPath) {
   if (FOVKeyedFile == nullptr) return;
   TWideXmlNode* element = FOVKeyedFile->ONode(nullptr, {AXPath}, TContextUsage::cxNone, false);
-  if (QTreeWidgetItem* line = DetailLineOfElement(tviewDetail, element)) tviewDetail->setCurrentItem(line);
+  const int32_t line = DetailLineOfElement(FModel->Lines(), element);
+  if (line >= 0) tviewDetail->setCurrentIndex(FModel->IndexOfLine(line));
 }
 
 TKeyboxLocation TDetailView::KeyboxLocationOfSelection() {
@@ -183,9 +191,10 @@ namespace vrd {
 
 namespace {
 
-// A line's share of memory with room to spare: its item and the view's state of it, and the
-// copies that expanding and selecting make for a while.
-constexpr int64_t kBytesPerDetailLine = 2048;
+// A line's share of memory with room to spare: its record in the model and the view's state
+// of it (its place in the layout, and the expanded mark of a line with lines below), about 110
+// to 150 bytes, and the copies that the view's growing lists make for a while.
+constexpr int64_t kBytesPerDetailLine = 256;
 
 // A "Name: N kB" figure of a /proc file, in bytes; -1 when it has none.
 int64_t ProcKilobytes(const char* AFile, std::string_view AName) {
@@ -206,9 +215,11 @@ int64_t DetailLineBudget() {
     const int64_t left = std::max<int64_t>(static_cast<int64_t>(limit.rlim_cur) - std::max<int64_t>(used, 0), 0);
     available = available < 0 ? left : std::min(available, left);
   }
-  // Unknown: no limit of ours.
-  if (available < 0) return INT64_MAX;
-  return available / kBytesPerDetailLine;
+  // The model numbers its lines with 32 bits.
+  constexpr int64_t kMostLines = INT32_MAX;
+  // Unknown: no limit but the model's.
+  if (available < 0) return kMostLines;
+  return std::min(available / kBytesPerDetailLine, kMostLines);
 }
 
 }  // namespace vrd

@@ -14,12 +14,14 @@
 #include "veredav/admin/app/TreeActionItems.h"
 #include "veredav/platform/Strings.h"
 
+class QModelIndex;
 class QPoint;
-class QTreeWidget;
+class QTreeView;
 class QTreeWidgetItem;
 
 namespace vrd {
 
+class TDetailTreeModel;
 class TOrvaneXmlDoc;
 class TPanel;
 class TWideXmlNode;
@@ -33,7 +35,7 @@ class TDetailView : public QObject {
  public:
   explicit TDetailView(TWindowShared& AShared);
 
-  // The tree in AParent, hidden, filling it through its alignment.
+  // The tree and its model in AParent, hidden, filling it through its alignment.
   void CreateControls(TPanel* AParent);
   // The tree's selection and pop-up requests reported to the view.
   void ConnectControls();
@@ -42,7 +44,7 @@ class TDetailView : public QObject {
   // The file of the active built-in tree's selection in the tree; a custom panel's node goes
   // to the setting page instead.
   void ShowOVNodeDetail();
-  void tviewDetailChange(QTreeWidgetItem* ANode);
+  void tviewDetailChange(const QModelIndex& ANode);
   void tviewDetailContextPopup(const QPoint& APos);
   void SelectDetailNodeByXPath(const String& AXPath);
   // Points the setup component at the keybox shown and says where it lies.
@@ -71,7 +73,9 @@ class TDetailView : public QObject {
   void SetLineBudget(std::optional<int64_t> ALines) { FLineBudget = ALines; }
 
   // ---- Controls: Qt children of the parent given, freed with it ---------------------------
-  QTreeWidget* tviewDetail = nullptr;
+  QTreeView* tviewDetail = nullptr;
+  // The lines of tviewDetail; a child of it.
+  TDetailTreeModel* DetailModel() const { return FModel; }
 
   // ---- Events the window sets -------------------------------------------------------------
   // The active custom panel's node is shown on the setting page, without the detail title.
@@ -100,7 +104,7 @@ class TDetailView : public QObject {
   void RebuildDetail(const String& AMessage, const String& AXPath);
   void EditDefaultContext(const char16_t* ATitle, const char16_t* AFailurePrefix);
   void AddDetailChildNode(const String& AName);
-  void DeleteDetailNode(QTreeWidgetItem* ALine);
+  void DeleteDetailNode(const QModelIndex& ALine);
   void AddKeyEntryClick(TOrvaneKeyType AKeyType);
   String SelectedKeyedFileName();
 
@@ -110,9 +114,7 @@ class TDetailView : public QObject {
   String FOVKeyedFileError;
   TNodeSpecArray FNodeSpecs;
   std::optional<int64_t> FLineBudget;
-  // The line that refuses a keybox too large to show, which offers the file's actions; null
-  // when the tree shows no such line.
-  QTreeWidgetItem* FRefusedLine = nullptr;
+  TDetailTreeModel* FModel = nullptr;
 };
 
 // The number of detail lines that the memory still available to the process can hold: the

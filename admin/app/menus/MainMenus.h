@@ -18,6 +18,7 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class QTreeView;
 class QTreeWidget;
 
 namespace vrd {
@@ -55,8 +56,8 @@ class TMainMenus {
   // Frees the items taken out of their menus; for the window's tear-down.
   void FreeRetiredMenuItems();
   // The tree whose selection filled the Action menu and the pop-up; null when they are empty.
-  QTreeWidget* MenuTree() const { return FMenuTree; }
-  void SetMenuTree(QTreeWidget* ATree) { FMenuTree = ATree; }
+  QTreeView* MenuTree() const { return FMenuTree; }
+  void SetMenuTree(QTreeView* ATree) { FMenuTree = ATree; }
 
   void Exit1Click();
   void About1Click();
@@ -111,7 +112,7 @@ class TMainMenus {
   // item being chosen may be the one whose click rebuilds its menu. Those still alive when
   // the window goes are freed with it.
   std::vector<QPointer<QAction>> FRetiredMenuItems;
-  QTreeWidget* FMenuTree = nullptr;
+  QTreeView* FMenuTree = nullptr;
   int32_t FMainMenuItemIndex_Action = -1;
   int32_t FMainMenuItemIndex_View = -1;
   int32_t FMainMenuItemIndex_Help = -1;
