@@ -1,6 +1,10 @@
 #include "veredav/admin/model/TagListKeyValues.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "veredav/admin/model/ModelMessages.h"
@@ -286,26 +290,84 @@ void TTagListKeyValues::RefreshListFromConfigFile(TOrvaneXmlDoc& AConfigFileDoc,
   }
 }
 
+// Each line is written over the element it was read from (the first one left with its key and
+// context, both ignoring case), which keeps its other attributes and whatever the line does not
+// change. The longest run of those elements that already stands in the lines' order keeps its
+// place; every other line's element, new or moved, goes after the element of the line before
+// it (the first line's: where the list begins). Elements no line holds any more go.
 void TTagListKeyValues::SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, const String& ATagListParentXPath,
                                              const String& ATagListTagName, const String& ATagListKeyAttribute,
                                              const String& ATagListValueAttribute, bool AValueValueInAttribute) {
   TWideXmlNode* parent = AConfigFileDoc.ONode(nullptr, {ATagListParentXPath}, TContextUsage::cxNone, true);
   if (parent == nullptr) return;
-  TWideXmlNodeList old;
-  parent->NodesByName(ATagListTagName, &old);
-  for (int i = old.GetCount() - 1; i >= 0; --i)
-    if (!KeepsOutOfTheModel(old.GetNodes(i)->GetAttributeByName(kContextAttribute))) parent->NodeRemove(old.GetNodes(i));
+  TWideXmlNodeList found;
+  parent->NodesByName(ATagListTagName, &found);
+  std::vector<TWideXmlNode*> old;
+  for (TWideXmlNode* item : found)
+    if (!KeepsOutOfTheModel(item->GetAttributeByName(kContextAttribute))) old.push_back(item);
+
+  struct TLine {
+    String Name, Context, Value;
+    TWideXmlNode* Item = nullptr;  // the element it was read from; null for a new line
+    bool Stays = false;            // its element keeps its place
+  };
+  std::vector<TLine> lines;
+  std::vector<bool> used(old.size(), false);
   for (int32_t k = 0; k < GetKeyCount(); ++k) {
-    const String& name = FKeyNames.GetStrings(k);
     const TStringList& detail = DetailOf(k);
     for (int j = 0; j < detail.GetCount(); ++j) {
-      TWideXmlNode* item = parent->NodeNew(ATagListTagName);
-      item->SetAttributeByName(ATagListKeyAttribute, name);
-      if (AValueValueInAttribute) item->SetAttributeByName(ATagListValueAttribute, detail.GetValueFromIndex(j));
-      else item->SetValueAsString(detail.GetValueFromIndex(j));
-      const String context = ContextFromContextKey(detail.GetNames(j));
-      if (!context.empty()) item->SetAttributeByName(kContextAttribute, context);
+      TLine line{FKeyNames.GetStrings(k), ContextFromContextKey(detail.GetNames(j)), detail.GetValueFromIndex(j)};
+      for (size_t i = 0; i < old.size() && line.Item == nullptr; ++i)
+        if (!used[i] && SameText(old[i]->GetAttributeByName(ATagListKeyAttribute), line.Name) &&
+            SameText(old[i]->GetAttributeByName(kContextAttribute), line.Context)) {
+          used[i] = true;
+          line.Item = old[i];
+        }
+      lines.push_back(std::move(line));
     }
+  }
+  // Where the list begins: no element before its first one is taken out.
+  const int start = old.empty() ? parent->GetNodeCount() : old.front()->IndexInParent();
+  for (size_t i = 0; i < old.size(); ++i)
+    if (!used[i]) parent->NodeRemove(old[i]);
+
+  // The longest increasing run of the elements' places, in the lines' order.
+  std::vector<size_t> ends;                              // ends[n]: the line ending the best run of n + 1
+  std::vector<size_t> before(lines.size(), SIZE_MAX);   // the line before each in its run
+  const auto place = [&](size_t ALine) { return lines[ALine].Item->IndexInParent(); };
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (lines[l].Item == nullptr) continue;
+    const auto at = std::lower_bound(ends.begin(), ends.end(), l,
+                                     [&](size_t AEnd, size_t ALine) { return place(AEnd) < place(ALine); });
+    if (at != ends.begin()) before[l] = *(at - 1);
+    if (at == ends.end()) ends.push_back(l);
+    else *at = l;
+  }
+  for (size_t l = ends.empty() ? SIZE_MAX : ends.back(); l != SIZE_MAX; l = before[l]) lines[l].Stays = true;
+
+  TWideXmlNode* previous = nullptr;
+  for (TLine& line : lines) {
+    if (line.Item == nullptr) {
+      line.Item = parent->NodeNewAtIndex(previous != nullptr ? previous->IndexInParent() + 1 : start, ATagListTagName);
+      line.Item->SetAttributeByName(ATagListKeyAttribute, line.Name);
+      if (AValueValueInAttribute) line.Item->SetAttributeByName(ATagListValueAttribute, line.Value);
+      else line.Item->SetValueAsString(line.Value);
+      if (!line.Context.empty()) line.Item->SetAttributeByName(kContextAttribute, line.Context);
+    } else {
+      const String value = AValueValueInAttribute ? line.Item->GetAttributeByName(ATagListValueAttribute)
+                                                  : line.Item->GetValueAsString();
+      if (value != line.Value) {
+        if (AValueValueInAttribute) line.Item->SetAttributeByName(ATagListValueAttribute, line.Value);
+        else line.Item->SetValueAsString(line.Value);
+      }
+      if (!line.Stays) {
+        const int from = line.Item->IndexInParent();
+        std::unique_ptr<TWideXmlNode> moved = parent->NodeExtract(line.Item);
+        parent->NodeInsert(previous != nullptr ? previous->IndexInParent() + 1 : start - (from < start ? 1 : 0),
+                           std::move(moved));
+      }
+    }
+    previous = line.Item;
   }
 }
 

@@ -166,9 +166,10 @@ class TTagListKeyValues {
   void RefreshListFromConfigFile(TOrvaneXmlDoc& AConfigFileDoc, const String& ATagListParentXPath,
                                  const String& ATagListTagName, const String& ATagListKeyAttribute,
                                  const String& ATagListValueAttribute, bool AKeyValueInAttribute);
-  // Replaces the tag list below the parent, which is created when missing, by one element
-  // per key and line in order, appended after the parent's other children. The caller has
-  // opened the document's update.
+  // Writes the tag list below the parent, which is created when missing: one element per key
+  // and line in order. The elements the lines were read from stay where they are with what
+  // the lines leave unchanged; a new line's element follows the previous line's; elements no
+  // line holds any more are taken out. The caller has opened the document's update.
   void SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, const String& ATagListParentXPath,
                             const String& ATagListTagName, const String& ATagListKeyAttribute,
                             const String& ATagListValueAttribute, bool AValueValueInAttribute);

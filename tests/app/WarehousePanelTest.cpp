@@ -636,7 +636,7 @@ TEST_F(WarehousePanel, KeyValueListsOfEachKindAreEditedAndSaved) {
        "<Symbology code=\"QR\" enabled=\"true\"/>\r\n",
        "<Symbology code=\"QR\" enabled=\"true\"/>\r\n      <Symbology code=\"Code128\" enabled=\"false\"/>\r\n"},
       {"the override of the context Night", 0, 1, Qt::Key_F2, 1, "", "on",
-       "<Option name=\"beep\" value=\"off\" context=\"Night\"/>", "<Option name=\"beep\" value=\"on\" context=\"Night\"/>"},
+       "<Option name=\"beep\" context=\"Night\" value=\"off\"/>", "<Option name=\"beep\" context=\"Night\" value=\"on\"/>"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -406,19 +406,83 @@ TEST_F(TagListDoc, ReadsValuesFromTheElementText) {
   Read(u"<Config><Ports><Item name=\"Greeting\">  a &amp; b  </Item><Item name=\"Empty\"/></Ports></Config>", false);
   EXPECT_EQ(LinesOf(M, u"Greeting"), u"(no context)=a & b\r\n");
   EXPECT_EQ(LinesOf(M, u"Empty"), u"(no context)=\r\n");
+  // Unchanged lines leave their elements as they are; a changed one writes its text.
   Save(false);
-  EXPECT_EQ(Text(), u"<Config><Ports><Item name=\"Greeting\">a &amp; b</Item><Item name=\"Empty\"/></Ports></Config>");
+  EXPECT_EQ(Text(), u"<Config><Ports><Item name=\"Greeting\">  a &amp; b  </Item><Item name=\"Empty\"/></Ports></Config>");
+  ASSERT_TRUE(M.SetKeyValue(u"Empty", u"x < y", Err));
+  Save(false);
+  EXPECT_EQ(Text(), u"<Config><Ports><Item name=\"Greeting\">  a &amp; b  </Item><Item name=\"Empty\">x &lt; y</Item>"
+                    u"</Ports></Config>");
 }
 
-TEST_F(TagListDoc, WritesTheExampleAfterTheOtherChildren) {
+TEST_F(TagListDoc, NewLinesTakeThePlaceOfTheListTheyReplace) {
   Doc.ReadFromString(std::u16string_view(u"<Config><Ports><Item name=\"Old\" value=\"1\"/><Other/>"
                                          u"<ITEM name=\"Old\" value=\"2\"/></Ports></Config>"));
   AddKeys({u"Port"});
   ASSERT_TRUE(M.SetKeyValue(u"Port", u"80", Err));
   ASSERT_TRUE(M.SetOverrideValue(u"Port", u"test", u"8080", Err));
   Save();
+  EXPECT_EQ(Text(), u"<Config><Ports><Item name=\"Port\" value=\"80\"/>"
+                    u"<Item name=\"Port\" value=\"8080\" context=\"test\"/><Other/></Ports></Config>");
+  // A list below a parent with no entries yet goes after its other children.
+  Doc.ReadFromString(std::u16string_view(u"<Config><Ports><Other/></Ports></Config>"));
+  Save();
   EXPECT_EQ(Text(), u"<Config><Ports><Other/><Item name=\"Port\" value=\"80\"/>"
                     u"<Item name=\"Port\" value=\"8080\" context=\"test\"/></Ports></Config>");
+}
+
+// A list read, changed by the model as the editor changes it, and written back: what the lines
+// leave alone stays as the file had it (place, attribute order, other attributes, other children).
+TEST_F(TagListDoc, ASaveChangesOnlyWhatTheLinesChange) {
+  const char16_t* before =
+      u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><!-- beep --><Item name=\"Beep\" "
+      u"context=\"Night\" value=\"off\"/><Item name=\"Beep\" value=\"on\"/><Item name=\"Host\" value=\"h\"/>"
+      u"</Ports></Config>";
+  struct Case {
+    const char* What;
+    std::function<void(TTagListKeyValues&, String&)> Change;
+    const char16_t* After;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](TTagListKeyValues&, String&) {}, before},
+      {"one value changed",
+       [](TTagListKeyValues& AModel, String& AErr) { ASSERT_TRUE(AModel.SetKeyValue(u"Beep", u"off", AErr)); },
+       u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><!-- beep --><Item name=\"Beep\" "
+       u"context=\"Night\" value=\"off\"/><Item name=\"Beep\" value=\"off\"/><Item name=\"Host\" value=\"h\"/>"
+       u"</Ports></Config>"},
+      {"an override added after the key's lines",
+       [](TTagListKeyValues& AModel, String& AErr) { ASSERT_TRUE(AModel.SetOverrideValue(u"Port", u"Test", u"8080", AErr)); },
+       u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><Item name=\"Port\" value=\"8080\" "
+       u"context=\"Test\"/><!-- beep --><Item name=\"Beep\" context=\"Night\" value=\"off\"/><Item name=\"Beep\" "
+       u"value=\"on\"/><Item name=\"Host\" value=\"h\"/></Ports></Config>"},
+      {"an override and a key taken out",
+       [](TTagListKeyValues& AModel, String&) {
+         AModel.RemoveOverride(u"Beep", u"Night");
+         AModel.DeleteKey(u"Host");
+       },
+       u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><!-- beep --><Item name=\"Beep\" "
+       u"value=\"on\"/></Ports></Config>"},
+      {"a key moved first",
+       [](TTagListKeyValues& AModel, String&) { AModel.MoveKeyPosition(u"Host", 0); },
+       u"<Config><Ports><Item name=\"Host\" value=\"h\"/><Item value=\"80\" name=\"Port\" note=\"web\"/>"
+       u"<!-- beep --><Item name=\"Beep\" context=\"Night\" value=\"off\"/><Item name=\"Beep\" value=\"on\"/>"
+       u"</Ports></Config>"},
+      {"a new key inserted between two",
+       [](TTagListKeyValues& AModel, String& AErr) {
+         ASSERT_EQ(AModel.AddKey(1, u"Proxy", AErr), 1);
+         ASSERT_TRUE(AModel.SetKeyValue(u"Proxy", u"p", AErr));
+       },
+       u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><Item name=\"Proxy\" value=\"p\"/>"
+       u"<!-- beep --><Item name=\"Beep\" context=\"Night\" value=\"off\"/><Item name=\"Beep\" value=\"on\"/>"
+       u"<Item name=\"Host\" value=\"h\"/></Ports></Config>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Read(before);
+    c.Change(M, Err);
+    Save();
+    EXPECT_EQ(Text(), c.After);
+  }
 }
 
 // Text read, then written back unchanged by the model: what the document holds afterwards.
@@ -443,7 +507,7 @@ TEST_F(TagListDoc, RoundTrips) {
       {"a key attribute missing reads as empty",
        u"<Config><Ports><Item value=\"1\"/><Item name=\"\" value=\"2\" context=\"t\"/></Ports></Config>", false,
        u"Ports",
-       u"<Config><Ports><Item name=\"\" value=\"1\"/><Item name=\"\" value=\"2\" context=\"t\"/></Ports></Config>"},
+       u"<Config><Ports><Item value=\"1\"/><Item name=\"\" value=\"2\" context=\"t\"/></Ports></Config>"},
       {"a context holding \"=\" stays as it was",
        u"<Config><Ports><Item name=\"k\" value=\"v\" context=\"a=b\"/><Item name=\"k\" value=\"w\"/></Ports></Config>",
        false, u"Ports",
