@@ -216,7 +216,7 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
     const char* TimeTarget;
     const char* MemoryTarget;
   } rows[] = {{"panel", "window with the panel shown", "<= 1.50", "<= 1.30"},
-              {"window", "load in an empty window (any window's floor)", "-", "-"},
+              {"window", "load in an empty window (the floor)", "-", "-"},
               {"collector", "load + context list (collected)", "-", "-"},
               {"pattern", "load + context list (pattern, before)", "-", "-"}};
   for (int size = 0; size < 2; ++size) {
