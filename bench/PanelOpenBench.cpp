@@ -3,17 +3,19 @@
 // of the same file (ActivateKeyDoc through a map component for the branch). Beside them, the
 // load followed by the file's context list two ways: collected while the document is written
 // (what the panel does), and as the matches of the context pattern over the whole document
-// text in UTF-16 (what it did before). Each figure comes from a fresh process, so that its
-// peak resident size is its own. Prints, per size, the times and peak sizes (medians) over the
-// load's.
+// text in UTF-16 (what it did before). And the floor of any window: the same load in a process
+// with the toolkit's application object and an empty main window, shown. Each figure comes from
+// a fresh process, so that its peak resident size is its own. Prints, per size, the times and
+// peak sizes (medians) over the load's.
 //
 // One measurement alone, for a profiler:
-//   panel_open_bench --child=panel --root=FOLDER   (or load, collector, pattern)
+//   panel_open_bench --child=panel --root=FOLDER   (or load, collector, pattern, window)
 // where FOLDER is a root the parent made (kept with --keep-root).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QMainWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +47,7 @@ using vrd::bench::Median;
 constexpr int64_t kMegabyte = 1024 * 1024;
 constexpr int64_t kSizes[] = {10 * kMegabyte, 50 * kMegabyte};
 constexpr int kRounds = 5;
-constexpr const char* kKinds[] = {"panel", "load", "collector", "pattern"};
+constexpr const char* kKinds[] = {"panel", "load", "collector", "pattern", "window"};
 
 // The example's ledger with an Accounts section that brings it to ABytes; one account in four
 // has a context variant.
@@ -123,26 +125,58 @@ size_t PatternContextCount(vrd::TOrvaneXmlDoc& ADocument) {
   return static_cast<size_t>(list.GetCount());
 }
 
+// The ledger loaded through a map component for the branch (AMap owns it); null when it fails.
+vrd::TOrvaneXmlDoc* LoadLedger(std::unique_ptr<vrd::TOrvanixAdmin>& AMap) {
+  AMap = vrd::TOrvanixAdmin::CreateForBranch(u"Finance/");
+  return AMap ? AMap->ActivateKeyDocEx(u"Ledger", u"Settings", vrd::TContextUsage::cxOptional, u"",
+                                       vrd::TUserNameUsage::usrNone, u"", u"LedgerSettings", u"")
+              : nullptr;
+}
+
+// The seconds from AStart to AEnd (now when not given) and the peak size, for the parent.
+void PrintFigures(std::chrono::steady_clock::time_point AStart,
+                  std::chrono::steady_clock::time_point AEnd = std::chrono::steady_clock::now()) {
+  std::printf("%.6f %.1f\n", std::chrono::duration<double>(AEnd - AStart).count(), PeakMegabytes());
+  std::fflush(stdout);
+}
+
 // The load alone, or with the context list after it.
 int LoadChild(const std::string& AKind) {
   const auto start = std::chrono::steady_clock::now();
-  auto map = vrd::TOrvanixAdmin::CreateForBranch(u"Finance/");
-  vrd::TOrvaneXmlDoc* doc = map ? map->ActivateKeyDocEx(u"Ledger", u"Settings", vrd::TContextUsage::cxOptional, u"",
-                                                        vrd::TUserNameUsage::usrNone, u"", u"LedgerSettings", u"")
-                                : nullptr;
+  std::unique_ptr<vrd::TOrvanixAdmin> map;
+  vrd::TOrvaneXmlDoc* doc = LoadLedger(map);
   if (doc == nullptr) return 1;
   size_t contexts = 3;
   if (AKind == "collector") contexts = static_cast<size_t>(vrd::DocumentContextValues(*doc).GetCount());
   else if (AKind == "pattern") contexts = PatternContextCount(*doc);
-  const auto end = std::chrono::steady_clock::now();
   if (contexts != 3) return 1;
-  std::printf("%.6f %.1f\n", std::chrono::duration<double>(end - start).count(), PeakMegabytes());
-  std::fflush(stdout);
+  PrintFigures(start);
+  _exit(0);
+}
+
+void StartApplicationPlatform() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The load in a process with the application object and an empty main window of the tool's
+// size, made before the load and shown after it, as the tool does: what the toolkit costs any
+// window before the window's own controls.
+int WindowChild(int argc, char** argv) {
+  StartApplicationPlatform();
+  QApplication application(argc, argv);
+  const auto start = std::chrono::steady_clock::now();
+  QMainWindow window;
+  window.resize(1140, 724);
+  std::unique_ptr<vrd::TOrvanixAdmin> map;
+  if (LoadLedger(map) == nullptr) return 1;
+  window.show();
+  if (vrd::bench::WaitUntilShown(window, 60000) != 0) return 1;
+  PrintFigures(start);
   _exit(0);
 }
 
 int PanelChild(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  StartApplicationPlatform();
   QApplication application(argc, argv);
   vrd::InstallScreenPixelsPerInch();
   const auto start = std::chrono::steady_clock::now();
@@ -156,8 +190,7 @@ int PanelChild(int argc, char** argv) {
       !panels[2].ovpCustomPanelSpec->GetConfigFileSpecs()[1].cfContextValues.has_value() ||
       panels[2].ovpCustomPanelSpec->GetConfigFileSpecs()[1].cfContextValues->GetCount() != 3)
     return 1;
-  std::printf("%.6f %.1f\n", std::chrono::duration<double>(end - start).count(), PeakMegabytes());
-  std::fflush(stdout);
+  PrintFigures(start, end);
   // The tear-down is not measured.
   _exit(0);
 }
@@ -183,6 +216,7 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
     const char* TimeTarget;
     const char* MemoryTarget;
   } rows[] = {{"panel", "window with the panel shown", "<= 1.50", "<= 1.30"},
+              {"window", "load in an empty window (the floor)", "-", "-"},
               {"collector", "load + context list (collected)", "-", "-"},
               {"pattern", "load + context list (pattern, before)", "-", "-"}};
   for (int size = 0; size < 2; ++size) {
@@ -218,7 +252,9 @@ int main(int argc, char** argv) {
   }
   if (!child.empty()) {
     setenv("Orvanix", root.c_str(), 1);
-    return child == "panel" ? PanelChild(argc, argv) : LoadChild(child);
+    if (child == "panel") return PanelChild(argc, argv);
+    if (child == "window") return WindowChild(argc, argv);
+    return LoadChild(child);
   }
   const std::string panelFile = std::string(VEREDAV_SOURCE_DIR) + "/examples/ledger-panel.xml";
   for (int64_t size : kSizes) {

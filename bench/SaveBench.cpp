@@ -3,10 +3,11 @@
 // bare durable way: a new file in the folder, fsync, rename over the old one, fsync of the
 // folder. Prints our time beside the bare write's and their ratio.
 //
-// Then the same one-setting save of a 10 MB and a 50 MB file, on disk and on tmpfs: the time
-// of the larger beside the smaller (linear when about 5x), and the memory pages the save
-// touches for the first time (minor faults), which grow with the file where the output is
-// kept whole.
+// Then the one-setting save of a 10 MB and a 50 MB file, on disk and on tmpfs, the two sizes in
+// turns: the time of the larger beside the smaller (linear when about 5x), in real time and in
+// processor time (which leaves out the waits of a loaded machine), and the memory pages the save
+// touches for the first time (minor faults), which grow with the file where the output is kept
+// whole.
 //   build/release/bench/save_bench --benchmark_filter=Large
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,44 +128,100 @@ constexpr int kRounds = 3;
 const char* const kLargeFolders[] = {"/var/tmp", "/dev/shm"};
 constexpr int kLargeSizes[] = {10, 50};  // MB
 
-long MinorFaults() {
+struct TSaveCost {
+  double Seconds = 0;
+  // Processor time of the process, in user and system mode: on a loaded machine it leaves out
+  // the time the save waited for a processor.
+  double CpuSeconds = 0;
+  // Memory pages touched for the first time.
+  double Faults = 0;
+};
+
+struct TUsage {
+  double CpuSeconds;
+  long Faults;
+};
+
+TUsage Usage() {
   struct rusage u {};
   ::getrusage(RUSAGE_SELF, &u);
-  return u.ru_minflt;
+  const auto seconds = [](const timeval& T) { return double(T.tv_sec) + double(T.tv_usec) * 1e-6; };
+  return {seconds(u.ru_utime) + seconds(u.ru_stime), u.ru_minflt};
 }
 
-// One-setting saves of a file of Size MB in folder Where: medians of the time and of the
-// minor faults per save.
+// A file of AMegabytes MB in AFolder, loaded, and its one-setting save.
+class TLargeFile {
+ public:
+  TLargeFile(const std::string& AFolder, int AMegabytes)
+      : FFile(AFolder + "/Config" + std::to_string(AMegabytes) + ".xml") {
+    std::ofstream(FFile) << vrd::bench::GenerateConfigDocument(size_t(AMegabytes) << 20);
+    FDoc = std::make_unique<vrd::TOrvaneXmlDoc>(vrd::Utf8ToUtf16(FFile), u"Configuration", u"", u"context");
+    if (!FDoc->LoadFile()) std::abort();
+  }
+
+  TSaveCost Save() {
+    const TUsage before = Usage();
+    const auto start = std::chrono::steady_clock::now();
+    bool reloaded = false;
+    if (!FDoc->BeginUpdate(reloaded)) std::abort();
+    FDoc->ONodeAttrSave(nullptr, kSetting, vrd::TContextUsage::cxNone,
+                        vrd::TVariant(vrd::String(FSaves++ % 2 ? u"a" : u"b")), u"value", false);
+    if (!FDoc->EndUpdate()) std::abort();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const TUsage after = Usage();
+    return {seconds, after.CpuSeconds - before.CpuSeconds, double(after.Faults - before.Faults)};
+  }
+
+ private:
+  std::string FFile;
+  std::unique_ptr<vrd::TOrvaneXmlDoc> FDoc;
+  int FSaves = 0;
+};
+
+// One-setting saves of a 10 MB and a 50 MB file in the folder range(0), in turns of which goes
+// first, so that both sizes meet the same load of the machine: medians of each size's time,
+// processor time and faults per save, and of the ratios taken iteration by iteration.
 void BM_LargeSave(benchmark::State& State) {
-  const char* where = kLargeFolders[State.range(0)];
-  const int mb = kLargeSizes[State.range(1)];
-  std::string tmpl = std::string(where) + "/vrd-largesave-XXXXXX";
-  if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-  const std::string file = tmpl + "/Config.xml";
-  std::ofstream(file) << vrd::bench::GenerateConfigDocument(size_t(mb) << 20);
+  std::string folder = std::string(kLargeFolders[State.range(0)]) + "/vrd-largesave-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) std::abort();
   {
-    vrd::TOrvaneXmlDoc doc(vrd::Utf8ToUtf16(file), u"Configuration", u"", u"context");
-    if (!doc.LoadFile()) std::abort();
-    std::vector<double> times, faults;
-    int n = 0;
+    TLargeFile small(folder, kLargeSizes[0]), large(folder, kLargeSizes[1]);
+    std::vector<TSaveCost> smalls, larges;
     for (auto _ : State) {
-      const long faultsBefore = MinorFaults();
-      const auto start = std::chrono::steady_clock::now();
-      bool reloaded = false;
-      if (!doc.BeginUpdate(reloaded)) std::abort();
-      doc.ONodeAttrSave(nullptr, kSetting, vrd::TContextUsage::cxNone, vrd::TVariant(vrd::String(n++ % 2 ? u"a" : u"b")),
-                        u"value", false);
-      if (!doc.EndUpdate()) std::abort();
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      times.push_back(seconds);
-      faults.push_back(double(MinorFaults() - faultsBefore));
-      State.SetIterationTime(seconds);
+      const bool smallFirst = smalls.size() % 2 == 0;
+      TSaveCost a, b;
+      if (smallFirst) {
+        a = small.Save();
+        b = large.Save();
+      } else {
+        b = large.Save();
+        a = small.Save();
+      }
+      smalls.push_back(a);
+      larges.push_back(b);
+      State.SetIterationTime(a.Seconds + b.Seconds);
     }
-    State.counters["save"] = Median(times);
-    State.counters["faults"] = Median(faults);
+    const auto median = [&](double TSaveCost::*AField, bool ALarge) {
+      std::vector<double> v;
+      for (const TSaveCost& c : ALarge ? larges : smalls) v.push_back(c.*AField);
+      return Median(v);
+    };
+    const auto ratio = [&](double TSaveCost::*AField) {
+      std::vector<double> v;
+      for (size_t i = 0; i < smalls.size(); ++i) v.push_back(larges[i].*AField / std::max(smalls[i].*AField, 1e-6));
+      return Median(v);
+    };
+    State.counters["small"] = median(&TSaveCost::Seconds, false);
+    State.counters["large"] = median(&TSaveCost::Seconds, true);
+    State.counters["ratio"] = ratio(&TSaveCost::Seconds);
+    State.counters["small_cpu"] = median(&TSaveCost::CpuSeconds, false);
+    State.counters["large_cpu"] = median(&TSaveCost::CpuSeconds, true);
+    State.counters["cpu_ratio"] = ratio(&TSaveCost::CpuSeconds);
+    State.counters["small_faults"] = median(&TSaveCost::Faults, false);
+    State.counters["large_faults"] = median(&TSaveCost::Faults, true);
   }
   std::error_code ignored;
-  std::filesystem::remove_all(tmpl, ignored);
+  std::filesystem::remove_all(folder, ignored);
 }
 
 const bool kRegistered = [] {
@@ -172,10 +230,9 @@ const bool kRegistered = [] {
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
   for (int where = 0; where < 2; ++where)
-    for (int size = 0; size < 2; ++size)
-      benchmark::RegisterBenchmark("BM_LargeSave", BM_LargeSave)
-          ->Args({where, size})
-          ->Iterations(9)
+    benchmark::RegisterBenchmark("BM_LargeSave", BM_LargeSave)
+        ->Arg(where)
+        ->Iterations(21)
           ->Unit(benchmark::kMillisecond)
           ->UseManualTime();
   return true;
@@ -196,17 +253,16 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
     std::printf("%-44s %10.3f %14.3f %8.2f %8s\n", "one-setting save of 1 MB / bare durable write", Median(ours) * 1e3,
               Median(peer) * 1e3, Median(ratio), "<= 1.30");
   }
-  const auto* anyLarge = R.Find("BM_LargeSave/0/0");
-  if (anyLarge == nullptr) return;
-  std::printf("\n%-26s %10s %10s %8s %8s %12s %12s\n", "one-setting save", "10 MB ms", "50 MB ms", "ratio", "ceiling",
-              "10 MB faults", "50 MB faults");
+  if (R.Find("BM_LargeSave/0") == nullptr && R.Find("BM_LargeSave/1") == nullptr) return;
+  std::printf("\n%-26s %10s %10s %8s %8s %10s %10s %8s %12s %12s\n", "one-setting save", "10 MB ms", "50 MB ms",
+              "ratio", "ceiling", "10 MB cpu", "50 MB cpu", "ratio", "10 MB faults", "50 MB faults");
   for (int where = 0; where < 2; ++where) {
-    const auto* small = R.Find("BM_LargeSave/" + std::to_string(where) + "/0");
-    const auto* large = R.Find("BM_LargeSave/" + std::to_string(where) + "/1");
-    if (small == nullptr || large == nullptr) continue;
-    const double a = small->Counters.at("save"), b = large->Counters.at("save");
-    std::printf("%-26s %10.1f %10.1f %8.2f %8s %12.0f %12.0f\n", kLargeFolders[where], a * 1e3, b * 1e3, b / a,
-                "<= 5.50", small->Counters.at("faults"), large->Counters.at("faults"));
+    const auto* f = R.Find("BM_LargeSave/" + std::to_string(where));
+    if (f == nullptr) continue;
+    const auto& c = f->Counters;
+    std::printf("%-26s %10.1f %10.1f %8.2f %8s %10.1f %10.1f %8.2f %12.0f %12.0f\n", kLargeFolders[where],
+                c.at("small") * 1e3, c.at("large") * 1e3, c.at("ratio"), "<= 5.50", c.at("small_cpu") * 1e3,
+                c.at("large_cpu") * 1e3, c.at("cpu_ratio"), c.at("small_faults"), c.at("large_faults"));
   }
 }
 

@@ -135,8 +135,8 @@ TPanelParts CreatePanelParts(TPanel* AParent, const QString& AMainName, const QS
   parts.TitleBar = new TPanel(parts.Main, ATitleBarName);
   parts.TitleBar->resize(S(AWidth), S(kTitleBarHeight));
   SetAlign(parts.TitleBar, TAlign::alTop);
-  parts.TitleImage = MakeImage(parts.TitleBar, QStringLiteral("imgTitleBar") + ASuffix,
-                               TitleBarPicture(QSize(AWidth, kTitleBarHeight)));
+  parts.TitleImage =
+      MakeImage(parts.TitleBar, QStringLiteral("imgTitleBar") + ASuffix, TitleBarPicture(kTitleBarHeight));
   SetAlign(parts.TitleImage, TAlign::alClient);
   parts.ArrowRight = MakeImage(parts.TitleBar, QStringLiteral("imgArrowRight") + ASuffix, ArrowRightPicture(kArrowSize));
   parts.ArrowDown = MakeImage(parts.TitleBar, QStringLiteral("imgArrowDown") + ASuffix, ArrowDownPicture(kArrowSize));

@@ -137,14 +137,15 @@ QIcon TImageList::GetIcon(int32_t AIndex) const {
   return FImages[static_cast<size_t>(AIndex)];
 }
 
-QPixmap TitleBarPicture(QSize ASize) {
-  return Drawn(ASize, [&](QPainter& P) {
-    QLinearGradient gradient(0, 0, 0, ASize.height());
+QPixmap TitleBarPicture(int32_t AHeight) {
+  const QSize size(1, AHeight);
+  return Drawn(size, [&](QPainter& P) {
+    QLinearGradient gradient(0, 0, 0, AHeight);
     gradient.setColorAt(0, QColor(236, 238, 240));
     gradient.setColorAt(1, QColor(200, 206, 212));
-    P.fillRect(QRect(QPoint(0, 0), ASize), gradient);
+    P.fillRect(QRect(QPoint(0, 0), size), gradient);
     P.setPen(QColor(170, 176, 182));
-    P.drawLine(0, ASize.height() - 1, ASize.width(), ASize.height() - 1);
+    P.drawLine(0, AHeight - 1, 1, AHeight - 1);
   });
 }
 

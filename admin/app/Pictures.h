@@ -47,7 +47,9 @@ class TImageList {
   std::vector<QIcon> FImages;
 };
 
-QPixmap TitleBarPicture(QSize ASize);
+// The title-bar background, AHeight pixels high. Every column of it is the same, so it is one
+// column wide: the bar's image control stretches it across the bar.
+QPixmap TitleBarPicture(int32_t AHeight);
 QPixmap ArrowRightPicture(int32_t ASize);
 QPixmap ArrowDownPicture(int32_t ASize);
 QPixmap DetailBackgroundPicture(QSize ASize);

@@ -59,19 +59,41 @@ int64_t TContextValueCollector::Write(const void* Buffer, int64_t Count) {
   const char* data = static_cast<const char*>(Buffer);
   const char* end = data + Count;
   const char* p = data;
+  // An opening's quote follows its "=": the search outside a value goes from one "=" to the
+  // next, which a document holds half as often as quotes, and looks at the quote only after an
+  // "=" that ends "context=".
+  if (FEqualsAtEnd) {
+    FEqualsAtEnd = false;
+    if (data[0] == '"' && OpensValue(data, 0)) {
+      FInValue = true;
+      p = data + 1;
+    }
+  }
   while (p < end) {
-    const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
     if (FInValue) {
+      const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
       FValue.append(p, quote != nullptr ? quote : end);
       if (quote == nullptr) break;
       FInValue = false;
       AddValue();
       FResume = FWritten + (quote - data) + 1;
-    } else {
-      if (quote == nullptr) break;
-      FInValue = OpensValue(data, quote - data);
+      p = quote + 1;
+      continue;
     }
-    p = quote + 1;
+    const char* equals = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(end - p)));
+    if (equals == nullptr) break;
+    p = equals + 1;
+    if (p == end) {
+      FEqualsAtEnd = true;
+      break;
+    }
+    // The letter before the "=" is the last of "context" (a quick test; OpensValue looks at
+    // the whole opening, in this piece or with the bytes before it).
+    const char last = equals > data ? equals[-1] : (FTail.empty() ? '\0' : FTail.back());
+    if (*p == '"' && (last | 0x20) == 't' && OpensValue(data, p - data)) {
+      FInValue = true;
+      ++p;
+    }
   }
   // Keep the last bytes for an opening that the next piece completes.
   if (Count >= kLookBack) {

@@ -60,6 +60,10 @@ TEST(ContextValues, TextsGiveThePatternsList) {
       " context=\"Zürich\" context=\"zürich\" context=\"ZÜRICH\" context=\"東京\" context=\"&quot;x&amp;\"",
       " context=\"a\"context=\"b\" \"context=\"c\" context=\"d\"",
       " contex context=\"\" context=\"x\"\"",
+      // The search goes from one "=" to the next: the "=" before a quote opens a value only
+      // after "context", the last "=" of a text opens none.
+      " context==\"no\" a=\"=\" context=\"yes\" =\"\" context=\"=\"\"= context=\"end\"=",
+      "==\"\"=\" context=\"after equals\"",
   };
   for (const Utf8String& text : texts) {
     const String expected = PatternContexts(text);

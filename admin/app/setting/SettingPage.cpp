@@ -741,8 +741,8 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   paTitle_Properties = new TPanel(paSequence, QStringLiteral("paTitle_Properties"));
   paTitle_Properties->resize(S(800), S(kTitleBarHeight));
   SetAlign(paTitle_Properties, TAlign::alTop);
-  imgPropertiesTitle = MakeImage(paTitle_Properties, QStringLiteral("imgPropertiesTitle"),
-                                 TitleBarPicture(QSize(800, kTitleBarHeight)));
+  imgPropertiesTitle =
+      MakeImage(paTitle_Properties, QStringLiteral("imgPropertiesTitle"), TitleBarPicture(kTitleBarHeight));
   SetAlign(imgPropertiesTitle, TAlign::alClient);
   imgArrowRight_Properties = MakeImage(paTitle_Properties, QStringLiteral("imgArrowRight_Properties"), ArrowRightPicture(kArrowSize));
   imgArrowDown_Properties = MakeImage(paTitle_Properties, QStringLiteral("imgArrowDown_Properties"), ArrowDownPicture(kArrowSize));
