@@ -291,10 +291,11 @@ void TTagListKeyValues::RefreshListFromConfigFile(TOrvaneXmlDoc& AConfigFileDoc,
 }
 
 // Each line is written over the element it was read from (the first one left with its key and
-// context, both ignoring case), which keeps its other attributes and whatever the line does not
-// change. The longest run of those elements that already stands in the lines' order keeps its
-// place; every other line's element, new or moved, goes after the element of the line before
-// it (the first line's: where the list begins). Elements no line holds any more go.
+// context, both ignoring case), which keeps its place, its other attributes and whatever the
+// line does not change. A new line's element follows the element of its key's line before it;
+// a new key's first one goes before the next key's elements (after the list when none
+// follows). Elements no line holds any more go. Only when the elements then would read back
+// in another order (a key was moved) are they put in order, moving the fewest.
 void TTagListKeyValues::SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, const String& ATagListParentXPath,
                                              const String& ATagListTagName, const String& ATagListKeyAttribute,
                                              const String& ATagListValueAttribute, bool AValueValueInAttribute) {
@@ -307,18 +308,18 @@ void TTagListKeyValues::SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, cons
     if (!KeepsOutOfTheModel(item->GetAttributeByName(kContextAttribute))) old.push_back(item);
 
   struct TLine {
-    String Name, Context, Value;
+    int32_t Key;
+    String Context, Value;
     TWideXmlNode* Item = nullptr;  // the element it was read from; null for a new line
-    bool Stays = false;            // its element keeps its place
   };
   std::vector<TLine> lines;
   std::vector<bool> used(old.size(), false);
   for (int32_t k = 0; k < GetKeyCount(); ++k) {
     const TStringList& detail = DetailOf(k);
     for (int j = 0; j < detail.GetCount(); ++j) {
-      TLine line{FKeyNames.GetStrings(k), ContextFromContextKey(detail.GetNames(j)), detail.GetValueFromIndex(j)};
+      TLine line{k, ContextFromContextKey(detail.GetNames(j)), detail.GetValueFromIndex(j)};
       for (size_t i = 0; i < old.size() && line.Item == nullptr; ++i)
-        if (!used[i] && SameText(old[i]->GetAttributeByName(ATagListKeyAttribute), line.Name) &&
+        if (!used[i] && SameText(old[i]->GetAttributeByName(ATagListKeyAttribute), FKeyNames.GetStrings(k)) &&
             SameText(old[i]->GetAttributeByName(kContextAttribute), line.Context)) {
           used[i] = true;
           line.Item = old[i];
@@ -331,43 +332,77 @@ void TTagListKeyValues::SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, cons
   for (size_t i = 0; i < old.size(); ++i)
     if (!used[i]) parent->NodeRemove(old[i]);
 
-  // The longest increasing run of the elements' places, in the lines' order.
-  std::vector<size_t> ends;                              // ends[n]: the line ending the best run of n + 1
-  std::vector<size_t> before(lines.size(), SIZE_MAX);   // the line before each in its run
+  const auto write = [&](TWideXmlNode* AItem, const String& AValue) {
+    if (AValueValueInAttribute) AItem->SetAttributeByName(ATagListValueAttribute, AValue);
+    else AItem->SetValueAsString(AValue);
+  };
+  for (size_t l = 0; l < lines.size(); ++l) {
+    TLine& line = lines[l];
+    if (line.Item != nullptr) {
+      const String value = AValueValueInAttribute ? line.Item->GetAttributeByName(ATagListValueAttribute)
+                                                  : line.Item->GetValueAsString();
+      if (value != line.Value) write(line.Item, line.Value);
+      continue;
+    }
+    int at = -1;
+    if (l > 0 && lines[l - 1].Key == line.Key) {
+      at = lines[l - 1].Item->IndexInParent() + 1;
+    } else {
+      for (size_t n = l + 1; n < lines.size() && at < 0; ++n)
+        if (lines[n].Item != nullptr) at = lines[n].Item->IndexInParent();
+      if (at < 0) {
+        for (size_t n = 0; n < l; ++n) at = std::max(at, lines[n].Item->IndexInParent() + 1);
+        if (at < 0) at = start;
+      }
+    }
+    line.Item = parent->NodeNewAtIndex(at, ATagListTagName);
+    line.Item->SetAttributeByName(ATagListKeyAttribute, FKeyNames.GetStrings(line.Key));
+    write(line.Item, line.Value);
+    if (!line.Context.empty()) line.Item->SetAttributeByName(kContextAttribute, line.Context);
+  }
+
+  // Read back, the elements give the keys in the order each is first met and a key's lines in
+  // their own order: whether that is the lines' order.
+  std::vector<std::pair<int, size_t>> places;  // each line's element's place, with the line
+  for (size_t l = 0; l < lines.size(); ++l) places.emplace_back(lines[l].Item->IndexInParent(), l);
+  std::sort(places.begin(), places.end());
+  bool inOrder = true;
+  std::vector<size_t> lastLineOfKey(static_cast<size_t>(GetKeyCount()), SIZE_MAX);
+  for (const auto& [place, l] : places) {
+    const auto key = static_cast<size_t>(lines[l].Key);
+    if (lastLineOfKey[key] == SIZE_MAX) {
+      // A key met first must be the next key that has lines.
+      for (size_t n = 0; n < l; ++n)
+        if (lastLineOfKey[static_cast<size_t>(lines[n].Key)] == SIZE_MAX) inOrder = false;
+    } else if (lastLineOfKey[key] > l) {
+      inOrder = false;
+    }
+    lastLineOfKey[key] = l;
+  }
+  if (inOrder) return;
+
+  // The longest run of elements already in the lines' order stays; every other element moves
+  // after the element of the line before it (the first line's: where the list begins).
+  std::vector<size_t> ends;                             // ends[n]: the line ending the best run of n + 1
+  std::vector<size_t> before(lines.size(), SIZE_MAX);  // the line before each in its run
   const auto place = [&](size_t ALine) { return lines[ALine].Item->IndexInParent(); };
   for (size_t l = 0; l < lines.size(); ++l) {
-    if (lines[l].Item == nullptr) continue;
     const auto at = std::lower_bound(ends.begin(), ends.end(), l,
                                      [&](size_t AEnd, size_t ALine) { return place(AEnd) < place(ALine); });
     if (at != ends.begin()) before[l] = *(at - 1);
     if (at == ends.end()) ends.push_back(l);
     else *at = l;
   }
-  for (size_t l = ends.empty() ? SIZE_MAX : ends.back(); l != SIZE_MAX; l = before[l]) lines[l].Stays = true;
-
-  TWideXmlNode* previous = nullptr;
-  for (TLine& line : lines) {
-    if (line.Item == nullptr) {
-      line.Item = parent->NodeNewAtIndex(previous != nullptr ? previous->IndexInParent() + 1 : start, ATagListTagName);
-      line.Item->SetAttributeByName(ATagListKeyAttribute, line.Name);
-      if (AValueValueInAttribute) line.Item->SetAttributeByName(ATagListValueAttribute, line.Value);
-      else line.Item->SetValueAsString(line.Value);
-      if (!line.Context.empty()) line.Item->SetAttributeByName(kContextAttribute, line.Context);
-    } else {
-      const String value = AValueValueInAttribute ? line.Item->GetAttributeByName(ATagListValueAttribute)
-                                                  : line.Item->GetValueAsString();
-      if (value != line.Value) {
-        if (AValueValueInAttribute) line.Item->SetAttributeByName(ATagListValueAttribute, line.Value);
-        else line.Item->SetValueAsString(line.Value);
-      }
-      if (!line.Stays) {
-        const int from = line.Item->IndexInParent();
-        std::unique_ptr<TWideXmlNode> moved = parent->NodeExtract(line.Item);
-        parent->NodeInsert(previous != nullptr ? previous->IndexInParent() + 1 : start - (from < start ? 1 : 0),
-                           std::move(moved));
-      }
-    }
-    previous = line.Item;
+  std::vector<bool> stays(lines.size(), false);
+  for (size_t l = ends.empty() ? SIZE_MAX : ends.back(); l != SIZE_MAX; l = before[l]) stays[l] = true;
+  int first = place(0);  // where the list begins
+  for (size_t l = 1; l < lines.size(); ++l) first = std::min(first, place(l));
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (stays[l]) continue;
+    const int from = lines[l].Item->IndexInParent();
+    std::unique_ptr<TWideXmlNode> moved = parent->NodeExtract(lines[l].Item);
+    parent->NodeInsert(l > 0 ? lines[l - 1].Item->IndexInParent() + 1 : first - (from < first ? 1 : 0),
+                       std::move(moved));
   }
 }
 

@@ -434,9 +434,10 @@ TEST_F(TagListDoc, NewLinesTakeThePlaceOfTheListTheyReplace) {
 // A list read, changed by the model as the editor changes it, and written back: what the lines
 // leave alone stays as the file had it (place, attribute order, other attributes, other children).
 TEST_F(TagListDoc, ASaveChangesOnlyWhatTheLinesChange) {
+  // Beep's override stands apart from its value, with another key between them.
   const char16_t* before =
       u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><!-- beep --><Item name=\"Beep\" "
-      u"context=\"Night\" value=\"off\"/><Item name=\"Beep\" value=\"on\"/><Item name=\"Host\" value=\"h\"/>"
+      u"context=\"Night\" value=\"off\"/><Item name=\"Host\" value=\"h\"/><Item name=\"Beep\" value=\"on\"/>"
       u"</Ports></Config>";
   struct Case {
     const char* What;
@@ -448,13 +449,13 @@ TEST_F(TagListDoc, ASaveChangesOnlyWhatTheLinesChange) {
       {"one value changed",
        [](TTagListKeyValues& AModel, String& AErr) { ASSERT_TRUE(AModel.SetKeyValue(u"Beep", u"off", AErr)); },
        u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><!-- beep --><Item name=\"Beep\" "
-       u"context=\"Night\" value=\"off\"/><Item name=\"Beep\" value=\"off\"/><Item name=\"Host\" value=\"h\"/>"
+       u"context=\"Night\" value=\"off\"/><Item name=\"Host\" value=\"h\"/><Item name=\"Beep\" value=\"off\"/>"
        u"</Ports></Config>"},
       {"an override added after the key's lines",
        [](TTagListKeyValues& AModel, String& AErr) { ASSERT_TRUE(AModel.SetOverrideValue(u"Port", u"Test", u"8080", AErr)); },
        u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><Item name=\"Port\" value=\"8080\" "
-       u"context=\"Test\"/><!-- beep --><Item name=\"Beep\" context=\"Night\" value=\"off\"/><Item name=\"Beep\" "
-       u"value=\"on\"/><Item name=\"Host\" value=\"h\"/></Ports></Config>"},
+       u"context=\"Test\"/><!-- beep --><Item name=\"Beep\" context=\"Night\" value=\"off\"/><Item name=\"Host\" "
+       u"value=\"h\"/><Item name=\"Beep\" value=\"on\"/></Ports></Config>"},
       {"an override and a key taken out",
        [](TTagListKeyValues& AModel, String&) {
          AModel.RemoveOverride(u"Beep", u"Night");
@@ -467,14 +468,22 @@ TEST_F(TagListDoc, ASaveChangesOnlyWhatTheLinesChange) {
        u"<Config><Ports><Item name=\"Host\" value=\"h\"/><Item value=\"80\" name=\"Port\" note=\"web\"/>"
        u"<!-- beep --><Item name=\"Beep\" context=\"Night\" value=\"off\"/><Item name=\"Beep\" value=\"on\"/>"
        u"</Ports></Config>"},
-      {"a new key inserted between two",
+      {"a new key inserted before another goes before that key's elements",
        [](TTagListKeyValues& AModel, String& AErr) {
          ASSERT_EQ(AModel.AddKey(1, u"Proxy", AErr), 1);
          ASSERT_TRUE(AModel.SetKeyValue(u"Proxy", u"p", AErr));
        },
-       u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><Item name=\"Proxy\" value=\"p\"/>"
-       u"<!-- beep --><Item name=\"Beep\" context=\"Night\" value=\"off\"/><Item name=\"Beep\" value=\"on\"/>"
-       u"<Item name=\"Host\" value=\"h\"/></Ports></Config>"},
+       u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><!-- beep --><Item name=\"Proxy\" "
+       u"value=\"p\"/><Item name=\"Beep\" context=\"Night\" value=\"off\"/><Item name=\"Host\" value=\"h\"/>"
+       u"<Item name=\"Beep\" value=\"on\"/></Ports></Config>"},
+      {"a new key added last",
+       [](TTagListKeyValues& AModel, String& AErr) {
+         ASSERT_EQ(AModel.AddKey(-1, u"Proxy", AErr), 3);
+         ASSERT_TRUE(AModel.SetKeyValue(u"Proxy", u"p", AErr));
+       },
+       u"<Config><Ports><Item value=\"80\" name=\"Port\" note=\"web\"/><!-- beep --><Item name=\"Beep\" "
+       u"context=\"Night\" value=\"off\"/><Item name=\"Host\" value=\"h\"/><Item name=\"Beep\" value=\"on\"/>"
+       u"<Item name=\"Proxy\" value=\"p\"/></Ports></Config>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -482,6 +491,14 @@ TEST_F(TagListDoc, ASaveChangesOnlyWhatTheLinesChange) {
     c.Change(M, Err);
     Save();
     EXPECT_EQ(Text(), c.After);
+    // What was saved reads back as the list that was saved.
+    String lines = Names(M) + u"\r\n";
+    for (int32_t k = 0; k < M.GetKeyCount(); ++k) lines += LinesOf(M, M.GetKeyName(k));
+    const String saved = Text();
+    Read(saved.c_str());
+    String again = Names(M) + u"\r\n";
+    for (int32_t k = 0; k < M.GetKeyCount(); ++k) again += LinesOf(M, M.GetKeyName(k));
+    EXPECT_EQ(again, lines);
   }
 }
 
