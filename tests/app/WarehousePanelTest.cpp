@@ -626,8 +626,9 @@ TEST_F(WarehousePanel, KeyValueListsOfEachKindAreEditedAndSaved) {
   } cases[] = {
       {"a value of freely named keys", 0, 2, Qt::Key_F2, 0, "", "on", "<Option name=\"vibrate\" value=\"off\"/>",
        "<Option name=\"vibrate\" value=\"on\"/>"},
-      {"a key named freely", 0, 2, Qt::Key_Down, 0, "volume", "high", "<Option name=\"vibrate\" value=\"on\"/>\r\n",
-       "<Option name=\"vibrate\" value=\"on\"/>\r\n      <Option name=\"volume\" value=\"high\"/>\r\n"},
+      {"a key named freely, after the list", 0, 2, Qt::Key_Down, 0, "volume", "high",
+       "<Option name=\"beep\" context=\"Night\" value=\"off\"/>\r\n",
+       "<Option name=\"beep\" context=\"Night\" value=\"off\"/>\r\n      <Option name=\"volume\" value=\"high\"/>\r\n"},
       {"a fixed key's value", 1, 2, Qt::Key_F2, 0, "", "13:30", "<Shift day=\"Late\" login=\"14:00\"/>",
        "<Shift day=\"Late\" login=\"13:30\"/>"},
       {"a value chosen from its options", 2, 2, Qt::Key_F2, 0, "", "true=Enabled",
