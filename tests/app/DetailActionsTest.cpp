@@ -453,22 +453,22 @@ TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
   const QRect titleArea(title->mapToGlobal(QPoint(0, 0)), title->size());
   QPoint releasedAt;  // where the item was clicked, over the title
   bool enterWithDialogUp = false;
-  TTreePrompts prompts;
-  prompts.GetParams = [&](const String&, const String&, TStringList&) {
+  // The parameter dialog answered by a click on Cancel; the pointer reported over the title as
+  // the dialog starts to show, before the window system has it, or once it is active.
+  struct TOnShow : QObject {
+    std::function<void()> Then;
+    bool eventFilter(QObject*, QEvent* AEvent) override {
+      if (AEvent->type() == QEvent::Show) Then();
+      return false;
+    }
+  } onShow;
+  onShow.Then = [&] {
     if (!enterWithDialogUp) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
-    QDialog dialog(Window.get());
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    dialog.resize(300, 120);
-    QTimer::singleShot(0, &dialog, [&] {
-      if (!input::WaitFor([&dialog] { return dialog.isActiveWindow(); })) return;
-      if (enterWithDialogUp) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
-      input::Click(cancel);
-    });
-    dialog.exec();
-    return 2;
   };
-  Window->SetTreePrompts(prompts);
+  Dialogs.ParamsDialog->installEventFilter(&onShow);
+  Dialogs.WhileUp = [&] {
+    if (enterWithDialogUp) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
+  };
   struct TCase {
     std::initializer_list<std::string> Line;
     std::string Item;
