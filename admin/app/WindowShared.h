@@ -1,7 +1,8 @@
 #pragma once
 // What belongs to the whole window rather than to one of its parts: the map objects every
 // part works on, the active left-hand panel, the parameter dialog with its lists and the
-// questions asked through it, and the pictures of the trees. The window owns it; each part is given it when it is made.
+// questions asked through it, and the pictures of the trees. The window owns it; each part is
+// given it when it is made.
 #include <cstdint>
 #include <memory>
 

@@ -52,7 +52,8 @@ struct TDialogAnswers {
   // One answer of the queue: its lines entered, then OK, or Cancel for the Result mrCancel.
   struct TAnswer {
     TAnswer(std::nullopt_t) : Result(TfmParams::mrCancel) {}
-    TAnswer(std::vector<String> ALines, int32_t AResult = TfmParams::mrOk) : Lines(std::move(ALines)), Result(AResult) {}
+    TAnswer(std::vector<String> ALines, int32_t AResult = TfmParams::mrOk)
+        : Lines(std::move(ALines)), Result(AResult) {}
     std::vector<String> Lines;
     int32_t Result;
   };
