@@ -58,8 +58,6 @@ class TfmMain : public QMainWindow {
   // Qt children).
   void SetParamsDialog(TfmParams* ADialog) { FShared.FParamsDialog = ADialog; }
   TfmParams* GetParamsDialog() const { return FShared.FParamsDialog; }
-  // Answers in place of the dialogs (tests): the trees' questions.
-  void SetTreePrompts(TTreePrompts APrompts) { FShared.FTreePrompts = std::move(APrompts); }
 
   // The parts.
   TMainMenus& MainMenus() { return *FMainMenus; }

@@ -2,6 +2,7 @@
 #include "veredav/admin/app/WindowShared.h"
 
 #include "veredav/admin/app/MessageBox.h"
+#include "veredav/admin/app/TreePrompts.h"
 #include "veredav/admin/controls/ParamsDialog.h"
 
 namespace vrd {
@@ -26,7 +27,6 @@ bool TWindowShared::AskYesNo(const String& AText) const {
 }
 
 int TWindowShared::AskTreeParams(const String& AMainCaption, const String& ATitle) const {
-  if (FTreePrompts.GetParams) return FTreePrompts.GetParams(AMainCaption, ATitle, *FParamList);
   return AskParams(AMainCaption, ATitle, *FParamList, nullptr);
 }
 
@@ -40,7 +40,7 @@ bool TWindowShared::AskTreeParam(const char16_t* ALine, int AWidth, const char16
 }
 
 bool TWindowShared::ConfirmTreeAction(const String& AQuestion) const {
-  return FTreePrompts.Confirm ? FTreePrompts.Confirm(AQuestion) : ConfirmWithDialog(FWindow, AQuestion);
+  return ConfirmWithDialog(FWindow, AQuestion);
 }
 
 void TWindowShared::ShowTreeMessage(const String& AMessage) {

@@ -1,14 +1,12 @@
 #pragma once
 // What belongs to the whole window rather than to one of its parts: the map objects every
 // part works on, the active left-hand panel, the parameter dialog with its lists and the
-// questions asked through it, the answers tests give in place of the dialogs, and the
-// pictures of the trees. The window owns it; each part is given it when it is made.
+// questions asked through it, and the pictures of the trees. The window owns it; each part is
+// given it when it is made.
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "veredav/admin/app/Pictures.h"
-#include "veredav/admin/app/TreePrompts.h"
 #include "veredav/platform/StringList.h"
 
 class QWidget;
@@ -20,14 +18,12 @@ class TOrvanix;
 class TOrvanixSetup;
 
 struct TWindowShared {
-  // What the XML-node and setting actions ask the parameter dialog; tests may answer in its
-  // place. An empty handler restores the dialog.
   // The parameter dialog on AList with its hints: its modal result.
   int32_t AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
                     const TStringList* AHints) const;
   bool AskYesNo(const String& AText) const;
-  // The trees' questions, answered by FTreePrompts where tests set them. AskTreeParams shows
-  // FParamList; AskTreeParam asks for one value of the line "Name=" (ALine).
+  // The trees' questions. AskTreeParams shows FParamList; AskTreeParam asks for one value of
+  // the line "Name=" (ALine).
   int AskTreeParams(const String& AMainCaption, const String& ATitle) const;
   bool AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
                     String& AValue) const;
@@ -44,8 +40,6 @@ struct TWindowShared {
   std::unique_ptr<TStringList> FParamList;
   std::unique_ptr<TStringList> FPAramListHints;
   TfmParams* FParamsDialog = nullptr;  // not owned: a Qt child of the window
-  // Answers to the trees' questions in place of the dialogs (tests).
-  TTreePrompts FTreePrompts;
   TImageList ImageList1;
 };
 

@@ -58,7 +58,7 @@ TEST_F(TreesWindowTest, CreatingBranchesAndSubBranches) {
   // An existing name is no error; a cancelled dialog does nothing.
   Answer({{"OrvaneBranch", "Sales"}});
   Click("Create Orvane Branch");
-  ParamAnswers.push_back({2, {{"OrvaneBranch", "Other"}}});
+  Dialogs.Answers.push_back({{u"OrvaneBranch=Other"}, TfmParams::mrCancel});
   Click("Create Orvane Branch");
   EXPECT_FALSE(fs::exists(Root() + "Other"));
   EXPECT_TRUE(Messages.empty()) << Messages.front();

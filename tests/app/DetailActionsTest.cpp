@@ -1,9 +1,6 @@
 // The detail tree in the window: what a selected file shows, and the actions on its lines,
 // with the files they change and the changes they refuse.
 #include <QCursor>
-#include <QDialog>
-#include <QPushButton>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -462,23 +459,23 @@ TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
   QPoint releasedAt;  // where the item was clicked, over the title
   bool enterWithDialogUp = false;
   bool answerWithKey = false;
-  TTreePrompts prompts;
-  prompts.GetParams = [&](const String&, const String&, TStringList&) {
+  // The parameter dialog answered by a click on Cancel (or Escape); the pointer reported over
+  // the title as the dialog starts to show, before the window system has it, or once it is
+  // active. Answered with the key, the pointer rests where it is and the window system tells.
+  struct TOnShow : QObject {
+    std::function<void()> Then;
+    bool eventFilter(QObject*, QEvent* AEvent) override {
+      if (AEvent->type() == QEvent::Show) Then();
+      return false;
+    }
+  } onShow;
+  onShow.Then = [&] {
     if (!enterWithDialogUp && !answerWithKey) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
-    QDialog dialog(Window.get());
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    dialog.resize(300, 120);
-    QTimer::singleShot(0, &dialog, [&] {
-      if (!input::WaitFor([&dialog] { return dialog.isActiveWindow(); })) return;
-      if (enterWithDialogUp && !answerWithKey) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
-      if (answerWithKey) input::Key(Qt::Key_Escape);
-      else input::Click(cancel);
-    });
-    dialog.exec();
-    return 2;
   };
-  Window->SetTreePrompts(prompts);
+  Dialogs.ParamsDialog->installEventFilter(&onShow);
+  Dialogs.WhileUp = [&] {
+    if (enterWithDialogUp && !answerWithKey) input::PointerEnters(title, title->mapFromGlobal(releasedAt));
+  };
   struct TCase {
     std::initializer_list<std::string> Line;
     std::string Item;
@@ -496,6 +493,7 @@ TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
                  (c.AnswerWithKey ? ", answered with Escape" : ", answered with a click"));
     enterWithDialogUp = c.EnterWithDialogUp;
     answerWithKey = c.AnswerWithKey;
+    Dialogs.AnswerByKeys = c.AnswerWithKey;
     Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
     SelectDetail(c.Line);
     QMenu* menu = Window->MainMenus().Action1;

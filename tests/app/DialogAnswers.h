@@ -1,9 +1,11 @@
 #pragma once
-// A window's parameter dialog and Yes/No questions answered through the real dialogs, with the
-// mouse and the keys.
+// A window's parameter dialog, Yes/No questions and folder choice answered through the real
+// dialogs, with the mouse and the keys.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -24,19 +27,21 @@
 #include "veredav/admin/controls/ParamsDialog.h"
 #include "veredav/admin/controls/ParamsDialogTexts.h"
 #include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 
-// A window's dialogs answered as a person answers them. The real parameter dialog and the real
-// Yes/No question open; a timer waits until one is the active window, reads what it asks and
-// answers it with the mouse and the keys.
+// A window's dialogs answered as a person answers them. The real parameter dialog, the real
+// Yes/No question and the real folder dialog open; a timer waits until one is the active
+// window, reads what it asks and answers it with the mouse and the keys.
 struct TDialogAnswers {
   TfmParams* ParamsDialog = nullptr;  // a child of the window
   // Each question of the parameter dialog: its caption, title and lines as the dialog shows
   // them ("name=value" per row, a drop-down as "<select>" items "</select>", a read-only row
-  // as "<readonly>" text "</readonly>").
+  // as "<readonly>" text "</readonly>"), and each row's width in characters.
   struct TAsked {
     String MainCaption, Title, Lines;
+    std::vector<int32_t> Widths;
   };
   std::vector<TAsked> Asked;
   // The answer: "name=value" lines, each typed into the edit of the row captioned name or
@@ -44,18 +49,38 @@ struct TDialogAnswers {
   // then OK; none cancels. With AnswerByKeys the rows are reached with Tab, a drop-down's item
   // with Up and Down, OK is Return and Cancel Escape; else each is clicked.
   std::optional<std::vector<String>> Answer;
+  // One answer of the queue: its lines entered, then OK, or Cancel for the Result mrCancel.
+  struct TAnswer {
+    TAnswer(std::nullopt_t) : Result(TfmParams::mrCancel) {}
+    TAnswer(std::vector<String> ALines, int32_t AResult = TfmParams::mrOk)
+        : Lines(std::move(ALines)), Result(AResult) {}
+    std::vector<String> Lines;
+    int32_t Result;
+  };
   // The answers of the next questions in turn, taken before Answer while any is left.
-  std::deque<std::optional<std::vector<String>>> Answers;
+  std::deque<TAnswer> Answers;
   bool AnswerByKeys = false;
-  // The Yes/No questions asked, each answered by a click on Yes (or No).
+  // The Yes/No questions asked, each answered by a click on Yes (or No): the next ones from
+  // YesAnswers in turn, then by Yes.
   std::vector<String> Questions;
+  std::deque<bool> YesAnswers;
   bool Yes = true;
+  // The folder dialogs shown, each by the folder it opened at. Folder is typed into the
+  // dialog's name field and taken with Return; without one Escape cancels the dialog.
+  std::vector<String> FolderDialogs;
+  std::optional<String> Folder;
+  // What a test records or does as each question comes: OnAsked and OnQuestion as it is read,
+  // WhileUp once a dialog is active, before it is answered.
+  std::function<void(const TAsked&)> OnAsked;
+  std::function<void(const String&)> OnQuestion;
+  std::function<void()> WhileUp;
 
   // Gives AWindow a parameter dialog of its own and answers it from now on.
   void Attach(TfmMain& AWindow) {
     ParamsDialog = new TfmParams(&AWindow);
     AWindow.SetParamsDialog(ParamsDialog);
     QObject::connect(ParamsDialog, &QDialog::finished, &FDialogWatch, [this] { FAnswering = nullptr; });
+    if (FDialogWatch.isActive()) return;
     QObject::connect(&FDialogWatch, &QTimer::timeout, [this] { AnswerDialogs(); });
     FDialogWatch.start(20);
   }
@@ -105,7 +130,8 @@ struct TDialogAnswers {
     // The data-entry form and other dialogs are answered by the tests that open them.
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible() || modal == FAnswering ||
-        (modal != ParamsDialog && qobject_cast<QMessageBox*>(modal) == nullptr))
+        (modal != ParamsDialog && qobject_cast<QMessageBox*>(modal) == nullptr &&
+         qobject_cast<QFileDialog*>(modal) == nullptr))
       return;
     if (!modal->isActiveWindow()) {
       // A dialog the window system never activates would hold the test for ever.
@@ -118,12 +144,14 @@ struct TDialogAnswers {
     }
     FInactiveFor.invalidate();
     FAnswering = modal;
+    if (WhileUp) WhileUp();
     if (modal == ParamsDialog) AnswerParams();
-    else AnswerQuestion(*qobject_cast<QMessageBox*>(modal));
+    else if (auto* box = qobject_cast<QMessageBox*>(modal)) AnswerQuestion(*box);
+    else AnswerFolder(*qobject_cast<QFileDialog*>(modal));
   }
 
   void AnswerParams() {
-    TAsked asked{ParamsDialog->windowTitle().toStdU16String(), {}, {}};
+    TAsked asked{ParamsDialog->windowTitle().toStdU16String(), {}, {}, {}};
     // The title: the topmost label, above the rows.
     int top = std::numeric_limits<int>::max();
     for (QLabel* label : ParamsDialog->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
@@ -132,51 +160,84 @@ struct TDialogAnswers {
         asked.Title = label->text().toStdU16String();
       }
     const std::vector<std::pair<QLabel*, QWidget*>> rows = ParamRows(*ParamsDialog);
-    for (const auto& [label, control] : rows) asked.Lines += ParamLine(label, control) + u"\r\n";
+    for (const auto& [label, control] : rows) {
+      asked.Lines += ParamLine(label, control) + u"\r\n";
+      const auto* style = dynamic_cast<const TOVTextControlStyle*>(control);
+      asked.Widths.push_back(style != nullptr ? style->GetStyleWidth() / ScaleForDpi(6) : 0);
+    }
     Asked.push_back(asked);
-    std::optional<std::vector<String>> answer = Answer;
+    if (OnAsked) OnAsked(asked);
+    TAnswer answer = Answer ? TAnswer(*Answer) : TAnswer(std::nullopt);
     if (!Answers.empty()) {
       answer = Answers.front();
       Answers.pop_front();
     }
-    if (answer) {
-      for (const String& line : *answer) {
-        const size_t equals = line.find(u'=');
-        const QString name = QString::fromStdU16String(line.substr(0, equals));
-        const QString value = QString::fromStdU16String(equals == String::npos ? String() : line.substr(equals + 1));
-        QWidget* field = nullptr;
-        for (const auto& [label, control] : rows)
-          if (label != nullptr && label->text() == name) field = control;
-        if (field == nullptr) {
-          ADD_FAILURE() << "the dialog has no row " << name.toStdString();
-          continue;
-        }
-        // A drop-down's item is chosen by what it yields.
-        QString text = value;
-        if (auto* combo = dynamic_cast<TOVButtonedComboBox*>(field))
-          for (int i = 0; i < combo->count(); ++i)
-            if (combo->GetOptionValueFromIndex(i) == value) text = combo->itemText(i);
-        input::Fill(field, text, AnswerByKeys);
+    const bool ok = answer.Result == TfmParams::mrOk;
+    for (const String& line : answer.Lines) {
+      const size_t equals = line.find(u'=');
+      const QString name = QString::fromStdU16String(line.substr(0, equals));
+      const QString value = QString::fromStdU16String(equals == String::npos ? String() : line.substr(equals + 1));
+      QWidget* field = nullptr;
+      for (const auto& [label, control] : rows)
+        if (label != nullptr && label->text() == name) field = control;
+      if (field == nullptr) {
+        ADD_FAILURE() << "the dialog has no row " << name.toStdString();
+        continue;
       }
+      // A drop-down's item is chosen by what it yields.
+      QString text = value;
+      if (auto* combo = dynamic_cast<TOVButtonedComboBox*>(field))
+        for (int i = 0; i < combo->count(); ++i)
+          if (combo->GetOptionValueFromIndex(i) == value) text = combo->itemText(i);
+      input::Fill(field, text, AnswerByKeys);
     }
     if (AnswerByKeys) {
-      input::Key(answer ? Qt::Key_Return : Qt::Key_Escape);
+      input::Key(ok ? Qt::Key_Return : Qt::Key_Escape);
     } else {
       for (QPushButton* button : ParamsDialog->findChildren<QPushButton*>())
-        if (button->text().toStdU16String() == (answer ? controls_texts::kParamsOk : controls_texts::kParamsCancel))
+        if (button->text().toStdU16String() == (ok ? controls_texts::kParamsOk : controls_texts::kParamsCancel))
           input::Click(button);
     }
   }
 
   void AnswerQuestion(QMessageBox& ABox) {
     Questions.push_back(ABox.text().toStdU16String());
-    QAbstractButton* button = ABox.button(Yes ? QMessageBox::Yes : QMessageBox::No);
+    if (OnQuestion) OnQuestion(Questions.back());
+    bool yes = Yes;
+    if (!YesAnswers.empty()) {
+      yes = YesAnswers.front();
+      YesAnswers.pop_front();
+    }
+    QAbstractButton* button = ABox.button(yes ? QMessageBox::Yes : QMessageBox::No);
     if (button == nullptr) {
       ADD_FAILURE() << "the question has no Yes and No: " << ABox.text().toStdString();
       ABox.reject();
       return;
     }
     input::Click(button);
+  }
+
+  void AnswerFolder(QFileDialog& ADialog) {
+    FolderDialogs.push_back(ADialog.directory().absolutePath().toStdU16String());
+    if (!Folder) {
+      input::Key(Qt::Key_Escape);
+      return;
+    }
+    auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr || !name->isVisible()) {
+      ADD_FAILURE() << "the folder dialog has no name field";
+      ADialog.reject();
+      return;
+    }
+    input::Fill(name, QString::fromStdU16String(*Folder));
+    // The list of completions open below the field takes the first Return: a person presses it
+    // again.
+    QPointer<QFileDialog> dialog(&ADialog);
+    for (int presses = 0; dialog && dialog->isVisible() && presses < 3; ++presses) input::Key(Qt::Key_Return);
+    if (dialog && dialog->isVisible()) {
+      ADD_FAILURE() << "the folder dialog did not take " << QString::fromStdU16String(*Folder).toStdString();
+      dialog->reject();
+    }
   }
 };
 

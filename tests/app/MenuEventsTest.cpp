@@ -1,9 +1,7 @@
 // The window under a person's input: the Action menu opened from the menu bar with the mouse or
 // with the keyboard, and the tree's pop-up menu opened with a right click, each choosing an item
 // while the tree holds the focus; the chosen item's own action runs, once.
-#include <QDialog>
 #include <QLineEdit>
-#include <QTimer>
 #include <QMenuBar>
 
 #include <fstream>
@@ -247,21 +245,11 @@ TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
 // A real dialog asked by an item and closed with Escape gives the window back: the next click
 // into the other tree moves there, as before the dialog.
 TEST_F(FinanceAndBranchesTest, AfterADialogTheWindowTakesClicksAsBefore) {
-  TTreePrompts prompts;
-  int shown = 0;
-  prompts.GetParams = [this, &shown](const String&, const String&, TStringList&) {
-    QDialog dialog(Window.get());
-    QTimer::singleShot(0, &dialog, [&dialog] {
-      if (WaitFor([&dialog] { return dialog.isActiveWindow(); })) Key(Qt::Key_Escape);
-    });
-    ++shown;
-    return dialog.exec() == QDialog::Accepted ? 1 : 2;
-  };
-  Window->SetTreePrompts(prompts);
+  Dialogs.AnswerByKeys = true;
   input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
   ClickNode(Central({}));
   ChooseByMouse("Create Orvane Branch");
-  ASSERT_EQ(shown, 1);
+  ASSERT_EQ(Asked.size(), 1u);
   ASSERT_TRUE(WaitFor([this] { return Window->isActiveWindow(); }));
   ClickNode(PanelNode({"Posting"}));
   EXPECT_TRUE(Window->BranchTrees().tviewOVBranch->selectedItems().isEmpty());
@@ -273,31 +261,17 @@ TEST_F(FinanceAndBranchesTest, AfterADialogTheWindowTakesClicksAsBefore) {
 // ("folder") or its shell call ("edit ..." or "open ..."). Items that ask nothing change no file
 // here, as the example holds every file they would create (their items are disabled).
 struct MenuTableTest : MenuEventsTest {
-  std::vector<std::string> Trace;
-
-  void SetUp() override {
-    MenuEventsTest::SetUp();
-    TTreePrompts prompts;
-    prompts.GetParams = [this](const String&, const String& ATitle, TStringList&) {
-      Trace.push_back("ask:" + Utf16ToUtf8(ATitle));
-      return 2;
-    };
-    prompts.Confirm = [this](const String& AQuestion) {
-      Trace.push_back("confirm:" + Utf16ToUtf8(AQuestion));
-      return false;
-    };
-    prompts.SelectFolder = [this](const String&) -> std::optional<String> {
-      Trace.push_back("folder");
-      return ChosenFolder;
-    };
-    Window->SetTreePrompts(prompts);
-  }
   // Everything recorded since the last call.
   std::vector<std::string> Taken() {
-    std::vector<std::string> taken = Trace;
+    std::vector<std::string> taken;
+    for (const TDialogAnswers::TAsked& asked : Dialogs.Asked) taken.push_back("ask:" + Utf16ToUtf8(asked.Title));
+    for (const std::string& question : Questions) taken.push_back("confirm:" + question);
+    for (size_t folder = 0; folder < Dialogs.FolderDialogs.size(); ++folder) taken.push_back("folder");
     for (const std::string& call : Shell) taken.push_back(call);
     for (const std::string& message : Messages) taken.push_back("message:" + message);
-    Trace.clear();
+    Dialogs.Asked.clear();
+    Questions.clear();
+    Dialogs.FolderDialogs.clear();
     Shell.clear();
     Messages.clear();
     return taken;

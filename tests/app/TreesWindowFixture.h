@@ -1,6 +1,6 @@
 #pragma once
-// A main window over a copy of the example root, with its questions, messages and shell
-// calls answered and recorded by the test instead of dialogs.
+// A main window over a copy of the example root: its questions answered through the real
+// dialogs and recorded, its messages and shell calls recorded by the test.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../map/MapFixture.h"
+#include "DialogAnswers.h"
 #include "TreeTestSupport.h"
 #include "UserInput.h"
 #include "veredav/admin/app/MainWindow.h"
@@ -29,27 +30,32 @@
 namespace vrd {
 
 struct TreesWindowTest : ::testing::Test {
-  // One answer of the parameter dialog: its result and the values entered by name.
-  struct TParamAnswer {
-    int Result = 1;
-    std::vector<std::pair<std::string, std::string>> Values;
-  };
-
   std::optional<TExampleRoot> Example{std::in_place};
+  // The parameter dialog cancelled, each question answered by No and the folder dialog
+  // cancelled unless a test gives answers.
+  TDialogAnswers Dialogs;
   std::unique_ptr<TfmMain> Window;
   std::vector<std::string> Messages;
   std::vector<std::string> Questions;
   // Each question of the parameter dialog as "main caption|title|line=value/width|...".
   std::vector<std::string> Asked;
-  std::deque<TParamAnswer> ParamAnswers;
-  std::deque<bool> ConfirmAnswers;
-  std::optional<String> ChosenFolder;
+  std::deque<bool>& ConfirmAnswers = Dialogs.YesAnswers;
+  std::optional<String>& ChosenFolder = Dialogs.Folder;
   std::vector<std::string> Shell;  // "verb target"
   bool ShellOpens = true;          // what the desktop's opener reports
   TShowMessageHandler SavedMessageHandler;
   TShellOpener SavedOpener;
 
   void SetUp() override {
+    Dialogs.Yes = false;
+    Dialogs.OnAsked = [this](const TDialogAnswers::TAsked& AAsked) {
+      std::string asked = Utf16ToUtf8(AAsked.MainCaption) + "|" + Utf16ToUtf8(AAsked.Title);
+      const String& lines = AAsked.Lines;
+      for (size_t row = 0, from = 0, end; (end = lines.find(u"\r\n", from)) != String::npos; ++row, from = end + 2)
+        asked += "|" + Utf16ToUtf8(lines.substr(from, end - from)) + "/" + std::to_string(AAsked.Widths.at(row));
+      Asked.push_back(asked);
+    };
+    Dialogs.OnQuestion = [this](const String& AQuestion) { Questions.push_back(Utf16ToUtf8(AQuestion)); };
     SavedMessageHandler =
         SetShowMessageHandler([this](const String& AText) { Messages.push_back(Utf16ToUtf8(AText)); });
     SavedOpener = SetShellOpener([this](const String& AVerb, const QUrl& AUrl) {
@@ -66,28 +72,7 @@ struct TreesWindowTest : ::testing::Test {
   // The window for a command line (built-in panel names or branches).
   void MakeWindow(std::vector<String> AArguments = {}) {
     Window = std::make_unique<TfmMain>(std::move(AArguments));
-    TTreePrompts prompts;
-    prompts.GetParams = [this](const String& ACaption, const String& ATitle, TStringList& AList) {
-      std::string asked = Utf16ToUtf8(ACaption) + "|" + Utf16ToUtf8(ATitle);
-      for (int i = 0; i < AList.GetCount(); ++i)
-        asked += "|" + Utf16ToUtf8(AList.GetStrings(i)) + "/" + std::to_string(AList.GetObjects(i).AsInt());
-      Asked.push_back(asked);
-      if (ParamAnswers.empty()) return 2;
-      const TParamAnswer answer = ParamAnswers.front();
-      ParamAnswers.pop_front();
-      if (answer.Result == 1)
-        for (const auto& [name, value] : answer.Values) AList.SetValues(U(name), U(value));
-      return answer.Result;
-    };
-    prompts.Confirm = [this](const String& AQuestion) {
-      Questions.push_back(Utf16ToUtf8(AQuestion));
-      if (ConfirmAnswers.empty()) return false;
-      const bool yes = ConfirmAnswers.front();
-      ConfirmAnswers.pop_front();
-      return yes;
-    };
-    prompts.SelectFolder = [this](const String&) { return ChosenFolder; };
-    Window->SetTreePrompts(prompts);
+    Dialogs.Attach(*Window);
     ASSERT_TRUE(input::ShowActive(Window.get()));
   }
 
@@ -140,8 +125,11 @@ struct TreesWindowTest : ::testing::Test {
   // Chooses the Action menu item with that caption: the menu opened from the menu bar and
   // the item clicked, with the mouse.
   void Click(const std::string& ACaption) { input::ChooseFromMenuBar(Window->menuBar(), Window->MainMenus().Action1, ACaption); }
-  void Answer(std::vector<std::pair<std::string, std::string>> AValues) {
-    ParamAnswers.push_back({1, std::move(AValues)});
+  // The next parameter dialog answered with these values by row, then OK.
+  void Answer(const std::vector<std::pair<std::string, std::string>>& AValues) {
+    std::vector<String> lines;
+    for (const auto& [name, value] : AValues) lines.push_back(U(name + "=" + value));
+    Dialogs.Answers.push_back(std::move(lines));
   }
 
   // Lines of the detail tree.

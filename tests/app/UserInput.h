@@ -5,6 +5,7 @@
 // clicks and moves the focus.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -206,8 +208,9 @@ inline bool TabTo(QWidget* AWidget) {
 }
 
 // A field of a page or a dialog filled as a person fills it: an edit clicked (or reached with
-// Tab), its text selected with Ctrl+A and AText typed over it; from a combo box's list the item
-// whose text is AText chosen with the mouse (or, the box reached with Tab, with Up and Down).
+// Tab), its text selected with Ctrl+A and AText typed over it (an empty text deletes it, one
+// with a control character is pasted); from a combo box's list the item whose text is AText
+// chosen with the mouse (or, the box reached with Tab, with Up and Down).
 inline void Fill(QWidget* AField, const QString& AText, bool AByKeys = false) {
   ASSERT_NE(AField, nullptr);
   if (AByKeys) {
@@ -228,7 +231,15 @@ inline void Fill(QWidget* AField, const QString& AText, bool AByKeys = false) {
   }
   if (!AByKeys) Click(AField);
   Key(Qt::Key_A, Qt::ControlModifier);
-  Type(AText);
+  if (AText.isEmpty()) {
+    Key(Qt::Key_Delete);
+  } else if (std::any_of(AText.begin(), AText.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+    // No key types a control character: a person pastes a text that holds one.
+    QGuiApplication::clipboard()->setText(AText);
+    Key(Qt::Key_V, Qt::ControlModifier);
+  } else {
+    Type(AText);
+  }
 }
 
 }  // namespace vrd::input

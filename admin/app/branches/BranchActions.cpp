@@ -157,8 +157,7 @@ void TBranchTrees::DeleteOVKeyboxClick() {
 }
 
 void TBranchTrees::SelectLocalFolderClick() {
-  const std::optional<String> chosen = FShared.FTreePrompts.SelectFolder ? FShared.FTreePrompts.SelectFolder(FLocalKeyboxAdminRoot)
-                                                                  : SelectFolderWithDialog(FShared.FWindow, FLocalKeyboxAdminRoot);
+  const std::optional<String> chosen = SelectFolderWithDialog(FShared.FWindow, FLocalKeyboxAdminRoot);
   if (!chosen) return;
   String folder = *chosen;
   if (folder.empty() || folder.back() != u'/') folder += u'/';
