@@ -131,6 +131,34 @@ inline TNameStops NameStopsOf(__m128i V) {
 inline unsigned BitsOf(__m128i AMatches) { return static_cast<unsigned>(_mm_movemask_epi8(AMatches)); }
 #endif
 
+#if defined(__SSE2__)
+// Bits of the 16 bytes of V that may end a name in a start tag: code 0x27 and below (white space,
+// the quotes and "!#$%&") and "<=>?", in five operations. Every byte that ends a name is among
+// them; a name with one of the others in it is left to the exact scans.
+inline unsigned RoughNameStops(__m128i V) {
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(V, _mm_set1_epi8(0x27)), V);
+  const __m128i angles =
+      _mm_cmpeq_epi8(_mm_and_si128(V, _mm_set1_epi8(static_cast<char>(0xFC))), _mm_set1_epi8(0x3C));
+  return BitsOf(_mm_or_si128(low, angles));
+}
+#endif
+
+// Whether C ends an element's name in a start tag, as SkipTagName<'/'> has it.
+constexpr bool EndsElementName(char C) { return IsLow(C) || IsQuote(C) || C == '>' || C == '/'; }
+
+// The end of an element's name from P as SkipTagName<'/'> finds it; a short name is seen in one
+// 16-byte compare.
+inline const char* SkipElementName(const char* P, const char* E) {
+#if defined(__SSE2__)
+  if (E - P > 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    if (const unsigned stops = RoughNameStops(v) | BitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8('/'))))
+      if (const char* end = P + std::countr_zero(stops); EndsElementName(*end)) return end;
+  }
+#endif
+  return SkipTagName<'/'>(P, E);
+}
+
 // An attribute written name="value" or name='value' from P: the byte after the closing quote,
 // or null for another shape or when the window ends first. A short attribute is seen in one
 // 16-byte compare.
@@ -178,23 +206,35 @@ inline const char* SkipAttribute(const char* P, const char* E) {
   return close ? close + 1 : nullptr;
 }
 
+// SkipAttribute's result for the common attribute, a name shorter than 16 bytes and a value
+// shorter than 64, with fewer operations: null where SkipAttribute has to decide. The window
+// must hold kQuickAttributeRoom bytes from P, so that no read needs a check.
+constexpr ptrdiff_t kQuickAttributeRoom = 16 + 2 + 64;
+inline const char* QuickAttribute(const char* P) {
 #if defined(__SSE2__)
-// Bits of the bytes of a start tag, the tag's first byte the lowest: those that end an
-// attribute's name as SkipAttribute has it (code 0x20 and below, quotes, ">" and "="), and the
-// double quotes; taken 32 bytes at a time.
-struct TTagBits {
-  uint64_t NameStops = 0;
-  uint64_t Doubles = 0;
-  // Adds the 32 bytes from P + AFrom (0 or 32).
-  void Add32(const char* P, int AFrom) {
-    for (int k = AFrom; k < AFrom + 32; k += 16) {
-      const TNameStops found = NameStopsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + k)));
-      NameStops |= static_cast<uint64_t>(BitsOf(found.Stops)) << k;
-      Doubles |= static_cast<uint64_t>(BitsOf(found.Doubles)) << k;
-    }
-  }
-};
+  const unsigned stops = RoughNameStops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
+  // The first byte that may end the name must be a "=" after at least one byte: then it is the
+  // first that does end it.
+  if (stops == 0) return nullptr;
+  const int eq = std::countr_zero(stops);
+  if (eq == 0 || P[eq] != '=') return nullptr;
+  __m128i quote;
+  if (P[eq + 1] == '"')
+    quote = _mm_set1_epi8('"');
+  else if (P[eq + 1] == '\'')
+    quote = _mm_set1_epi8('\'');
+  else
+    return nullptr;
+  const char* v = P + eq + 2;
+  for (int k = 0; k < 4; ++k, v += 16)
+    if (const unsigned m = BitsOf(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)), quote)))
+      return v + std::countr_zero(m) + 1;
+#else
+  (void)P;
 #endif
+  return nullptr;
+}
+
 
 // The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
 // whether it holds a CR, and whether all its bytes are of code 0x20 and below.
@@ -802,7 +842,7 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   const std::string_view w = S.Window();
   const char* const p = w.data();
   const char* const e = p + w.size();
-  const char* q = SkipTagName<'/'>(p, e);
+  const char* q = SkipElementName(p, e);
   if (q == p) return false;
   const std::string_view name(p, static_cast<size_t>(q - p));
   // Up to kMaxItems attributes are kept here, left uninitialised; a tag with more takes the
@@ -815,53 +855,18 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   std::string_view* const items = held.At;
   size_t count = 0;
   bool spaced = true;  // each attribute after one blank
-#if defined(__SSE2__)
-  // Attributes one blank apart among the tag's first 64 bytes, their values in double quotes, are
-  // found on bit masks of those bytes, taken 32 at a time: each value lies between the next two
-  // double quotes, so one attribute's place is found without waiting for the one before it,
-  // and the bytes are read only to confirm the shape. The loop below takes over, from the last
-  // attribute taken, at anything else, and reads that as before.
-  if (e - p > 64 && q < e && q[0] == ' ') {
-    TTagBits bits;
-    bits.Add32(p, 0);
-    bool all = false;                // whether the bits cover the 64 bytes
-    uint64_t quotes = bits.Doubles;  // the double quotes after the attributes taken
-    size_t at = static_cast<size_t>(q - p);  // a blank
-    // From a blank past byte 59 not even the shortest attribute, a="", ends within the 64 bytes.
-    while (at <= 59 && IsXmlWhiteSpace(p[at]) && count < kMaxItems) {
-      const size_t start = at + 1;
-      // Another blank or ">" stops the name at once (below); "/" does not, but ends the tag.
-      if (p[start] == '/') break;
-      // Fewer than two quotes left: the next 32 bytes are taken, when they are not yet.
-      if ((quotes & (quotes - 1)) == 0 && !all) {
-        bits.Add32(p, 32);
-        all = true;
-        quotes = bits.Doubles & (~uint64_t{0} << start);
-      }
-      if (quotes == 0) break;
-      const size_t open = static_cast<unsigned>(std::countr_zero(quotes));
-      quotes &= quotes - 1;
-      // The name: from start to the "=" before the quote, with no byte that ends a name.
-      const size_t eq = open - 1;
-      if (eq <= start || p[eq] != '=' || (bits.NameStops & (~uint64_t{0} << start) & ((uint64_t{1} << eq) - 1)) != 0)
-        break;
-      if (quotes == 0) {
-        // A value that runs past the 64 bytes: its end as SkipAttribute finds it.
-        const char* close = FindByte(p + 64, e, '"');
-        if (!close) break;
-        items[count++] = std::string_view(p + start, static_cast<size_t>(close + 1 - (p + start)));
-        at = static_cast<size_t>(close + 1 - p);
-        break;
-      }
-      const size_t after = static_cast<unsigned>(std::countr_zero(quotes)) + 1;
-      quotes &= quotes - 1;
-      items[count++] = std::string_view(p + start, after - start);
-      at = after;
-    }
-    q = p + at;
-  }
-#endif
+  // Where the window ends too soon for QuickAttribute after a blank.
+  const char* const quickEnd = e - std::min(e - p, kQuickAttributeRoom + 1);
   for (;;) {
+    // The common case first: a blank, then an attribute whose name does not begin with "/"
+    // (which may be the "/>" after a blank).
+    if (q < quickEnd && *q == ' ' && q[1] != '/' && count < kMaxItems) {
+      if (const char* after = QuickAttribute(q + 1)) {
+        items[count++] = std::string_view(q + 1, static_cast<size_t>(after - (q + 1)));
+        q = after;
+        continue;
+      }
+    }
     if (q == e) return false;
     if (IsXmlWhiteSpace(*q)) {
       const char* blank = q;
