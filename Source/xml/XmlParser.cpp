@@ -206,6 +206,24 @@ inline const char* SkipAttribute(const char* P, const char* E) {
   return close ? close + 1 : nullptr;
 }
 
+#if defined(__SSE2__)
+// Bits of the bytes of a start tag, the tag's first byte the lowest: those that end an
+// attribute's name as SkipAttribute has it (code 0x20 and below, quotes, ">" and "="), and the
+// double quotes; taken 32 bytes at a time.
+struct TTagBits {
+  uint64_t NameStops = 0;
+  uint64_t Doubles = 0;
+  // Adds the 32 bytes from P + AFrom (0 or 32).
+  void Add32(const char* P, int AFrom) {
+    for (int k = AFrom; k < AFrom + 32; k += 16) {
+      const TNameStops found = NameStopsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + k)));
+      NameStops |= static_cast<uint64_t>(BitsOf(found.Stops)) << k;
+      Doubles |= static_cast<uint64_t>(BitsOf(found.Doubles)) << k;
+    }
+  }
+};
+#endif
+
 // SkipAttribute's result for the common attribute, a name shorter than 16 bytes and a value
 // shorter than 64, with fewer operations: null where SkipAttribute has to decide. The window
 // must hold kQuickAttributeRoom bytes from P, so that no read needs a check.
@@ -855,6 +873,52 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   std::string_view* const items = held.At;
   size_t count = 0;
   bool spaced = true;  // each attribute after one blank
+#if defined(__SSE2__)
+  // Attributes one blank apart among the tag's first 64 bytes, their values in double quotes, are
+  // found on bit masks of those bytes, taken 32 at a time: each value lies between the next two
+  // double quotes, so one attribute's place is found without waiting for the one before it,
+  // and the bytes are read only to confirm the shape. The loop below takes over, from the last
+  // attribute taken, at anything else, and reads that as before.
+  if (e - p > 64 && q < e && q[0] == ' ') {
+    TTagBits bits;
+    bits.Add32(p, 0);
+    bool all = false;                // whether the bits cover the 64 bytes
+    uint64_t quotes = bits.Doubles;  // the double quotes after the attributes taken
+    size_t at = static_cast<size_t>(q - p);  // a blank
+    // From a blank past byte 59 not even the shortest attribute, a="", ends within the 64 bytes.
+    while (at <= 59 && IsXmlWhiteSpace(p[at]) && count < kMaxItems) {
+      const size_t start = at + 1;
+      // Another blank or ">" stops the name at once (below); "/" does not, but ends the tag.
+      if (p[start] == '/') break;
+      // Fewer than two quotes left: the next 32 bytes are taken, when they are not yet.
+      if ((quotes & (quotes - 1)) == 0 && !all) {
+        bits.Add32(p, 32);
+        all = true;
+        quotes = bits.Doubles & (~uint64_t{0} << start);
+      }
+      if (quotes == 0) break;
+      const size_t open = static_cast<unsigned>(std::countr_zero(quotes));
+      quotes &= quotes - 1;
+      // The name: from start to the "=" before the quote, with no byte that ends a name.
+      const size_t eq = open - 1;
+      if (eq <= start || p[eq] != '=' || (bits.NameStops & (~uint64_t{0} << start) & ((uint64_t{1} << eq) - 1)) != 0)
+        break;
+      if (quotes == 0) {
+        // A value that runs past the 64 bytes: its end as SkipAttribute finds it.
+        const char* close = FindByte(p + 64, e, '"');
+        if (!close) break;
+        items[count++] = std::string_view(p + start, static_cast<size_t>(close + 1 - (p + start)));
+        at = static_cast<size_t>(close + 1 - p);
+        break;
+      }
+      const size_t after = static_cast<unsigned>(std::countr_zero(quotes)) + 1;
+      quotes &= quotes - 1;
+      items[count++] = std::string_view(p + start, after - start);
+      at = after;
+    }
+    q = p + at;
+  }
+#endif
   // Where the window ends too soon for QuickAttribute after a blank.
   const char* const quickEnd = e - std::min(e - p, kQuickAttributeRoom + 1);
   for (;;) {
