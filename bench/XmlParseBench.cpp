@@ -50,10 +50,14 @@ void KeepHeap() {
 
 constexpr int64_t kSmall = 0, kLarge = 1;
 
+// Each document is made when it is first asked for, so that a run of one size makes only its own.
 const std::string& Document(int64_t Size) {
-  static const std::string small = GenerateConfigDocument(100 * 1024);
+  if (Size == kSmall) {
+    static const std::string small = GenerateConfigDocument(100 * 1024);
+    return small;
+  }
   static const std::string large = GenerateConfigDocument(10 * 1024 * 1024);
-  return Size == kSmall ? small : large;
+  return large;
 }
 
 // Runs Parse (which builds a tree and returns an owner of it) per iteration, and measures

@@ -253,7 +253,6 @@ inline const char* QuickAttribute(const char* P) {
   return nullptr;
 }
 
-
 // The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
 // whether it holds a CR, and whether all its bytes are of code 0x20 and below.
 struct TShortText {

@@ -443,7 +443,7 @@ TEST(XmlParser, QuickStartTagsReadAsTheGeneralWay) {
       "a=\"1\"",       "b='2'",        "x=\"it's\"",      "y='say \"hi\"'", "e=\"&lt;&amp;&#x263A;\"",
       "n=\"Zürich 東京\"", "g=\"x>y /\"",  "a!b=\"1\"",      "a#b='1'",        "a&b=\"1\"",
       "a<b=\"1\"",     "a?b=\"1\"",    "a=b=\"1\"",      "=\"1\"",         "a=1",
-      "a/b=\"1\"",     "/x=\"1\"",     "a='1'\"2\"",     "é='ü'",          "a\x01b=\"1\"",
+      "a/b=\"1\"",     "/x=\"1\"",     "a='1'\"2\"",     "é='ü'",          "a\x01" "b=\"1\"",
   };
   for (size_t n : {14, 15, 16, 17, 31, 32}) attributes.push_back(std::string(n, 'k') + "=\"v\"");
   for (size_t n : {14, 15, 16, 30, 31, 32, 62, 63, 64, 65}) {
@@ -466,7 +466,7 @@ TEST(XmlParser, QuickStartTagsReadAsTheGeneralWay) {
         const std::string tag = name + " " + first + separator + second;
         for (const std::string& end : {std::string("/>"), ">t</" + name + ">"}) {
           for (const std::string& tail : tails) {
-            const std::string text = "<r>" + tag + end + tail;
+            const std::string text = "<r><" + tag + end + tail;
             ASSERT_EQ(ReadTheQuickOrTheGeneralWay(text, false), ReadTheQuickOrTheGeneralWay(text, true)) << text;
           }
         }
