@@ -11,9 +11,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "veredav/bench/ConfigDocGenerator.h"
@@ -48,10 +50,14 @@ void KeepHeap() {
 
 constexpr int64_t kSmall = 0, kLarge = 1;
 
+// Each document is made when it is first asked for, so that a run of one size makes only its own.
 const std::string& Document(int64_t Size) {
-  static const std::string small = GenerateConfigDocument(100 * 1024);
+  if (Size == kSmall) {
+    static const std::string small = GenerateConfigDocument(100 * 1024);
+    return small;
+  }
   static const std::string large = GenerateConfigDocument(10 * 1024 * 1024);
-  return Size == kSmall ? small : large;
+  return large;
 }
 
 // Runs Parse (which builds a tree and returns an owner of it) per iteration, and measures
@@ -396,8 +402,35 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
 
 }  // namespace
 
+// "--repeat PARSER SIZE COUNT": parses the document COUNT times with one parser (ours, pugixml,
+// rapidxml; small or large) and nothing else, for an instruction counter:
+//   valgrind --tool=callgrind --toggle-collect='*ParseRepeatedly*' xml_parse_bench --repeat ours small 20
+[[gnu::noinline]] void ParseRepeatedly(const std::function<void()>& AParse, int ACount) {
+  for (int i = 0; i < ACount; ++i) AParse();
+}
+
+int Repeat(std::string_view AParser, std::string_view ASize, int ACount) {
+  const int64_t size = ASize == "large" ? kLarge : kSmall;
+  const std::string& doc = Document(size);
+  std::function<void()> parse;
+  if (AParser == "ours")
+    parse = [&] { benchmark::DoNotOptimize(ParseOurs(doc)); };
+  else if (AParser == "pugixml")
+    parse = [&] { benchmark::DoNotOptimize(ParsePugixml(doc)); };
+  else if (AParser == "rapidxml")
+    parse = [&] { benchmark::DoNotOptimize(ParseRapidxml(doc)); };
+  if (!parse || (ASize != "large" && ASize != "small") || ACount < 1) {
+    std::fprintf(stderr, "usage: xml_parse_bench --repeat ours|pugixml|rapidxml small|large COUNT\n");
+    return 2;
+  }
+  parse();  // the heap settles first, as in the timed runs
+  ParseRepeatedly(parse, ACount);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   KeepHeap();
+  if (argc == 5 && std::string_view(argv[1]) == "--repeat") return Repeat(argv[2], argv[3], std::atoi(argv[4]));
   CheckTrees(kSmall);
   CheckTrees(kLarge);
   return vrd::bench::RunAndSummarise(argc, argv, PrintSummary);

@@ -53,15 +53,25 @@ enum class TBinaryEncodingType : uint8_t { xbeBinHex, xbeBase64 };
 // Non-owning references to nodes, filled by the lookups that return several.
 using TUtf8XmlNodeList = std::vector<TUtf8XmlNode*>;
 
-// memcpy without a call for the short texts of a tag (names, attributes): 16 bytes at a time,
-// the last 16 ending where the text ends; shorter texts in two pieces that may overlap. Long
-// texts take memcpy.
+// memcpy without a call for the short texts of a tag (names, attributes): 16 bytes at a time
+// from the start and as many ending where the text ends; shorter texts in two pieces that may
+// overlap. Long texts take memcpy.
 inline void CopyBytesInline(char* ATo, const char* AFrom, size_t N) {
+  // Up to 128 bytes as two runs of 16-byte copies, one from the start and one ending at the
+  // end, that overlap in the middle: their number is fixed for each range of lengths, so that the
+  // branches taken do not depend on the length's exact value.
+  const auto runs = [&](size_t AChunks) {
+    for (size_t i = 0; i < AChunks; ++i) std::memcpy(ATo + 16 * i, AFrom + 16 * i, 16);
+    for (size_t i = 0; i < AChunks; ++i) std::memcpy(ATo + N - 16 * (i + 1), AFrom + N - 16 * (i + 1), 16);
+  };
   if (N > 128) {
     std::memcpy(ATo, AFrom, N);
+  } else if (N > 64) {
+    runs(4);
+  } else if (N > 32) {
+    runs(2);
   } else if (N >= 16) {
-    for (size_t i = 0; i + 16 < N; i += 16) std::memcpy(ATo + i, AFrom + i, 16);
-    std::memcpy(ATo + N - 16, AFrom + N - 16, 16);
+    runs(1);
   } else if (N >= 8) {
     std::memcpy(ATo, AFrom, 8);
     std::memcpy(ATo + N - 8, AFrom + N - 8, 8);

@@ -131,6 +131,34 @@ inline TNameStops NameStopsOf(__m128i V) {
 inline unsigned BitsOf(__m128i AMatches) { return static_cast<unsigned>(_mm_movemask_epi8(AMatches)); }
 #endif
 
+#if defined(__SSE2__)
+// Bits of the 16 bytes of V that may end a name in a start tag: code 0x27 and below (white space,
+// the quotes and "!#$%&") and "<=>?", in five operations. Every byte that ends a name is among
+// them; a name with one of the others in it is left to the exact scans.
+inline unsigned RoughNameStops(__m128i V) {
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(V, _mm_set1_epi8(0x27)), V);
+  const __m128i angles =
+      _mm_cmpeq_epi8(_mm_and_si128(V, _mm_set1_epi8(static_cast<char>(0xFC))), _mm_set1_epi8(0x3C));
+  return BitsOf(_mm_or_si128(low, angles));
+}
+#endif
+
+// Whether C ends an element's name in a start tag, as SkipTagName<'/'> has it.
+constexpr bool EndsElementName(char C) { return IsLow(C) || IsQuote(C) || C == '>' || C == '/'; }
+
+// The end of an element's name from P as SkipTagName<'/'> finds it; a short name is seen in one
+// 16-byte compare.
+inline const char* SkipElementName(const char* P, const char* E) {
+#if defined(__SSE2__)
+  if (E - P > 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    if (const unsigned stops = RoughNameStops(v) | BitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8('/'))))
+      if (const char* end = P + std::countr_zero(stops); EndsElementName(*end)) return end;
+  }
+#endif
+  return SkipTagName<'/'>(P, E);
+}
+
 // An attribute written name="value" or name='value' from P: the byte after the closing quote,
 // or null for another shape or when the window ends first. A short attribute is seen in one
 // 16-byte compare.
@@ -195,6 +223,35 @@ struct TTagBits {
   }
 };
 #endif
+
+// SkipAttribute's result for the common attribute, a name shorter than 16 bytes and a value
+// shorter than 64, with fewer operations: null where SkipAttribute has to decide. The window
+// must hold kQuickAttributeRoom bytes from P, so that no read needs a check.
+constexpr ptrdiff_t kQuickAttributeRoom = 16 + 2 + 64;
+inline const char* QuickAttribute(const char* P) {
+#if defined(__SSE2__)
+  const unsigned stops = RoughNameStops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
+  // The first byte that may end the name must be a "=" after at least one byte: then it is the
+  // first that does end it.
+  if (stops == 0) return nullptr;
+  const int eq = std::countr_zero(stops);
+  if (eq == 0 || P[eq] != '=') return nullptr;
+  __m128i quote;
+  if (P[eq + 1] == '"')
+    quote = _mm_set1_epi8('"');
+  else if (P[eq + 1] == '\'')
+    quote = _mm_set1_epi8('\'');
+  else
+    return nullptr;
+  const char* v = P + eq + 2;
+  for (int k = 0; k < 4; ++k, v += 16)
+    if (const unsigned m = BitsOf(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)), quote)))
+      return v + std::countr_zero(m) + 1;
+#else
+  (void)P;
+#endif
+  return nullptr;
+}
 
 // The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
 // whether it holds a CR, and whether all its bytes are of code 0x20 and below.
@@ -802,7 +859,7 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
   const std::string_view w = S.Window();
   const char* const p = w.data();
   const char* const e = p + w.size();
-  const char* q = SkipTagName<'/'>(p, e);
+  const char* q = SkipElementName(p, e);
   if (q == p) return false;
   const std::string_view name(p, static_cast<size_t>(q - p));
   // Up to kMaxItems attributes are kept here, left uninitialised; a tag with more takes the
@@ -861,7 +918,18 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     q = p + at;
   }
 #endif
+  // Where the window ends too soon for QuickAttribute after a blank.
+  const char* const quickEnd = e - std::min(e - p, kQuickAttributeRoom + 1);
   for (;;) {
+    // The common case first: a blank, then an attribute whose name does not begin with "/"
+    // (which may be the "/>" after a blank).
+    if (q < quickEnd && *q == ' ' && q[1] != '/' && count < kMaxItems) {
+      if (const char* after = QuickAttribute(q + 1)) {
+        items[count++] = std::string_view(q + 1, static_cast<size_t>(after - (q + 1)));
+        q = after;
+        continue;
+      }
+    }
     if (q == e) return false;
     if (IsXmlWhiteSpace(*q)) {
       const char* blank = q;

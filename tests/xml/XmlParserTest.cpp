@@ -421,6 +421,60 @@ TEST(XmlParser, StartTagsOfEveryLayoutAsTheGeneralRulesHaveThem) {
   }
 }
 
+// A document's tree, or its error, read as it stands, or with a NUL after it: in the codec's
+// text the NUL ends the input where the text ends, and a window that holds one has every start
+// tag read the general way.
+std::string ReadTheQuickOrTheGeneralWay(const std::string& AText, bool AGeneral) {
+  TUtf8OvXml doc;
+  try {
+    doc.LoadFromStream(*std::make_unique<TovUTF8StringStream>(AGeneral ? AText + '\0' : AText));
+  } catch (const EFilerError& e) {
+    return std::string("error: ") + e.what();
+  }
+  return DumpDocument(doc);
+}
+
+TEST(XmlParser, QuickStartTagsReadAsTheGeneralWay) {
+  // Names and values that end at and next to the borders of 16, 32 and 64 bytes, names with
+  // bytes that a quick scan may take for their end, entities, non-ASCII text, the other quote
+  // inside a value, shapes the general rules join or refuse, and tags that end at every distance
+  // from the end of the input (so that the window ends inside them or right after).
+  std::vector<std::string> attributes = {
+      "a=\"1\"",       "b='2'",        "x=\"it's\"",      "y='say \"hi\"'", "e=\"&lt;&amp;&#x263A;\"",
+      "n=\"Zürich 東京\"", "g=\"x>y /\"",  "a!b=\"1\"",      "a#b='1'",        "a&b=\"1\"",
+      "a<b=\"1\"",     "a?b=\"1\"",    "a=b=\"1\"",      "=\"1\"",         "a=1",
+      "a/b=\"1\"",     "/x=\"1\"",     "a='1'\"2\"",     "é='ü'",          "a\x01" "b=\"1\"",
+  };
+  for (size_t n : {14, 15, 16, 17, 31, 32}) attributes.push_back(std::string(n, 'k') + "=\"v\"");
+  for (size_t n : {14, 15, 16, 30, 31, 32, 62, 63, 64, 65}) {
+    attributes.push_back("v=\"" + std::string(n, 'v') + "\"");
+    attributes.push_back("w='" + std::string(n - 2, 'w') + "é'");
+  }
+  const std::string names[] = {"Setting", "a&b", std::string(16, 'm')};
+  const std::string tails[] = {"", "<", "</r", "</r>", "</r>" + std::string(20, ' '), "</r>" + std::string(100, ' ')};
+  // Each case first, before a few others, and second, after a plain one.
+  const std::string others[] = {"a=\"1\"", "b='2'", "a&b=\"1\"", "v=\"" + std::string(63, 'v') + "\"",
+                                "w='" + std::string(30, 'w') + "é'"};
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const std::string& one : attributes) {
+    for (const std::string& other : others) pairs.emplace_back(one, other);
+    pairs.emplace_back(others[0], one);
+  }
+  for (const std::string& name : names) {
+    for (const auto& [first, second] : pairs) {
+      for (const char* separator : {" ", "  "}) {
+        const std::string tag = name + " " + first + separator + second;
+        for (const std::string& end : {std::string("/>"), ">t</" + name + ">"}) {
+          for (const std::string& tail : tails) {
+            const std::string text = "<r><" + tag + end + tail;
+            ASSERT_EQ(ReadTheQuickOrTheGeneralWay(text, false), ReadTheQuickOrTheGeneralWay(text, true)) << text;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(XmlParser, NonAsciiChildNameThroughTheCodec) {
   const std::string text = "<a><ñame>1</ñame></a>";
   for (TStringEncodingType encoding : {TStringEncodingType::seUTF8, TStringEncodingType::seUTF16LE}) {
