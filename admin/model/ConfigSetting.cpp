@@ -529,6 +529,14 @@ void TConfigSetting::SetTagListEntries(TWideXmlNode& AList, const String& AValue
 }
 
 void TConfigSetting::SetValue(const String& AValue) {
+  WriteValue(AValue);
+  if (!FLocationRegistered) return;
+  const String id = FRegisteredLocationID;
+  String refused;  // the ID was just given up, so it is free again
+  RegisterLocation(id, refused);
+}
+
+void TConfigSetting::WriteValue(const String& AValue) {
   if (FParentItem != nullptr && FParentItem->ItemType != TConfigItemType::citConfigSettings) {
     SetKeyValue(AValue);
     return;

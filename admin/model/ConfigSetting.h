@@ -161,7 +161,8 @@ class TConfigSetting {
   // element. An unspecified marker removes the value, and the element when nothing else
   // is left in it (never the top element). A key item writes its entry in the branch
   // keybox, the one its value is read from; raises Exception when the value comes from
-  // elsewhere.
+  // elsewhere. A registered folder or file-name location takes the value written, so that
+  // the nodes found through it find what the file now names.
   void SetValue(const String& AValue);
   // OptionsList: name=caption pairs joined by "|", with a first placeholder pair where
   // the value needs one.
@@ -192,6 +193,7 @@ class TConfigSetting {
   // A key item's entry in the branch keybox and the attribute holding its value.
   String KeyEntryXpath(String& AAttribute) const;
   void SetKeyValue(const String& AValue);
+  void WriteValue(const String& AValue);
   // A "taglist" value written as the entries of its list element AList, one per line.
   void SetTagListEntries(TWideXmlNode& AList, const String& AValue);
   // The caption of the option named AValue; "(invalid value ...)" when there is none.

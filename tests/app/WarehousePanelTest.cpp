@@ -576,6 +576,23 @@ TEST_F(WarehousePanel, TheRulesFileLoadsWhenItsNodeIsOpenedAndSaves) {
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("10"));
 }
 
+// A rules file name saved on the Picking page is the file the rules node opens from then on:
+// after Refresh the node loads the file that the stores file now names.
+TEST_F(WarehousePanel, TheRulesNodeOpensTheRulesFileNamedLast) {
+  const std::string winter = Example.Config("rules/replenishment-winter.xml");
+  std::ofstream(winter, std::ios::binary) << Replaced(ReadFile(Rules()), "percentFull=\"25\"", "percentFull=\"40\"");
+  Select(kPicking);
+  EXPECT_EQ(Shown(Row(6)), QStringLiteral("replenishment.xml"));
+  Change();
+  Enter(6, QStringLiteral("replenishment-winter.xml"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_NE(ReadFile(Stores()).find("<Replenishment rulesFile=\"replenishment-winter.xml\"/>"), std::string::npos);
+  RefreshAndSelect(u"Hall 3\tReplenishment rules\tRefill trigger");
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("40"));
+}
+
 // A change another program made shows after Refresh.
 TEST_F(WarehousePanel, RefreshShowsWhatAnotherProgramWrote) {
   Select(kSite);
