@@ -78,6 +78,11 @@ class TDialogReturn : public QObject {
   QWidget* FWindow;
 };
 
+// An argument that names a built-in panel rather than a branch with a custom panel.
+bool NamesBuiltInPanel(const String& AArgument) {
+  return SameText(AArgument, kSPanelOVConfiguration) || SameText(AArgument, kSPanelOVLocalKeybox);
+}
+
 }  // namespace
 
 TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
@@ -89,6 +94,11 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
       FCustomPanels(std::make_unique<TCustomPanels>(FShared)),
       FSettingPage(std::make_unique<TSettingPage>(FShared)) {
   FShared.FWindow = this;
+  // The custom panels' files are read before the controls are built, so that their load's
+  // transient memory and the window's own never add up; their panels are made in order below.
+  FShared.FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
+  for (const String& argument : AArguments)
+    if (!NamesBuiltInPanel(argument)) FCustomPanels->ReadCommandLineBranch(argument);
   CreateControls();
   WireParts();
   new TDialogReturn(this);
@@ -133,7 +143,6 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   FShared.FOVSetup = std::make_unique<TOrvanixSetup>(nullptr);
   FShared.FOV = std::make_unique<TOrvanix>(nullptr);
-  FShared.FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
   FShared.FParamList = std::make_unique<TStringList>();
   FShared.FPAramListHints = std::make_unique<TStringList>();
 
