@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <thread>
 
 #include "veredav/Source/map/Orvanix.h"
 #include "veredav/Source/map/OrvanixSetup.h"
@@ -97,8 +99,16 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
   // The custom panels' files are read before the controls are built, so that their load's
   // transient memory and the window's own never add up; their panels are made in order below.
   FShared.FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
-  for (const String& argument : AArguments)
-    if (!NamesBuiltInPanel(argument)) FCustomPanels->ReadCommandLineBranch(argument);
+  {
+    // The toolkit reads the system's fonts when the first control asks for one: that is done
+    // on a thread of its own meanwhile (the font database guards itself).
+    std::jthread fonts;
+    for (const String& argument : AArguments) {
+      if (NamesBuiltInPanel(argument)) continue;
+      if (!fonts.joinable()) fonts = std::jthread([] { QFontDatabase::families(); });
+      FCustomPanels->ReadCommandLineBranch(argument);
+    }
+  }
   CreateControls();
   WireParts();
   new TDialogReturn(this);
