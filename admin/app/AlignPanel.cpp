@@ -7,15 +7,45 @@
 #include <QPalette>
 #include <QVariant>
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace vrd {
 
 namespace {
 
-constexpr const char* kAlignProperty = "vrdAlign";
-constexpr const char* kAlignOrderProperty = "vrdAlignOrder";
-constexpr const char* kAlignContainerProperty = "vrdAlignContainer";
+// What alignment knows of a widget: its alignment, its place in the order of aligned controls
+// and whether it holds aligned children. Kept beside the widgets rather than in properties,
+// which are looked up by name: the window's construction reads them a great many times.
+struct TAlignState {
+  TAlign Align = TAlign::alNone;
+  int64_t Order = 0;
+  bool Container = false;
+};
+
+// Never freed: widgets may still go after the static objects have been destroyed.
+std::unordered_map<const QObject*, TAlignState>& AlignStates() {
+  static auto* states = new std::unordered_map<const QObject*, TAlignState>;
+  return *states;
+}
+
+const TAlignState* FindAlignState(const QObject* AObject) {
+  const auto& states = AlignStates();
+  const auto found = states.find(AObject);
+  return found != states.end() ? &found->second : nullptr;
+}
+
+// The state of AWidget, made on first use and dropped when the widget goes.
+TAlignState& AlignStateOf(QWidget* AWidget) {
+  const auto [entry, made] = AlignStates().try_emplace(AWidget);
+  if (made) QObject::connect(AWidget, &QObject::destroyed, [](QObject* AGone) { AlignStates().erase(AGone); });
+  return entry->second;
+}
+
+bool IsAlignContainer(const QWidget* AWidget) {
+  const TAlignState* state = FindAlignState(AWidget);
+  return state != nullptr && state->Container;
+}
 
 // Realigns a container when it is resized and when one of its aligned children is shown or
 // hidden.
@@ -26,7 +56,7 @@ class TAlignWatcher : public QObject {
     if (widget == nullptr) return false;
     switch (AEvent->type()) {
       case QEvent::Resize:
-        if (widget->property(kAlignContainerProperty).toBool()) RealignControls(widget);
+        if (IsAlignContainer(widget)) RealignControls(widget);
         break;
       case QEvent::ShowToParent:
       case QEvent::HideToParent:
@@ -53,14 +83,15 @@ int64_t NextAlignOrder() {
 }  // namespace
 
 void SetAlign(QWidget* AControl, TAlign AAlign) {
+  TAlignState& state = AlignStateOf(AControl);
   // A control aligned afresh goes after the others; a change between alignments keeps its place.
-  if (GetAlign(AControl) == TAlign::alNone)
-    AControl->setProperty(kAlignOrderProperty, QVariant::fromValue<qlonglong>(NextAlignOrder()));
-  AControl->setProperty(kAlignProperty, static_cast<int>(AAlign));
+  if (state.Align == TAlign::alNone) state.Order = NextAlignOrder();
+  state.Align = AAlign;
   AControl->installEventFilter(&Watcher());
   if (QWidget* parent = AControl->parentWidget()) {
-    if (!parent->property(kAlignContainerProperty).toBool()) {
-      parent->setProperty(kAlignContainerProperty, true);
+    TAlignState& container = AlignStateOf(parent);
+    if (!container.Container) {
+      container.Container = true;
       parent->installEventFilter(&Watcher());
     }
     RealignControls(parent);
@@ -68,26 +99,34 @@ void SetAlign(QWidget* AControl, TAlign AAlign) {
 }
 
 TAlign GetAlign(const QWidget* AControl) {
-  const QVariant align = AControl->property(kAlignProperty);
-  return align.isValid() ? static_cast<TAlign>(align.toInt()) : TAlign::alNone;
+  const TAlignState* state = FindAlignState(AControl);
+  return state != nullptr ? state->Align : TAlign::alNone;
 }
 
 void RealignControls(QWidget* AContainer) {
-  std::vector<QWidget*> aligned;
+  struct TAligned {
+    QWidget* Widget;
+    TAlign Align;
+    int64_t Order;
+  };
+  std::vector<TAligned> aligned;
   std::vector<QWidget*> containers;
   for (QObject* child : AContainer->children()) {
-    auto* widget = qobject_cast<QWidget*>(child);
-    if (widget == nullptr || widget->isWindow()) continue;
-    if (widget->property(kAlignContainerProperty).toBool()) containers.push_back(widget);
-    if (GetAlign(widget) != TAlign::alNone && !widget->isHidden()) aligned.push_back(widget);
+    if (!child->isWidgetType()) continue;
+    auto* widget = static_cast<QWidget*>(child);
+    if (widget->isWindow()) continue;
+    const TAlignState* state = FindAlignState(widget);
+    if (state == nullptr) continue;
+    if (state->Container) containers.push_back(widget);
+    if (state->Align != TAlign::alNone && !widget->isHidden()) aligned.push_back({widget, state->Align, state->Order});
   }
-  std::stable_sort(aligned.begin(), aligned.end(), [](const QWidget* A, const QWidget* B) {
-    return A->property(kAlignOrderProperty).toLongLong() < B->property(kAlignOrderProperty).toLongLong();
-  });
+  std::stable_sort(aligned.begin(), aligned.end(),
+                   [](const TAligned& A, const TAligned& B) { return A.Order < B.Order; });
   QRect rest = AContainer->contentsRect();
   for (TAlign kind : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
-    for (QWidget* widget : aligned) {
-      if (GetAlign(widget) != kind) continue;
+    for (const TAligned& entry : aligned) {
+      if (entry.Align != kind) continue;
+      QWidget* widget = entry.Widget;
       switch (kind) {
         case TAlign::alTop:
           widget->setGeometry(rest.left(), rest.top(), rest.width(), widget->height());

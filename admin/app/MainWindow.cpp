@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <thread>
 
 #include "veredav/Source/map/Orvanix.h"
 #include "veredav/Source/map/OrvanixSetup.h"
@@ -78,6 +80,11 @@ class TDialogReturn : public QObject {
   QWidget* FWindow;
 };
 
+// An argument that names a built-in panel rather than a branch with a custom panel.
+bool NamesBuiltInPanel(const String& AArgument) {
+  return SameText(AArgument, kSPanelOVConfiguration) || SameText(AArgument, kSPanelOVLocalKeybox);
+}
+
 }  // namespace
 
 TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
@@ -89,6 +96,19 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
       FCustomPanels(std::make_unique<TCustomPanels>(FShared)),
       FSettingPage(std::make_unique<TSettingPage>(FShared)) {
   FShared.FWindow = this;
+  // The custom panels' files are read before the controls are built, so that their load's
+  // transient memory and the window's own never add up; their panels are made in order below.
+  FShared.FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
+  {
+    // The toolkit reads the system's fonts when the first control asks for one: that is done
+    // on a thread of its own meanwhile (the font database guards itself).
+    std::jthread fonts;
+    for (const String& argument : AArguments) {
+      if (NamesBuiltInPanel(argument)) continue;
+      if (!fonts.joinable()) fonts = std::jthread([] { QFontDatabase::families(); });
+      FCustomPanels->ReadCommandLineBranch(argument);
+    }
+  }
   CreateControls();
   WireParts();
   new TDialogReturn(this);
@@ -133,7 +153,6 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   FShared.FOVSetup = std::make_unique<TOrvanixSetup>(nullptr);
   FShared.FOV = std::make_unique<TOrvanix>(nullptr);
-  FShared.FOVForCustomPanels = std::make_unique<TOrvanix>(nullptr);
   FShared.FParamList = std::make_unique<TStringList>();
   FShared.FPAramListHints = std::make_unique<TStringList>();
 

@@ -467,6 +467,36 @@ TEST_F(CustomPanelWindow, ABadXPathOfTheSpecificationShowsTheErrorPanel) {
   EXPECT_EQ(Menu(), "Refresh\n");
 }
 
+// The panels of the command line come in its order with the messages of those that fail,
+// built-in names among them, also though their files are read before the window's controls.
+TEST_F(CustomPanelWindow, PanelsAndTheirMessagesFollowTheCommandLine) {
+  OpenServers();
+  Files.Write("root/Other/OVKeybox.xml",
+              Keybox("<KeyGroups><KeyGroup name=\"VERedav\"><Keys><Key2File name=\"VERedavCustomPanel\" "
+                     "filename=\"" + Files.Root() + "other.xml\"/></Keys></KeyGroup></KeyGroups>"));
+  Files.Write("root/other.xml", "<?xml version=\"1.0\"?><NotAPanel/>");
+  Messages.Texts.clear();
+  Window.reset();
+  Window = std::make_unique<TfmMain>(std::vector<String>{u"Missing", u"Shop", u"OV Local Keybox", u"Other"});
+  std::string said;
+  for (const String& text : Messages.Texts) said += Utf16ToUtf8(text) + "\n";
+  ASSERT_EQ(Messages.Texts.size(), 2u) << said;
+  EXPECT_TRUE(Messages.Texts[0].starts_with(u"Error loading Custom Panel Spec for branch Missing: "));
+  EXPECT_TRUE(Messages.Texts[1].starts_with(u"Error loading Custom Panel Spec. "));
+  const TOVPanelArray& panels = Window->Accordion().Get_OVPanels();
+  ASSERT_EQ(panels.size(), 3u);
+  EXPECT_FALSE(panels[0].ovpInCommandLine);
+  EXPECT_TRUE(panels[1].ovpInCommandLine);
+  EXPECT_TRUE(panels[2].ovpInCommandLine);
+  EXPECT_EQ(panels[2].ovpName, u"Shop");
+  EXPECT_EQ(panels[2].ovpPanelTitleText->text(), QStringLiteral("Shop"));
+  ASSERT_NE(panels[2].ovpCustomPanelSpec, nullptr);
+  EXPECT_EQ(panels[2].ovpCustomPanelSpec->GetLastError(), u"");
+  EXPECT_EQ(TreeText(panels[2].ovpPanelTreeView), "Shop\n  srv1\n  srv2\n");
+  // The last one is the open one.
+  EXPECT_EQ(Window->ActiveTreeView(), panels[2].ovpPanelTreeView);
+}
+
 TEST_F(CustomPanelWindow, DynamicConfigurationFilesLoadWhenReached) {
   const std::string tree =
       "<node caption=\"Shop\" configFileID=\"main\"><configgroup><item xpath=\"Servers\">"

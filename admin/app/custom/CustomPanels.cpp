@@ -33,24 +33,54 @@ namespace vrd {
 
 TCustomPanels::TCustomPanels(TWindowShared& AShared) : FShared(AShared) {}
 
-void TCustomPanels::AddCommandLineBranch(const String& ABranch) {
-  TKeyedDetail detail;
-  const String file = KeyedFileNameForBranch(ABranch, kSCustomPanelKeyGroup, kSCustomPanelKey, TContextUsage::cxNone,
-                                             TUserNameUsage::usrNone, String(), detail);
-  if (file.empty()) {
-    ShowMessage(kSCustomPanelSpecBranchError + ABranch + kSErrorSeparator + detail.ErrorMessage);
-    return;
+TCustomPanels::TReadBranch TCustomPanels::ReadBranch(const String& ABranch) {
+  TReadBranch read;
+  read.Branch = ABranch;
+  try {
+    TKeyedDetail detail;
+    const String file = KeyedFileNameForBranch(ABranch, kSCustomPanelKeyGroup, kSCustomPanelKey,
+                                               TContextUsage::cxNone, TUserNameUsage::usrNone, String(), detail);
+    if (file.empty()) {
+      read.Refusal = kSCustomPanelSpecBranchError + ABranch + kSErrorSeparator + detail.ErrorMessage;
+      return read;
+    }
+    read.XmlPanelSpec = FShared.FOVForCustomPanels->ActivateTempKeyDoc(file, kSCustomPanelRootNode);
+    if (read.XmlPanelSpec == nullptr) {
+      read.Refusal = kSCustomPanelSpecError + FShared.FOVForCustomPanels->GetKeyLastError();
+      return read;
+    }
+    read.Spec = ReadPanelSpec(*read.XmlPanelSpec, false, read.InitMessage);
+  } catch (...) {
+    // Raised again where the panel would have been made.
+    read.Raised = std::current_exception();
   }
-  TOrvaneXmlDoc* spec = FShared.FOVForCustomPanels->ActivateTempKeyDoc(file, kSCustomPanelRootNode);
-  if (spec == nullptr) {
-    ShowMessage(kSCustomPanelSpecError + FShared.FOVForCustomPanels->GetKeyLastError());
+  return read;
+}
+
+void TCustomPanels::ReadCommandLineBranch(const String& ABranch) { FReadBranches.push_back(ReadBranch(ABranch)); }
+
+void TCustomPanels::AddCommandLineBranch(const String& ABranch) {
+  TReadBranch read;
+  if (!FReadBranches.empty() && FReadBranches.front().Branch == ABranch) {
+    read = std::move(FReadBranches.front());
+    FReadBranches.pop_front();
+  } else {
+    read = ReadBranch(ABranch);
+  }
+  if (read.Raised) std::rethrow_exception(read.Raised);
+  if (read.XmlPanelSpec == nullptr) {
+    ShowMessage(read.Refusal);
     return;
   }
   TOVPanel panel;
   int32_t index = -1;
-  CreateCustomPanel(panel, spec, index);
+  CreateCustomPanel(panel, read.XmlPanelSpec, index);
   if (index < 0) return;
-  InitCustomPanelSpec(index);
+  TOVPanel& made = OVPanels()[static_cast<size_t>(index)];
+  made.ovpCustomPanelSpec = std::move(read.Spec);
+  if (!read.InitMessage.empty()) ShowMessage(read.InitMessage);
+  made.ovpXmlPanelSpecExpanded = true;
+  ShowCustomPanelSpec(index);
   OVPanels()[static_cast<size_t>(index)].ovpInCommandLine = true;
 }
 
@@ -74,20 +104,33 @@ void TCustomPanels::CreateCustomPanel(TOVPanel& Panel, TOrvaneXmlDoc* XmlPanelSp
   panels.push_back(std::move(Panel));
 }
 
+std::unique_ptr<TOVCustomPanelSpec> TCustomPanels::ReadPanelSpec(TOrvaneXmlDoc& XmlPanelSpec, bool AExpanded,
+                                                                 String& AMessage) {
+  auto spec = std::make_unique<TOVCustomPanelSpec>();
+  spec->SetXmlSpecExpanded(AExpanded);
+  try {
+    spec->Init(XmlPanelSpec);
+  } catch (const std::exception& e) {
+    AMessage = ExceptionText(e);
+  }
+  return spec;
+}
+
 void TCustomPanels::InitCustomPanelSpec(int32_t Index) {
   TOVPanel& panel = OVPanels().at(static_cast<size_t>(Index));
   // The tree's nodes point into the old panel specification.
   panel.ovpPanelTreeView->clear();
   panel.ovpCustomPanelSpec.reset();
-  panel.ovpCustomPanelSpec = std::make_unique<TOVCustomPanelSpec>();
-  TOVCustomPanelSpec& spec = *panel.ovpCustomPanelSpec;
-  spec.SetXmlSpecExpanded(panel.ovpXmlPanelSpecExpanded);
-  try {
-    spec.Init(*panel.ovpXmlPanelSpec);
-  } catch (const std::exception& e) {
-    ShowMessage(ExceptionText(e));
-  }
+  String message;
+  panel.ovpCustomPanelSpec = ReadPanelSpec(*panel.ovpXmlPanelSpec, panel.ovpXmlPanelSpecExpanded, message);
+  if (!message.empty()) ShowMessage(message);
   panel.ovpXmlPanelSpecExpanded = true;
+  ShowCustomPanelSpec(Index);
+}
+
+void TCustomPanels::ShowCustomPanelSpec(int32_t Index) {
+  TOVPanel& panel = OVPanels().at(static_cast<size_t>(Index));
+  const TOVCustomPanelSpec& spec = *panel.ovpCustomPanelSpec;
   panel.ovpName = spec.GetPanelTitle();
   panel.ovpPanelTitleText->setText(ToQString(panel.ovpName));
   panel.ovpPanelTitleText->adjustSize();

@@ -8,7 +8,10 @@
 // the window's; they are reached through the events below.
 #include <QString>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "veredav/admin/app/PanelParts.h"
@@ -24,6 +27,7 @@ class QWidget;
 namespace vrd {
 
 class TOrvaneXmlDoc;
+class TOVCustomPanelSpec;
 class TcpsNode;
 struct TcpsMenuItem;
 struct TWindowShared;
@@ -63,10 +67,18 @@ class TCustomPanels {
   std::function<void()> OnStartAddMode;
 
   // ---- What the window asks -----------------------------------------------------------
-  // Loads the custom panel of a branch named on the command line.
+  // Reads the panel specification of a branch named on the command line, with the
+  // configuration files it loads, and keeps it for AddCommandLineBranch; its messages wait
+  // for that too. The window reads its panels so before it builds its controls: the files'
+  // load then no longer adds its transient memory to the window's.
+  void ReadCommandLineBranch(const String& ABranch);
+  // Makes the custom panel of a branch named on the command line, from what
+  // ReadCommandLineBranch read for it (read now when it did not), with the messages of a
+  // branch, a panel file or a panel specification that failed.
   void AddCommandLineBranch(const String& ABranch);
   // Appends a panel to the left-hand panels and gives its index (-1 when none was made).
   void CreateCustomPanel(TOVPanel& Panel, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index);
+  // Reads panel Index's specification anew and shows it.
   void InitCustomPanelSpec(int32_t Index);
   // Rebuilds the tree of panel Index from its panel specification; with RefreshOnly false the
   // configuration files are reloaded first. A failure leaves the node "Error - Panel Disabled".
@@ -108,7 +120,26 @@ class TCustomPanels {
  private:
   friend struct TfmMainInspector;  // tests
 
+  // A branch of the command line as read before its panel was made: its panel file (null
+  // when it failed, Refusal saying why), the panel specification read from it and the message
+  // of a failure while it was read; or what the reading raised.
+  struct TReadBranch {
+    String Branch;
+    TOrvaneXmlDoc* XmlPanelSpec = nullptr;
+    String Refusal;
+    std::unique_ptr<TOVCustomPanelSpec> Spec;
+    String InitMessage;
+    std::exception_ptr Raised;
+  };
+
   TOVPanelArray& OVPanels() const { return OnGetPanels(); }
+  TReadBranch ReadBranch(const String& ABranch);
+  // A new panel specification read from XmlPanelSpec; the text of what its reading raised
+  // goes to AMessage.
+  static std::unique_ptr<TOVCustomPanelSpec> ReadPanelSpec(TOrvaneXmlDoc& XmlPanelSpec, bool AExpanded,
+                                                           String& AMessage);
+  // Panel Index shows its panel specification: its title, its height and its tree.
+  void ShowCustomPanelSpec(int32_t Index);
   QTreeWidget* ActiveTreeView() const { return OnGetActiveTreeView(); }
   QTreeWidgetItem* ActiveTreeViewSelectedNode() const;
   // The entry of the selected node's menu at AMenuIndex; null outside it.
@@ -124,6 +155,8 @@ class TCustomPanels {
   TWindowShared& FShared;
   // The node that an add selects opens its page in add mode.
   bool FAutoEnterEditMode = false;
+  // Branches read for the command line whose panels are not made yet, in their order.
+  std::deque<TReadBranch> FReadBranches;
 };
 
 }  // namespace vrd
