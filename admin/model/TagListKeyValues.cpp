@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -361,22 +362,27 @@ void TTagListKeyValues::SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, cons
     if (!line.Context.empty()) line.Item->SetAttributeByName(kContextAttribute, line.Context);
   }
 
+  // Each element's place among the parent's children, as they stand now.
+  std::unordered_map<const TWideXmlNode*, int> places;
+  for (int i = 0; i < parent->GetNodeCount(); ++i) places.emplace(parent->GetNodesW(i), i);
+  const auto place = [&](size_t ALine) { return places.at(lines[ALine].Item); };
+
   // Read back, the elements give the keys in the order each is first met and a key's lines in
   // their own order: whether that is the lines' order.
-  std::vector<std::pair<int, size_t>> places;  // each line's element's place, with the line
-  for (size_t l = 0; l < lines.size(); ++l) places.emplace_back(lines[l].Item->IndexInParent(), l);
-  std::sort(places.begin(), places.end());
+  std::vector<size_t> byPlace(lines.size());
+  for (size_t l = 0; l < lines.size(); ++l) byPlace[l] = l;
+  std::sort(byPlace.begin(), byPlace.end(), [&](size_t A, size_t B) { return place(A) < place(B); });
   bool inOrder = true;
+  std::vector<int32_t> keysInOrder;  // the keys that have lines, in the lines' order
+  for (const TLine& line : lines)
+    if (keysInOrder.empty() || keysInOrder.back() != line.Key) keysInOrder.push_back(line.Key);
+  size_t keysMet = 0;
   std::vector<size_t> lastLineOfKey(static_cast<size_t>(GetKeyCount()), SIZE_MAX);
-  for (const auto& [place, l] : places) {
+  for (const size_t l : byPlace) {
     const auto key = static_cast<size_t>(lines[l].Key);
-    if (lastLineOfKey[key] == SIZE_MAX) {
-      // A key met first must be the next key that has lines.
-      for (size_t n = 0; n < l; ++n)
-        if (lastLineOfKey[static_cast<size_t>(lines[n].Key)] == SIZE_MAX) inOrder = false;
-    } else if (lastLineOfKey[key] > l) {
-      inOrder = false;
-    }
+    // A key met first must be the next key that has lines; a key's lines come in their order.
+    if (lastLineOfKey[key] == SIZE_MAX) inOrder = inOrder && keysInOrder[keysMet++] == lines[l].Key;
+    else if (lastLineOfKey[key] > l) inOrder = false;
     lastLineOfKey[key] = l;
   }
   if (inOrder) return;
@@ -385,7 +391,6 @@ void TTagListKeyValues::SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, cons
   // after the element of the line before it (the first line's: where the list begins).
   std::vector<size_t> ends;                             // ends[n]: the line ending the best run of n + 1
   std::vector<size_t> before(lines.size(), SIZE_MAX);  // the line before each in its run
-  const auto place = [&](size_t ALine) { return lines[ALine].Item->IndexInParent(); };
   for (size_t l = 0; l < lines.size(); ++l) {
     const auto at = std::lower_bound(ends.begin(), ends.end(), l,
                                      [&](size_t AEnd, size_t ALine) { return place(AEnd) < place(ALine); });
@@ -395,8 +400,7 @@ void TTagListKeyValues::SaveListToConfigFile(TOrvaneXmlDoc& AConfigFileDoc, cons
   }
   std::vector<bool> stays(lines.size(), false);
   for (size_t l = ends.empty() ? SIZE_MAX : ends.back(); l != SIZE_MAX; l = before[l]) stays[l] = true;
-  int first = place(0);  // where the list begins
-  for (size_t l = 1; l < lines.size(); ++l) first = std::min(first, place(l));
+  const int first = place(byPlace.front());  // where the list begins
   for (size_t l = 0; l < lines.size(); ++l) {
     if (stays[l]) continue;
     const int from = lines[l].Item->IndexInParent();
