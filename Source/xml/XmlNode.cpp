@@ -643,11 +643,6 @@ void TUtf8XmlNode::TOwnedNodes::FreeAll() noexcept {
 
 TXmlArena* TUtf8XmlNode::Arena() const { return TUtf8OvXml::NodeArena(FDocument); }
 
-TUtf8XmlNode* TUtf8XmlNode::GetNodes(int Index) const {
-  if (Index < 0 || Index >= GetNodeCount()) return nullptr;
-  return FNodes[static_cast<size_t>(Index)].get();
-}
-
 void TUtf8XmlNode::CheckNotAncestor(const TUtf8XmlNode* ANode) const {
   for (const TUtf8XmlNode* n = this; n; n = n->FParent)
     if (n == ANode) throw EInvalidOperation(kSNodeCycle);

@@ -151,6 +151,22 @@ class TovUTF8StringList {
   // The item at Index without a copy, valid until the list changes.
   std::string_view Item(int Index) const;
 
+  // The bytes the items take in the buffer, their lengths included.
+  size_t StoredSize() const { return FSize; }
+  // Writes a blank and the item for each item at ATo, StoredSize() bytes in all, when every
+  // item is short: the buffer copied whole with a blank in place of each length. False when
+  // an item is long; the bytes at ATo are then of no use.
+  bool PutBlankSeparated(char* ATo) const {
+    CopyBytesInline(ATo, FData, FSize);
+    for (size_t at = 0; at < FSize;) {
+      const auto length = static_cast<unsigned char>(FData[at]);
+      if (length == kLongItem) return false;
+      ATo[at] = ' ';
+      at += 1 + size_t(length);
+    }
+    return true;
+  }
+
   class const_iterator {
    public:
     using value_type = std::string_view;
@@ -289,7 +305,9 @@ class TUtf8XmlNode {
   // Children. A node enters a tree only as a detached node handed over with its
   // ownership; a node that is in a tree moves with NodeAdd(Old->NodeExtract(Node)).
   int GetNodeCount() const { return static_cast<int>(FNodes.Size()); }
-  TUtf8XmlNode* GetNodes(int Index) const;
+  TUtf8XmlNode* GetNodes(int Index) const {
+    return Index < 0 || Index >= GetNodeCount() ? nullptr : FNodes[static_cast<size_t>(Index)].get();
+  }
   // Appends ANode, which with all its descendants gets this node's document; its index,
   // -1 for null. Raises EInvalidOperation when ANode is this node or one of its ancestors
   // (ANode then stays with the caller).

@@ -126,6 +126,8 @@ void TXmlWriter::WriteText(std::string_view S) {
 }
 
 void TXmlWriter::Flush() {
+  // What runs after a flush (a progress handler) may change a document's indentation.
+  FIndentDocument = nullptr;
   if (FStream == nullptr || Collected() == 0) return;
   const auto size = static_cast<int64_t>(Collected());
   if (FStream->Write(FData.get(), size) != size) throw EWriteError(kSCannotWriteOutputStream);
@@ -153,9 +155,15 @@ void TXmlWriter::WriteIndent(const TUtf8XmlNode& ANode, int ADepth) {
   if (IsReadable(ANode)) WriteIndentOf(*ANode.GetDocument(), ADepth);
 }
 
-void TXmlWriter::WriteIndentOf(const TUtf8OvXml& ADocument, int ADepth) {
+void TXmlWriter::PrepareIndents(const TUtf8OvXml& ADocument, int ADepth) {
   const Utf8String& indent = ADocument.GetIndentString();
-  for (int i = 0; i < ADepth; ++i) Put(indent);
+  const int depth = ADepth > FIndentDepth ? std::max(ADepth, 2 * FIndentDepth) : FIndentDepth;
+  FIndents.clear();
+  FIndents.reserve(indent.size() * static_cast<size_t>(depth));
+  for (int i = 0; i < depth; ++i) FIndents += indent;
+  FIndentDocument = &ADocument;
+  FIndentDepth = depth;
+  FIndentSize = indent.size();
 }
 
 void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
@@ -253,11 +261,20 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   *at++ = '<';
   bool suspect = CopyNotingSuspects(at, name);
   at += name.size();
-  for (std::string_view item : ANode.Attributes()) {
-    room(item.size() + 1);
-    *at++ = ' ';
-    suspect |= CopyNotingSuspects(at, item);
-    at += item.size();
+  const TovUTF8StringList& attributes = ANode.Attributes();
+  const size_t stored = attributes.StoredSize();
+  room(stored);
+  if (attributes.PutBlankSeparated(at)) {
+    // The blanks are no suspects: the look covers the items alone.
+    if (FCheckDocument != nullptr) suspect |= MayHoldNonXmlCharacter(std::string_view(at, stored));
+    at += stored;
+  } else {
+    for (std::string_view item : attributes) {
+      room(item.size() + 1);
+      *at++ = ' ';
+      suspect |= CopyNotingSuspects(at, item);
+      at += item.size();
+    }
   }
   const std::string_view value = ANode.GetValueDirect();
   room(value.size() + 3);

@@ -77,7 +77,15 @@ class TXmlWriter {
  private:
   void WriteElement(TUtf8XmlNode& ANode, int ADepth);
   void WriteIndent(const TUtf8XmlNode& ANode, int ADepth);
-  void WriteIndentOf(const TUtf8OvXml& ADocument, int ADepth);
+  void WriteIndentOf(const TUtf8OvXml& ADocument, int ADepth) {
+    if (ADepth <= 0) return;
+    if (&ADocument != FIndentDocument || ADepth > FIndentDepth) PrepareIndents(ADocument, ADepth);
+    const size_t size = FIndentSize * static_cast<size_t>(ADepth);
+    CopyBytesInline(Room(size), FIndents.data(), size);
+    FCur += size;
+  }
+  // FIndents made for ADocument, ADepth levels or more.
+  void PrepareIndents(const TUtf8OvXml& ADocument, int ADepth);
   // Fmt with its "%s" placeholders filled by A and B, in that order.
   void WriteFormat(std::string_view Fmt, std::string_view A, std::string_view B = {});
   void FlushWhenFull() {
@@ -110,6 +118,11 @@ class TXmlWriter {
   char* FCur = nullptr;
   char* FLimit = nullptr;
   const TUtf8OvXml* FCheckDocument = nullptr;  // the document whose nodes are still to be checked
+  // FIndentDepth times FIndentDocument's IndentString, made again after each flush.
+  const TUtf8OvXml* FIndentDocument = nullptr;
+  int FIndentDepth = 0;
+  size_t FIndentSize = 0;  // of one IndentString
+  Utf8String FIndents;
 };
 
 }  // namespace vrd

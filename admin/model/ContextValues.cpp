@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "veredav/Source/xml/XmlDocument.h"
 
 namespace vrd {
@@ -23,6 +27,35 @@ bool SameOpening(const char* ABytes) {
     if (c >= 'a' && c <= 'z' ? (b | 0x20) != c : b != c) return false;
   }
   return true;
+}
+
+// The first double quote from AFrom on, before AEnd, that stands after "=" and a "t" in either
+// case, as the quote of an opening does (AEnd when there is none). The two bytes before AFrom
+// are read. Few of a document's quotes follow such an "=", so the three bytes are looked for
+// together, sixteen positions at a time, and only their matches go to OpensValue.
+const char* NextCandidate(const char* AFrom, const char* AEnd) {
+  const char* p = AFrom;
+#ifdef __SSE2__
+  const auto load = [](const char* At) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(At)); };
+  const __m128i quote = _mm_set1_epi8('"'), equals = _mm_set1_epi8('='), letter = _mm_set1_epi8('t'),
+                lower = _mm_set1_epi8(0x20);
+  const auto hits = [&](const char* At) {
+    return _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(load(At), quote), _mm_cmpeq_epi8(load(At - 1), equals)),
+                         _mm_cmpeq_epi8(_mm_or_si128(load(At - 2), lower), letter));
+  };
+  const auto bits = [](__m128i AHits) { return static_cast<unsigned>(_mm_movemask_epi8(AHits)); };
+  // Two blocks at a time, with one test for both.
+  for (; AEnd - p >= 32; p += 32) {
+    const __m128i first = hits(p), second = hits(p + 16);
+    if (bits(_mm_or_si128(first, second)) != 0)
+      return p + __builtin_ctz(bits(first) | bits(second) << 16);
+  }
+  for (; AEnd - p >= 16; p += 16)
+    if (const unsigned found = bits(hits(p)); found != 0) return p + __builtin_ctz(found);
+#endif
+  for (; p < AEnd; ++p)
+    if (*p == '"' && p[-1] == '=' && (p[-2] | 0x20) == 't') return p;
+  return AEnd;
 }
 
 }  // namespace
@@ -59,16 +92,6 @@ int64_t TContextValueCollector::Write(const void* Buffer, int64_t Count) {
   const char* data = static_cast<const char*>(Buffer);
   const char* end = data + Count;
   const char* p = data;
-  // An opening's quote follows its "=": the search outside a value goes from one "=" to the
-  // next, which a document holds half as often as quotes, and looks at the quote only after an
-  // "=" that ends "context=".
-  if (FEqualsAtEnd) {
-    FEqualsAtEnd = false;
-    if (data[0] == '"' && OpensValue(data, 0)) {
-      FInValue = true;
-      p = data + 1;
-    }
-  }
   while (p < end) {
     if (FInValue) {
       const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
@@ -80,20 +103,17 @@ int64_t TContextValueCollector::Write(const void* Buffer, int64_t Count) {
       p = quote + 1;
       continue;
     }
-    const char* equals = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(end - p)));
-    if (equals == nullptr) break;
-    p = equals + 1;
-    if (p == end) {
-      FEqualsAtEnd = true;
-      break;
-    }
-    // The letter before the "=" is the last of "context" (a quick test; OpensValue looks at
-    // the whole opening, in this piece or with the bytes before it).
-    const char last = equals > data ? equals[-1] : (FTail.empty() ? '\0' : FTail.back());
-    if (*p == '"' && (last | 0x20) == 't' && OpensValue(data, p - data)) {
-      FInValue = true;
+    // A quote among the first two bytes has its "=" or "t" in the bytes before the piece:
+    // OpensValue looks at them in FTail.
+    if (p < data + 2) {
+      if (*p == '"' && OpensValue(data, p - data)) FInValue = true;
       ++p;
+      continue;
     }
+    const char* quote = NextCandidate(p, end);
+    if (quote == end) break;
+    p = quote + 1;
+    if (OpensValue(data, quote - data)) FInValue = true;
   }
   // Keep the last bytes for an opening that the next piece completes.
   if (Count >= kLookBack) {

@@ -44,8 +44,6 @@ class TContextValueCollector : public TStream {
   int64_t FWritten = 0;
   // The first position at which the white space of a new match may stand.
   int64_t FResume = 0;
-  // The piece before ended with an "=", whose quote would be the first byte of the next.
-  bool FEqualsAtEnd = false;
   // Inside a value: its bytes so far.
   bool FInValue = false;
   std::string FValue;

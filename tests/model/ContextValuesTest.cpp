@@ -65,9 +65,16 @@ TEST(ContextValues, TextsGiveThePatternsList) {
       " context==\"no\" a=\"=\" context=\"yes\" =\"\" context=\"=\"\"= context=\"end\"=",
       "==\"\"=\" context=\"after equals\"",
   };
-  for (const Utf8String& text : texts) {
+  // Openings at every place in the blocks a search looks at together, among quotes that follow
+  // "=" and a "t" without one.
+  Utf8String longText;
+  for (size_t pad = 0; pad <= 40; ++pad)
+    longText += Utf8String(pad, 'x') + " format=\"f\" context=\"p" + std::to_string(pad) + "\" CONTEXT=\"q\"";
+  std::vector<Utf8String> all = texts;
+  all.push_back(longText);
+  for (const Utf8String& text : all) {
     const String expected = PatternContexts(text);
-    for (size_t piece : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, size_t{9}, size_t{10}})
+    for (size_t piece : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, size_t{9}, size_t{10}, size_t{33}})
       EXPECT_EQ(CollectedContexts(text, piece), expected) << text << " in pieces of " << piece;
   }
 }

@@ -359,6 +359,11 @@ TEST_F(FileFixture, SaveToFileRefusesCharactersXmlCannotHold) {
   const Case cases[] = {
       {[](TUtf8XmlNode& N) { N.AttributeAdd("value", std::string("a\0b", 3)); },
        "The character U+0000 cannot be saved in XML: it stands in attribute \"value\" of node \"/r/k\""},
+      {[](TUtf8XmlNode& N) {
+         N.AttributeAdd("short", "s");
+         N.AttributeAdd("long", std::string(300, 'l') + "\x01");
+       },
+       "The character U+0001 cannot be saved in XML: it stands in attribute \"long\" of node \"/r/k\""},
       {[](TUtf8XmlNode& N) { N.SetValueAsString("a\x01"); },
        "The character U+0001 cannot be saved in XML: it stands in the value of node \"/r/k\""},
       {[](TUtf8XmlNode& N) { N.NodeNew("c")->SetValueAsString("\x1f"); },

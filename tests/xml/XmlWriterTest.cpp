@@ -179,6 +179,32 @@ TEST_F(ExampleFixture, RootElementAndProgress) {
   EXPECT_TRUE(progress.empty());
 }
 
+// An indentation changed by a progress handler is the one the nodes after it are written with.
+TEST_F(ExampleFixture, IndentationChangedWhileWriting) {
+  Doc.SetXmlFormat(TXmlFormatType::xfReadable);
+  size_t calls = 0;
+  Doc.SetOnProgress([&](TUtf8OvXml*, int64_t) { Doc.SetIndentString(std::string(++calls, '.')); });
+  EXPECT_EQ(Doc.WriteToString(), kDecl + "\r\n<config>\r\n..<item name=\"a\">1</item>\r\n...<empty/>\r\n</config>\r\n");
+}
+
+// Attribute items of every kind of stored length, short ones beside long ones (255 bytes and
+// more), are written as they are stored, each after a blank.
+TEST(XmlWriterAttributes, ShortAndLongItemsAsStored) {
+  const size_t lengths[] = {0, 1, 11, 12, 13, 249, 250, 251, 252, 300};  // items 4 bytes longer
+  for (const size_t first : lengths)
+    for (const size_t second : lengths) {
+      TUtf8OvXml doc("r");
+      TUtf8XmlNode* e = doc.GetRoot()->NodeNew("e");
+      e->AttributeAdd("a", std::string(first, 'x'));
+      e->AttributeAdd("b", std::string(second, 'y'));
+      e->AttributeAdd("c", "1");
+      const std::string expected = "<e a=\"" + std::string(first, 'x') + "\" b=\"" + std::string(second, 'y') + "\" c=\"1\"/>";
+      SCOPED_TRACE(testing::Message() << first << " and " << second);
+      EXPECT_EQ(doc.GetRoot()->WriteToString(), "<r>" + expected + "</r>");
+      EXPECT_EQ(e->InnerTagText(), expected.substr(2, expected.size() - 3));
+    }
+}
+
 TEST_F(ExampleFixture, AShortWriteRaises) {
   for (int64_t room : {0, 10, 40}) {
     TFullStream stream(room);
