@@ -193,6 +193,7 @@ class TConfigSetting {
   // A key item's entry in the branch keybox and the attribute holding its value.
   String KeyEntryXpath(String& AAttribute) const;
   void SetKeyValue(const String& AValue);
+  // SetValue's write, before a registered location takes the value.
   void WriteValue(const String& AValue);
   // A "taglist" value written as the entries of its list element AList, one per line.
   void SetTagListEntries(TWideXmlNode& AList, const String& AValue);
