@@ -78,7 +78,7 @@ class TCustomPanels {
   void AddCommandLineBranch(const String& ABranch);
   // Appends a panel to the left-hand panels and gives its index (-1 when none was made).
   void CreateCustomPanel(TOVPanel& Panel, TOrvaneXmlDoc* XmlPanelSpec, int32_t& Index);
-  // Reads panel Index's specification anew and shows it.
+  // Reads panel Index's panel file anew and shows it.
   void InitCustomPanelSpec(int32_t Index);
   // Rebuilds the tree of panel Index from its panel specification; with RefreshOnly false the
   // configuration files are reloaded first. A failure leaves the node "Error - Panel Disabled".
