@@ -11,8 +11,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Start tags are scanned with AVX2 and BMI where the processor has them (see XmlStartTagScan.inc).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
+#define VRD_HAVE_WIDE_SCAN 1
+#else
+#define VRD_HAVE_WIDE_SCAN 0
 #endif
 
 #include "veredav/Source/xml/CodecStreams.h"
@@ -253,35 +257,6 @@ struct TStartTagScan {
     std::string_view At[kMaxItems];
   } Items;
 };
-
-namespace scan_base {
-#define VRD_SCAN_WIDE 0
-#include "XmlStartTagScan.inc"
-#undef VRD_SCAN_WIDE
-}  // namespace scan_base
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define VRD_HAVE_WIDE_SCAN 1
-// The same target in both pragmas; WideScanSupported asks the processor for it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2,popcnt")
-#endif
-namespace scan_wide {
-#define VRD_SCAN_WIDE 1
-#include "XmlStartTagScan.inc"
-#undef VRD_SCAN_WIDE
-}  // namespace scan_wide
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
-#else
-#define VRD_HAVE_WIDE_SCAN 0
-#endif
 
 // Whether the processor runs the wide scanning; chosen once, and switched only by the tests.
 bool WideScanSupported() {
@@ -796,6 +771,9 @@ class TXmlParser {
     if (TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument)) arena->Spoil();
   }
   static void SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd);
+  // The start tag that ScanStartTag found in the window of S, read into N.
+  [[gnu::always_inline]] static inline bool TakeStartTag(TUtf8XmlNode& N, TovParseSource& S, const TStartTagScan& T,
+                                                         bool& AEmpty);
 
  private:
   static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
@@ -897,36 +875,21 @@ void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t A
     N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, TUtf8OvXml::NodeArena(N.FDocument));
 }
 
-// The start tag of an element in its common shape, held whole by the window: the name, then
-// attributes written name="value" or name='value', each after white space, then ">" or "/>". The
-// tag is read, with the results of ReadStringUntil and ParseTag. False, nothing read, for any
-// other shape: there the joining of tokens and the rest of the general rules come in.
-bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty) {
-  // A NUL that stands for the end is left to the general way.
-  if (S.WindowHasNul()) return false;
-  const std::string_view w = S.Window();
-  const char* const p = w.data();
-  const char* const e = p + w.size();
-  TStartTagScan scan;
-#if VRD_HAVE_WIDE_SCAN
-  if (!(gWideScan ? scan_wide::ScanStartTag(p, e, scan) : scan_base::ScanStartTag(p, e, scan))) return false;
-#else
-  if (!scan_base::ScanStartTag(p, e, scan)) return false;
-#endif
-  const std::string_view name(p, scan.NameLength);
-  const std::string_view* const items = scan.Items.At;
-  const size_t count = scan.Count;
-  AEmpty = scan.Empty;
-  S.Skip(scan.Length);
+inline bool TXmlParser::TakeStartTag(TUtf8XmlNode& N, TovParseSource& S, const TStartTagScan& T, bool& AEmpty) {
+  const std::string_view name(S.Window().data(), T.NameLength);
+  const std::string_view* const items = T.Items.At;
+  const size_t count = T.Count;
+  AEmpty = T.Empty;
   // The size handed to the callback may exceed the one asked for: the name's own is used.
   N.FName.resize_and_overwrite(name.size(), [&](char* ATo, size_t) {
     CopyBytesInline(ATo, name.data(), name.size());
     return name.size();
   });
+  S.Skip(T.Length);
   N.KeepName();
   if (count == 0) return true;
   TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
-  if (scan.Spaced) {
+  if (T.Spaced) {
     const std::string_view& last = items[count - 1];
     N.FAttributes.AddSpannedItems(
         std::string_view(items[0].data(), static_cast<size_t>(last.data() + last.size() - items[0].data())), items,
@@ -935,6 +898,46 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     N.FAttributes.AddItems(items, count, arena);
   }
   return true;
+}
+
+namespace {
+namespace scan_base {
+#define VRD_SCAN_WIDE 0
+#include "XmlStartTagScan.inc"
+#undef VRD_SCAN_WIDE
+}  // namespace scan_base
+
+#if VRD_HAVE_WIDE_SCAN
+// The same target in both pragmas; WideScanSupported asks the processor for it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
+#endif
+namespace scan_wide {
+#define VRD_SCAN_WIDE 1
+#include "XmlStartTagScan.inc"
+#undef VRD_SCAN_WIDE
+}  // namespace scan_wide
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+}  // namespace
+
+// The start tag of an element in its common shape, held whole by the window: the name, then
+// attributes written name="value" or name='value', each after white space, then ">" or "/>". The
+// tag is read, with the results of ReadStringUntil and ParseTag. False, nothing read, for any
+// other shape: there the joining of tokens and the rest of the general rules come in.
+inline bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty) {
+#if VRD_HAVE_WIDE_SCAN
+  if (gWideScan) return scan_wide::QuickStartTagOf(N, S, AEmpty);
+#endif
+  return scan_base::QuickStartTagOf(N, S, AEmpty);
 }
 
 namespace {
