@@ -21,6 +21,7 @@
 #include "veredav/bench/ConfigDocGenerator.h"
 #include "veredav/bench/PeerReporter.h"
 #include "veredav/bench/XmlParseOurs.h"
+#include "veredav/Source/xml/XmlParser.h"
 
 namespace {
 
@@ -405,6 +406,8 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
 // "--repeat PARSER SIZE COUNT": parses the document COUNT times with one parser (ours, pugixml,
 // rapidxml; small or large) and nothing else, for an instruction counter:
 //   valgrind --tool=callgrind --toggle-collect='*ParseRepeatedly*' xml_parse_bench --repeat ours small 20
+// With VEREDAV_XML_SCAN=baseline in the environment our parser scans start tags the way of every
+// x86-64 processor, also where the processor has AVX2 (for the runs as well).
 [[gnu::noinline]] void ParseRepeatedly(const std::function<void()>& AParse, int ACount) {
   for (int i = 0; i < ACount; ++i) AParse();
 }
@@ -430,6 +433,8 @@ int Repeat(std::string_view AParser, std::string_view ASize, int ACount) {
 
 int main(int argc, char** argv) {
   KeepHeap();
+  if (const char* scan = std::getenv("VEREDAV_XML_SCAN"); scan && std::string_view(scan) == "baseline")
+    vrd::xmlparse::UseWideScan(false);
   if (argc == 5 && std::string_view(argv[1]) == "--repeat") return Repeat(argv[2], argv[3], std::atoi(argv[4]));
   CheckTrees(kSmall);
   CheckTrees(kLarge);

@@ -11,6 +11,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Start tags are scanned with AVX2 and BMI where the processor has them (see XmlStartTagScan.inc).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VRD_HAVE_WIDE_SCAN 1
+#else
+#define VRD_HAVE_WIDE_SCAN 0
+#endif
 
 #include "veredav/Source/xml/CodecStreams.h"
 #include "veredav/Source/xml/OV_UTF8StringUtils.h"
@@ -206,24 +213,6 @@ inline const char* SkipAttribute(const char* P, const char* E) {
   return close ? close + 1 : nullptr;
 }
 
-#if defined(__SSE2__)
-// Bits of the bytes of a start tag, the tag's first byte the lowest: those that end an
-// attribute's name as SkipAttribute has it (code 0x20 and below, quotes, ">" and "="), and the
-// double quotes; taken 32 bytes at a time.
-struct TTagBits {
-  uint64_t NameStops = 0;
-  uint64_t Doubles = 0;
-  // Adds the 32 bytes from P + AFrom (0 or 32).
-  void Add32(const char* P, int AFrom) {
-    for (int k = AFrom; k < AFrom + 32; k += 16) {
-      const TNameStops found = NameStopsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + k)));
-      NameStops |= static_cast<uint64_t>(BitsOf(found.Stops)) << k;
-      Doubles |= static_cast<uint64_t>(BitsOf(found.Doubles)) << k;
-    }
-  }
-};
-#endif
-
 // SkipAttribute's result for the common attribute, a name shorter than 16 bytes and a value
 // shorter than 64, with fewer operations: null where SkipAttribute has to decide. The window
 // must hold kQuickAttributeRoom bytes from P, so that no read needs a check.
@@ -252,6 +241,34 @@ inline const char* QuickAttribute(const char* P) {
 #endif
   return nullptr;
 }
+
+// What ScanStartTag finds in a start tag of the common shape: the name's length, the attribute
+// items (up to kMaxItems, left uninitialised beyond Count), whether each item stands after one
+// blank, whether the tag is an empty-element tag, and the tag's length after "<".
+struct TStartTagScan {
+  static constexpr size_t kMaxItems = 32;
+  size_t NameLength;
+  size_t Count;
+  size_t Length;
+  bool Spaced;
+  bool Empty;
+  union TItems {
+    TItems() {}
+    std::string_view At[kMaxItems];
+  } Items;
+};
+
+// Whether the processor runs the wide scanning; chosen once, and switched only by the tests.
+bool WideScanSupported() {
+#if VRD_HAVE_WIDE_SCAN
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
+#else
+  return false;
+#endif
+}
+bool gWideScan = WideScanSupported();
 
 // The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
 // whether it holds a CR, and whether all its bytes are of code 0x20 and below.
@@ -702,6 +719,12 @@ void ParseAttributes(std::string_view AText, int64_t AStart, int64_t AEnd, std::
 
 void ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64_t AEnd);
 
+bool UseWideScan(bool AWide) {
+  static const bool supported = WideScanSupported();
+  gWideScan = AWide && supported;
+  return gWideScan;
+}
+
 }  // namespace xmlparse
 
 // ---- The reader of nodes -----------------------------------------------------------------
@@ -748,6 +771,9 @@ class TXmlParser {
     if (TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument)) arena->Spoil();
   }
   static void SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd);
+  // The start tag that ScanStartTag found in the window of S, read into N.
+  [[gnu::always_inline]] static inline bool TakeStartTag(TUtf8XmlNode& N, TovParseSource& S, const TStartTagScan& T,
+                                                         bool& AEmpty);
 
  private:
   static void AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t AFirst);
@@ -849,121 +875,21 @@ void TXmlParser::AddAttributes(TUtf8XmlNode& N, const TTokens& ATokens, size_t A
     N.FAttributes.AddItems(ATokens.Items.data() + AFirst, count - AFirst, TUtf8OvXml::NodeArena(N.FDocument));
 }
 
-// The start tag of an element in its common shape, held whole by the window: the name, then
-// attributes written name="value" or name='value', each after white space, then ">" or "/>". The
-// tag is read, with the results of ReadStringUntil and ParseTag. False, nothing read, for any
-// other shape: there the joining of tokens and the rest of the general rules come in.
-bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty) {
-  // A NUL that stands for the end is left to the general way.
-  if (S.WindowHasNul()) return false;
-  const std::string_view w = S.Window();
-  const char* const p = w.data();
-  const char* const e = p + w.size();
-  const char* q = SkipElementName(p, e);
-  if (q == p) return false;
-  const std::string_view name(p, static_cast<size_t>(q - p));
-  // Up to kMaxItems attributes are kept here, left uninitialised; a tag with more takes the
-  // general way.
-  constexpr size_t kMaxItems = 32;
-  union TItems {
-    TItems() {}
-    std::string_view At[kMaxItems];
-  } held;
-  std::string_view* const items = held.At;
-  size_t count = 0;
-  bool spaced = true;  // each attribute after one blank
-#if defined(__SSE2__)
-  // Attributes one blank apart among the tag's first 64 bytes, their values in double quotes, are
-  // found on bit masks of those bytes, taken 32 at a time: each value lies between the next two
-  // double quotes, so one attribute's place is found without waiting for the one before it,
-  // and the bytes are read only to confirm the shape. The loop below takes over, from the last
-  // attribute taken, at anything else, and reads that as before.
-  if (e - p > 64 && q < e && q[0] == ' ') {
-    TTagBits bits;
-    bits.Add32(p, 0);
-    bool all = false;                // whether the bits cover the 64 bytes
-    uint64_t quotes = bits.Doubles;  // the double quotes after the attributes taken
-    size_t at = static_cast<size_t>(q - p);  // a blank
-    // From a blank past byte 59 not even the shortest attribute, a="", ends within the 64 bytes.
-    while (at <= 59 && IsXmlWhiteSpace(p[at]) && count < kMaxItems) {
-      const size_t start = at + 1;
-      // Another blank or ">" stops the name at once (below); "/" does not, but ends the tag.
-      if (p[start] == '/') break;
-      // Fewer than two quotes left: the next 32 bytes are taken, when they are not yet.
-      if ((quotes & (quotes - 1)) == 0 && !all) {
-        bits.Add32(p, 32);
-        all = true;
-        quotes = bits.Doubles & (~uint64_t{0} << start);
-      }
-      if (quotes == 0) break;
-      const size_t open = static_cast<unsigned>(std::countr_zero(quotes));
-      quotes &= quotes - 1;
-      // The name: from start to the "=" before the quote, with no byte that ends a name.
-      const size_t eq = open - 1;
-      if (eq <= start || p[eq] != '=' || (bits.NameStops & (~uint64_t{0} << start) & ((uint64_t{1} << eq) - 1)) != 0)
-        break;
-      if (quotes == 0) {
-        // A value that runs past the 64 bytes: its end as SkipAttribute finds it.
-        const char* close = FindByte(p + 64, e, '"');
-        if (!close) break;
-        items[count++] = std::string_view(p + start, static_cast<size_t>(close + 1 - (p + start)));
-        at = static_cast<size_t>(close + 1 - p);
-        break;
-      }
-      const size_t after = static_cast<unsigned>(std::countr_zero(quotes)) + 1;
-      quotes &= quotes - 1;
-      items[count++] = std::string_view(p + start, after - start);
-      at = after;
-    }
-    q = p + at;
-  }
-#endif
-  // Where the window ends too soon for QuickAttribute after a blank.
-  const char* const quickEnd = e - std::min(e - p, kQuickAttributeRoom + 1);
-  for (;;) {
-    // The common case first: a blank, then an attribute whose name does not begin with "/"
-    // (which may be the "/>" after a blank).
-    if (q < quickEnd && *q == ' ' && q[1] != '/' && count < kMaxItems) {
-      if (const char* after = QuickAttribute(q + 1)) {
-        items[count++] = std::string_view(q + 1, static_cast<size_t>(after - (q + 1)));
-        q = after;
-        continue;
-      }
-    }
-    if (q == e) return false;
-    if (IsXmlWhiteSpace(*q)) {
-      const char* blank = q;
-      do {
-        if (++q == e) return false;
-      } while (IsXmlWhiteSpace(*q));
-      spaced = spaced && q == blank + 1;
-      if (*q != '>' && *q != '/') {
-        const char* after = SkipAttribute(q, e);
-        if (!after || count == kMaxItems) return false;
-        items[count++] = std::string_view(q, static_cast<size_t>(after - q));
-        q = after;
-        continue;
-      }
-    }
-    if (*q == '>') {
-      AEmpty = false;
-      break;
-    }
-    if (*q != '/' || e - q < 2 || q[1] != '>') return false;
-    AEmpty = true;
-    ++q;
-    break;
-  }
-  S.Skip(static_cast<size_t>(q + 1 - p));
+inline bool TXmlParser::TakeStartTag(TUtf8XmlNode& N, TovParseSource& S, const TStartTagScan& T, bool& AEmpty) {
+  const std::string_view name(S.Window().data(), T.NameLength);
+  const std::string_view* const items = T.Items.At;
+  const size_t count = T.Count;
+  AEmpty = T.Empty;
   // The size handed to the callback may exceed the one asked for: the name's own is used.
   N.FName.resize_and_overwrite(name.size(), [&](char* ATo, size_t) {
     CopyBytesInline(ATo, name.data(), name.size());
     return name.size();
   });
+  S.Skip(T.Length);
   N.KeepName();
   if (count == 0) return true;
   TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
-  if (spaced) {
+  if (T.Spaced) {
     const std::string_view& last = items[count - 1];
     N.FAttributes.AddSpannedItems(
         std::string_view(items[0].data(), static_cast<size_t>(last.data() + last.size() - items[0].data())), items,
@@ -972,6 +898,46 @@ bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty)
     N.FAttributes.AddItems(items, count, arena);
   }
   return true;
+}
+
+namespace {
+namespace scan_base {
+#define VRD_SCAN_WIDE 0
+#include "XmlStartTagScan.inc"
+#undef VRD_SCAN_WIDE
+}  // namespace scan_base
+
+#if VRD_HAVE_WIDE_SCAN
+// The same target in both pragmas; WideScanSupported asks the processor for it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
+#endif
+namespace scan_wide {
+#define VRD_SCAN_WIDE 1
+#include "XmlStartTagScan.inc"
+#undef VRD_SCAN_WIDE
+}  // namespace scan_wide
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+}  // namespace
+
+// The start tag of an element in its common shape, held whole by the window: the name, then
+// attributes written name="value" or name='value', each after white space, then ">" or "/>". The
+// tag is read, with the results of ReadStringUntil and ParseTag. False, nothing read, for any
+// other shape: there the joining of tokens and the rest of the general rules come in.
+inline bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& AEmpty) {
+#if VRD_HAVE_WIDE_SCAN
+  if (gWideScan) return scan_wide::QuickStartTagOf(N, S, AEmpty);
+#endif
+  return scan_base::QuickStartTagOf(N, S, AEmpty);
 }
 
 namespace {

@@ -232,6 +232,10 @@ void ParseAttributes(std::string_view AText, int64_t AStart, int64_t AEnd, std::
 // Name (or, for a declaration and a stylesheet, the fixed name) and attribute items of ANode
 // from the tag text AStart..AEnd-1. Raises EFilerError "Missing element name".
 void ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64_t AEnd);
+// Start tags of the common shape are scanned with AVX2 and BMI where the processor has them.
+// For the tests: AWide false makes every processor scan them the baseline way, true the wide way
+// again; the result tells whether the wide way is now in use (false where the processor lacks it).
+bool UseWideScan(bool AWide);
 
 }  // namespace xmlparse
 

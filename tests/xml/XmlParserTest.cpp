@@ -384,6 +384,21 @@ TEST(XmlParser, ElementNamesOfEveryLengthAreReadWhole) {
   }
 }
 
+// The ways start tags are scanned on this processor: the baseline way, and the wide way where
+// the processor has it. A TScanningWay holds one of them while it lives.
+std::vector<bool> EveryWayOfScanning() {
+  std::vector<bool> ways = {false};
+  if (xmlparse::UseWideScan(true)) ways.push_back(true);
+  return ways;
+}
+class TScanningWay {
+ public:
+  explicit TScanningWay(bool AWide) { xmlparse::UseWideScan(AWide); }
+  ~TScanningWay() { xmlparse::UseWideScan(true); }
+  TScanningWay(const TScanningWay&) = delete;
+  TScanningWay& operator=(const TScanningWay&) = delete;
+};
+
 TEST(XmlParser, StartTagsOfEveryLayoutAsTheGeneralRulesHaveThem) {
   // Long start tags are read on bit masks of their first bytes: attributes placed across those
   // bytes' borders, by names of every length up to past them, must come out as the general
@@ -408,15 +423,18 @@ TEST(XmlParser, StartTagsOfEveryLayoutAsTheGeneralRulesHaveThem) {
       " a=\"1\" /=\"2\"",
       many,
   };
-  for (const std::string& layout : layouts) {
-    for (size_t n = 1; n <= 70; ++n) {
-      const std::string name(n, 'n');
-      const std::string tag = name + layout;
-      TUtf8OvXml doc;
-      doc.LoadFromStream(*std::make_unique<TovUTF8StringStream>("<r><" + tag + "/>" + std::string(100, ' ') + "</r>"));
-      TUtf8XmlNode expected(nullptr);
-      xmlparse::ParseTag(expected, tag, 1, static_cast<int64_t>(tag.size()) + 1);
-      ASSERT_EQ(DumpNode(*doc.GetRoot()->GetNodes(0)), DumpNode(expected)) << n << layout;
+  for (const bool wide : EveryWayOfScanning()) {
+    const TScanningWay way(wide);
+    for (const std::string& layout : layouts) {
+      for (size_t n = 1; n <= 70; ++n) {
+        const std::string name(n, 'n');
+        const std::string tag = name + layout;
+        TUtf8OvXml doc;
+        doc.LoadFromStream(*std::make_unique<TovUTF8StringStream>("<r><" + tag + "/>" + std::string(100, ' ') + "</r>"));
+        TUtf8XmlNode expected(nullptr);
+        xmlparse::ParseTag(expected, tag, 1, static_cast<int64_t>(tag.size()) + 1);
+        ASSERT_EQ(DumpNode(*doc.GetRoot()->GetNodes(0)), DumpNode(expected)) << n << layout << " wide " << wide;
+      }
     }
   }
 }
@@ -450,7 +468,7 @@ TEST(XmlParser, QuickStartTagsReadAsTheGeneralWay) {
     attributes.push_back("v=\"" + std::string(n, 'v') + "\"");
     attributes.push_back("w='" + std::string(n - 2, 'w') + "é'");
   }
-  const std::string names[] = {"Setting", "a&b", std::string(16, 'm')};
+  const std::string names[] = {"Setting", "a&b", "n=m", std::string(16, 'm')};
   const std::string tails[] = {"", "<", "</r", "</r>", "</r>" + std::string(20, ' '), "</r>" + std::string(100, ' ')};
   // Each case first, before a few others, and second, after a plain one.
   const std::string others[] = {"a=\"1\"", "b='2'", "a&b=\"1\"", "v=\"" + std::string(63, 'v') + "\"",
@@ -460,14 +478,18 @@ TEST(XmlParser, QuickStartTagsReadAsTheGeneralWay) {
     for (const std::string& other : others) pairs.emplace_back(one, other);
     pairs.emplace_back(others[0], one);
   }
-  for (const std::string& name : names) {
-    for (const auto& [first, second] : pairs) {
-      for (const char* separator : {" ", "  "}) {
-        const std::string tag = name + " " + first + separator + second;
-        for (const std::string& end : {std::string("/>"), ">t</" + name + ">"}) {
-          for (const std::string& tail : tails) {
-            const std::string text = "<r><" + tag + end + tail;
-            ASSERT_EQ(ReadTheQuickOrTheGeneralWay(text, false), ReadTheQuickOrTheGeneralWay(text, true)) << text;
+  for (const bool wide : EveryWayOfScanning()) {
+    const TScanningWay way(wide);
+    for (const std::string& name : names) {
+      for (const auto& [first, second] : pairs) {
+        for (const char* separator : {" ", "  "}) {
+          const std::string tag = name + " " + first + separator + second;
+          for (const std::string& end : {std::string("/>"), ">t</" + name + ">"}) {
+            for (const std::string& tail : tails) {
+              const std::string text = "<r><" + tag + end + tail;
+              ASSERT_EQ(ReadTheQuickOrTheGeneralWay(text, false), ReadTheQuickOrTheGeneralWay(text, true))
+                  << text << " wide " << wide;
+            }
           }
         }
       }
