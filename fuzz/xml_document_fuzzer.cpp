@@ -1,10 +1,13 @@
 // Feeds arbitrary bytes to the document loader (through the codec, and as UTF-8 text), resolves
-// the entities and writes the result back.
+// the entities and writes the result back; the two ways of scanning start tags must read the
+// bytes alike.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlParser.h"
 #include "veredav/Source/xml/XmlText.h"
 #include "veredav/platform/Exceptions.h"
 
@@ -18,6 +21,21 @@ void WriteBack(vrd::TUtf8OvXml& ADoc) {
     codec.SetEncoding(ADoc.GetExternalEncoding());
     ADoc.WriteToStream(codec);
   }
+}
+
+// The text written back of what the bytes read to, or the message they were refused with.
+std::string ReadWith(const std::string& ABytes, bool AWideScan) {
+  vrd::xmlparse::UseWideScan(AWideScan);
+  std::string result;
+  try {
+    vrd::TUtf8OvXml doc;
+    doc.ReadFromString(ABytes);
+    result = "read: " + doc.WriteToString();
+  } catch (const vrd::Exception& e) {
+    result = std::string("refused: ") + e.what();
+  }
+  vrd::xmlparse::UseWideScan(true);
+  return result;
 }
 
 }  // namespace
@@ -48,5 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     again.ReadFromString(once);
   } catch (const vrd::Exception&) {
   }
+  // Where the processor has the wide way, the baseline way gives the same tree or refusal.
+  if (vrd::xmlparse::UseWideScan(true) && ReadWith(bytes, true) != ReadWith(bytes, false)) std::abort();
   return 0;
 }
