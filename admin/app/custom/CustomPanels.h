@@ -143,9 +143,8 @@ class TCustomPanels {
   // The context lists that the reading of ARead left, with what they raise in its messages.
   static void FillContextValues(TReadBranch& ARead);
   // A new panel specification read from XmlPanelSpec; the text of what its reading raised
-  // goes to AMessage.
-  // With ADeferContextValues its files' context lists are left for later (see
-  // TOVCustomPanelSpec::SetContextValuesDeferred).
+  // goes to AMessage. With ADeferContextValues its files' context lists are left for later
+  // (see TOVCustomPanelSpec::SetContextValuesDeferred).
   static std::unique_ptr<TOVCustomPanelSpec> ReadPanelSpec(TOrvaneXmlDoc& XmlPanelSpec, bool AExpanded,
                                                            String& AMessage, bool ADeferContextValues = false);
   // Panel Index shows its panel specification: its title, its height and its tree.
