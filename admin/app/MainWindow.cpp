@@ -109,9 +109,11 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
       FCustomPanels->ReadCommandLineBranch(argument);
     }
   }
+  FCustomPanels->StartContextValues();
   CreateControls();
   WireParts();
   new TDialogReturn(this);
+  FCustomPanels->FinishContextValues();
   FormCreate(AArguments);
   // Every scroll area of the window exists by now, those of the custom panels too.
   UseBandedScrollBars(this, new TBandedScrollBarStyle(this));

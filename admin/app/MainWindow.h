@@ -21,6 +21,7 @@
 // (PanelTrees.cpp).
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,10 +55,11 @@ class TfmMain : public QMainWindow {
   // The destruction handler.
   ~TfmMain() override;
 
-  // The dialogs made after the window by the main routine; not owned (they are the window's
-  // Qt children).
+  // The parameter dialog, given by the main routine or made by AMake when it is first asked
+  // for; not owned (it is one of the window's Qt children).
   void SetParamsDialog(TfmParams* ADialog) { FShared.FParamsDialog = ADialog; }
-  TfmParams* GetParamsDialog() const { return FShared.FParamsDialog; }
+  void SetParamsDialogMaker(std::function<TfmParams*()> AMake) { FShared.FMakeParamsDialog = std::move(AMake); }
+  TfmParams* GetParamsDialog() const { return FShared.ParamsDialog(); }
 
   // The parts.
   TMainMenus& MainMenus() { return *FMainMenus; }

@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QWindow>
@@ -77,6 +81,45 @@ class TTitleUnderlineReset : public QObject {
   QPointer<QWindow> FWindow;  // the title's window, once the pointer has entered the title
 };
 
+// A picture stretched over the whole control, as a label with scaled contents draws it; the
+// stretched picture is made once for each size and kept for every control that shows the same
+// picture at that size (the title bars are many and alike), where each label would make its
+// own.
+class TStretchedImage : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* AEvent) override {
+    if (!hasScaledContents() || pixmap().isNull()) {
+      QLabel::paintEvent(AEvent);
+      return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QSize size = room.size() * devicePixelRatio();
+    const QString key = QStringLiteral("vrd-stretched/%1/%2x%3@%4")
+                            .arg(pixmap().cacheKey())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio());
+    QPixmap stretched;
+    if (!QPixmapCache::find(key, &stretched)) {
+      stretched = QPixmap::fromImage(pixmap().toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      stretched.setDevicePixelRatio(devicePixelRatio());
+      QPixmapCache::insert(key, stretched);
+    }
+    if (!isEnabled()) {
+      QStyleOption option;
+      option.initFrom(this);
+      stretched = style()->generatedIconPixmap(QIcon::Disabled, stretched, &option);
+    }
+    style()->drawItemPixmap(&painter, room, QStyle::visualAlignment(QGuiApplication::layoutDirection(), alignment()),
+                            stretched);
+  }
+};
+
 }  // namespace
 
 QLabel* MakeLabel(QWidget* AParent, const QString& AName, const QString& AText, int32_t ALeft, int32_t ATop) {
@@ -88,7 +131,7 @@ QLabel* MakeLabel(QWidget* AParent, const QString& AName, const QString& AText, 
 }
 
 QLabel* MakeImage(QWidget* AParent, const QString& AName, const QPixmap& APicture) {
-  auto* image = new QLabel(AParent);
+  auto* image = new TStretchedImage(AParent);
   image->setObjectName(AName);
   image->setPixmap(APicture);
   image->setScaledContents(true);

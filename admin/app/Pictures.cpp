@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <functional>
 
 namespace vrd {
@@ -138,8 +139,12 @@ QIcon TImageList::GetIcon(int32_t AIndex) const {
 }
 
 QPixmap TitleBarPicture(int32_t AHeight) {
+  // One picture for all the bars of a height, so that their stretched forms are shared too.
+  const QString key = QStringLiteral("vrd-titlebar/%1").arg(AHeight);
+  QPixmap kept;
+  if (QPixmapCache::find(key, &kept)) return kept;
   const QSize size(1, AHeight);
-  return Drawn(size, [&](QPainter& P) {
+  kept = Drawn(size, [&](QPainter& P) {
     QLinearGradient gradient(0, 0, 0, AHeight);
     gradient.setColorAt(0, QColor(236, 238, 240));
     gradient.setColorAt(1, QColor(200, 206, 212));
@@ -147,6 +152,8 @@ QPixmap TitleBarPicture(int32_t AHeight) {
     P.setPen(QColor(170, 176, 182));
     P.drawLine(0, AHeight - 1, 1, AHeight - 1);
   });
+  QPixmapCache::insert(key, kept);
+  return kept;
 }
 
 QPixmap ArrowRightPicture(int32_t ASize) { return Arrow(ASize, false); }

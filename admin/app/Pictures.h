@@ -48,7 +48,8 @@ class TImageList {
 };
 
 // The title-bar background, AHeight pixels high. Every column of it is the same, so it is one
-// column wide: the bar's image control stretches it across the bar.
+// column wide: the bar's image control stretches it across the bar. Every bar of a height gets
+// the same picture.
 QPixmap TitleBarPicture(int32_t AHeight);
 QPixmap ArrowRightPicture(int32_t ASize);
 QPixmap ArrowDownPicture(int32_t ASize);

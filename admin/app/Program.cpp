@@ -18,8 +18,10 @@ namespace vrd {
 
 TVERedavProgram::TVERedavProgram(const std::vector<String>& AArguments)
     : FMainWindow(std::make_unique<TfmMain>(AArguments)) {
-  FMainWindow->SetParamsDialog(new TfmParams(FMainWindow.get()));
-  FMainWindow->MainMenus().SetAboutBox(new TfmVERedavAbout(FMainWindow.get()));
+  // Both are built when first shown: the window's start does not wait for them.
+  TfmMain* window = FMainWindow.get();
+  window->SetParamsDialogMaker([window] { return new TfmParams(window); });
+  window->MainMenus().SetAboutBoxMaker([window] { return new TfmVERedavAbout(window); });
 }
 
 TVERedavProgram::~TVERedavProgram() = default;

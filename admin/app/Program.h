@@ -1,7 +1,7 @@
 #pragma once
 // The program's main routine after the application object exists: the main window (whose
-// creation loads the custom panels named on the command line), the parameter dialog and the
-// about box, then the check of the environment variable.
+// creation loads the custom panels named on the command line), with the parameter dialog and
+// the about box made when first shown, then the check of the environment variable.
 #include <functional>
 #include <memory>
 #include <vector>

@@ -16,9 +16,14 @@ String NameOfParamLine(const char16_t* ALine) {
 
 }  // namespace
 
+TfmParams* TWindowShared::ParamsDialog() const {
+  if (FParamsDialog == nullptr && FMakeParamsDialog) FParamsDialog = FMakeParamsDialog();
+  return FParamsDialog;
+}
+
 int32_t TWindowShared::AskParams(const String& AMainCaption, const String& ATitle, TStringList& AList,
                                  const TStringList* AHints) const {
-  if (FParamsDialog != nullptr) return FParamsDialog->GetParams(AMainCaption, ATitle, AList, AHints);
+  if (TfmParams* dialog = ParamsDialog()) return dialog->GetParams(AMainCaption, ATitle, AList, AHints);
   return TfmParams::mrCancel;
 }
 

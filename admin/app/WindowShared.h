@@ -4,6 +4,7 @@
 // questions asked through it, and the pictures of the trees. The window owns it; each part is
 // given it when it is made.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "veredav/admin/app/Pictures.h"
@@ -28,6 +29,9 @@ struct TWindowShared {
   bool AskTreeParam(const char16_t* ALine, int AWidth, const char16_t* AMainCaption, const String& ATitle,
                     String& AValue) const;
   bool ConfirmTreeAction(const String& AQuestion) const;
+  // The parameter dialog: made by FMakeParamsDialog when it is first needed (null without
+  // either).
+  TfmParams* ParamsDialog() const;
   static void ShowTreeMessage(const String& AMessage);  // nothing for an empty text
 
   QWidget* FWindow = nullptr;  // the window, parent of the dialogs; not owned
@@ -39,7 +43,10 @@ struct TWindowShared {
   // The lines the parameter dialog shows and their hints.
   std::unique_ptr<TStringList> FParamList;
   std::unique_ptr<TStringList> FPAramListHints;
-  TfmParams* FParamsDialog = nullptr;  // not owned: a Qt child of the window
+  // Not owned: a Qt child of the window. Building the dialog costs the window's start
+  // noticeably, so it is left until a question is asked.
+  mutable TfmParams* FParamsDialog = nullptr;
+  std::function<TfmParams*()> FMakeParamsDialog;
   TImageList ImageList1;
 };
 

@@ -1,5 +1,7 @@
 #include "veredav/admin/model/CustomPanelSpec.h"
 
+#include <utility>
+
 #include "veredav/Source/map/OrvaneErrors.h"
 
 #include "veredav/Source/map/OrvaneXmlDoc.h"
@@ -64,6 +66,7 @@ void TOVCustomPanelSpec::ClearPanelSpec() {
   FRootNode.reset();
   FConfigFileSpecs.clear();
   FConfigFileSpecsUnused.clear();
+  FDeferredContextValues.clear();
   FCustomTypeSpecs.clear();
   FNodeVisageSpecs.clear();
   FNodeVisageNames.Clear();
@@ -214,7 +217,9 @@ void TOVCustomPanelSpec::ReadConfigFileEntries(TWideXmlNode* ConfigFiles) {
     if (summary != nullptr) doc->SetXsdSummary(summary, attachError);
     else doc->SetXsdSummary(xsd, contextSupported, deleteEmptyNodes, attachError);
     if (ValidateConfigFileSpec(i)) {
-      if (doc->GetContextSupported()) FillContextValues(entry);
+      if (!doc->GetContextSupported()) continue;
+      if (FContextValuesDeferred) FDeferredContextValues.push_back(i);
+      else FillContextValues(entry);
     } else {
       AppendLine(FLastError, entry.cfErrorMsg);
     }
@@ -231,6 +236,17 @@ bool TOVCustomPanelSpec::ValidateConfigFileSpec(int32_t Index) {
                        entry.cfErrorMsg + u"\r\n";
   }
   return entry.cfFileOK;
+}
+
+void TOVCustomPanelSpec::FillDeferredContextValues() {
+  FContextValuesDeferred = false;
+  const std::vector<int32_t> entries = std::exchange(FDeferredContextValues, {});
+  for (const int32_t index : entries) {
+    // An entry that the specification's failure emptied has no list to make.
+    if (static_cast<size_t>(index) >= FConfigFileSpecs.size()) continue;
+    TConfigFileSpec& entry = FConfigFileSpecs[static_cast<size_t>(index)];
+    if (entry.cfConfigFileDoc != nullptr && entry.cfConfigFileDoc->GetContextSupported()) FillContextValues(entry);
+  }
 }
 
 void TOVCustomPanelSpec::FillContextValues(TConfigFileSpec& Entry) {

@@ -15,6 +15,7 @@
 // is destroyed.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "veredav/admin/model/PanelSpecTypes.h"
 #include "veredav/platform/StringList.h"
@@ -106,6 +107,11 @@ class TOVCustomPanelSpec {
   void SetCurrentContext(const String& AValue) { FCurrentContext = AValue; }
   bool GetXmlSpecExpanded() const { return FXmlSpecExpanded; }
   void SetXmlSpecExpanded(bool AValue) { FXmlSpecExpanded = AValue; }
+  // With ADeferred, Init leaves the context lists of the configuration files it loads to
+  // FillDeferredContextValues, which may run on another thread while nothing else uses the
+  // specification or its documents.
+  void SetContextValuesDeferred(bool ADeferred) { FContextValuesDeferred = ADeferred; }
+  void FillDeferredContextValues();
   // The panel specification file's folder with a trailing "/".
   String GetXmlSpecFolder() const;
 
@@ -153,6 +159,9 @@ class TOVCustomPanelSpec {
   bool FInitOk = false;
   bool FRefreshOk = false;
   bool FXmlSpecExpanded = false;
+  bool FContextValuesDeferred = false;
+  // The entries whose context lists Init left to FillDeferredContextValues.
+  std::vector<int32_t> FDeferredContextValues;
   TConfigFileSpec FEmptyConfigFileSpec;
   String FCurrentContext;
   String FXmlSpecFileSpec;

@@ -77,9 +77,12 @@ struct TDialogAnswers {
 
   // Gives AWindow a parameter dialog of its own and answers it from now on.
   void Attach(TfmMain& AWindow) {
-    ParamsDialog = new TfmParams(&AWindow);
+    Adopt(new TfmParams(&AWindow));
     AWindow.SetParamsDialog(ParamsDialog);
-    QObject::connect(ParamsDialog, &QDialog::finished, &FDialogWatch, [this] { FAnswering = nullptr; });
+    Watch();
+  }
+  // Answers from now on the parameter dialog the window makes itself, once it has shown.
+  void Watch() {
     if (FDialogWatch.isActive()) return;
     QObject::connect(&FDialogWatch, &QTimer::timeout, [this] { AnswerDialogs(); });
     FDialogWatch.start(20);
@@ -126,9 +129,16 @@ struct TDialogAnswers {
     return ((ALabel != nullptr ? ALabel->text() : QString()) + '=' + value).toStdU16String();
   }
 
+  void Adopt(TfmParams* ADialog) {
+    ParamsDialog = ADialog;
+    QObject::connect(ParamsDialog, &QDialog::finished, &FDialogWatch, [this] { FAnswering = nullptr; });
+  }
+
   void AnswerDialogs() {
     // The data-entry form and other dialogs are answered by the tests that open them.
     QWidget* modal = QApplication::activeModalWidget();
+    if (ParamsDialog == nullptr)
+      if (auto* made = qobject_cast<TfmParams*>(modal)) Adopt(made);
     if (modal == nullptr || !modal->isVisible() || modal == FAnswering ||
         (modal != ParamsDialog && qobject_cast<QMessageBox*>(modal) == nullptr &&
          qobject_cast<QFileDialog*>(modal) == nullptr))

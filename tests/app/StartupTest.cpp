@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "DialogAnswers.h"
 #include "UserInput.h"
+#include "veredav/admin/app/AboutBox.h"
 #include "veredav/admin/app/AppMessages.h"
 #include "veredav/admin/app/Program.h"
 #include "veredav/admin/app/SpeedButton.h"
@@ -33,6 +35,72 @@ TEST_F(ProgramTest, WithTheVariableTheWindowIsShownAndTheLoopRuns) {
   EXPECT_EQ(code, 7);
   EXPECT_TRUE(Messages.Texts.empty());
   EXPECT_NE(program.GetMainWindow().GetParamsDialog(), nullptr);
+}
+
+// The program's about box and parameter dialog are built when they are first shown, through
+// the menus as a person reaches them; each is the one made then from there on, and a font
+// size chosen before leaves them as they were.
+TEST_F(ProgramTest, TheAboutBoxAndTheParameterDialogAreMadeWhenFirstShown) {
+  TVERedavProgram program({});
+  TfmMain& window = program.GetMainWindow();
+  EXPECT_EQ(window.findChild<TfmVERedavAbout*>(), nullptr);
+  EXPECT_EQ(window.findChild<TfmParams*>(), nullptr);
+  program.Run([&] {
+    EXPECT_TRUE(input::ShowActive(&window));
+    input::ChooseFromSubmenu(window.menuBar(), window.MainMenus().View1, window.MainMenus().Font1, "14 point");
+    EXPECT_EQ(window.font().pointSize(), 14);
+
+    // Help > About, twice: the box shows its version line and closes with its button.
+    std::vector<TfmVERedavAbout*> shown;
+    QString version;
+    int bigPoints = 0;
+    bool closing = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* about = qobject_cast<TfmVERedavAbout*>(QApplication::activeModalWidget());
+      if (about == nullptr || closing || !about->isActiveWindow()) return;
+      closing = true;
+      shown.push_back(about);
+      version = about->Label1->text();
+      bigPoints = about->Label1->font().pointSize();
+      input::Click(about->BitBtn1);
+    });
+    watch.start(20);
+    for (size_t time = 1; time <= 2; ++time) {
+      input::ChooseFromMenuBar(window.menuBar(), window.MainMenus().Help1, "About");
+      EXPECT_TRUE(input::WaitFor([&] { return shown.size() == time && !shown.back()->isVisible(); }));
+      closing = false;
+    }
+    watch.stop();
+    EXPECT_EQ(shown.size(), 2u);
+    if (shown.size() == 2) {
+      EXPECT_EQ(shown[0], shown[1]);
+    }
+    EXPECT_EQ(window.findChildren<TfmVERedavAbout*>().size(), 1);
+    EXPECT_EQ(version, TfmVERedavAbout::VersionLine());
+    // Its own fonts, not the window's: 9 points, the version line 4 more.
+    EXPECT_EQ(bigPoints, 13);
+    EXPECT_EQ(window.findChild<TfmVERedavAbout*>()->font().pointSize(), 9);
+
+    // The central tree's Action menu asks for a branch's name through the parameter dialog.
+    TDialogAnswers answers;
+    answers.Watch();
+    answers.Answers.push_back(std::vector<String>{u"OrvaneBranch=Sales"});
+    answers.Answers.push_back(std::vector<String>{u"OrvaneBranch=Stock"});
+    input::ChooseFromMenuBar(window.menuBar(), window.MainMenus().Action1, "Create Orvane Branch");
+    input::ChooseFromMenuBar(window.menuBar(), window.MainMenus().Action1, "Create Orvane Branch");
+    EXPECT_EQ(answers.Asked.size(), 2u);
+    for (const TDialogAnswers::TAsked& asked : answers.Asked) {
+      EXPECT_EQ(asked.MainCaption, u"Create");
+      EXPECT_EQ(asked.Lines, u"OrvaneBranch=\r\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Files.Root() + "Sales"));
+    EXPECT_TRUE(std::filesystem::is_directory(Files.Root() + "Stock"));
+    EXPECT_EQ(window.findChildren<TfmParams*>().size(), 1);
+    EXPECT_EQ(window.GetParamsDialog(), answers.ParamsDialog);
+    return 0;
+  });
+  EXPECT_TRUE(Messages.Texts.empty());
 }
 
 TEST_F(ProgramTest, WithoutTheVariableTheFilledWindowIsNeverShown) {

@@ -147,6 +147,43 @@ TEST_F(TreesLayoutTest, AnErrorLineTooLongForItsRoomIsShownWholeInATooltip) {
 }
 
 // A custom panel with a page of two settings in a file with contexts.
+// The title bars and the detail background are pictures stretched over their controls: at
+// every size, enabled or not, each looks as a label that scales its picture draws it.
+TEST_F(TreesWindowTest, StretchedPicturesLookAsAScalingLabelDrawsThem) {
+  MakeWindow({u"OV Configuration", u"OV Local Keybox"});
+  int compared = 0;
+  for (const QSize size : {QSize(400, 300), QSize(1140, 724), QSize(1500, 950)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ResizeWindow(Window.get(), size);
+    for (QLabel* image : Window->findChildren<QLabel*>()) {
+      if (!image->hasScaledContents() || image->pixmap().isNull() || !image->isVisible() || image->width() < 2)
+        continue;
+      for (const bool enabled : {true, false}) {
+        image->setEnabled(enabled);
+        QWidget holder;
+        QLabel reference(&holder);
+        reference.setPixmap(image->pixmap());
+        reference.setScaledContents(true);
+        reference.resize(image->size());
+        reference.setEnabled(enabled);
+        // The colours the picture's control has, all of them its own (a palette as given would
+        // pass on only those its control set itself).
+        QPalette colours = image->palette();
+        colours.setResolveMask(~QPalette::ResolveMask(0));
+        reference.setPalette(colours);
+        reference.setAutoFillBackground(image->autoFillBackground());
+        reference.setStyle(image->style());
+        EXPECT_EQ(image->grab().toImage(), reference.grab().toImage())
+            << image->objectName().toStdString() << (enabled ? "" : " disabled");
+        ++compared;
+      }
+      image->setEnabled(true);
+    }
+  }
+  // The two side panels' bars, the properties bar and the background at least, at each size.
+  EXPECT_GE(compared, 3 * 2 * 3);
+}
+
 struct PanelLayoutTest : CustomPanelWindow {
   void SetUp() override {
     Files.Write("root/Shop/main.xml", kMainConfig);

@@ -143,6 +143,34 @@ TEST_F(Loader, ContextsOfAFileAndSharedSummaries) {
   EXPECT_EQ(Spec->GetConfigfileSpec(u"nothing", index).cfid, u"");
 }
 
+// The lists left for later, made on another thread while the window builds its controls, are
+// the lists Init makes itself; a file that failed gets none either way.
+TEST_F(Loader, ContextListsLeftForLaterAreTheListsInitMakes) {
+  const std::string files = "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\" contextSupported=\"true\"/>"
+                            "<configfile id=\"o1\" key=\"Other\" root=\"Other\" contextSupported=\"true\"/>"
+                            "<configfile id=\"bad\" key=\"Main\" root=\"ShopConfig\" xsd=\"urn:shop\"/>";
+  Load(SpecText(kPlainNode, "", files));
+  std::vector<std::optional<String>> made;
+  for (const TConfigFileSpec& entry : Spec->GetConfigFileSpecs())
+    made.push_back(entry.cfContextValues ? std::optional<String>(entry.cfContextValues->GetText()) : std::nullopt);
+  ASSERT_EQ(made.size(), 4u);
+  EXPECT_EQ(made[1], u"Test\r\n");
+  EXPECT_EQ(made[2], u"Dev\r\n");
+  EXPECT_EQ(made[3], std::nullopt);
+
+  Load(SpecText(kPlainNode, "", files), true);
+  for (const TConfigFileSpec& entry : Spec->GetConfigFileSpecs()) EXPECT_FALSE(entry.cfContextValues.has_value());
+  for (int time = 0; time < 2; ++time) {
+    Spec->FillDeferredContextValues();
+    const TConfigFileSpecArray& entries = Spec->GetConfigFileSpecs();
+    ASSERT_EQ(entries.size(), made.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+      EXPECT_EQ(entries[i].cfContextValues ? std::optional<String>(entries[i].cfContextValues->GetText()) : std::nullopt,
+                made[i])
+          << i;
+  }
+}
+
 TEST_F(Loader, DynamicFileSlots) {
   ASSERT_TRUE(Load(SpecText(kPlainNode))) << LastError();
   String error;

@@ -56,12 +56,14 @@ class PanelSpecTest : public ::testing::Test {
   }
 
   // Init and, when that succeeds, the first refresh, as the main window does.
-  bool Load(const std::string& Text) {
+  // With ADeferContextValues the files' context lists are left for FillDeferredContextValues.
+  bool Load(const std::string& Text, bool ADeferContextValues = false) {
     Files.Write("root/panel.xml", Text);
     SpecDoc = std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(Files.Root() + "panel.xml"), u"Orvane-Extension", u"",
                                               u"context");
     EXPECT_TRUE(SpecDoc->LoadFile()) << Utf16ToUtf8(SpecDoc->GetLastError());
     Spec = std::make_unique<TOVCustomPanelSpec>();
+    Spec->SetContextValuesDeferred(ADeferContextValues);
     if (!Spec->Init(*SpecDoc)) return false;
     return Spec->RefreshPanelSpec(false);
   }

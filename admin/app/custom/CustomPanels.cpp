@@ -49,7 +49,7 @@ TCustomPanels::TReadBranch TCustomPanels::ReadBranch(const String& ABranch) {
       read.Refusal = kSCustomPanelSpecError + FShared.FOVForCustomPanels->GetKeyLastError();
       return read;
     }
-    read.Spec = ReadPanelSpec(*read.XmlPanelSpec, false, read.InitMessage);
+    read.Spec = ReadPanelSpec(*read.XmlPanelSpec, false, read.InitMessage, true);
   } catch (...) {
     // Raised again where the panel would have been made.
     read.Raised = std::current_exception();
@@ -59,7 +59,31 @@ TCustomPanels::TReadBranch TCustomPanels::ReadBranch(const String& ABranch) {
 
 void TCustomPanels::ReadCommandLineBranch(const String& ABranch) { FReadBranches.push_back(ReadBranch(ABranch)); }
 
+void TCustomPanels::StartContextValues() {
+  FinishContextValues();
+  FContextValues = std::jthread([this] {
+    for (TReadBranch& read : FReadBranches) FillContextValues(read);
+  });
+}
+
+void TCustomPanels::FillContextValues(TReadBranch& ARead) {
+  if (ARead.Spec == nullptr || ARead.Raised) return;
+  // What the lists raise is told where the panel is made, as a failure of the reading.
+  try {
+    ARead.Spec->FillDeferredContextValues();
+  } catch (const std::exception& e) {
+    if (ARead.InitMessage.empty()) ARead.InitMessage = ExceptionText(e);
+  } catch (...) {
+    ARead.Raised = std::current_exception();
+  }
+}
+
+void TCustomPanels::FinishContextValues() {
+  if (FContextValues.joinable()) FContextValues.join();
+}
+
 void TCustomPanels::AddCommandLineBranch(const String& ABranch) {
+  FinishContextValues();
   TReadBranch read;
   if (!FReadBranches.empty() && FReadBranches.front().Branch == ABranch) {
     read = std::move(FReadBranches.front());
@@ -67,6 +91,8 @@ void TCustomPanels::AddCommandLineBranch(const String& ABranch) {
   } else {
     read = ReadBranch(ABranch);
   }
+  // Made already by StartContextValues, unless read just now.
+  FillContextValues(read);
   if (read.Raised) std::rethrow_exception(read.Raised);
   if (read.XmlPanelSpec == nullptr) {
     ShowMessage(read.Refusal);
@@ -105,9 +131,10 @@ void TCustomPanels::CreateCustomPanel(TOVPanel& Panel, TOrvaneXmlDoc* XmlPanelSp
 }
 
 std::unique_ptr<TOVCustomPanelSpec> TCustomPanels::ReadPanelSpec(TOrvaneXmlDoc& XmlPanelSpec, bool AExpanded,
-                                                                 String& AMessage) {
+                                                                 String& AMessage, bool ADeferContextValues) {
   auto spec = std::make_unique<TOVCustomPanelSpec>();
   spec->SetXmlSpecExpanded(AExpanded);
+  spec->SetContextValuesDeferred(ADeferContextValues);
   try {
     spec->Init(XmlPanelSpec);
   } catch (const std::exception& e) {

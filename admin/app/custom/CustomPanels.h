@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "veredav/admin/app/PanelParts.h"
@@ -72,6 +73,11 @@ class TCustomPanels {
   // for that too. The window reads its panels so before it builds its controls: the files'
   // load then no longer adds its transient memory to the window's.
   void ReadCommandLineBranch(const String& ABranch);
+  // The context lists of the files read so are made on a thread of their own, while the
+  // window builds its controls, which touch neither those files nor the panel
+  // specifications; FinishContextValues waits for them (as AddCommandLineBranch does).
+  void StartContextValues();
+  void FinishContextValues();
   // Makes the custom panel of a branch named on the command line, from what
   // ReadCommandLineBranch read for it (read now when it did not), with the messages of a
   // branch, a panel file or a panel specification that failed.
@@ -134,10 +140,13 @@ class TCustomPanels {
 
   TOVPanelArray& OVPanels() const { return OnGetPanels(); }
   TReadBranch ReadBranch(const String& ABranch);
+  // The context lists that the reading of ARead left, with what they raise in its messages.
+  static void FillContextValues(TReadBranch& ARead);
   // A new panel specification read from XmlPanelSpec; the text of what its reading raised
-  // goes to AMessage.
+  // goes to AMessage. With ADeferContextValues its files' context lists are left for later
+  // (see TOVCustomPanelSpec::SetContextValuesDeferred).
   static std::unique_ptr<TOVCustomPanelSpec> ReadPanelSpec(TOrvaneXmlDoc& XmlPanelSpec, bool AExpanded,
-                                                           String& AMessage);
+                                                           String& AMessage, bool ADeferContextValues = false);
   // Panel Index shows its panel specification: its title, its height and its tree.
   void ShowCustomPanelSpec(int32_t Index);
   QTreeWidget* ActiveTreeView() const { return OnGetActiveTreeView(); }
@@ -157,6 +166,8 @@ class TCustomPanels {
   bool FAutoEnterEditMode = false;
   // Branches read for the command line whose panels are not made yet, in their order.
   std::deque<TReadBranch> FReadBranches;
+  // Makes their context lists meanwhile; they are not touched until it is joined.
+  std::jthread FContextValues;
 };
 
 }  // namespace vrd

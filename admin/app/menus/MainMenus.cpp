@@ -193,6 +193,7 @@ void TMainMenus::PanelsMenuItemClick(QAction* Sender) {
 void TMainMenus::Exit1Click() { FWindow->close(); }
 
 void TMainMenus::About1Click() {
+  if (FAboutBox == nullptr && FMakeAboutBox) FAboutBox = FMakeAboutBox();
   if (FAboutBox != nullptr) FAboutBox->exec();
 }
 

@@ -34,8 +34,10 @@ class TMainMenus {
   TMainMenus(TWindowShared& AShared, QMainWindow* AWindow);
   ~TMainMenus();
 
-  // Not owned (a Qt child of the window).
+  // The about box, given or made by AMake when Help > About first shows it; not owned (a Qt
+  // child of the window).
   void SetAboutBox(TfmVERedavAbout* AAboutBox) { FAboutBox = AAboutBox; }
+  void SetAboutBoxMaker(std::function<TfmVERedavAbout*()> AMake) { FMakeAboutBox = std::move(AMake); }
 
   // The menu bar and the pop-up menus.
   void CreateMenus();
@@ -119,6 +121,7 @@ class TMainMenus {
   int32_t FViewMenuItemIndex_ConfigurationFor = -1;
   int32_t FViewMenuItemIndex_SettingDetail = -1;
   TfmVERedavAbout* FAboutBox = nullptr;  // not owned
+  std::function<TfmVERedavAbout*()> FMakeAboutBox;
 };
 
 }  // namespace vrd
