@@ -5,8 +5,9 @@
 // (what the panel does), and as the matches of the context pattern over the whole document
 // text in UTF-16 (what it did before). And the floor of any window: the same load in a process
 // with the toolkit's application object and an empty main window, shown. Each figure comes from
-// a fresh process, so that its peak resident size is its own. Prints, per size, the times and
-// peak sizes (medians) over the load's.
+// a fresh process, so that its peak resident size is its own; the kinds take turns, round by
+// round. Prints, per size, the medians of the times and peak sizes, and the median of each
+// round's ratio to the load of that round.
 //
 // One measurement alone, for a profiler:
 //   panel_open_bench --child=panel --root=FOLDER   (or load, collector, pattern, window)
@@ -46,7 +47,7 @@ using vrd::bench::Median;
 
 constexpr int64_t kMegabyte = 1024 * 1024;
 constexpr int64_t kSizes[] = {10 * kMegabyte, 50 * kMegabyte};
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr const char* kKinds[] = {"panel", "load", "collector", "pattern", "window"};
 
 // The example's ledger with an Accounts section that brings it to ABytes; one account in four
@@ -208,7 +209,7 @@ void BM_Open(benchmark::State& State, const char* AKind, int ASize) {
 }
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  std::printf("\n%-44s %10s %10s %8s %8s   %10s %10s %8s %8s\n", "medians, each over the load of the file", "ms",
+  std::printf("\n%-44s %10s %10s %8s %8s   %10s %10s %8s %8s\n", "medians; ratio: per round over its load", "ms",
               "load ms", "ratio", "target", "peak MB", "load MB", "ratio", "target");
   const struct {
     const char* Kind;
@@ -221,7 +222,7 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
               {"pattern", "load + context list (pattern, before)", "-", "-"}};
   for (int size = 0; size < 2; ++size) {
     for (const auto& row : rows) {
-      std::vector<double> os, ls, om, lm;
+      std::vector<double> os, ls, om, lm, times, peaks;
       for (int round = 0; round < kRounds; ++round) {
         const auto* o = R.Find(RoundName(row.Kind, size, round));
         const auto* l = R.Find(RoundName("load", size, round));
@@ -230,12 +231,16 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
         ls.push_back(l->Seconds);
         om.push_back(o->Counters.at("peak_mb"));
         lm.push_back(l->Counters.at("peak_mb"));
+        // A round's two children ran one after the other: the ratio of the two meets one load of
+        // the machine, where the ratio of the medians would mix the loads of different moments.
+        times.push_back(os.back() / ls.back());
+        peaks.push_back(om.back() / lm.back());
       }
       if (os.empty()) continue;
       const std::string label = std::to_string(kSizes[size] / kMegabyte) + " MB: " + row.Label;
       std::printf("%-44s %10.1f %10.1f %8.2f %8s   %10.1f %10.1f %8.2f %8s\n", label.c_str(), Median(os) * 1e3,
-                  Median(ls) * 1e3, Median(os) / Median(ls), row.TimeTarget, Median(om), Median(lm),
-                  Median(om) / Median(lm), row.MemoryTarget);
+                  Median(ls) * 1e3, Median(times), row.TimeTarget, Median(om), Median(lm), Median(peaks),
+                  row.MemoryTarget);
     }
   }
 }
