@@ -11,7 +11,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-// Start tags are scanned with AVX2, BMI and the carry-less multiplication where the processor has them (see XmlStartTagScan.inc).
+// Start tags are scanned with AVX2, BMI and the carry-less multiplication where the processor has
+// them (see XmlStartTagScan.inc).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define VRD_HAVE_WIDE_SCAN 1
