@@ -11,7 +11,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-// Start tags are scanned with AVX2 and BMI where the processor has them (see XmlStartTagScan.inc).
+// Start tags are scanned with AVX2, BMI and the carry-less multiplication where the processor has
+// them (see XmlStartTagScan.inc).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define VRD_HAVE_WIDE_SCAN 1
@@ -263,7 +264,7 @@ bool WideScanSupported() {
 #if VRD_HAVE_WIDE_SCAN
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
+         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
 #else
   return false;
 #endif
@@ -910,10 +911,10 @@ namespace scan_base {
 #if VRD_HAVE_WIDE_SCAN
 // The same target in both pragmas; WideScanSupported asks the processor for it.
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt,pclmul"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2,popcnt")
+#pragma GCC target("avx2,bmi,bmi2,popcnt,pclmul")
 #endif
 namespace scan_wide {
 #define VRD_SCAN_WIDE 1

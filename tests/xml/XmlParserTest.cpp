@@ -421,6 +421,11 @@ TEST(XmlParser, StartTagsOfEveryLayoutAsTheGeneralRulesHaveThem) {
       " a=\"1\" 'b' c=\"2\"",
       " a=\"\" b=\"\" c=\"\"",
       " a=\"1\" /=\"2\"",
+      " a=\"1\" =\"2\" c=\"3\"",
+      " a=\"1\"\"2\" c=\"3\"",
+      " a==\"1\" b=\"2\"",
+      " a=\"1\" b=\"2\"/c=\"3\"",
+      " a=\"1\" b=\"2\" \"3\"",
       many,
   };
   for (const bool wide : EveryWayOfScanning()) {
