@@ -28,18 +28,21 @@ std::optional<std::string> Saved(vrd::TUtf8OvXml& ADoc) {
   }
 }
 
-// The tree as the save should give it back: a declaration names the encoding written, UTF-8.
+// The tree as the save should give it back: every declaration of the root level (each one
+// switches the reading's encoding) names the encoding written, UTF-8.
 std::string Expected(vrd::TUtf8OvXml& AFirst) {
   vrd::TUtf8OvXml copy;
   copy.Assign(AFirst);
-  vrd::TUtf8XmlNode* first = copy.GetRootNodeList()->GetNodes(0);
-  if (first && first->GetElementType() == vrd::TXmlElementType::xeDeclaration) {
-    first->DeleteEmptyAttributes();
-    const int at = first->AttributeIndexByname("encoding");
-    const std::string current = at >= 0 ? first->GetAttributeValue(at) : std::string();
+  vrd::TUtf8XmlNode& roots = *copy.GetRootNodeList();
+  for (int i = 0; i < roots.GetNodeCount(); ++i) {
+    vrd::TUtf8XmlNode& node = *roots.GetNodes(i);
+    if (node.GetElementType() != vrd::TXmlElementType::xeDeclaration) continue;
+    node.DeleteEmptyAttributes();
+    const int at = node.AttributeIndexByname("encoding");
+    const std::string current = at >= 0 ? node.GetAttributeValue(at) : std::string();
     const std::optional<std::string> written = vrd::DeclaredEncodingFor(
         at >= 0 ? std::optional<std::string_view>(current) : std::nullopt, vrd::TStringEncodingType::seUTF8, 0);
-    if (written) first->SetAttributeByName("encoding", *written);
+    if (written) node.SetAttributeByName("encoding", *written);
   }
   return vrd::DumpDocument(copy);
 }
