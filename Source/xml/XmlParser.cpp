@@ -259,16 +259,20 @@ struct TStartTagScan {
   } Items;
 };
 
-// Whether the processor runs the wide scanning; chosen once, and switched only by the tests.
+// Whether the processor runs the wide scanning, asked once.
 bool WideScanSupported() {
 #if VRD_HAVE_WIDE_SCAN
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
+  }();
+  return supported;
 #else
   return false;
 #endif
 }
+// Whether start tags are scanned the wide way: where the processor can, unless the tests say.
 bool gWideScan = WideScanSupported();
 
 // The text before the first "<" of a window when that "<" lies in its first 16 bytes: its length,
@@ -721,8 +725,7 @@ void ParseAttributes(std::string_view AText, int64_t AStart, int64_t AEnd, std::
 void ParseTag(TUtf8XmlNode& ANode, std::string_view AText, int64_t AStart, int64_t AEnd);
 
 bool UseWideScan(bool AWide) {
-  static const bool supported = WideScanSupported();
-  gWideScan = AWide && supported;
+  gWideScan = AWide && WideScanSupported();
   return gWideScan;
 }
 

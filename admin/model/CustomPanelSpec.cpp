@@ -242,7 +242,7 @@ void TOVCustomPanelSpec::FillDeferredContextValues() {
   FContextValuesDeferred = false;
   const std::vector<int32_t> entries = std::exchange(FDeferredContextValues, {});
   for (const int32_t index : entries) {
-    // An entry that the specification's failure emptied has no list to make.
+    // An entry that a failed read of the panel file emptied has no list to make.
     if (static_cast<size_t>(index) >= FConfigFileSpecs.size()) continue;
     TConfigFileSpec& entry = FConfigFileSpecs[static_cast<size_t>(index)];
     if (entry.cfConfigFileDoc != nullptr && entry.cfConfigFileDoc->GetContextSupported()) FillContextValues(entry);

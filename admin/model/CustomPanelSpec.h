@@ -108,8 +108,8 @@ class TOVCustomPanelSpec {
   bool GetXmlSpecExpanded() const { return FXmlSpecExpanded; }
   void SetXmlSpecExpanded(bool AValue) { FXmlSpecExpanded = AValue; }
   // With ADeferred, Init leaves the context lists of the configuration files it loads to
-  // FillDeferredContextValues, which may run on another thread while nothing else uses the
-  // specification or its documents.
+  // FillDeferredContextValues, which may run on another thread while nothing else uses this
+  // object or its documents.
   void SetContextValuesDeferred(bool ADeferred) { FContextValuesDeferred = ADeferred; }
   void FillDeferredContextValues();
   // The panel specification file's folder with a trailing "/".
