@@ -57,7 +57,11 @@ TCustomPanels::TReadBranch TCustomPanels::ReadBranch(const String& ABranch) {
   return read;
 }
 
-void TCustomPanels::ReadCommandLineBranch(const String& ABranch) { FReadBranches.push_back(ReadBranch(ABranch)); }
+void TCustomPanels::ReadCommandLineBranch(const String& ABranch) {
+  // While the context lists are being made, the branches read are theirs.
+  FinishContextValues();
+  FReadBranches.push_back(ReadBranch(ABranch));
+}
 
 void TCustomPanels::StartContextValues() {
   FinishContextValues();

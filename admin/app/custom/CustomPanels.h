@@ -75,7 +75,8 @@ class TCustomPanels {
   void ReadCommandLineBranch(const String& ABranch);
   // The context lists of the files read so are made on a thread of their own, while the
   // window builds its controls, which touch neither those files nor the panel
-  // specifications; FinishContextValues waits for them (as AddCommandLineBranch does).
+  // specifications; FinishContextValues waits for them (as ReadCommandLineBranch and
+  // AddCommandLineBranch do).
   void StartContextValues();
   void FinishContextValues();
   // Makes the custom panel of a branch named on the command line, from what
