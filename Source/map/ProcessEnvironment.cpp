@@ -56,6 +56,14 @@ String LibraryFileName() {
   return name;
 }
 
+namespace {
+
+// Taken while the module loads: the loader keeps the name it was given, which may be relative
+// to the working folder of that moment.
+[[maybe_unused]] const bool kLibraryFileNameTaken = (LibraryFileName(), true);
+
+}  // namespace
+
 String UserNameFromEnvironment() {
   for (const char* name : {"USERNAME", "USER", "LOGNAME"}) {
     String value = EnvironmentText(name);

@@ -1,6 +1,8 @@
 // A client program that opens plug-in modules at run time, each holding its own copy of the
 // library, and has a copy of its own. It prints what its own copy answers, then what the
-// modules' copies answer in the scenario, then its own again, one line each:
+// modules' copies answer in the scenario, then its own again, one line each. It uses the
+// engine's callouts itself too, through a callout function set before any copy starts.
+// Scenarios:
 //   host cycle local|global MODULE...   open, ask, close, twice each, in turn
 //   host pair MODULE1 MODULE2           both open at once; the first closed while the second is asked again
 //   host thread MODULE                  opened and asked on another thread, closed on the main one, first
@@ -8,6 +10,7 @@
 //   host moved MODULE                   opened by a relative name, asked after the working folder changed
 //   host own                            the program's own map only
 #include <dlfcn.h>
+#include <pcre.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -42,7 +45,29 @@ void Close(void* AHandle) {
   if (dlclose(AHandle) != 0) Fail(std::string("dlclose: ") + dlerror());
 }
 
-// The program's own copy.
+// The program's own callouts, through the engine itself: the copies of the library pass on
+// what is not theirs.
+int RawCallout(pcre_callout_block* ABlock) {
+  ++*static_cast<int*>(ABlock->callout_data);
+  return 0;
+}
+
+int RawCallouts() {
+  const char* error = nullptr;
+  int offset = 0;
+  pcre* re = pcre_compile("r(?C7)", 0, &error, &offset, nullptr);
+  if (re == nullptr) Fail("pcre_compile");
+  int calls = 0;
+  pcre_extra extra{};
+  extra.flags = PCRE_EXTRA_CALLOUT_DATA;
+  extra.callout_data = &calls;
+  int groups[3];
+  if (pcre_exec(re, &extra, "r", 1, 0, 0, groups, 3) != 1) calls = -1;
+  pcre_free(re);
+  return calls;
+}
+
+// The program's own copy, and the program's own use of the engine.
 std::string Own() {
   auto map = vrd::TOrvanix::CreateForBranch(u"");
   std::string out = "keybox " + probe::ModuleValue(*map);
@@ -52,7 +77,8 @@ std::string Own() {
   } catch (const std::exception& e) {
     out += std::string(", ") + e.what();
   }
-  return out + "; " + probe::RegexAnswers("in the program");
+  out += "; " + probe::RegexAnswers("in the program");
+  return out + "; raw callouts " + std::to_string(RawCallouts());
 }
 
 // Runs AWork on a thread of its own; the thread then waits until Release before it ends.
@@ -90,6 +116,7 @@ class TWorker {
 
 int main(int argc, char** argv) {
   const std::string scenario = argc > 1 ? argv[1] : "";
+  pcre_callout = RawCallout;
   // The program's copy starts before the modules' copies and is asked again after them.
   std::cout << "program: " << Own() << "\n";
   if (scenario == "cycle" && argc > 3) {
