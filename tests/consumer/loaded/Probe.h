@@ -2,7 +2,7 @@
 // What a module's own copy of the library answers, in the module the copy lives in: the local
 // keybox beside the module (plain and with the module's name as prefix), the default context
 // beside it, a key through the kept maps, and regular expressions whose callouts count and
-// throw.
+// throw, in a code page and with the DFA matcher.
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +53,11 @@ inline std::string RegexAnswers(const char* AThrown) {
   } catch (const std::exception& e) {
     out += std::string(", failed: ") + e.what();
   }
+  // Upper and lower case of Greek letters are known from the copy's tables for the code page.
+  out += regex.IsMatchA("\xE1", "\xC1", 1, 0, {}, {vrd::TPatternOption::poIgnoreCase},
+                        vrd::TRegExEncoding::rceWindows1253_Greek)
+             ? ", greek caseless"
+             : ", greek case kept";
   vrd::TvrlRegExCustomDfa dfa(nullptr);
   out += dfa.IsMatch8("(?=d)d+", "xddd", 1, 0, {}, {}) ? ", dfa matched" : ", dfa unmatched";
   return out;
