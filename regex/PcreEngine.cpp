@@ -1,7 +1,6 @@
 #include "veredav/regex/PcreEngine.h"
 
 #include <dlfcn.h>
-#include <link.h>
 #include <pcre.h>
 #include <pthread.h>
 
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "veredav/platform/LoadedModule.h"
 #include "veredav/regex/RegExCharTables.h"
 #include "veredav/regex/RegExOptions.h"
 
@@ -115,15 +115,10 @@ int DispatchCallout(pcre_callout_block* ABlock) {
 // Keeps the shared library that holds this copy loaded for the rest of the process; nothing
 // in a program.
 void KeepModuleLoaded() {
-  Dl_info info;
-  link_map* module = nullptr;
-  if (dladdr1(reinterpret_cast<void*>(&DispatchCallout), &info, reinterpret_cast<void**>(&module),
-              RTLD_DL_LINKMAP) == 0 ||
-      module == nullptr || module->l_name == nullptr || module->l_name[0] == '\0')
-    return;
+  const Utf8String name = LoadedModuleName(reinterpret_cast<const void*>(&DispatchCallout));
   // Found by the name it was loaded under, which is all that RTLD_NOLOAD compares; the handle
   // is never closed.
-  dlopen(module->l_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  if (!name.empty()) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 // Called before the first match that may reach a callout of this copy.
