@@ -121,7 +121,7 @@ void KeepModuleLoaded() {
   if (!name.empty()) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-// Called before the first match that may reach a callout of this copy.
+// Called before this copy's first pattern.
 void StartCallouts() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -420,7 +420,6 @@ void TPcreExtra::SetCalloutTarget(TPcreCalloutTarget* ATarget) {
     Extra(FExtra)->flags &= ~static_cast<unsigned long>(PCRE_EXTRA_CALLOUT_DATA);
     return;
   }
-  StartCallouts();
   if (FExtra == nullptr) *this = CreateEmpty();
   Extra(FExtra)->callout_data = ATarget;
   Extra(FExtra)->flags |= PCRE_EXTRA_CALLOUT_DATA;
@@ -457,6 +456,9 @@ void TPcreCode::Reset() {
 
 TPcreCode TPcreCode::Compile(const Utf8String& APattern, uint32_t AOptions, const TCharInfoTables* ATables,
                              TPcreCompileError& AError, TPcreMatcher AMatcher) {
+  // Before the first pattern: even one without an event may call out (a pattern from outside
+  // may hold callouts), and those must not reach a callout function of the program's.
+  StartCallouts();
   AError = {};
   const char* text = nullptr;
   int code = 0;

@@ -40,10 +40,12 @@ inline std::string MapAnswers() {
 // match; a DFA match takes the measure of the matcher's frames once, through a callout too.
 inline std::string RegexAnswers(const char* AThrown) {
   vrd::TvrlRegExSingle regex(nullptr);
+  // Callouts without an event, before any event is set, reach no one.
+  std::string out = regex.IsMatch8("n(?C4)", "n", 1, 0, {}, {}) ? "silent matched" : "silent unmatched";
   int calls = 0;
   regex.SetOnCallOut([&](const vrd::TPcreCalloutBlock&, int&) { ++calls; });
   const bool matched = regex.IsMatch8("a(?C1)b(?C2)", "xab", 1, 0, {}, {});
-  std::string out = "callouts " + std::to_string(calls) + (matched ? " matched" : " unmatched");
+  out += ", callouts " + std::to_string(calls) + (matched ? " matched" : " unmatched");
   regex.SetOnCallOut([&](const vrd::TPcreCalloutBlock&, int&) { throw std::runtime_error(AThrown); });
   try {
     regex.IsMatch8("c(?C3)", "c", 1, 0, {}, {});
