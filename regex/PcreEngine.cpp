@@ -1,9 +1,11 @@
 #include "veredav/regex/PcreEngine.h"
 
+#include <dlfcn.h>
 #include <pcre.h>
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "veredav/platform/LoadedModule.h"
 #include "veredav/regex/RegExCharTables.h"
 #include "veredav/regex/RegExOptions.h"
 
@@ -43,11 +46,48 @@ namespace {
 pcre* Compiled(TEngineCompiled* ACode) { return reinterpret_cast<pcre*>(ACode); }
 pcre_extra* Extra(TEngineExtra* AExtra) { return reinterpret_cast<pcre_extra*>(AExtra); }
 
-// ---- Callouts: one process-wide dispatcher, installed once.
+// ---- Callouts.
+//
+// The engine has one callout function for the whole process (pcre_callout), while every module
+// that takes in this library has a copy of it, and the program may use the engine itself. So
+// each copy puts its dispatcher in front of the one it finds and passes on every callout of a
+// match that is not its own; and a copy inside a shared library keeps that library loaded
+// once it has done so, as the function pointers of the others may lead to its dispatcher.
 
+// The match of this copy that runs innermost on the thread, by the callout data it passed.
+struct TRunningMatch {
+  bool Active = false;
+  const void* CalloutData = nullptr;
+};
+thread_local TRunningMatch tRunning;
 thread_local std::exception_ptr tCalloutError;
 
+using TCalloutFunction = int (*)(pcre_callout_block*);
+// The callout function this copy's dispatcher took the place of; set before the dispatcher
+// is put in.
+std::atomic<TCalloutFunction> gPassOn{nullptr};
+
+// Marks a match of this copy as running on the thread for its lifetime.
+class TMatchRun {
+ public:
+  explicit TMatchRun(const pcre_extra& AExtra) : FOuter(tRunning) {
+    tRunning.Active = true;
+    tRunning.CalloutData = (AExtra.flags & PCRE_EXTRA_CALLOUT_DATA) != 0 ? AExtra.callout_data : nullptr;
+    tCalloutError = nullptr;
+  }
+  ~TMatchRun() { tRunning = FOuter; }
+  TMatchRun(const TMatchRun&) = delete;
+  TMatchRun& operator=(const TMatchRun&) = delete;
+
+ private:
+  TRunningMatch FOuter;
+};
+
 int DispatchCallout(pcre_callout_block* ABlock) {
+  if (!tRunning.Active || ABlock->callout_data != tRunning.CalloutData) {
+    const TCalloutFunction passOn = gPassOn.load(std::memory_order_acquire);
+    return passOn != nullptr ? passOn(ABlock) : 0;
+  }
   if (ABlock->callout_data == nullptr) return 0;
   if (tCalloutError) return PCRE_ERROR_CALLOUT;
   TPcreCalloutBlock block;
@@ -72,9 +112,26 @@ int DispatchCallout(pcre_callout_block* ABlock) {
   }
 }
 
-void StartEngine() {
+// Keeps the shared library that holds this copy loaded for the rest of the process; nothing
+// in a program.
+void KeepModuleLoaded() {
+  const Utf8String name = LoadedModuleName(reinterpret_cast<const void*>(&DispatchCallout));
+  // Found by the name it was loaded under, which is all that RTLD_NOLOAD compares; the handle
+  // is never closed.
+  if (!name.empty()) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+// Called before this copy's first pattern.
+void StartCallouts() {
   static std::once_flag once;
-  std::call_once(once, [] { pcre_callout = DispatchCallout; });
+  std::call_once(once, [] {
+    KeepModuleLoaded();
+    TCalloutFunction current = __atomic_load_n(&pcre_callout, __ATOMIC_ACQUIRE);
+    do {
+      gPassOn.store(current, std::memory_order_release);
+    } while (!__atomic_compare_exchange_n(&pcre_callout, &current, &DispatchCallout, false, __ATOMIC_ACQ_REL,
+                                          __ATOMIC_ACQUIRE));
+  });
 }
 
 void RethrowCalloutError() {
@@ -167,7 +224,7 @@ class TDfaFrameProbe final : public TPcreCalloutTarget {
 size_t DfaFrameCost() {
   static const size_t cost = [] {
     constexpr size_t kFallback = 32 * 1024;
-    StartEngine();
+    StartCallouts();
     const char* error = nullptr;
     int offset = 0;
     pcre* re = pcre_compile("(a(?C1)(?1)?)", 0, &error, &offset, nullptr);
@@ -178,7 +235,10 @@ size_t DfaFrameCost() {
     extra.callout_data = static_cast<TPcreCalloutTarget*>(&probe);
     int ovector[2];
     std::vector<int> workspace(1000);
-    pcre_dfa_exec(re, &extra, "aaaaaaaa", 8, 0, 0, ovector, 2, workspace.data(), static_cast<int>(workspace.size()));
+    {
+      const TMatchRun run(extra);
+      pcre_dfa_exec(re, &extra, "aaaaaaaa", 8, 0, 0, ovector, 2, workspace.data(), static_cast<int>(workspace.size()));
+    }
     pcre_free(re);
     const size_t frame = probe.FrameSize();
     return frame == 0 ? kFallback : frame + frame / 4 + 64;
@@ -396,7 +456,9 @@ void TPcreCode::Reset() {
 
 TPcreCode TPcreCode::Compile(const Utf8String& APattern, uint32_t AOptions, const TCharInfoTables* ATables,
                              TPcreCompileError& AError, TPcreMatcher AMatcher) {
-  StartEngine();
+  // Before the first pattern: even one without an event may call out (a pattern from outside
+  // may hold callouts), and those must not reach a callout function of the program's.
+  StartCallouts();
   AError = {};
   const char* text = nullptr;
   int code = 0;
@@ -479,8 +541,11 @@ int TPcreCode::Exec(const TPcreExtra* AExtra, const char* ASubject, int ALength,
       (extra.flags & PCRE_EXTRA_MATCH_LIMIT_RECURSION) != 0 ? extra.match_limit_recursion : EngineDefaultRecursionLimit();
   extra.flags |= PCRE_EXTRA_MATCH_LIMIT_RECURSION;
   extra.match_limit_recursion = std::min<unsigned long>(asked, PcreRecursionCap());
-  tCalloutError = nullptr;
-  const int rc = pcre_exec(Compiled(FCode), &extra, ASubject, ALength, AStart, AOptions, AOVector, AOVecSize);
+  int rc;
+  {
+    const TMatchRun run(extra);
+    rc = pcre_exec(Compiled(FCode), &extra, ASubject, ALength, AStart, AOptions, AOVector, AOVecSize);
+  }
   RethrowCalloutError();
   return rc;
 }
@@ -502,9 +567,12 @@ int TPcreCode::DfaExec(const TPcreExtra* AExtra, const char* ASubject, int ALeng
   pcre_extra extra{};
   if (AExtra != nullptr && AExtra->FExtra != nullptr) extra = *Extra(AExtra->FExtra);
   extra.flags &= ~static_cast<unsigned long>(PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION);
-  tCalloutError = nullptr;
-  const int rc = pcre_dfa_exec(Compiled(FCode), &extra, ASubject, ALength, AStart, AOptions, AOVector, AOVecSize,
-                               AWorkspace, AWorkspaceSize);
+  int rc;
+  {
+    const TMatchRun run(extra);
+    rc = pcre_dfa_exec(Compiled(FCode), &extra, ASubject, ALength, AStart, AOptions, AOVector, AOVecSize, AWorkspace,
+                       AWorkspaceSize);
+  }
   RethrowCalloutError();
   return rc;
 }

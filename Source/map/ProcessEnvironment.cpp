@@ -1,7 +1,5 @@
 #include "veredav/Source/map/ProcessEnvironment.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include "veredav/platform/LoadedModule.h"
 
 namespace vrd {
 
@@ -38,15 +38,8 @@ String ProgramFileName() {
 namespace {
 
 String LibraryFileNameNow() {
-  Dl_info info;
-  link_map* map = nullptr;
-  if (dladdr1(reinterpret_cast<void*>(&LibraryFileNameNow), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ==
-          0 ||
-      map == nullptr)
-    return String();
-  // The program's own entry has no name; dladdr would give argv[0] for it.
-  if (map->l_name == nullptr || map->l_name[0] == '\0') return String();
-  return RealPathOf(map->l_name);
+  const Utf8String name = LoadedModuleName(reinterpret_cast<const void*>(&LibraryFileNameNow));
+  return name.empty() ? String() : RealPathOf(name.c_str());
 }
 
 }  // namespace
@@ -55,6 +48,14 @@ String LibraryFileName() {
   static const String name = LibraryFileNameNow();
   return name;
 }
+
+namespace {
+
+// Taken while the module loads: the loader keeps the name it was given, which may be relative
+// to the working folder of that moment.
+[[maybe_unused]] const bool kLibraryFileNameTaken = (LibraryFileName(), true);
+
+}  // namespace
 
 String UserNameFromEnvironment() {
   for (const char* name : {"USERNAME", "USER", "LOGNAME"}) {

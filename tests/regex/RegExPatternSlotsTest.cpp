@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "RegExTestComponent.h"
 #include "veredav/platform/Exceptions.h"
@@ -300,6 +303,38 @@ TEST(PatternCallouts, EachComponentKeepsItsOwnEvent) {
   second.SetOnCallOut(nullptr);
   EXPECT_TRUE(first.IsMatch(id, u"a", 1, 0, {}));
   EXPECT_EQ(calls, 1);
+}
+
+// A callout event that runs a match of its own: the inner match's callouts reach the inner
+// component, and what the inner event throws leaves the inner match only; afterwards the
+// outer match's callouts reach the outer component again.
+TEST(PatternCallouts, AMatchInsideACalloutKeepsEachComponentsCallouts) {
+  TTestRegEx inner;
+  std::vector<int> innerSeen;
+  inner.SetOnCallOut([&](const TPcreCalloutBlock& ABlock, int&) {
+    innerSeen.push_back(ABlock.CalloutNumber);
+    if (ABlock.CalloutNumber == 9) throw std::runtime_error("inner");
+  });
+  const int32_t counted = inner.Add(u"i(?C5)");
+  const int32_t throwing = inner.Add(u"t(?C9)");
+  TTestRegEx outer;
+  std::vector<int> outerSeen;
+  std::string caught;
+  outer.SetOnCallOut([&](const TPcreCalloutBlock& ABlock, int&) {
+    outerSeen.push_back(ABlock.CalloutNumber);
+    if (ABlock.CalloutNumber != 1) return;
+    EXPECT_TRUE(inner.IsMatch(counted, u"i", 1, 0, {}));
+    try {
+      inner.IsMatch(throwing, u"t", 1, 0, {});
+    } catch (const std::runtime_error& e) {
+      caught = e.what();
+    }
+  });
+  const int32_t id = outer.Add(u"a(?C1)b(?C2)");
+  EXPECT_TRUE(outer.IsMatch(id, u"ab", 1, 0, {}));
+  EXPECT_EQ(outerSeen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(innerSeen, (std::vector<int>{5, 9}));
+  EXPECT_EQ(caught, "inner");
 }
 
 }  // namespace
