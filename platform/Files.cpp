@@ -523,6 +523,9 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     discard();
     releaseOwn();
   });
+  // Names are counted again once the content is written, which may take long: a name made
+  // meanwhile would keep the old content after a rename.
+  if (struct stat now{}; exists && ::fstat(own, &now) == 0) old.st_nlink = now.st_nlink;
   if (exists && HasSeveralNames(old)) {
     // A rename would split the names: the file itself takes the new content.
     if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
