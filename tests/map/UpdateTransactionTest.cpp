@@ -232,6 +232,56 @@ TEST_F(KeyedFile, EverySaveKeepsEveryNameOfTheFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2);
 }
 
+// A hard-linked file saved in place keeps its inode, so only its time and size tell a change:
+// a change of the same size made through its other name is seen before an update, refused at
+// its end, and the other name is held with it.
+TEST_F(KeyedFile, ChangesThroughAnotherNameAreSeen) {
+  const std::string other = Dir.Path("R-master.xml");
+  ASSERT_EQ(::link(Path.c_str(), other.c_str()), 0);
+  ASSERT_TRUE(Doc->LoadFile());
+  ASSERT_TRUE(Begin(*Doc));
+  Doc->GetRoot()->NodeNew(u"B");
+  ASSERT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+  EXPECT_FALSE(Doc->HasChangedOnDisk());
+  const std::string saved = ReadBytes(other);
+  const auto sameSize = [&](char From, char To) {
+    std::string text = ReadBytes(other);
+    text[text.find(From)] = To;
+    // In place, as an editor that keeps the file's names writes it.
+    const int fd = ::open(other.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+  };
+  sameSize('B', 'C');
+  const timespec later[2] = {{2000000000, 7}, {2000000000, 7}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), later, 0), 0);
+  EXPECT_TRUE(Doc->HasChangedOnDisk());
+  bool reloaded = false;
+  ASSERT_TRUE(Doc->BeginUpdate(reloaded));
+  EXPECT_TRUE(reloaded);
+  EXPECT_NE(Text().find(u"<C/>"), String::npos);
+
+  // Held: the other name is the same file, held too.
+  auto second = std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(other), u"R", u"", u"context");
+  ASSERT_TRUE(second->LoadFile());
+  EXPECT_FALSE(second->BeginUpdate(reloaded));
+  EXPECT_NE(second->GetLastError().find(u"The file is locked by another process"), String::npos);
+
+  // A writer that ignores the lock changes it through the other name.
+  Doc->GetRoot()->NodeNew(u"D");
+  sameSize('C', 'E');
+  const timespec latest[2] = {{2000000001, 7}, {2000000001, 7}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), latest, 0), 0);
+  EXPECT_FALSE(Doc->EndUpdate());
+  EXPECT_EQ(Doc->GetLastError(),
+            u"Unable to EndUpdate for file: \nReason: The file has been changed by another process");
+  EXPECT_NE(ReadBytes(Path).find("<E/>"), std::string::npos);
+  EXPECT_EQ(ReadBytes(Path), ReadBytes(other));
+  EXPECT_NE(Text().find(u"<E/>"), String::npos);
+  EXPECT_EQ(saved.size(), ReadBytes(Path).size());
+}
+
 // A file at the longest path the system takes loads and saves through an update.
 TEST_F(KeyedFile, UpdatesAFileAtTheLongestPath) {
   std::string folder = Dir.Path();
