@@ -464,6 +464,35 @@ TEST_F(KeyedFile, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(entries, 1u) << "no temporary file is left";
 }
 
+// A file larger than the memory the process can still take fails to load with the reason,
+// and the process goes on.
+TEST_F(KeyedFile, FileLargerThanMemoryFailsToLoad) {
+  const std::string value(48 << 20, 'x');
+  WriteBytes(Path, std::string(kDeclaration) + "<R><A v=\"" + value + "\"/></R>");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long vmKb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmSize:")) vmKb = std::atol(line.c_str() + 7);
+    const rlim_t room = static_cast<rlim_t>(vmKb) * 1024 + (24 << 20);
+    const rlimit limit{room, room};
+    if (vmKb == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    TOrvaneXmlDoc doc(Utf8ToUtf16(Path), u"R", u"", u"context");
+    const bool loaded = doc.LoadFile();
+    const String error = doc.GetLastError();
+    ::_exit(!loaded && error.find(u"Unable to load file: \nReason: The file takes ") == 0 &&
+                    error.find(u" bytes of memory free to load it") != String::npos
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the process ended with signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(KeyedFile, FileIsWrittenBackInItsEncoding) {
   const std::string decl1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
   const std::string bare = "<?xml version=\"1.0\"?>";

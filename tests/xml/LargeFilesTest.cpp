@@ -1,6 +1,7 @@
-// Positions past 2 GiB and 4 GiB: the read buffer's pages, the codec stream's source offsets
-// and the document's progress are counted in 64 bits. A stream that holds its text at a far
-// offset stands for a file that large without a byte of it on disk.
+// Documents larger than memory and positions past 2 GiB and 4 GiB. The read buffer's pages,
+// the codec stream's source offsets and the document's progress are counted in 64 bits: a
+// stream that holds its text at a far offset stands for a file that large without a byte of it
+// on disk. Memory that runs out while a document is read is a load that fails.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,33 @@ TEST(LargeOffsets, DocumentLoadsAndReportsFarPositions) {
       EXPECT_EQ(progress.back(), far.GetSize());
     }
   }
+}
+
+// Reads Text, then runs out of memory.
+class TExhaustingStream : public TMemoryStream {
+ public:
+  using TMemoryStream::TMemoryStream;
+  int64_t Read(void* Buffer, int64_t Count) override {
+    const int64_t n = TMemoryStream::Read(Buffer, Count);
+    if (n == 0) throw std::bad_alloc();
+    return n;
+  }
+};
+
+TEST(LargeFiles, MemoryRunningOutIsAFailedLoad) {
+  std::string text = "<?xml version=\"1.0\"?><R>";
+  for (int i = 0; text.size() < 300000; ++i) text += "<A v=\"" + std::to_string(i) + "\">value</A>";
+  TExhaustingStream stream(text);
+  TUtf8OvXml doc;
+  try {
+    doc.LoadFromStream(stream);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), "Not enough memory to load the document");
+  }
+  // Nothing of what was read is kept to hold memory.
+  EXPECT_EQ(doc.GetRoot(), nullptr);
+  EXPECT_EQ(doc.GetRootNodeList()->GetNodeCount(), 0);
 }
 
 }  // namespace
