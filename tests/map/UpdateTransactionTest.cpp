@@ -493,6 +493,28 @@ TEST_F(KeyedFile, FileLargerThanMemoryFailsToLoad) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A value of a hundred megabytes, in an attribute and as an element's text, is read, changed
+// and written back whole.
+TEST_F(KeyedFile, ValuesOfAHundredMegabytes) {
+  const size_t big = size_t(100) << 20;
+  {
+    std::string text = std::string(kDeclaration) + "<R><A v=\"";
+    text.append(big, 'a');
+    text += "\">";
+    text.append(big, 'b');
+    text += "</A></R>";
+    WriteBytes(Path, text);
+  }
+  ASSERT_TRUE(Doc->LoadFile()) << Utf16ToUtf8(Doc->GetLastError());
+  EXPECT_EQ(Doc->ONodeAttr(nullptr, {u"A"}, CX::cxNone, TVariant(u""), u"v").ToString().size(), big);
+  EXPECT_EQ(Doc->ONodeValue(nullptr, {u"A"}, CX::cxNone, TVariant(u"")).ToString().size(), big);
+  ASSERT_TRUE(Begin(*Doc));
+  ASSERT_TRUE(Doc->ONodeAttrSave(nullptr, {u"A"}, CX::cxNone, TVariant(String(big + 1, u'c')), u"v", false));
+  ASSERT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+  const std::string saved = ReadBytes(Path);
+  EXPECT_NE(saved.find("<A v=\"" + std::string(big + 1, 'c') + "\">" + std::string(big, 'b') + "</A>"), std::string::npos);
+}
+
 TEST_F(KeyedFile, FileIsWrittenBackInItsEncoding) {
   const std::string decl1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
   const std::string bare = "<?xml version=\"1.0\"?>";
