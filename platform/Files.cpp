@@ -426,11 +426,6 @@ int64_t WriteContent(int Fd, const TContentWriter& Content, const Utf8String& Na
   return sink.GetSize();
 }
 
-// Writes the new content, whole in the new file NewFd, over the file Fd (closed here when Own),
-// which has more than one name. First its old content is copied to a hidden file beside it
-// and flushed with its name; then the new content is copied over it, cut and flushed, and
-// the copy removed. A writer killed in between leaves the copy, which the next holder of
-// the file puts back and which readers read meanwhile (see OpenForReading).
 // Marks the file Fd as written over in place, its old content kept in Folder, and flushes the
 // mark. True when marked (Marked) or the file system keeps no marks; false with errno set.
 bool MarkKept(int Fd, const Utf8String& Folder, bool& Marked) {
@@ -454,6 +449,12 @@ bool MarkKept(int Fd, const Utf8String& Folder, bool& Marked) {
   return false;
 }
 
+// Writes the new content, whole in the new file NewFd, over the file Fd (closed here when Own),
+// which has more than one name. First its old content is copied to a hidden file beside it
+// and flushed with its name, and the file is marked with that folder (Folder); then the new
+// content is copied over it, cut and flushed, and the copy and the mark removed. A writer
+// killed in between leaves the copy, which the next holder of the file, through any of its
+// names, puts back and which readers read meanwhile (see OpenForReading).
 void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8String& Folder, const Utf8String& Base,
                             const struct stat& Old, const Utf8String& Name) {
   TFdCloser own{Own ? Fd : -1};
