@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -294,19 +295,80 @@ void RewriteInPlace(int Fd, bool Own, int DirFd, const Utf8String& Base, const U
   RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
 }
 
+// The mark that a file with more than one name carries while it is written over in place:
+// the folder of the copy of its old content. Through it every name of the file, in whichever
+// folder, finds the copy, and once the mark is gone no copy is taken for the file's content.
+constexpr char kKeptCopyMark[] = "user.veredav.kept";
+
+enum class TKeptMark { kmAbsent, kmPresent, kmUnsupported };
+
+// The folder the file Fd's mark names. Where the file system keeps no marks, a copy is looked
+// for beside the name used only.
+TKeptMark ReadKeptMark(int Fd, Utf8String& Folder) {
+  char buf[PATH_MAX];
+  const ssize_t n = ::fgetxattr(Fd, kKeptCopyMark, buf, sizeof buf);
+  // An empty mark stands for a folder too long to be named in one: the name's own.
+  if (n >= 0) {
+    Folder.assign(buf, static_cast<size_t>(n));
+    return TKeptMark::kmPresent;
+  }
+  return errno == ENODATA ? TKeptMark::kmAbsent : TKeptMark::kmUnsupported;
+}
+
+bool MarksUnsupported(int Err) { return Err == ENOTSUP || Err == EOPNOTSUPP; }
+
+// The copy of the old content of the file Fd (St): opened for reading in Dir (the folder its
+// mark names, else OwnDir, the folder of the name used), -1 when there is none (errno ENOENT)
+// or it cannot be opened. Marked tells that the file carries the mark.
+int OpenKeptCopy(int Fd, const struct stat& St, int OwnDir, TFdCloser& Dir, bool& Marked) {
+  Marked = false;
+  Utf8String folder;
+  int dirFd = OwnDir;
+  switch (ReadKeptMark(Fd, folder)) {
+    case TKeptMark::kmAbsent: errno = ENOENT; return -1;
+    case TKeptMark::kmPresent:
+      Marked = true;
+      if (folder.empty()) break;
+      Dir.Fd = OpenFolder(folder);
+      if (Dir.Fd < 0) return -1;
+      dirFd = Dir.Fd;
+      break;
+    case TKeptMark::kmUnsupported: break;
+  }
+  if (dirFd < 0) return -1;
+  int copy;
+  do copy = ::openat(dirFd, KeptCopyName(St).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  while (copy < 0 && errno == EINTR);
+  struct stat cs{};
+  if (copy >= 0 && (::fstat(copy, &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_dev != St.st_dev)) {
+    ::close(copy);
+    errno = ENOENT;
+    return -1;
+  }
+  return copy;
+}
+
 // Puts back the old content that a writer killed while it wrote the file Fd (St) over in place
-// kept beside it in the folder DirFd, and removes that copy. True when there was none or it
-// is back; false with errno set.
+// kept beside the name it wrote through, and removes that copy and the file's mark. True when
+// there was none or it is back; false with errno set.
 bool PutBackKeptCopy(int DirFd, int Fd, const struct stat& St) {
   if (!HasSeveralNames(St)) return true;
-  const Utf8String kept = KeptCopyName(St);
-  TFdCloser copy;
-  do copy.Fd = ::openat(DirFd, kept.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  while (copy.Fd < 0 && errno == EINTR);
-  if (copy.Fd < 0) return errno == ENOENT;
-  if (!CopyOver(copy.Fd, Fd)) return false;
-  if (::unlinkat(DirFd, kept.c_str(), 0) != 0) return false;
-  return ::fsync(DirFd) == 0 || errno == EINVAL;
+  TFdCloser dir;
+  bool marked = false;
+  TFdCloser copy{OpenKeptCopy(Fd, St, DirFd, dir, marked)};
+  if (copy.Fd < 0 && errno != ENOENT) return false;
+  // An unmarked copy beside the name, of a writer killed before it marked the file, holds
+  // what the file still holds.
+  if (copy.Fd < 0 && !marked) ::unlinkat(DirFd, KeptCopyName(St).c_str(), 0);
+  if (copy.Fd >= 0) {
+    const int copyDir = dir.Fd >= 0 ? dir.Fd : DirFd;
+    if (!CopyOver(copy.Fd, Fd)) return false;
+    if (::unlinkat(copyDir, KeptCopyName(St).c_str(), 0) != 0) return false;
+    if (::fsync(copyDir) != 0 && errno != EINVAL) return false;
+  }
+  // A mark whose copy is gone names nothing.
+  if (marked && ::fremovexattr(Fd, kKeptCopyMark) != 0 && errno != ENODATA) return false;
+  return true;
 }
 
 // The file an update holds: its descriptor, locked, and where it lies when that is known.
@@ -364,13 +426,37 @@ int64_t WriteContent(int Fd, const TContentWriter& Content, const Utf8String& Na
   return sink.GetSize();
 }
 
+// Marks the file Fd as written over in place, its old content kept in Folder, and flushes the
+// mark. True when marked (Marked) or the file system keeps no marks; false with errno set.
+bool MarkKept(int Fd, const Utf8String& Folder, bool& Marked) {
+  Marked = false;
+  char* real = ::realpath(Folder.c_str(), nullptr);
+  if (real == nullptr) return false;
+  const std::string where(real);
+  ::free(real);
+  if (::fsetxattr(Fd, kKeptCopyMark, where.data(), where.size(), 0) != 0) {
+    if (MarksUnsupported(errno)) return true;
+    // No room for the folder's name: the copy is then found beside the names in its folder.
+    if ((errno != ENOSPC && errno != E2BIG && errno != ERANGE) || ::fsetxattr(Fd, kKeptCopyMark, "", 0, 0) != 0)
+      return MarksUnsupported(errno);
+  }
+  Marked = true;
+  if (::fsync(Fd) == 0) return true;
+  const int err = errno;
+  ::fremovexattr(Fd, kKeptCopyMark);
+  Marked = false;
+  errno = err;
+  return false;
+}
+
 // Writes the new content, whole in the new file NewFd, over the file Fd (closed here when Own),
 // which has more than one name. First its old content is copied to a hidden file beside it
-// and flushed with its name; then the new content is copied over it, cut and flushed, and
-// the copy removed. A writer killed in between leaves the copy, which the next holder of
-// the file puts back and which readers read meanwhile (see OpenForReading).
-void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8String& Base, const struct stat& Old,
-                            const Utf8String& Name) {
+// and flushed with its name, and the file is marked with that folder (Folder); then the new
+// content is copied over it, cut and flushed, and the copy and the mark removed. A writer
+// killed in between leaves the copy, which the next holder of the file, through any of its
+// names, puts back and which readers read meanwhile (see OpenForReading).
+void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8String& Folder, const Utf8String& Base,
+                            const struct stat& Old, const Utf8String& Name) {
   TFdCloser own{Own ? Fd : -1};
   TFdCloser newFile{NewFd};
   Utf8String temp;
@@ -384,21 +470,26 @@ void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8St
     if (!temp.empty()) ::unlinkat(DirFd, temp.c_str(), 0);
     RaiseWrite(Name, err);
   }
-  if (::fsync(DirFd) != 0 && errno != EINVAL) {
+  bool marked = false;
+  if ((::fsync(DirFd) != 0 && errno != EINVAL) || !MarkKept(Fd, Folder, marked)) {
     const int err = errno;
     ::unlinkat(DirFd, kept.c_str(), 0);
     RaiseWrite(Name, err);
   }
   if (!CopyOver(NewFd, Fd)) {
     const int err = errno;
-    // The copy stays where it cannot be put back now: the next holder of the file tries again.
+    // The copy and the mark stay where it cannot be put back now: the next holder of the
+    // file, through any of its names, tries again.
     if (!CopyOver(copy.Fd, Fd)) RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
     ::unlinkat(DirFd, kept.c_str(), 0);
     ::fsync(DirFd);
+    if (marked) ::fremovexattr(Fd, kKeptCopyMark);
     RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
   }
   const bool removed = ::unlinkat(DirFd, kept.c_str(), 0) == 0 && (::fsync(DirFd) == 0 || errno == EINVAL);
   if (!removed) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
+  // A mark left by a failure here names a folder without the copy, which names nothing.
+  if (marked) ::fremovexattr(Fd, kKeptCopyMark);
   if (Own) {
     own.Fd = -1;
     if (::close(Fd) != 0) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
@@ -523,10 +614,13 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     discard();
     releaseOwn();
   });
+  // Names are counted again once the content is written, which may take long: a name made
+  // meanwhile would keep the old content after a rename.
+  if (struct stat now{}; exists && ::fstat(own, &now) == 0) old.st_nlink = now.st_nlink;
   if (exists && HasSeveralNames(old)) {
     // A rename would split the names: the file itself takes the new content.
     if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
-    RewriteThroughKeptCopy(own, own != HeldFd, fd, dirFd, base, old, Name);
+    RewriteThroughKeptCopy(own, own != HeldFd, fd, dirFd, folder, base, old, Name);
     tLastOSError = 0;
     return result;
   }
@@ -646,9 +740,10 @@ int OpenForReading(const Utf8String& FileName) {
   if (fd < 0 || ::fstat(fd, &st) != 0 || !HasSeveralNames(st)) return fd;
   Utf8String folder, base;
   SplitTarget(FileName, nullptr, folder, base);
-  TFdCloser dir{OpenFolder(folder)};
-  if (dir.Fd < 0) return fd;
-  const int kept = ::openat(dir.Fd, KeptCopyName(st).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  TFdCloser own{OpenFolder(folder)};
+  TFdCloser dir;
+  bool marked = false;
+  const int kept = OpenKeptCopy(fd, st, own.Fd, dir, marked);
   if (kept < 0) return fd;
   ::close(fd);
   return kept;

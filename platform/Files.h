@@ -75,9 +75,13 @@ using TContentWriter = std::function<void(TStream& Out)>;
 // can be rewritten.
 // A file with more than one name (hard links) keeps them all: the new content, made whole
 // in a new file first, is copied over the file itself, while a copy of its old content,
-// flushed with its name, waits beside it in the folder. A writer killed in between leaves
-// that copy; readers through OpenForReading read it, and whoever next holds the file for
-// an update or a rewrite puts it back. A failure puts the old content back at once.
+// flushed with its name, waits beside it in the folder, and the file carries a mark (an
+// extended attribute) naming that folder. A writer killed in between leaves the copy and the
+// mark; readers through OpenForReading read the copy, and whoever next holds the file for an
+// update or a rewrite puts it back, through any of the file's names. A failure puts the old
+// content back at once. Where the file system keeps no extended attributes, the copy is
+// found through the names in its own folder only. The names are counted once the new
+// content is written, so that a name given to the file meanwhile sees it too.
 // Only where the folder takes no new file, or the owner could not be kept, is the old file
 // written over in place without such a copy: the whole new content first, then cut to its
 // length and flushed; when a step fails, the old content (kept in memory) is written back.
@@ -91,8 +95,8 @@ void RewriteFile(const Utf8String& FileName, std::string_view Bytes);
 int64_t RewriteFile(const Utf8String& FileName, const TContentWriter& Content);
 
 // Opens FileName for reading (O_RDONLY, close-on-exec): the file itself, or the copy of its
-// old content that a writer killed while it wrote over a file with more than one name left
-// beside it (see RewriteFile). -1 with errno set when the open fails.
+// old content that a writer writing over a file with more than one name keeps, or that one
+// killed meanwhile left (see RewriteFile). -1 with errno set when the open fails.
 int OpenForReading(const Utf8String& FileName);
 
 // An existing file held for an update: open for reading and writing, with a write lock on

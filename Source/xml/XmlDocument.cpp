@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <new>
 
 #include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/Source/xml/XmlParser.h"
@@ -16,6 +17,7 @@
 #include "veredav/platform/Exceptions.h"
 #include "veredav/platform/Files.h"
 #include "veredav/platform/Format.h"
+#include "veredav/platform/Memory.h"
 #include "veredav/platform/Messages.h"
 
 using namespace vrd::xml_texts;
@@ -313,7 +315,13 @@ void TUtf8OvXml::LoadFromSource(TStream& ASource) {
     ~TCodecScope() { Field = nullptr; }
   } scope{FCodecStream};
   FCodecStream = &codec;
-  ReadFromStream(codec);
+  try {
+    ReadFromStream(codec);
+  } catch (const std::bad_alloc&) {
+    // What was read cannot be of use, and it holds the memory the caller needs to go on.
+    ReleaseTree();
+    throw EReadError(kSNotEnoughMemoryToLoad);
+  }
   FExternalEncoding = codec.GetEncoding();
   FExternalCodePage = codec.GetCodePage();
   FBytesReadOrWritten = ASource.GetPosition();
@@ -375,6 +383,11 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
       throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {name, SysErrorText(errno)}));
   }
   if (!known || !S_ISREG(info.st_mode) || info.st_size > kWholeFileLimit) {
+    // A tree takes at least the bytes of its text: a file larger than the memory free is
+    // refused before it is read, as reading it would take the process down.
+    const int64_t free = known && S_ISREG(info.st_mode) ? AvailableMemory() : -1;
+    if (free >= 0 && info.st_size > free)
+      throw EReadError(Format8(kSFileTooLargeForMemory, {static_cast<int64_t>(info.st_size), free}));
     LoadFromStream(AFile);
     return true;
   }
@@ -385,10 +398,14 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
   for (size_t want = static_cast<size_t>(info.st_size) + 1;; want = std::max<size_t>(want, 65536)) {
     ssize_t n = 0;
     // The room is read into as it is, without being cleared first.
-    bytes.resize_and_overwrite(used + want, [&](char* AData, size_t) {
-      n = ::read(handle, AData + used, want);
-      return used + static_cast<size_t>(std::max<ssize_t>(n, 0));
-    });
+    try {
+      bytes.resize_and_overwrite(used + want, [&](char* AData, size_t) {
+        n = ::read(handle, AData + used, want);
+        return used + static_cast<size_t>(std::max<ssize_t>(n, 0));
+      });
+    } catch (const std::bad_alloc&) {
+      throw EReadError(kSNotEnoughMemoryToLoad);
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EReadError(Format(platform_texts::SFReadErrorEx, {name, SysErrorText(errno)}));
     used += static_cast<size_t>(n);

@@ -114,10 +114,13 @@ class TUtf8OvXml {
   // markup at the root level raises EFilerError "Text found outside the root element in xml"
   // (white space, and a byte-order mark at the start, are none).
   virtual void ReadFromStream(TStream& S);
-  // From any encoding the codec streams detect; ExternalEncoding then tells which.
+  // From any encoding the codec streams detect; ExternalEncoding then tells which. Memory
+  // running out while it reads raises EReadError "Not enough memory to load the document",
+  // with nothing read kept.
   virtual void LoadFromStream(TStream& Stream);
   // The file read with others denied writing it meanwhile; raises EFOpenError when it is
-  // missing or locked.
+  // missing or locked. A file larger than kWholeFileLimit and than the memory free
+  // (AvailableMemory) is refused with EReadError before it is read.
   virtual void LoadFromFile(const Utf8String& AFileName);
   // LoadFromFile of a file that may be missing: false, with nothing read, when there is no file
   // of that name (nothing there, or a folder). AAge is the age of the file opened, taken before

@@ -57,6 +57,9 @@ inline constexpr const char* kSMoreThanOneDoctype = "More than one doctype decla
 inline constexpr const char* kSDoctypeAfterRoot = "Doctype declaration found after root element";
 inline constexpr const char* kSNoCDataInRoot = "No CDATA allowed in root";
 inline constexpr const char* kSEntityTooDeep = "Entity references nested deeper than %d levels";
+inline constexpr const char* kSFileTooLargeForMemory =
+    "The file takes %d bytes, more than the %d bytes of memory free to load it";
+inline constexpr const char* kSNotEnoughMemoryToLoad = "Not enough memory to load the document";
 inline constexpr const char* kSEntityTooLarge = "Entity references expand to more than %d bytes";
 
 }  // namespace vrd::xml_texts

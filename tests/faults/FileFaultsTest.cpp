@@ -83,8 +83,13 @@ struct TRun {
   std::unique_ptr<TOrvaneXmlDoc> Doc;
   String Message;
   bool Linked = false;
+  // The folder of the second name, when not the file's own.
+  std::string LinkFolder;
 
-  std::string LinkPath() const { return std::filesystem::path(Path).replace_filename(kLinkName).string(); }
+  std::string LinkPath() const {
+    return LinkFolder.empty() ? std::filesystem::path(Path).replace_filename(kLinkName).string()
+                              : LinkFolder + "/" + kLinkName;
+  }
   void Prepare() {
     std::filesystem::remove(LinkPath());
     WriteBytes(Path, Old);
@@ -263,6 +268,54 @@ TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
           EXPECT_EQ(ReadBytes(run.LinkPath()), ReadBytes(Path));
         }
       }
+    }
+  }
+}
+
+// A writer killed while it saves through a name in one folder: through the file's name in
+// another folder it reads whole, and a save through that name holds under both names, also
+// when the first name is next held for an update.
+TEST_P(FileFaults, KilledThroughOneFolderThenSavedThroughAnother) {
+  TempDir elsewhere;
+  TRun run{GetParam(), Path, Elements(3), Elements(200), nullptr, {}, true, elsewhere.Path()};
+  run.Prepare();
+  ASSERT_TRUE(run.Saves(nullptr, 0, 0, 0));
+  const std::string written = ReadBytes(Path);
+  int counts[std::size(kCalls)];
+  for (size_t c = 0; c < std::size(kCalls); ++c) counts[c] = Shim().Count(kCalls[c]);
+  const std::string later = Elements(7);
+  for (size_t c = 0; c < std::size(kCalls); ++c) {
+    for (int k = 1; k <= counts[c]; ++k) {
+      SCOPED_TRACE(std::string("killed at ") + kCalls[c] + " #" + std::to_string(k));
+      run.Prepare();
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        run.Saves(kCalls[c], k, kKill, 0);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      run.Doc.reset();
+      const std::string other = ReadThroughLibrary(run.LinkPath());
+      EXPECT_TRUE(other == run.Old || other == written);
+      EXPECT_EQ(ReadThroughLibrary(Path), other);
+
+      TUtf8OvXml xml;
+      xml.ReadFromString(later);
+      xml.SaveToFile(run.LinkPath());
+      const std::string saved = ReadBytes(run.LinkPath());
+      ASSERT_NE(saved.find("<A v=\"6\"/>"), std::string::npos);
+      EXPECT_EQ(ReadThroughLibrary(Path), saved);
+      TOrvaneXmlDoc doc(Utf8ToUtf16(Path), u"R", u"", u"context");
+      ASSERT_TRUE(doc.LoadFile());
+      bool reloaded;
+      ASSERT_TRUE(doc.BeginUpdate(reloaded)) << Utf16ToUtf8(doc.GetLastError());
+      doc.CancelUpdate();
+      EXPECT_EQ(ReadBytes(Path), saved);
+      EXPECT_EQ(ReadBytes(run.LinkPath()), saved);
+      for (const std::string& name : Leftovers(Dir.Path())) EXPECT_FALSE(name.starts_with(".kept.")) << name;
     }
   }
 }

@@ -232,6 +232,56 @@ TEST_F(KeyedFile, EverySaveKeepsEveryNameOfTheFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2);
 }
 
+// A hard-linked file saved in place keeps its inode, so only its time and size tell a change:
+// a change of the same size made through its other name is seen before an update, refused at
+// its end, and the other name is held with it.
+TEST_F(KeyedFile, ChangesThroughAnotherNameAreSeen) {
+  const std::string other = Dir.Path("R-master.xml");
+  ASSERT_EQ(::link(Path.c_str(), other.c_str()), 0);
+  ASSERT_TRUE(Doc->LoadFile());
+  ASSERT_TRUE(Begin(*Doc));
+  Doc->GetRoot()->NodeNew(u"B");
+  ASSERT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+  EXPECT_FALSE(Doc->HasChangedOnDisk());
+  const std::string saved = ReadBytes(other);
+  const auto sameSize = [&](char From, char To) {
+    std::string text = ReadBytes(other);
+    text[text.find(From)] = To;
+    // In place, as an editor that keeps the file's names writes it.
+    const int fd = ::open(other.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+  };
+  sameSize('B', 'C');
+  const timespec later[2] = {{2000000000, 7}, {2000000000, 7}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), later, 0), 0);
+  EXPECT_TRUE(Doc->HasChangedOnDisk());
+  bool reloaded = false;
+  ASSERT_TRUE(Doc->BeginUpdate(reloaded));
+  EXPECT_TRUE(reloaded);
+  EXPECT_NE(Text().find(u"<C/>"), String::npos);
+
+  // Held: the other name is the same file, held too.
+  auto second = std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(other), u"R", u"", u"context");
+  ASSERT_TRUE(second->LoadFile());
+  EXPECT_FALSE(second->BeginUpdate(reloaded));
+  EXPECT_NE(second->GetLastError().find(u"The file is locked by another process"), String::npos);
+
+  // A writer that ignores the lock changes it through the other name.
+  Doc->GetRoot()->NodeNew(u"D");
+  sameSize('C', 'E');
+  const timespec latest[2] = {{2000000001, 7}, {2000000001, 7}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), latest, 0), 0);
+  EXPECT_FALSE(Doc->EndUpdate());
+  EXPECT_EQ(Doc->GetLastError(),
+            u"Unable to EndUpdate for file: \nReason: The file has been changed by another process");
+  EXPECT_NE(ReadBytes(Path).find("<E/>"), std::string::npos);
+  EXPECT_EQ(ReadBytes(Path), ReadBytes(other));
+  EXPECT_NE(Text().find(u"<E/>"), String::npos);
+  EXPECT_EQ(saved.size(), ReadBytes(Path).size());
+}
+
 // A file at the longest path the system takes loads and saves through an update.
 TEST_F(KeyedFile, UpdatesAFileAtTheLongestPath) {
   std::string folder = Dir.Path();
@@ -412,6 +462,57 @@ TEST_F(KeyedFile, FailedWriteKeepsTheOldFile) {
   size_t entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(Dir.Path())) entries += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(entries, 1u) << "no temporary file is left";
+}
+
+// A file larger than the memory the process can still take fails to load with the reason,
+// and the process goes on.
+TEST_F(KeyedFile, FileLargerThanMemoryFailsToLoad) {
+  const std::string value(48 << 20, 'x');
+  WriteBytes(Path, std::string(kDeclaration) + "<R><A v=\"" + value + "\"/></R>");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long vmKb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmSize:")) vmKb = std::atol(line.c_str() + 7);
+    const rlim_t room = static_cast<rlim_t>(vmKb) * 1024 + (24 << 20);
+    const rlimit limit{room, room};
+    if (vmKb == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    TOrvaneXmlDoc doc(Utf8ToUtf16(Path), u"R", u"", u"context");
+    const bool loaded = doc.LoadFile();
+    const String error = doc.GetLastError();
+    ::_exit(!loaded && error.find(u"Unable to load file: \nReason: The file takes ") == 0 &&
+                    error.find(u" bytes of memory free to load it") != String::npos
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the process ended with signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A value of a hundred megabytes, in an attribute and as an element's text, is read, changed
+// and written back whole.
+TEST_F(KeyedFile, ValuesOfAHundredMegabytes) {
+  const size_t big = size_t(100) << 20;
+  {
+    std::string text = std::string(kDeclaration) + "<R><A v=\"";
+    text.append(big, 'a');
+    text += "\">";
+    text.append(big, 'b');
+    text += "</A></R>";
+    WriteBytes(Path, text);
+  }
+  ASSERT_TRUE(Doc->LoadFile()) << Utf16ToUtf8(Doc->GetLastError());
+  EXPECT_EQ(Doc->ONodeAttr(nullptr, {u"A"}, CX::cxNone, TVariant(u""), u"v").ToString().size(), big);
+  EXPECT_EQ(Doc->ONodeValue(nullptr, {u"A"}, CX::cxNone, TVariant(u"")).ToString().size(), big);
+  ASSERT_TRUE(Begin(*Doc));
+  ASSERT_TRUE(Doc->ONodeAttrSave(nullptr, {u"A"}, CX::cxNone, TVariant(String(big + 1, u'c')), u"v", false));
+  ASSERT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+  const std::string saved = ReadBytes(Path);
+  EXPECT_NE(saved.find("<A v=\"" + std::string(big + 1, 'c') + "\">" + std::string(big, 'b') + "</A>"), std::string::npos);
 }
 
 TEST_F(KeyedFile, FileIsWrittenBackInItsEncoding) {
