@@ -1,9 +1,10 @@
 #pragma once
-// Helpers the setup's operations share: every key of the inner map released on every exit,
-// and the text of a caught exception.
+// Every key of the setup's inner map released on every exit of an operation; the text of a
+// caught exception is ExceptionText of OrvaneErrors.h.
 #include <exception>
 
 #include "veredav/Source/map/Orvanix.h"
+#include "veredav/Source/map/OrvaneErrors.h"
 #include "veredav/platform/Exceptions.h"
 #include "veredav/platform/Strings.h"
 
@@ -27,10 +28,5 @@ class TKeysReleased {
  private:
   TOrvanix& FMap;
 };
-
-inline String ExceptionText(const std::exception& E) {
-  if (const auto* own = dynamic_cast<const Exception*>(&E)) return own->Message();
-  return Utf8ToUtf16(E.what());
-}
 
 }  // namespace vrd
