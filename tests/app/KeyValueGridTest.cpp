@@ -282,5 +282,49 @@ TEST_F(KeyValueGrid, TheLastRowOfALongListIsReachedByKeysAndAKeyAddedAfterIt) {
                      "      <Printer name=\"Door 41\" value=\"zebra-41.hall3.example\"/>\r\n"));
 }
 
+// The detail panels follow the key a click selects in a grid: Hints gives the key's use, default
+// and hint, Overrides by Context its value per context, the value in effect for each.
+TEST_F(KeyValueGrid, TheDetailPanelsShowTheRulesAndContextsOfTheKeySelected) {
+  SelectContext(0);
+  TOVValueListEditor& overrides = *TfmMainInspector::OverridesEditor(*Window);
+  struct TCase {
+    TProfileRow Row;
+    int32_t GridRow;
+    const char* Name;
+    const char* Default;
+    const char* Hint;
+    const char* Contexts;
+  } cases[] = {
+      {rTimeouts, 1, "time-out: idle", "300", "Whole seconds; 0 switches the time-out off.",
+       "(no context)=300\nNight=900\n"},
+      {rFeatures, 2, "feature: camera", "false", "true or false", "(no context)=false\nNight=true\n"},
+      {rMessages, 1, "message: welcome", "", "", "(no context)=Good morning, Hall 3\nNight=Good evening, night shift\n"},
+      // a key written twice: the first entry is the one in effect
+      {rScanRules, 1, "item: strip", "", "", "(no context)=prefix=]C1\n"},
+      {rScanRules, 2, "item: pad", "", "", "(no context)=length=14\n"},
+  };
+  TOVPanelArray& panels = TfmMainInspector::DetailPanels(*Window);
+  input::Click(Page().laTitle_Detail);
+  ASSERT_TRUE(panels[1].ovpOpen);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickCell(c.Row, 1, c.GridRow);
+    EXPECT_EQ(Page().laSettingName_Hint->text().toStdString(), c.Name);
+    EXPECT_EQ(Page().laSettingUse->text().toStdString(), "*");
+    EXPECT_EQ(Page().laSettingDefault->text().toStdString(), c.Default);
+    EXPECT_EQ(Page().meSettingDetail->toPlainText().toStdString(), c.Hint);
+  }
+  input::Click(Page().laTitle_Detail);
+  input::Click(Page().laTitle_Context);
+  ASSERT_TRUE(panels[4].ovpOpen);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickCell(c.Row, 1, c.GridRow == 1 ? 2 : 1);
+    ClickCell(c.Row, 1, c.GridRow);
+    EXPECT_EQ(Page().laSettingName_Overrides->text().toStdString(), c.Name);
+    EXPECT_EQ(Rows(&overrides), c.Contexts);
+  }
+}
+
 }  // namespace
 }  // namespace vrd
