@@ -124,7 +124,9 @@ void TfmKeyValueDataEntry::SetAction(TKeyValueAction KVAction, const String& Act
   laTitle->setText(ToQString(ActionAsStr));
   laTitle->adjustSize();
   String caption = FOVValueListEditor ? FOVValueListEditor->GetKeyNickName() : String();
-  if (KVAction == TKeyValueAction::kvChange && FOVValueListEditor) caption += u" " + FOVValueListEditor->GetValueTitle();
+  // The words of the value title; its emphasis is the grid's.
+  if (KVAction == TKeyValueAction::kvChange && FOVValueListEditor)
+    caption += u" " + StringReplaceAll(StringReplaceAll(FOVValueListEditor->GetValueTitle(), kSEmStart, u""), kSEmEnd, u"");
   laTitle2->setText(ToQString(caption));
   PlaceTitle2();
 }

@@ -525,8 +525,11 @@ void TOVValueListEditor::ApplyFontScaling() {
   SetDefaultRowHeight(RoundHalfUp(FBaseRowHeight * a));
   if (FBaseHeight > 0) {
     FRowsToShow = static_cast<double>(FBaseHeight - FBaseTitlesHeight) / FBaseRowHeight;
+    // The rows with their grid lines, and what the grid draws besides: its frame and the line
+    // below the titles, so that the rows to show are shown whole.
     resize(width(), RoundHalfUp(GetTitleRowHeight() + FRowsToShow * GetDefaultRowHeight() +
-                                FRowsToShow * GetGridLineWidth()));
+                                FRowsToShow * GetGridLineWidth()) +
+                        2 * frameWidth() + GetGridLineWidth());
   }
   if (FBaseWidth > 0) resize(RoundHalfUp(FBaseWidth * a), height());
   SetColWidths(0, RoundHalfUp(FBaseKeyColWidth * a));

@@ -3,6 +3,9 @@
 // key or a click opens, keys added, inserted, renamed and deleted through the grid's keys and
 // its pop-up menu, overrides of the context Night added and removed through the grid's
 // squares, then Save; the file holds what was entered and nothing else changed.
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "WarehousePanelFixture.h"
 
 namespace vrd {
@@ -126,6 +129,8 @@ TEST_F(KeyValueGrid, EachValueTypeIsCheckedAndSavedWhereItsListKeepsValues) {
   ClickCell(rBattery, 1, 2);
   EXPECT_EQ(KeyAnswered(Qt::Key_F2, {{"", "0,1"}, {"", "0.1"}}),
             (std::vector<String>{u"The battery level value \"0,1\" is not a number", u""}));
+  // the value title's emphasis is the grid's: the form's title shows its words
+  EXPECT_EQ(fmKeyValueDataEntry().GetTitleLabel2()->text(), QStringLiteral("battery level Charge (0 to 1)"));
   // boolean: a double click on a value changes it
   ClickCell(rFeatures, 1, 2);
   EXPECT_EQ(Answer(
@@ -256,16 +261,21 @@ TEST_F(KeyValueGrid, TheContextsOfferedAreThoseThePageCanEdit) {
   EXPECT_EQ(items, (QStringList{"not specified=values without context", "Night=Night overrides", "Add=Add new context"}));
 }
 
-// The long list of dock doors: the keys walk the selection down to its last row, which
-// scrolls into view, and Down there adds a door after it, also at a bigger font.
+// The long list of dock doors at a bigger font: the keys walk the selection down to its last
+// row, which scrolls into view, and Down there adds a door after it.
 TEST_F(KeyValueGrid, TheLastRowOfALongListIsReachedByKeysAndAKeyAddedAfterIt) {
   const std::string before = ReadFile(Scanners());
   SelectContext(0);
+  // The grids show the rows their settings ask for, whole, at every font size.
+  EXPECT_EQ(Grid(rPrinters)->GetVisibleRowCount(), 4);
+  EXPECT_EQ(Grid(rHosts)->GetVisibleRowCount(), 2);
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().Font1, "14 point");
   Select(kProfiles);
   Change();
   TOVValueListEditor* grid = Grid(rPrinters);
   ASSERT_EQ(grid->GetStrings().GetCount(), 40);
+  EXPECT_EQ(grid->GetVisibleRowCount(), 4);
+  EXPECT_EQ(Grid(rHosts)->GetVisibleRowCount(), 2);
   ClickCell(rPrinters, 1, 2);
   for (int i = 2; i < 40; ++i) Key(Qt::Key_Down);
   ASSERT_EQ(grid->GetRow(), 40);
@@ -324,6 +334,27 @@ TEST_F(KeyValueGrid, TheDetailPanelsShowTheRulesAndContextsOfTheKeySelected) {
     EXPECT_EQ(Page().laSettingName_Overrides->text().toStdString(), c.Name);
     EXPECT_EQ(Rows(&overrides), c.Contexts);
   }
+}
+
+// In a window shrunk to a small size the page scrolls to the last list as a person scrolls it;
+// the form a key opens there lies on the screen whole, and what it takes is saved.
+TEST_F(KeyValueGrid, AListAtTheFootOfAShrunkWindowIsEditedAndSaved) {
+  const std::string before = ReadFile(Scanners());
+  SelectContext(0);
+  const QSize size = Window->size();
+  Window->resize(QSize(640, 480).expandedTo(Window->minimumSize()));
+  ASSERT_TRUE(WaitFor([&] { return Window->size() != size; }));
+  Change();
+  ClickCell(rHosts, 1, 2);
+  EXPECT_EQ(KeyAnswered(Qt::Key_F2, {{"", "10.3.0.20"}}), std::vector<String>{u""});
+  const QRect form = fmKeyValueDataEntry().geometry();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_TRUE(screen.contains(form)) << form.x() << "," << form.y() << " " << form.width() << "x" << form.height();
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  Window->resize(size);
+  EXPECT_EQ(ReadFile(Scanners()), Replaced(before, "<Host role=\"backup\" address=\"10.3.0.11\"/>",
+                                            "<Host role=\"backup\" address=\"10.3.0.20\"/>"));
 }
 
 }  // namespace
