@@ -188,6 +188,9 @@ TEST_F(KeyValueGrid, KeysAreInsertedRenamedAndDeletedFromThePopUpMenu) {
   ClickCell(rScanRules, 0, 1);
   EXPECT_EQ(MenuAnswered(rScanRules, 1, "Delete", {{"", QString()}}), std::vector<String>{u""});
   EXPECT_EQ(Rows(Grid(rScanRules)), "trim=spaces\npadding=length=14\n");
+  // a renamed key takes its override along
+  ClickCell(rMessages, 0, 1);
+  EXPECT_EQ(MenuAnswered(rMessages, 1, "Rename", {{"greeting", QString()}}), std::vector<String>{u""});
   // a blank message name, said with the list's nickname and key title
   ClickCell(rMessages, 1, 2);
   EXPECT_EQ(KeyAnswered(Qt::Key_Down, {{"", "x"}, {"shift", "Shift starts"}}),
@@ -200,6 +203,8 @@ TEST_F(KeyValueGrid, KeysAreInsertedRenamedAndDeletedFromThePopUpMenu) {
                "      <Rule name=\"strip\" value=\"prefix=]C1\"/>\r\n      <Rule name=\"strip\" value=\"prefix=]E0\"/>\r\n"
                "      <Rule name=\"pad\" value=\"length=14\"/>\r\n",
                "      <Rule name=\"trim\" value=\"spaces\"/>\r\n      <Rule name=\"padding\" value=\"length=14\"/>\r\n");
+  expected = Replaced(expected, "<Message id=\"welcome\">", "<Message id=\"greeting\">");
+  expected = Replaced(expected, "<Message id=\"welcome\" context=\"Night\">", "<Message id=\"greeting\" context=\"Night\">");
   expected = Replaced(expected, "return the terminal to its cradle</Message>\r\n",
                       "return the terminal to its cradle</Message>\r\n      <Message id=\"shift\">Shift starts</Message>\r\n");
   EXPECT_EQ(ReadFile(Scanners()), expected);
@@ -355,6 +360,33 @@ TEST_F(KeyValueGrid, AListAtTheFootOfAShrunkWindowIsEditedAndSaved) {
   Window->resize(size);
   EXPECT_EQ(ReadFile(Scanners()), Replaced(before, "<Host role=\"backup\" address=\"10.3.0.11\"/>",
                                             "<Host role=\"backup\" address=\"10.3.0.20\"/>"));
+}
+
+// The keys follow each list's naming rule: Insert and Delete on a list of keys picked from a
+// list (a deleted key takes its override along), nothing on a list of fixed keys.
+TEST_F(KeyValueGrid, InsertAndDeleteKeysFollowTheListsNamingRule) {
+  const std::string before = ReadFile(Scanners());
+  SelectContext(0);
+  Change();
+  ClickCell(rTimeouts, 1, 2);
+  EXPECT_EQ(KeyAnswered(Qt::Key_Insert, {{"reconnect=reconnect", "5"}}), std::vector<String>{u""});
+  EXPECT_EQ(Rows(Grid(rTimeouts)), "idle=300\nreconnect=5\nscreenOff=60\n");
+  ClickCell(rTimeouts, 1, 1);
+  EXPECT_EQ(KeyAnswered(Qt::Key_Delete, {{"", QString()}}), std::vector<String>{u""});
+  EXPECT_EQ(Rows(Grid(rTimeouts)), "reconnect=5\nscreenOff=60\n");
+  ClickCell(rHosts, 1, 2);
+  for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Down}) {
+    Key(key);
+    EXPECT_FALSE(fmKeyValueDataEntry().isVisible()) << key;
+  }
+  EXPECT_EQ(Rows(Grid(rHosts)), "primary=10.3.0.10\nbackup=10.3.0.11\n");
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_EQ(ReadFile(Scanners()),
+            Replaced(before,
+                     "      <Timeout name=\"idle\" value=\"300\"/>\r\n      <Timeout name=\"idle\" context=\"Night\" "
+                     "value=\"900\"/>\r\n",
+                     "      <Timeout name=\"reconnect\" value=\"5\"/>\r\n"));
 }
 
 }  // namespace
