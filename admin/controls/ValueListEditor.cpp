@@ -226,6 +226,12 @@ void TOVValueListEditor::DoValueListAction(const String& KVActionAsStr) {
     SetSelectionRow(K + 1);
   else
     model.SetSelectedKeyIndex(-1);  // the last key is gone: nothing is left to select
+  // Whoever follows the selection hears of the row selected now, which may stand for another
+  // key than before (or for none), as of a move.
+  if (OnSelectCell) {
+    bool canSelect = true;
+    OnSelectCell(this, 0, GetRow(), canSelect);
+  }
 }
 
 void TOVValueListEditor::ValueListPopupAction(QAction* Sender) {

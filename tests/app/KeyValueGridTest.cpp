@@ -90,6 +90,8 @@ struct KeyValueGrid : WarehousePanel {
   }
   // The key pressed in the grid, whose form is answered.
   std::vector<String> KeyAnswered(Qt::Key AKey, const std::vector<TFormAnswer>& AAnswers) {
+    // The window a person types into is the active one again once a form has closed.
+    EXPECT_TRUE(ShowActive(Window.get()));
     return Answer([AKey] { Key(AKey); }, AAnswers);
   }
   // The item of the grid's pop-up menu, opened with a right click on the key of the selected
@@ -363,10 +365,13 @@ TEST_F(KeyValueGrid, AListAtTheFootOfAShrunkWindowIsEditedAndSaved) {
 }
 
 // The keys follow each list's naming rule: Insert and Delete on a list of keys picked from a
-// list (a deleted key takes its override along), nothing on a list of fixed keys.
+// list (a deleted key takes its override along), nothing on a list of fixed keys. Overrides by
+// Context stays open throughout and follows the row selected after each change.
 TEST_F(KeyValueGrid, InsertAndDeleteKeysFollowTheListsNamingRule) {
   const std::string before = ReadFile(Scanners());
   SelectContext(0);
+  input::Click(Page().laTitle_Context);
+  ASSERT_TRUE(TfmMainInspector::DetailPanels(*Window)[4].ovpOpen);
   Change();
   ClickCell(rTimeouts, 1, 2);
   EXPECT_EQ(KeyAnswered(Qt::Key_Insert, {{"reconnect=reconnect", "5"}}), std::vector<String>{u""});
@@ -374,6 +379,18 @@ TEST_F(KeyValueGrid, InsertAndDeleteKeysFollowTheListsNamingRule) {
   ClickCell(rTimeouts, 1, 1);
   EXPECT_EQ(KeyAnswered(Qt::Key_Delete, {{"", QString()}}), std::vector<String>{u""});
   EXPECT_EQ(Rows(Grid(rTimeouts)), "reconnect=5\nscreenOff=60\n");
+  // the last row deleted, and the one before it: the list is empty
+  ClickCell(rTimeouts, 1, 2);
+  EXPECT_EQ(KeyAnswered(Qt::Key_Delete, {{"", QString()}}), std::vector<String>{u""});
+  EXPECT_EQ(Page().laSettingName_Overrides->text(), QStringLiteral("time-out: reconnect"));
+  EXPECT_EQ(Rows(TfmMainInspector::OverridesEditor(*Window)), "(no context)=5\n");
+  EXPECT_EQ(KeyAnswered(Qt::Key_Delete, {{"", QString()}}), std::vector<String>{u""});
+  EXPECT_EQ(Rows(Grid(rTimeouts)), "");
+  EXPECT_EQ(Page().laSettingName_Overrides->text(), QStringLiteral("Time-outs"));
+  EXPECT_EQ(Rows(TfmMainInspector::OverridesEditor(*Window)),
+            "=No time-out is currently selected for overrides to be displayed\n");
+  EXPECT_EQ(KeyAnswered(Qt::Key_Down, {{"reconnect=reconnect", "5"}}), std::vector<String>{u""});
+  EXPECT_EQ(Rows(Grid(rTimeouts)), "reconnect=5\n");
   ClickCell(rHosts, 1, 2);
   for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Down}) {
     Key(key);
@@ -385,7 +402,7 @@ TEST_F(KeyValueGrid, InsertAndDeleteKeysFollowTheListsNamingRule) {
   EXPECT_EQ(ReadFile(Scanners()),
             Replaced(before,
                      "      <Timeout name=\"idle\" value=\"300\"/>\r\n      <Timeout name=\"idle\" context=\"Night\" "
-                     "value=\"900\"/>\r\n",
+                     "value=\"900\"/>\r\n      <Timeout name=\"screenOff\" value=\"60\"/>\r\n",
                      "      <Timeout name=\"reconnect\" value=\"5\"/>\r\n"));
 }
 
