@@ -94,18 +94,28 @@ struct KeyValueGrid : WarehousePanel {
     EXPECT_TRUE(ShowActive(Window.get()));
     return Answer([AKey] { Key(AKey); }, AAnswers);
   }
-  // The item of the grid's pop-up menu, opened with a right click on the key of the selected
-  // row, chosen with the mouse; its form answered.
-  std::vector<String> MenuAnswered(int32_t ARow, int32_t AGridRow, const std::string& AItem,
+  // The item of the grid's pop-up menu that AOpen opens, chosen with the mouse; its form
+  // answered.
+  std::vector<String> ItemAnswered(int32_t ARow, const std::function<void()>& AOpen, const std::string& AItem,
                                    const std::vector<TFormAnswer>& AAnswers) {
     QMenu* menu = Grid(ARow)->GetPopupMenu();
     return Answer(
         [&] {
-          ClickCell(ARow, 0, AGridRow, Qt::RightButton);
+          AOpen();
           ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
           ASSERT_TRUE(ClickItem(menu, AItem)) << AItem;
         },
         AAnswers);
+  }
+  // The menu opened with a right click on the key of the selected row.
+  std::vector<String> MenuAnswered(int32_t ARow, int32_t AGridRow, const std::string& AItem,
+                                   const std::vector<TFormAnswer>& AAnswers) {
+    return ItemAnswered(ARow, [&] { ClickCell(ARow, 0, AGridRow, Qt::RightButton); }, AItem, AAnswers);
+  }
+  // The menu opened with a click on the context square of the selected row.
+  std::vector<String> SquareAnswered(int32_t ARow, int32_t AGridRow, const std::string& AItem,
+                                     const std::vector<TFormAnswer>& AAnswers) {
+    return ItemAnswered(ARow, [&] { ClickSquare(ARow, AGridRow); }, AItem, AAnswers);
   }
   // The grid's rows as "key=value" lines.
   static std::string Rows(const TOVValueListEditor* AGrid) {
@@ -221,32 +231,16 @@ TEST_F(KeyValueGrid, OverridesOfAContextAreAddedChangedAndRemovedThroughTheSquar
   ASSERT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentText(), QStringLiteral("Night=Night overrides"));
   Change();
   EXPECT_EQ(Rows(Grid(rTimeouts)), "idle=900\nscreenOff=60\n");
-  QMenu* menu = Grid(rTimeouts)->GetPopupMenu();
   ClickCell(rTimeouts, 1, 2);
-  EXPECT_EQ(Answer(
-                [&] {
-                  ClickSquare(rTimeouts, 2);
-                  ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-                  ASSERT_TRUE(ClickItem(menu, "Add Override"));
-                },
-                {{"", "30"}}),
-            std::vector<String>{u""});
+  EXPECT_EQ(SquareAnswered(rTimeouts, 2, "Add Override", {{"", "30"}}), std::vector<String>{u""});
   // F2 on a row without an override does nothing while a context is chosen
   ClickCell(rFeatures, 1, 1);
   Key(Qt::Key_F2);
   EXPECT_FALSE(fmKeyValueDataEntry().isVisible());
   ClickCell(rFeatures, 1, 2);
   EXPECT_EQ(KeyAnswered(Qt::Key_F2, {{"", "false"}}), std::vector<String>{u""});
-  menu = Grid(rBattery)->GetPopupMenu();
   ClickCell(rBattery, 1, 2);
-  EXPECT_EQ(Answer(
-                [&] {
-                  ClickSquare(rBattery, 1);
-                  ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-                  ASSERT_TRUE(ClickItem(menu, "Remove Override"));
-                },
-                {{"", QString()}}),
-            std::vector<String>{u""});
+  EXPECT_EQ(SquareAnswered(rBattery, 1, "Remove Override", {{"", QString()}}), std::vector<String>{u""});
 
   Save();
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
