@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the tag-list model: the text is read as a configuration document,
 // its tag lists are read into the model (values in attributes and in element text), edited,
-// shown per context, saved back into the document and read again, which must give the same
-// keys and lines.
+// shown per context (each value also checked as an integer, real and boolean value), saved
+// back into the document and read again, which must give the same keys and lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "veredav/admin/model/TagListKeyValues.h"
+#include "veredav/admin/model/ValueRules.h"
 #include "veredav/platform/Exceptions.h"
 
 namespace {
@@ -26,6 +27,9 @@ void Show(TTagListKeyValues& Model) {
       String name, raw, display, used;
       TKeyValueDataEntryParams params;
       Model.GetKey(i, context, name, raw, display, used, params);
+      // The value as a typed key's value, as the data-entry form checks it.
+      for (TCustomDataType type : {TCustomDataType::kdtInteger, TCustomDataType::kdtReal, TCustomDataType::kdtBoolean})
+        KeyValueRefusal(type, u"item", raw);
     }
     Model.SetSelectedKeyIndex(i);
     Model.GetContextRawValuesForSelectedKey();

@@ -1,12 +1,11 @@
 #include "veredav/admin/app/SettingSave.h"
 
-#include <limits>
-
 #include "veredav/Source/map/OrvaneErrors.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "veredav/admin/app/SettingPageMessages.h"
 #include "veredav/admin/model/ConfigGroup.h"
 #include "veredav/admin/model/ConfigSetting.h"
+#include "veredav/admin/model/ValueRules.h"
 #include "veredav/platform/Exceptions.h"
 #include "veredav/platform/Format.h"
 #include "veredav/regex/RegExSingle.h"
@@ -63,21 +62,6 @@ bool BeginDocUpdate(TOrvaneXmlDoc& ADoc, String& AMessages, const char16_t* ARel
 void EndDocUpdate(TOrvaneXmlDoc& ADoc, String& AMessages) {
   const String error = EndUpdateOrReload(ADoc);
   if (!error.empty()) AppendSaveError(AMessages, error);
-}
-
-// A whole number: an optional minus sign and decimal digits, nothing else; false also when it
-// is too large to hold.
-bool ParseWholeNumber(const String& AText, int64_t& AValue) {
-  size_t at = !AText.empty() && AText[0] == u'-' ? 1 : 0;
-  if (at == AText.size()) return false;
-  int64_t value = 0;
-  for (; at < AText.size(); ++at) {
-    const char16_t c = AText[at];
-    if (c < u'0' || c > u'9' || value > (std::numeric_limits<int64_t>::max() - 9) / 10) return false;
-    value = value * 10 + (c - u'0');
-  }
-  AValue = AText[0] == u'-' ? -value : value;
-  return true;
 }
 
 bool IsUpdateAction(TSettingAction AAction) {

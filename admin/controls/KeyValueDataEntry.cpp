@@ -15,6 +15,7 @@
 #include "veredav/admin/controls/StaticText.h"
 #include "veredav/admin/controls/ValueListEditorMessages.h"
 #include "veredav/admin/controls/ValueListSupport.h"
+#include "veredav/admin/model/ValueRules.h"
 #include "veredav/platform/Format.h"
 
 using namespace vrd::controls_texts;
@@ -123,7 +124,9 @@ void TfmKeyValueDataEntry::SetAction(TKeyValueAction KVAction, const String& Act
   laTitle->setText(ToQString(ActionAsStr));
   laTitle->adjustSize();
   String caption = FOVValueListEditor ? FOVValueListEditor->GetKeyNickName() : String();
-  if (KVAction == TKeyValueAction::kvChange && FOVValueListEditor) caption += u" " + FOVValueListEditor->GetValueTitle();
+  // The words of the value title; its emphasis is the grid's.
+  if (KVAction == TKeyValueAction::kvChange && FOVValueListEditor)
+    caption += u" " + StringReplaceAll(StringReplaceAll(FOVValueListEditor->GetValueTitle(), kSEmStart, u""), kSEmEnd, u"");
   laTitle2->setText(ToQString(caption));
   PlaceTitle2();
 }
@@ -249,6 +252,15 @@ void TfmKeyValueDataEntry::bbAcceptConfirmClick() {
     ShowError(error);
     if (FKeyControl) FKeyControl->setFocus();
     return;
+  }
+  // A typed value is taken only in its type's form; a pick is one of the options.
+  if (qobject_cast<const TOVButtonedEdit*>(FValueControl)) {
+    error = KeyValueRefusal(FValueDataType, E.GetKeyNickName(), GetKeyRawValue());
+    if (!error.empty()) {
+      ShowError(error);
+      FValueControl->setFocus();
+      return;
+    }
   }
   done(mrOk);
 }
@@ -406,6 +418,7 @@ QWidget* TfmKeyValueDataEntry::CreateValueControl(int32_t AFontSize) {
     if (FKVAction == TKeyValueAction::kvChange) edit->setText(ToQString(displayValue));
     field = edit;
   }
+  FValueDataType = type;
   SetUpField(field, AFontSize, FKeyControl->x() + FKeyControl->width() - 1, width() - FKeyControl->width() - 5);
 
   if (FContextUsed) {

@@ -117,6 +117,8 @@ class TfmKeyValueDataEntry : public QDialog {
   bool FContextUsed = false;
   String FContextOfValue;
   String FKeyNameOnEntry;
+  // How the value field's value is entered.
+  TCustomDataType FValueDataType = TCustomDataType::kdtString;
 };
 
 // The one form every value-list editor shares: made on first use, freed when the application

@@ -226,6 +226,12 @@ void TOVValueListEditor::DoValueListAction(const String& KVActionAsStr) {
     SetSelectionRow(K + 1);
   else
     model.SetSelectedKeyIndex(-1);  // the last key is gone: nothing is left to select
+  // Whoever follows the selection hears of the row selected now, which may stand for another
+  // key than before (or for none), as of a move.
+  if (OnSelectCell) {
+    bool canSelect = true;
+    OnSelectCell(this, 0, GetRow(), canSelect);
+  }
 }
 
 void TOVValueListEditor::ValueListPopupAction(QAction* Sender) {
@@ -525,8 +531,11 @@ void TOVValueListEditor::ApplyFontScaling() {
   SetDefaultRowHeight(RoundHalfUp(FBaseRowHeight * a));
   if (FBaseHeight > 0) {
     FRowsToShow = static_cast<double>(FBaseHeight - FBaseTitlesHeight) / FBaseRowHeight;
+    // The rows with their grid lines, and what the grid draws besides: its frame and the line
+    // below the titles, so that the rows to show are shown whole.
     resize(width(), RoundHalfUp(GetTitleRowHeight() + FRowsToShow * GetDefaultRowHeight() +
-                                FRowsToShow * GetGridLineWidth()));
+                                FRowsToShow * GetGridLineWidth()) +
+                        2 * frameWidth() + GetGridLineWidth());
   }
   if (FBaseWidth > 0) resize(RoundHalfUp(FBaseWidth * a), height());
   SetColWidths(0, RoundHalfUp(FBaseKeyColWidth * a));

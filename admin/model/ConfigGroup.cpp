@@ -7,6 +7,7 @@
 #include "veredav/admin/model/PanelNode.h"
 #include "veredav/admin/model/PanelText.h"
 #include "veredav/admin/model/SettingReading.h"
+#include "veredav/admin/model/TagListKeyValues.h"
 
 using namespace vrd::model_texts;
 
@@ -75,6 +76,9 @@ void TConfigGroup::RebuildGroupContextValues() {
     if (!entry->cfContextValues) continue;
     for (int i = 0; i < entry->cfContextValues->GetCount(); ++i) {
       const String& context = entry->cfContextValues->GetStrings(i);
+      // A context named like the context-free line or holding "=" cannot be told apart from
+      // them on the page (nor in its lists of name=value lines): it is not offered.
+      if (KeepsOutOfTheModel(context)) continue;
       if (FItemsConfigFileContextValues.IndexOf(context) < 0) FItemsConfigFileContextValues.Add(context);
     }
   }

@@ -110,5 +110,9 @@ inline constexpr char16_t kSValuesAsShownAbove[] = u"= values as shown above";
 inline constexpr char16_t kSBooleanOptions[] = u"true=true|false=false";
 inline constexpr char16_t kSPleaseSelect[] = u"Please Select";
 inline constexpr char16_t kSDefaultKeyNickName[] = u"item";
+// A typed key's value refused: the key nickname and the value.
+inline constexpr char16_t kSKeyValueNotWholeNumber[] = u"The %s value \"%s\" is not a whole number";
+inline constexpr char16_t kSKeyValueNotNumber[] = u"The %s value \"%s\" is not a number";
+inline constexpr char16_t kSKeyValueNotBoolean[] = u"The %s value \"%s\" is neither true nor false";
 
 }  // namespace vrd::model_texts

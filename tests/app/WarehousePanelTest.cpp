@@ -1,24 +1,7 @@
 // The warehouse panel of the example root in the window, as an administrator works with it:
 // every kind of setting shown, changed, saved and read back, without context and as an
 // override of the context Night, and every menu entry's effect on the files and the tree.
-#include <QLabel>
-#include <QPushButton>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QTimer>
-
-#include <filesystem>
-#include <fstream>
-
-#include "CustomPanelWindowFixture.h"
-#include "veredav/admin/app/SettingPageMessages.h"
-#include "veredav/admin/app/SpeedButton.h"
-#include "veredav/admin/controls/ButtonedComboBox.h"
-#include "veredav/admin/controls/ButtonedEdit.h"
-#include "veredav/admin/controls/KeyValueDataEntry.h"
-#include "veredav/admin/controls/StaticText.h"
-#include "veredav/admin/controls/ValueListEditor.h"
+#include "WarehousePanelFixture.h"
 
 using namespace vrd::app_texts;
 
@@ -27,126 +10,11 @@ namespace {
 
 using namespace input;
 
-// The example root copied, with the paths of the Warehouse keybox naming the copy, as
-// TExampleRoot does for Finance.
-struct TWarehouseRoot : TExampleRoot {
-  TWarehouseRoot() {
-    const std::string keybox = Root() + "Warehouse/OVKeybox.xml";
-    std::string text = ReadFile(keybox);
-    const std::string installed = "\"/srv/orvanix/";
-    for (size_t at = text.find(installed); at != std::string::npos; at = text.find(installed, at))
-      text.replace(at + 1, installed.size() - 1, Root());
-    std::ofstream(keybox, std::ios::binary) << text;
-  }
-  std::string Config(const std::string& AName) const { return Root() + "Warehouse/config/" + AName; }
-};
-
-// The caption paths of the panel's nodes.
-constexpr char16_t kRoot[] = u"Hall 3";
-constexpr char16_t kSite[] = u"Hall 3\tSite";
-constexpr char16_t kPicking[] = u"Hall 3\tPicking and export";
-constexpr char16_t kStores[] = u"Hall 3\tStores";
-constexpr char16_t kScanners[] = u"Hall 3\tScanners";
-constexpr char16_t kKeys[] = u"Hall 3\tKeys";
-
-struct WarehousePanel : ::testing::Test, TWindowHarness {
-  TWarehouseRoot Example;
-
-  void SetUp() override {
-    Make(u"Warehouse");
-    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
-  }
-  void TearDown() override { Window.reset(); }
-
-  std::string Stores() const { return Example.Config("stores.xml"); }
-  std::string Scanners() const { return Example.Config("scanners.xml"); }
-  std::string Rules() const { return Example.Config("rules/replenishment.xml"); }
-
-  TSettingPage& Page() const { return Window->SettingPage(); }
-  QWidget* Row(int32_t I) const { return Page().SettingRowControl(I); }
-  // The text a row's control shows.
-  static QString Shown(QWidget* AControl) {
-    if (auto* text = dynamic_cast<TOVStaticText*>(AControl)) return text->GetSpecialCaption();
-    if (auto* edit = dynamic_cast<TOVButtonedEdit*>(AControl)) return edit->text();
-    if (auto* combo = dynamic_cast<TOVButtonedComboBox*>(AControl))
-      return combo->GetDisplayValueFromIndex(combo->currentIndex());
-    if (auto* memo = dynamic_cast<QPlainTextEdit*>(AControl)) return memo->toPlainText();
-    return {};
-  }
-  // A click on a control of the page, scrolled into view first as a person would.
-  void ClickOn(QWidget* AControl) {
-    ASSERT_NE(AControl, nullptr);
-    QScrollArea* page = Page().Get_paPropertyValues();
-    if (page->widget()->isAncestorOf(AControl)) page->ensureWidgetVisible(AControl);
-    ASSERT_TRUE(AControl->isVisible());
-    input::Click(AControl);
-  }
-  void Change() {
-    ClickOn(Page().sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
-  }
-  void Save() { ClickOn(Page().sbtSaveChange); }
-  // The context chosen from the drop-down, where the page offers contexts.
-  void SelectContext(int AIndex) {
-    QComboBox* contexts = TfmMainInspector::ContextDropDown(*Window);
-    if (contexts->isVisible()) ChooseComboItem(contexts, AIndex);
-  }
-  // The override command of the row's side button chosen from its menu.
-  void ClickOverrideItem(QMenu* AMenu, int32_t ARow) {
-    auto* style = dynamic_cast<TOVTextControlStyle*>(Row(ARow));
-    ASSERT_NE(style, nullptr) << ARow;
-    input::Click(style->GetLeftButton());
-    ASSERT_TRUE(WaitFor([AMenu] { return AMenu->isVisible(); }));
-    ASSERT_TRUE(ClickItem(AMenu, AMenu->actions().first()->text().toStdString()));
-    ASSERT_TRUE(WaitFor([AMenu] { return !AMenu->isVisible(); }));
-  }
-  // The row's value entered as a person does: typed over an edit's text, or the item with that
-  // text chosen from a drop-down's list.
-  void Enter(int32_t ARow, const QString& AValue) {
-    QWidget* control = Row(ARow);
-    ASSERT_TRUE(dynamic_cast<QComboBox*>(control) != nullptr || dynamic_cast<QLineEdit*>(control) != nullptr) << ARow;
-    Page().Get_paPropertyValues()->ensureWidgetVisible(control);
-    Fill(control, AValue);
-  }
-  // The panel refreshed through the root's Refresh entry, then the node selected again.
-  void RefreshAndSelect(const String& APath) {
-    Select(kRoot);
-    Click("Refresh");
-    Select(APath);
-  }
-  std::string TreeText() const {
-    std::string text;
-    std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* ANode, int ADepth) {
-      text += std::string(2 * static_cast<size_t>(ADepth), ' ') + ANode->text(0).toStdString() + "\n";
-      for (int i = 0; i < ANode->childCount(); ++i) add(ANode->child(i), ADepth + 1);
-    };
-    for (int i = 0; i < Tree()->topLevelItemCount(); ++i) add(Tree()->topLevelItem(i), 0);
-    return text;
-  }
-  // Every configuration file once saved unchanged, so that later saves differ from it only by
-  // what was typed (the writer's layout is the file's own from then on).
-  void SaveEveryFileOnce() {
-    for (const char16_t* node : {kSite, kScanners, kKeys}) {
-      Select(node);
-      Change();
-      Save();
-    }
-    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
-  }
-};
-
-std::string Replaced(std::string AText, const std::string& AFrom, const std::string& ATo) {
-  const size_t at = AText.find(AFrom);
-  EXPECT_NE(at, std::string::npos) << AFrom << "\n" << AText;
-  if (at != std::string::npos) AText.replace(at, AFrom.size(), ATo);
-  return AText;
-}
-
 TEST_F(WarehousePanel, ThePanelShowsItsTreeVisagesAndInformationPage) {
   ASSERT_EQ(Window->Accordion().Get_OVPanels().back().ovpName, u"Warehouse");
   EXPECT_EQ(TreeText(),
             "Hall 3\n  Site\n  Picking and export\n  Stores\n    A1\n    C1\n    R1\n"
-            "  Scanners\n    FL-01\n    HH-02\n    HH-07\n  Keys\n  Replenishment rules\n");
+            "  Scanners\n    FL-01\n    HH-02\n    HH-07\n  Scanner profiles\n  Keys\n  Replenishment rules\n");
   QTreeWidgetItem* root = Tree()->topLevelItem(0);
   EXPECT_EQ(root->data(0, kCpsImageIndexRole).toInt(), 2);
   EXPECT_TRUE(root->font(0).bold());
@@ -292,7 +160,7 @@ TEST_F(WarehousePanel, EachKindOfSettingTakesAnOverrideOfTheContextNight) {
   for (const TRowEdit& c : kNightEdits) EditRow(*this, c, 1);
   // A store's override is no store of its own.
   EXPECT_EQ(TreeText().substr(TreeText().find("  Stores")), "  Stores\n    A1\n    C1\n    R1\n  Scanners\n"
-            "    FL-01\n    HH-02\n    HH-07\n  Keys\n  Replenishment rules\n");
+            "    FL-01\n    HH-02\n    HH-07\n  Scanner profiles\n  Keys\n  Replenishment rules\n");
 }
 
 // What the rules of a type refuse is said at Save, and nothing is written.
@@ -602,28 +470,6 @@ TEST_F(WarehousePanel, RefreshShowsWhatAnotherProgramWrote) {
   std::filesystem::last_write_time(Stores(), std::filesystem::last_write_time(Stores()) + std::chrono::seconds(10));
   RefreshAndSelect(kSite);
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("Mia Gruber"));
-}
-
-// Answers the data-entry form that ATrigger opens, as a person does: the key (when given) and
-// the value typed into their fields or chosen from their lists, then Accept clicked.
-void AnswerDataEntry(const std::function<void()>& ATrigger, const QString& AKey, const QString& AValue) {
-  bool answered = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    TfmKeyValueDataEntry& form = fmKeyValueDataEntry();
-    if (answered || !form.isVisible() || !form.isActiveWindow()) return;
-    answered = true;
-    if (!AKey.isEmpty()) Fill(form.GetKeyControl(), AKey);
-    Fill(form.GetValueControl(), AValue);
-    input::Click(form.GetAcceptButton());
-  });
-  watch.start(20);
-  ATrigger();
-  TfmKeyValueDataEntry& form = fmKeyValueDataEntry();
-  EXPECT_TRUE(WaitFor([&] { return answered && !form.isVisible(); }))
-      << "answered " << answered << ", action " << static_cast<int>(form.GetKVAction()) << ", said \""
-      << form.GetErrorMemo()->toPlainText().toStdString() << "\"";
-  if (form.isVisible()) form.GetCancelButton()->click();
 }
 
 // The three lists of key/value entries of the scanners file: a value changed in each, a key

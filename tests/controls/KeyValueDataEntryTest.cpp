@@ -247,6 +247,55 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FormTitleTest,
                            return "RowFont" + std::to_string(AInfo.param.RowFontSize);
                          });
 
+// A value of an integer, real or boolean list is taken only in its type's form, whatever the
+// locale: the form says why it refuses one and stays open; a select or text value is any text.
+struct ValueCase {
+  TCustomDataType Type;
+  const char* Entered;
+  const char16_t* Message;  // nullptr: accepted
+};
+
+class FormValueTest : public FormTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(FormValueTest, ValuesAreCheckedByTheirType) {
+  const ValueCase& c = GetParam();
+  String error;
+  Model.SetKeyValueDataEntryFixedParams(c.Type, u"", u"", u"", error);
+  Bind({{u"a", u"1"}});
+  for (const char16_t* action : {kSActionChange, kSActionAdd}) {
+    SCOPED_TRACE(Utf16ToUtf8(action));
+    bool accepted = false;
+    Open(action, 1, [&](TfmKeyValueDataEntry& F) {
+      if (String(action) == kSActionAdd) TypeInto(F.GetKeyControl(), "b");
+      TypeInto(F.GetValueControl(), c.Entered);
+      F.GetAcceptButton()->click();
+      accepted = !F.isVisible() && F.result() == TfmKeyValueDataEntry::mrOk;
+      EXPECT_EQ(ErrorText(F), c.Message ? String(c.Message) : String());
+      if (!accepted) EXPECT_EQ(F.focusWidget(), F.GetValueControl());
+    });
+    EXPECT_EQ(accepted, c.Message == nullptr);
+  }
+  EXPECT_EQ(ModelText(), c.Message ? u"a=1" : u"a=" + Utf8ToUtf16(c.Entered) + u",b=" + Utf8ToUtf16(c.Entered));
+}
+
+using KDT = TCustomDataType;
+INSTANTIATE_TEST_SUITE_P(
+    Types, FormValueTest,
+    ::testing::Values(ValueCase{KDT::kdtInteger, "-42", nullptr}, ValueCase{KDT::kdtInteger, "007", nullptr},
+                      ValueCase{KDT::kdtInteger, "4.5", u"The item value \"4.5\" is not a whole number"},
+                      ValueCase{KDT::kdtInteger, "0x10", u"The item value \"0x10\" is not a whole number"},
+                      ValueCase{KDT::kdtInteger, " 5", u"The item value \" 5\" is not a whole number"},
+                      ValueCase{KDT::kdtInteger, "", u"The item value \"\" is not a whole number"},
+                      ValueCase{KDT::kdtInteger, "99999999999999999999",
+                                u"The item value \"99999999999999999999\" is not a whole number"},
+                      ValueCase{KDT::kdtReal, "0.25", nullptr}, ValueCase{KDT::kdtReal, "-1.5E3", nullptr},
+                      ValueCase{KDT::kdtReal, "0,25", u"The item value \"0,25\" is not a number"},
+                      ValueCase{KDT::kdtReal, "1.5 ", u"The item value \"1.5 \" is not a number"},
+                      ValueCase{KDT::kdtReal, "NAN", u"The item value \"NAN\" is not a number"},
+                      ValueCase{KDT::kdtBoolean, "true", nullptr}, ValueCase{KDT::kdtBoolean, "false", nullptr},
+                      ValueCase{KDT::kdtBoolean, "yes", u"The item value \"yes\" is neither true nor false"},
+                      ValueCase{KDT::kdtString, "", nullptr}, ValueCase{KDT::kdtString, "4,5 x", nullptr}));
+
 TEST_F(FormTest, EscapeCancels) {
   Bind({{u"a", u"1"}});
   Open(kSActionAdd, 1, [&](TfmKeyValueDataEntry& F) {

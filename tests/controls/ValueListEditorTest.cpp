@@ -125,7 +125,9 @@ TEST_F(EditorTest, RescalingFollowsTheRowFontSize) {
   EXPECT_EQ(Editor->GetTitlesFontSize(), 10);
   EXPECT_EQ(Editor->GetColWidths(0), 144);
   EXPECT_EQ(Editor->GetRowsToShow(), 4.0);
-  EXPECT_EQ(Editor->height(), 26 + 4 * 26 + 4);
+  // The titles, four rows and their lines, the frame and the line below the titles.
+  EXPECT_EQ(Editor->height(), 26 + 4 * 26 + 4 + 2 + 1);
+  EXPECT_EQ(Editor->GetVisibleRowCount(), 4);
   EXPECT_EQ(Editor->width(), 240);
   QCoreApplication::processEvents();
   EXPECT_EQ(Editor->GetColWidths(1), 240 - 144 - Editor->GetScrollBarAdjustment());

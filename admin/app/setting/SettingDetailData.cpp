@@ -57,7 +57,9 @@ void FillOverridesModel(TConfigSetting& ASetting, TTagListKeyValues& AModel) {
   AModel.SetKeyValueDataEntryFixedParams(dataType, options, defaultValue, hint, error);
   for (int i = 0; i < lines.GetCount(); ++i) {
     const String key = lines.GetNames(i);
-    AModel.AddKey(-1, key, error);
+    // A context written twice: its first value is the one in effect, the later ones are
+    // never read.
+    if (AModel.AddKey(-1, key, error) < 0) continue;
     AModel.SetOverrideValue(key, ContextFromContextKey(key), lines.GetValueFromIndex(i), error);
   }
 }

@@ -30,7 +30,8 @@ struct THintTexts {
 THintTexts SettingHintTexts(const TConfigSetting& ASetting, const String& AGroupContext);
 
 // Fills AModel with one key per context that ASetting has a value for ("(no context)" for the
-// context-free value), each entered by the setting's own rules.
+// context-free value), each entered by the setting's own rules; a context given twice keeps its
+// first value.
 void FillOverridesModel(TConfigSetting& ASetting, TTagListKeyValues& AModel);
 // The key column's highlight: AGridHighlight for an empty model, white when the group has no
 // context or the model does not hold it, light green otherwise.
