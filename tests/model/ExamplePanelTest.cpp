@@ -43,5 +43,44 @@ TEST(ExamplePanel, LedgerPanelLoadsAndShowsItsSettings) {
   EXPECT_EQ(period.GetDisplayValue(), u"Monthly");
 }
 
+
+// The node captions below Node, one per line, indented by depth; node lists, which have no
+// line of their own, show their rows at their own depth.
+std::string TreeText(const TcpsNode& Node, int Depth = 0) {
+  std::string text;
+  const bool shown = Node.NodeType != TcpsNodeType::ntNodeList;
+  if (shown) text += std::string(2 * static_cast<size_t>(Depth), ' ') + Utf16ToUtf8(Node.Caption) + "\n";
+  for (const auto& child : Node.Nodes) text += TreeText(*child, shown ? Depth + 1 : Depth);
+  return text;
+}
+
+// The payroll panel of the sub-branch Finance/Payroll/: its summaries come from a file beside
+// it, its tree from node lists of every kind.
+TEST(ExamplePanel, PayrollPanelLoadsWithItsExternalSummariesAndNodeLists) {
+  TExampleRoot example;
+  TOrvaneXmlDoc doc(U(example.Root() + "../payroll-panel.xml"), u"Orvane-Extension", u"", u"context");
+  ASSERT_TRUE(doc.LoadFile()) << Utf16ToUtf8(doc.GetLastError());
+  TOVCustomPanelSpec spec;
+  ASSERT_TRUE(spec.Init(doc)) << Utf16ToUtf8(spec.GetLastError());
+  ASSERT_TRUE(spec.RefreshPanelSpec(false)) << Utf16ToUtf8(spec.GetLastError());
+  // Employees and open posts sorted by id (a post without one first), allowances only below
+  // employees, and the contracts list showing only the employees whose contract is temporary.
+  EXPECT_EQ(TreeText(*spec.GetRootNode()),
+            "Payroll 2026\n  Pay run\n  Schedules\n  Pay groups\n    Management\n    Salaried staff\n"
+            "    Hourly workers\n  Bank holidays\n    Christmas Day\n    St Stephen's Day\n  Staff\n    Accounts\n"
+            "      Anna Weber\n        Allowances\n          TRAVEL\n          PHONE\n      Tom Berger\n"
+            "        Allowances\n      Open post\n      Fixed-term contracts\n        Tom Berger\n    Sales\n"
+            "      Open post\n      Max Gruber\n        Allowances\n      Lena Huber\n        Allowances\n"
+            "      Fixed-term contracts\n        Lena Huber\n  Deductions\n    PENSION\n    UNION\n  Keys\n"
+            "  Tax tables\n");
+  // The staff file got the summary of the external file: its element sequence is known.
+  int32_t index = -1;
+  const TOrvaneXmlDoc* staff = spec.GetConfigFileDoc(u"staff", index);
+  ASSERT_NE(staff, nullptr);
+  ASSERT_NE(staff->GetXsdSummary(), nullptr);
+  EXPECT_EQ(staff->GetXsdSummary()->GetNodesW(0)->GetName(), u"Staff");
+  EXPECT_TRUE(staff->GetContextSupported());
+}
+
 }  // namespace
 }  // namespace vrd
