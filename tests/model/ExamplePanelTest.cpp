@@ -68,9 +68,9 @@ TEST(ExamplePanel, PayrollPanelLoadsWithItsExternalSummariesAndNodeLists) {
   EXPECT_EQ(TreeText(*spec.GetRootNode()),
             "Payroll 2026\n  Pay run\n  Schedules\n  Pay groups\n    Management\n    Salaried staff\n"
             "    Hourly workers\n  Bank holidays\n    Christmas Day\n    St Stephen's Day\n  Staff\n    Accounts\n"
-            "      Anna Weber\n        Allowances\n          TRAVEL\n          PHONE\n      Tom Berger\n"
-            "        Allowances\n      Open post\n      Fixed-term contracts\n        Tom Berger\n    Sales\n"
-            "      Open post\n      Max Gruber\n        Allowances\n      Lena Huber\n        Allowances\n"
+            "      E100\n        Allowances\n          TRAVEL\n          PHONE\n      E104\n"
+            "        Allowances\n      V-12\n      Fixed-term contracts\n        Tom Berger\n    Sales\n"
+            "      Open post\n      E201\n        Allowances\n      E210\n        Allowances\n"
             "      Fixed-term contracts\n        Lena Huber\n  Deductions\n    PENSION\n    UNION\n  Keys\n"
             "  Tax tables\n");
   // The staff file got the summary of the external file: its element sequence is known.
