@@ -8,6 +8,7 @@
 
 #include "CustomPanelWindowFixture.h"
 #include "veredav/admin/app/SettingPageMessages.h"
+#include "veredav/admin/app/SpeedButton.h"
 #include "veredav/admin/controls/ButtonedComboBox.h"
 #include "veredav/admin/controls/ButtonedEdit.h"
 #include "veredav/admin/controls/StaticText.h"
@@ -43,6 +44,12 @@ struct PayrollPanel : ::testing::Test, TWindowHarness {
     return text;
   }
   TSettingPage& Page() const { return Window->SettingPage(); }
+  // Save clicked on the page, scrolled into view as a person would.
+  void Save() {
+    Page().Get_paPropertyValues()->ensureWidgetVisible(Page().sbtSaveChange);
+    ASSERT_TRUE(Page().sbtSaveChange->isVisible());
+    input::Click(Page().sbtSaveChange);
+  }
   QWidget* Row(int32_t I) const { return Page().SettingRowControl(I); }
   static QString Shown(QWidget* AControl) {
     if (auto* text = dynamic_cast<TOVStaticText*>(AControl)) return text->GetSpecialCaption();
@@ -104,6 +111,113 @@ TEST_F(PayrollPanel, AnEmployeeAddedToADepartmentStandsAmongItsEmployees) {
   EXPECT_EQ(Text("staff.xml"), Replaced(start, "      </Employee>\n      <Vacancy id=\"V-12\"",
                                         "      </Employee>\n      <Employee id=\"E105\"/>\n      <Vacancy id=\"V-12\""));
   EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tAccounts\tE105");
+}
+
+// The menu of a row is the one of its kind: employees are duplicated, renumbered and removed,
+// open posts have none of these.
+TEST_F(PayrollPanel, EachRowOffersTheEntriesOfItsKind) {
+  struct TCase {
+    const char16_t* Node;
+    const char* Menu;
+  } cases[] = {
+      {kE100, "Duplicate Employee\nChange Employee Number\nRemove Employee (off)\n"},  // has allowances
+      {kE104, "Duplicate Employee\nChange Employee Number\nRemove Employee\n"},         // has none
+      {u"Payroll 2026\tStaff\tSales\tE210", "Duplicate Employee\nChange Employee Number\nRemove Employee\n"},  // <Allowances/>
+      {u"Payroll 2026\tStaff\tAccounts\tV-12", ""},
+      {u"Payroll 2026\tStaff\tSales\tOpen post", ""},
+      {u"Payroll 2026\tStaff\tAccounts\tFixed-term contracts\tTom Berger", "Refresh\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Node));
+    Select(c.Node);
+    EXPECT_EQ(Menu(), c.Menu);
+  }
+}
+
+// Duplicate, renumber and remove, each checked against the employee numbers of every
+// department: the file and the tree change together and the changed row is selected.
+TEST_F(PayrollPanel, EmployeesAreDuplicatedRenumberedAndRemovedAcrossDepartments) {
+  const std::string start = Text("staff.xml");
+  // A copy of E100 before the open post: with her contract, bank and allowances.
+  Select(kE100);
+  Answer = std::vector<String>{u"Save As=E101", u"Insert Before=2"};
+  Click("Duplicate Employee");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Lines, u"Duplicate=<readonly>E100</readonly>\r\nSave As=\r\n"
+                            u"Insert Before=<select>=Please Select|0=E100|1=E104|2=V-12|9999=Insert after end</select>\r\n");
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  const std::string anna = start.substr(start.find("      <Employee id=\"E100\""),
+                                        start.find("      <Vacancy id=\"V-12\"") - start.find("      <Employee id=\"E100\""));
+  std::string copy = anna;
+  copy.replace(copy.find("E100"), 4, "E101");
+  std::string expected = Replaced(start, anna, anna + copy);
+  EXPECT_EQ(Text("staff.xml"), expected);
+  EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tAccounts\tE101");
+  // Its page waits in Add mode; saved as it is.
+  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+
+  // A number Sales uses is refused, wherever it is: the employee who has it is selected.
+  Select(kE104);
+  Answer = std::vector<String>{u"Employee number=E201"};
+  Click("Change Employee Number");
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Texts[0], u"The value \"E201\" already exists - please try again");
+  EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tSales\tE201");
+  Messages.Texts.clear();
+  Select(kE104);
+  Answer = std::vector<String>{u"Employee number=E110"};
+  Click("Change Employee Number");
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  expected = Replaced(expected, "<Employee id=\"E104\"", "<Employee id=\"E110\"");
+  EXPECT_EQ(Text("staff.xml"), expected);
+  EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tAccounts\tE110");
+
+  // Removed after the question: an employee without allowances, and one whose allowances
+  // element is empty; the department's other rows stay.
+  for (const char16_t* node : {u"Payroll 2026\tStaff\tAccounts\tE110", u"Payroll 2026\tStaff\tSales\tE210"}) {
+    Select(node);
+    Click("Remove Employee");
+  }
+  EXPECT_EQ(Questions, (std::vector<String>{u"Remove Employee \"E110\" ", u"Remove Employee \"E210\" "}));
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  const auto cut = [](std::string AText, const std::string& AFrom, const std::string& ATo) {
+    const size_t from = AText.find(AFrom);
+    EXPECT_NE(from, std::string::npos) << AFrom;
+    if (from != std::string::npos) AText.erase(from, AText.find(ATo, from) + ATo.size() - from);
+    return AText;
+  };
+  expected = cut(cut(expected, "      <Employee id=\"E110\"", "</Employee>\n"), "      <Employee id=\"E210\"", "</Employee>\n");
+  EXPECT_EQ(Text("staff.xml"), expected);
+  EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tSales");
+}
+
+// A deduction added with its code chosen from a list, before the one it is to be applied
+// before; a code the file has is refused.
+TEST_F(PayrollPanel, ADeductionIsAddedWithItsCodeChosenFromAList) {
+  const std::string start = Text("deductions.xml");
+  Select(kDeductions);
+  EXPECT_EQ(Menu(), "Add Deduction\n");
+  Answer = std::vector<String>{u"Deduction=UNION", u"Insert Before=1"};
+  Click("Add Deduction");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Lines, u"Deduction=<select>LOAN=Staff loan|CHARITY=Payroll giving|UNION=Union dues</select>\r\n"
+                            u"Taken from=<readonly>the next pay run</readonly>\r\n"
+                            u"Insert Before=<select>=Please Select|0=PENSION|1=UNION|9999=Insert after end</select>\r\n");
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Texts[0], u"Deduction \"UNION\" already exists - please try again");
+  EXPECT_EQ(Text("deductions.xml"), start);
+  EXPECT_EQ(Selected(), u"Payroll 2026\tDeductions\tUNION");
+  Messages.Texts.clear();
+
+  Select(kDeductions);
+  Answer = std::vector<String>{u"Deduction=LOAN", u"Insert Before=1"};
+  Click("Add Deduction");
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_EQ(Text("deductions.xml"), Replaced(start, "    <Deduction code=\"UNION\"",
+                                             "    <Deduction code=\"LOAN\"/>\n    <Deduction code=\"UNION\""));
+  EXPECT_EQ(Selected(), u"Payroll 2026\tDeductions\tLOAN");
 }
 
 TEST_F(PayrollPanel, Explore) {

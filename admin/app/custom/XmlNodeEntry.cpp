@@ -333,6 +333,7 @@ TXmlNodeActionResult AddOrDuplicateXmlNode(const TcpsNode& Cps, const TmiActionD
       result.Path += kTab + shown;
       result.Added = true;
       result.AddedNodePosition = position;
+      result.AddedNodeDoc = &doc;
     } else {
       messages.Add(update.Error());
     }
