@@ -3,8 +3,12 @@
 // by their margins and indentation, the computed settings, and the XML-node actions that work
 // across the departments of the staff file.
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+
+#include <filesystem>
+#include <fstream>
 
 #include "CustomPanelWindowFixture.h"
 #include "veredav/admin/app/SettingPageMessages.h"
@@ -12,6 +16,7 @@
 #include "veredav/admin/controls/ButtonedComboBox.h"
 #include "veredav/admin/controls/ButtonedEdit.h"
 #include "veredav/admin/controls/StaticText.h"
+#include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 namespace {
@@ -220,24 +225,126 @@ TEST_F(PayrollPanel, ADeductionIsAddedWithItsCodeChosenFromAList) {
   EXPECT_EQ(Selected(), u"Payroll 2026\tDeductions\tLOAN");
 }
 
-TEST_F(PayrollPanel, Explore) {
-  std::string out = TreeText();
-  for (const char16_t* path : {kRoot, kPayRun, kSchedules, u"Payroll 2026\tPay groups\tManagement",
-                               u"Payroll 2026\tBank holidays\tChristmas Day", kStaff, kAccounts,
-                               u"Payroll 2026\tStaff\tAccounts\tAnna Weber", u"Payroll 2026\tStaff\tAccounts\tOpen post",
-                               u"Payroll 2026\tStaff\tAccounts\tAnna Weber\tAllowances\tTRAVEL",
-                               u"Payroll 2026\tStaff\tAccounts\tFixed-term contracts\tTom Berger",
-                               kDeductions, u"Payroll 2026\tDeductions\tUNION", u"Payroll 2026\tKeys", kTaxTables,
-                               u"Payroll 2026\tTax tables\tThresholds"}) {
-    Select(path);
-    out += "== " + Utf16ToUtf8(path) + " [" + Page().Label1->text().toStdString() + "]\n" + Menu() + "--\n" + RowsShown();
-    for (QLabel* label : Page().Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-      out += "  " + std::to_string(label->x()) + "," + std::to_string(label->y()) + " " + label->metaObject()->className() + " " + label->text().toStdString() + "\n";
-    for (QWidget* w : Page().Get_paPropertyValues()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (dynamic_cast<QLabel*>(w) == nullptr) out += "  " + std::to_string(w->x()) + "," + std::to_string(w->y()) + " " + w->metaObject()->className() + "\n";
+// The caption label of each row and heading, top to bottom, with the row controls.
+std::vector<QLabel*> Captions(TSettingPage& APage) {
+  std::vector<QLabel*> labels;
+  for (QLabel* label : APage.Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<TOVStaticText*>(label) == nullptr) labels.push_back(label);
+  return labels;
+}
+
+// The Pay run page: a heading one level out whose indentation change moves the rows after it,
+// values placed after their own caption, at a fixed margin and in the aligned column, a
+// caption that the column does not make room for, and fixed texts instead of stored values.
+TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
+  Select(kPayRun);
+  EXPECT_EQ(Page().Label1->text(), QStringLiteral("Pay run 2026"));
+  const std::vector<QLabel*> labels = Captions(Page());
+  std::vector<std::string> texts;
+  for (QLabel* label : labels) texts.push_back(label->text().toStdString());
+  ASSERT_EQ(texts, (std::vector<std::string>{"Dates", "Cut-off day", "Pay day", "Bank and payslips", "Bank file format",
+                                             "Note printed at the foot of every payslip", "Currency", "Approved by",
+                                             "Tax tables file"}));
+  const auto x = [](const QWidget* AWidget) { return AWidget->x(); };
+  const int32_t indent = ScaleForDpi(25);
+  // "Dates" stands one level out (outdent) and not bold (style normal); the rows after it
+  // one level in (its indentChangeBy 1), up to "Bank and payslips" (indentChangeBy -1).
+  EXPECT_EQ(x(labels[0]), indent);
+  EXPECT_FALSE(labels[0]->font().bold());
+  EXPECT_TRUE(labels[3]->font().bold());
+  EXPECT_EQ(x(labels[1]), indent + 20);
+  EXPECT_EQ(x(labels[2]), indent + 20);
+  EXPECT_EQ(x(labels[3]), indent + 20);
+  EXPECT_EQ(x(labels[4]), indent + 10);
+  // Cut-off day: relative, after its caption's width; Pay day: at 6 pixels a character x 30.
+  EXPECT_EQ(x(Row(0)), indent + labels[1]->width() + 10);
+  EXPECT_EQ(x(Row(1)), indent + 6 * 30);
+  // The aligned column lies after the widest caption that counts, not after the long caption
+  // of the note, whose value follows its own caption.
+  for (int32_t row : {2, 4, 5, 6}) EXPECT_EQ(x(Row(row)), x(Row(2))) << row;
+  EXPECT_LT(x(Row(2)), labels[5]->x() + labels[5]->width());
+  EXPECT_EQ(x(Row(3)), indent + labels[5]->width() + 10);
+  EXPECT_EQ(RowsShown(), "20\n28\nSEPA credit transfer\nQuestions? payroll@finance.example\n"
+                         "EUR (the ledger's currency)\nthe HR lead (key Approver)\ntax-2026.xml\n");
+  // The fixed texts stay texts in Change mode; the others become fields.
+  input::Click(Page().sbtChange);
+  ASSERT_TRUE(WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
+  EXPECT_NE(dynamic_cast<QLineEdit*>(Row(3)), nullptr);
+  EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(4)), nullptr);
+  EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(5)), nullptr);
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
+// The two schedules share one definition: the weekly one asks for a weekday, the monthly one
+// for a day of the month.
+TEST_F(PayrollPanel, EachScheduleShowsTheRowsItsFrequencyKeeps) {
+  Select(kSchedules);
+  std::vector<std::string> texts;
+  for (QLabel* label : Captions(Page())) texts.push_back(label->text().toStdString());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Monthly schedule", "Paid on day", "Cut-off (days before)",
+                                             "Weekly schedule", "Paid on", "Cut-off (days before)"}));
+  EXPECT_EQ(RowsShown(), "28\n20\nFriday\n2\n");
+}
+
+// Rows of every list: captions from an attribute, from the element's text and from the
+// fallback; group titles from the element's name; the computed rows of an employee's page.
+TEST_F(PayrollPanel, RowPagesShowTheirElementsAndComputedRows) {
+  struct TCase {
+    const char16_t* Node;
+    const char* Title;
+    const char* Rows;
+  } cases[] = {
+      {u"Payroll 2026\tPay groups\tHourly workers", "Pay group HOURLY", "HOURLY\nHourly workers\nWeekly\n"},
+      {u"Payroll 2026\tBank holidays\tSt Stephen's Day", "Holiday on 2026-12-26", "St Stephen's Day\n2026-12-26\n"},
+      {kAccounts, "Department Accounts", "Accounts\n"},
+      {kE100, "Employee E100",
+       "Anna Weber\nSTAFF\n1:\"/2026\",2:\"/Accounts\",3:\"(~@id~)/E100\",4:\"/\",5:\"/\",\n"
+       "1:\"/2026\",2:\"/Accounts\",3:\"/\",4:\"/\",5:\"/\",\n"},
+      {u"Payroll 2026\tStaff\tSales\tOpen post", "Open post in Sales", "Sales trainee\n"},
+      {u"Payroll 2026\tStaff\tAccounts\tE100\tAllowances\tPHONE", "Allowance PHONE of E100",
+       "25.00\nDepartments/Department[@name=\"Accounts\"]/Employee[@id=\"E100\"]/Allowances/Allowance[@code=\"PHONE\"]\n"},
+      {u"Payroll 2026\tStaff\tSales\tFixed-term contracts\tLena Huber", "Contract of Lena Huber", "2026-12-31\n30\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Node));
+    Select(c.Node);
+    EXPECT_EQ(Page().Label1->text().toStdString(), c.Title);
+    EXPECT_EQ(RowsShown(), c.Rows);
   }
-  for (auto& m : Messages.Texts) out += "MSG " + Utf16ToUtf8(m) + "\n";
-  EXPECT_EQ(out, "");
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
+// The tax tables file is found through the folder key and the file name of the pay run; its
+// page says how loading went, also when the file is missing or broken.
+TEST_F(PayrollPanel, TheTaxTablesNodeSaysHowItsFileLoaded) {
+  Select(u"Payroll 2026\tTax tables\tThresholds");
+  EXPECT_EQ(RowsShown(), "12816\n55\n");
+  Select(kTaxTables);
+  EXPECT_EQ(RowsShown(), "Loaded OK\n\n1:\"/2026\",2:\"/\",3:\"/\",4:\"tax/tax\",5:\"/\",\n");
+  EXPECT_EQ(Row(0)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+
+  const std::string tax = Config("tax/tax-2026.xml");
+  const std::string text = ReadFile(tax);
+  std::filesystem::remove(tax);
+  Select(kRoot);
+  Click("Refresh");
+  Select(kTaxTables);
+  EXPECT_EQ(RowsShown(), "File Not Found\nConfigFile " + tax + " not found..\n1:\"/2026\",2:\"/\",3:\"/\",4:\"tax/tax\",5:\"/\",\n");
+  EXPECT_EQ(Tree()->currentItem()->childCount(), 0);
+
+  std::ofstream(tax, std::ios::binary) << "<TaxTable/>";
+  Select(kRoot);
+  Click("Refresh");
+  Select(kTaxTables);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("Error Loading File"));
+  EXPECT_NE(Shown(Row(1)).indexOf(QStringLiteral("TaxTables")), -1) << Shown(Row(1)).toStdString();
+
+  std::ofstream(tax, std::ios::binary) << text;
+  Select(kRoot);
+  Click("Refresh");
+  Select(u"Payroll 2026\tTax tables\tThresholds");
+  EXPECT_EQ(RowsShown(), "12816\n55\n");
+  EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
 }
 
 }  // namespace
