@@ -124,11 +124,11 @@ bool TOVCustomPanelSpec::Init(TOrvaneXmlDoc& XmlPanelSpec) {
     } else {
       FOrvanix->DeactivateAllKeys();
       FFilterContext = FOrvanix->GetDefaultMapContext();
-      if (!FXmlSpecExpanded) {
-        String expandErrors;
-        ExpandSharedSpecs(XmlPanelSpec, expandErrors);
-        if (!expandErrors.empty()) AppendLine(FLastError, expandErrors);
-      }
+      String expandErrors;
+      if (!FXmlSpecExpanded) ExpandSharedSpecs(XmlPanelSpec, expandErrors);
+      // A summaries file that was missing when the document was expanded may be there now.
+      else LoadExternalXsdSummaries(XmlPanelSpec, expandErrors);
+      if (!expandErrors.empty()) AppendLine(FLastError, expandErrors);
       ReadXsdSummaries(root);
       ReadConfigFileEntries(configFiles);
       ReadCustomTypes(root);

@@ -49,6 +49,19 @@ struct PayrollPanel : ::testing::Test, TWindowHarness {
     return text;
   }
   TSettingPage& Page() const { return Window->SettingPage(); }
+  void Change() {
+    input::Click(Page().sbtChange);
+    ASSERT_TRUE(WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
+  }
+  // The row's value typed over an edit's text, or the item with that text chosen from a
+  // drop-down's list.
+  void Enter(int32_t ARow, const QString& AValue) {
+    QWidget* control = Row(ARow);
+    ASSERT_TRUE(dynamic_cast<QComboBox*>(control) != nullptr || dynamic_cast<QLineEdit*>(control) != nullptr) << ARow;
+    Page().Get_paPropertyValues()->ensureWidgetVisible(control);
+    Fill(control, AValue);
+  }
+  void SelectContext(int AIndex) { ChooseComboItem(TfmMainInspector::ContextDropDown(*Window), AIndex); }
   // Save clicked on the page, scrolled into view as a person would.
   void Save() {
     Page().Get_paPropertyValues()->ensureWidgetVisible(Page().sbtSaveChange);
@@ -345,6 +358,76 @@ TEST_F(PayrollPanel, TheTaxTablesNodeSaysHowItsFileLoaded) {
   Select(u"Payroll 2026\tTax tables\tThresholds");
   EXPECT_EQ(RowsShown(), "12816\n55\n");
   EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+}
+
+// Values of rows that lists below other lists' rows made are written to their own element:
+// an employee's name and pay group, a contract's hours, and an override of the context Test
+// on the pay run.
+TEST_F(PayrollPanel, RowsOfNestedListsSaveIntoTheirOwnElements) {
+  struct TCase {
+    const char16_t* Node;
+    int Context;
+    int32_t Row;
+    const char* Shown;
+    const char* Entered;
+    const char* File;
+    const char* Before;
+    const char* After;
+  } cases[] = {
+      {kE100, 0, 0, "Anna Weber", "Anna Weber-Roth", "staff.xml", "<Employee id=\"E100\" name=\"Anna Weber\"",
+       "<Employee id=\"E100\" name=\"Anna Weber-Roth\""},
+      {u"Payroll 2026\tStaff\tSales\tE201", 0, 1, "MGMT", "STAFF=STAFF", "staff.xml",
+       "name=\"Max Gruber\" payGroup=\"MGMT\"", "name=\"Max Gruber\" payGroup=\"STAFF\""},
+      {u"Payroll 2026\tStaff\tSales\tFixed-term contracts\tLena Huber", 0, 1, "30", "32", "staff.xml",
+       "<Contract type=\"temporary\" hours=\"30\"", "<Contract type=\"temporary\" hours=\"32\""},
+      {kPayRun, 1, 0, "15", "12", "paygroups.xml", "<Run context=\"Test\" cutoffDay=\"15\"",
+       "<Run context=\"Test\" cutoffDay=\"12\""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Node) + " row " + std::to_string(c.Row));
+    Select(c.Node);
+    if (c.Context > 0) SelectContext(c.Context);
+    ASSERT_EQ(Shown(Row(c.Row)).toStdString(), c.Shown);
+    Change();
+    Save();
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    const std::string before = Text(c.File);
+    Change();
+    Enter(c.Row, QString::fromUtf8(c.Entered));
+    Save();
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    EXPECT_EQ(Text(c.File), Replaced(before, c.Before, c.After));
+  }
+}
+
+// The payroll panel opened while the summaries file beside it is missing: the panel shows
+// why it is disabled; once the file is back, the error node's Refresh brings the panel back
+// with the summaries that the staff file's checks need.
+struct PayrollPanelWithoutSummaries : ::testing::Test, TWindowHarness {
+  TExampleRoot Example;
+  void TearDown() override { Window.reset(); }
+};
+
+TEST_F(PayrollPanelWithoutSummaries, ThePanelComesBackWithItsSummariesOnceTheFileIsThere) {
+  const std::string summaries = Example.Root() + "../payroll-summaries.xml";
+  const std::string text = ReadFile(summaries);
+  std::filesystem::remove(summaries);
+  Make(u"Finance/Payroll");
+  ASSERT_EQ(Tree()->topLevelItem(0)->text(0), QStringLiteral("Error - Panel Disabled"));
+  Select(u"Error - Panel Disabled");
+  const std::string page = Window->SettingPage().Get_paPropertyValues()->widget()->findChild<QPlainTextEdit*>()
+                               ->toPlainText().toStdString();
+  EXPECT_NE(page.find("ConfigFilesXsdSummaries filename=\"" + Example.Root() + "../payroll-summaries.xml\" not found."),
+            std::string::npos)
+      << page;
+
+  std::ofstream(summaries, std::ios::binary) << text;
+  Click("Refresh");
+  ASSERT_EQ(Tree()->topLevelItem(0)->text(0), QStringLiteral("Payroll 2026"));
+  Select(kAccounts);
+  Answer = std::vector<String>{u"Employee number=E210"};
+  Click("Add Employee");
+  EXPECT_EQ(Messages.Texts, std::vector<String>{u"Employee number \"E210\" already exists - please try again"});
 }
 
 }  // namespace
