@@ -269,14 +269,14 @@ TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   EXPECT_EQ(x(labels[2]), indent + 20);
   EXPECT_EQ(x(labels[3]), indent + 20);
   EXPECT_EQ(x(labels[4]), indent + 10);
-  // Cut-off day: relative, after its caption's width; Pay day: at 6 pixels a character x 30.
-  EXPECT_EQ(x(Row(0)), indent + labels[1]->width() + 10);
+  // Cut-off day: relative, after its own caption; Pay day: at 6 pixels a character x 30.
+  EXPECT_EQ(x(Row(0)), labels[1]->x() + labels[1]->width());
   EXPECT_EQ(x(Row(1)), indent + 6 * 30);
   // The aligned column lies after the widest caption that counts, not after the long caption
   // of the note, whose value follows its own caption.
   for (int32_t row : {2, 4, 5, 6}) EXPECT_EQ(x(Row(row)), x(Row(2))) << row;
   EXPECT_LT(x(Row(2)), labels[5]->x() + labels[5]->width());
-  EXPECT_EQ(x(Row(3)), indent + labels[5]->width() + 10);
+  EXPECT_EQ(x(Row(3)), labels[5]->x() + labels[5]->width());
   EXPECT_EQ(RowsShown(), "20\n28\nSEPA credit transfer\nQuestions? payroll@finance.example\n"
                          "EUR (the ledger's currency)\nthe HR lead (key Approver)\ntax-2026.xml\n");
   // The fixed texts stay texts in Change mode; the others become fields.
@@ -285,6 +285,26 @@ TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   EXPECT_NE(dynamic_cast<QLineEdit*>(Row(3)), nullptr);
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(4)), nullptr);
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(5)), nullptr);
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
+// At every font size each value of the Pay run page starts after its caption, whichever way
+// its margin is given.
+TEST_F(PayrollPanel, EveryValueStartsAfterItsCaptionAtEveryFontSize) {
+  for (int size = 8; size <= 14; ++size) {
+    SCOPED_TRACE(std::to_string(size) + " point");
+    ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().Font1,
+                      std::to_string(size) + " point");
+    Select(kPayRun);
+    std::vector<QLabel*> rows;
+    for (QLabel* label : Captions(Page()))
+      if (label->text() != QStringLiteral("Dates") && label->text() != QStringLiteral("Bank and payslips"))
+        rows.push_back(label);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_NE(Row(static_cast<int32_t>(i)), nullptr) << i;
+      EXPECT_GE(Row(static_cast<int32_t>(i))->x(), rows[i]->x() + rows[i]->width()) << rows[i]->text().toStdString();
+    }
+  }
   EXPECT_TRUE(Messages.Texts.empty());
 }
 
