@@ -420,6 +420,44 @@ TEST_F(PayrollPanel, RowsOfNestedListsSaveIntoTheirOwnElements) {
   }
 }
 
+// The detail panels of a row that a list below another list's row made: where its value is
+// kept, its hint, its values per context; and the variables of the keybox that key items read.
+TEST_F(PayrollPanel, TheDetailPanelsShowWhereANestedRowsValueIsKept) {
+  Window->resize(Window->width(), 1000);
+  ASSERT_TRUE(WaitFor([this] { return Window->height() == 1000; }));
+  Select(kE100);
+  input::Click(Page().laTitle_Detail);
+  ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().SettingDetail1, "Config Source");
+  ASSERT_TRUE(WaitFor([this] { return Page().laTitle_ConfigSource->isVisible(); }));
+  input::Click(Row(0));
+  EXPECT_EQ(Page().laSettingName_ConfigSource->text(), QStringLiteral("Name"));
+  EXPECT_EQ(Page().edBranch->text(), QStringLiteral("Finance/Payroll/"));
+  EXPECT_EQ(Page().edKey->text(), QStringLiteral("PayrollFiles/Staff"));
+  EXPECT_EQ(Page().edFile->text().toStdString(), Config("staff.xml"));
+  EXPECT_EQ(Page().edXPath->text(), QStringLiteral("Departments/Department[@name=\"Accounts\"]/Employee[@id=\"E100\"]"));
+  EXPECT_EQ(Page().edAttribute->text(), QStringLiteral("name"));
+  EXPECT_EQ(Page().laSettingUse->text(), QStringLiteral("Required"));
+
+  Select(kPayRun);
+  input::Click(Row(0));
+  EXPECT_EQ(Page().laSettingName_Hint->text(), QStringLiteral("Cut-off day"));
+  EXPECT_EQ(Page().meSettingDetail->toPlainText(),
+            QStringLiteral("The context Test may override this value for the test systems."));
+
+  Select(u"Payroll 2026\tKeys");
+  QTreeWidget& variables = *Page().tviewVariables;
+  ASSERT_GE(variables.topLevelItemCount(), 1);
+  QTreeWidgetItem* keybox = variables.topLevelItem(0);
+  EXPECT_EQ(keybox->text(0), QStringLiteral("OVKeybox"));
+  ASSERT_EQ(keybox->childCount(), 1);
+  QStringList names;
+  for (int i = 0; i < keybox->child(0)->childCount(); ++i) names << keybox->child(0)->child(i)->text(0);
+  ASSERT_EQ(names.size(), 3);
+  EXPECT_EQ(names[0], QStringLiteral("${Data} = \"/srv/payroll/\""));
+  EXPECT_EQ(names[2], QStringLiteral("${Config} = \"${Root}Finance/Payroll/config/\""));
+  EXPECT_TRUE(Messages.Texts.empty());
+}
+
 // The payroll panel opened while the summaries file beside it is missing: the panel shows
 // why it is disabled; once the file is back, the error node's Refresh brings the panel back
 // with the summaries that the staff file's checks need.
