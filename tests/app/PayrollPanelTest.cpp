@@ -236,6 +236,14 @@ TEST_F(PayrollPanel, ADeductionIsAddedWithItsCodeChosenFromAList) {
   EXPECT_EQ(Text("deductions.xml"), Replaced(start, "    <Deduction code=\"UNION\"",
                                              "    <Deduction code=\"LOAN\"/>\n    <Deduction code=\"UNION\""));
   EXPECT_EQ(Selected(), u"Payroll 2026\tDeductions\tLOAN");
+  // Its page waits in Add mode; Cancel takes the new deduction out again, and nothing else.
+  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  const std::string staff = Text("staff.xml");
+  input::Click(Page().sbtCancelChange);
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_EQ(Text("deductions.xml"), start);
+  EXPECT_EQ(Text("staff.xml"), staff);
+  EXPECT_EQ(Selected(), String(kDeductions));
 }
 
 // The caption label of each row and heading, top to bottom, with the row controls.
