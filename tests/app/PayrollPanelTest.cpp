@@ -129,6 +129,12 @@ TEST_F(PayrollPanel, AnEmployeeAddedToADepartmentStandsAmongItsEmployees) {
   EXPECT_EQ(Text("staff.xml"), Replaced(start, "      </Employee>\n      <Vacancy id=\"V-12\"",
                                         "      </Employee>\n      <Employee id=\"E105\"/>\n      <Vacancy id=\"V-12\""));
   EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tAccounts\tE105");
+  // Cancel in Add mode takes the new employee out again.
+  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  input::Click(Page().sbtCancelChange);
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_EQ(Text("staff.xml"), start);
+  EXPECT_EQ(Selected(), String(kAccounts));
 }
 
 // The menu of a row is the one of its kind: employees are duplicated, renumbered and removed,
@@ -385,6 +391,19 @@ TEST_F(PayrollPanel, TheTaxTablesNodeSaysHowItsFileLoaded) {
   Click("Refresh");
   Select(u"Payroll 2026\tTax tables\tThresholds");
   EXPECT_EQ(RowsShown(), "12816\n55\n");
+
+  // The file name emptied on the Pay run page: the node says which ID gave no file name.
+  Select(kPayRun);
+  Change();
+  Enter(6, QString());
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  Select(kRoot);
+  Click("Refresh");
+  Select(kTaxTables);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("Panel Spec Error"));
+  EXPECT_EQ(Shown(Row(1)).toStdString(),
+            "ConfigFileNameID\"taxFile\" evaluated to \"taxFile\" then to \"\" for node with type=\"configfolder\"");
   EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
 }
 
