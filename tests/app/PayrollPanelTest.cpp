@@ -48,18 +48,9 @@ struct PayrollPanel : ::testing::Test, TWindowHarness {
     std::erase(text, '\r');
     return text;
   }
-  TSettingPage& Page() const { return Window->SettingPage(); }
   void Change() {
     input::Click(Page().sbtChange);
     ASSERT_TRUE(WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
-  }
-  // The row's value typed over an edit's text, or the item with that text chosen from a
-  // drop-down's list.
-  void Enter(int32_t ARow, const QString& AValue) {
-    QWidget* control = Row(ARow);
-    ASSERT_TRUE(dynamic_cast<QComboBox*>(control) != nullptr || dynamic_cast<QLineEdit*>(control) != nullptr) << ARow;
-    Page().Get_paPropertyValues()->ensureWidgetVisible(control);
-    Fill(control, AValue);
   }
   void SelectContext(int AIndex) { ChooseComboItem(TfmMainInspector::ContextDropDown(*Window), AIndex); }
   // Save clicked on the page, scrolled into view as a person would.
@@ -68,38 +59,13 @@ struct PayrollPanel : ::testing::Test, TWindowHarness {
     ASSERT_TRUE(Page().sbtSaveChange->isVisible());
     input::Click(Page().sbtSaveChange);
   }
-  QWidget* Row(int32_t I) const { return Page().SettingRowControl(I); }
-  static QString Shown(QWidget* AControl) {
-    if (auto* text = dynamic_cast<TOVStaticText*>(AControl)) return text->GetSpecialCaption();
-    if (auto* edit = dynamic_cast<TOVButtonedEdit*>(AControl)) return edit->text();
-    if (auto* combo = dynamic_cast<TOVButtonedComboBox*>(AControl))
-      return combo->GetDisplayValueFromIndex(combo->currentIndex());
-    if (auto* memo = dynamic_cast<QPlainTextEdit*>(AControl)) return memo->toPlainText();
-    return {};
-  }
   // Every row's control's text, one per line.
   std::string RowsShown() const {
     std::string text;
     for (int32_t i = 0; Row(i) != nullptr; ++i) text += Shown(Row(i)).toStdString() + "\n";
     return text;
   }
-  std::string TreeText() const {
-    std::string text;
-    std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* ANode, int ADepth) {
-      text += std::string(2 * static_cast<size_t>(ADepth), ' ') + ANode->text(0).toStdString() + "\n";
-      for (int i = 0; i < ANode->childCount(); ++i) add(ANode->child(i), ADepth + 1);
-    };
-    for (int i = 0; i < Tree()->topLevelItemCount(); ++i) add(Tree()->topLevelItem(i), 0);
-    return text;
-  }
 };
-
-std::string Replaced(std::string AText, const std::string& AFrom, const std::string& ATo) {
-  const size_t at = AText.find(AFrom);
-  EXPECT_NE(at, std::string::npos) << AFrom << "\n" << AText;
-  if (at != std::string::npos) AText.replace(at, AFrom.size(), ATo);
-  return AText;
-}
 
 constexpr char16_t kE100[] = u"Payroll 2026\tStaff\tAccounts\tE100";
 constexpr char16_t kE104[] = u"Payroll 2026\tStaff\tAccounts\tE104";

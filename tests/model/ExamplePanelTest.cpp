@@ -1,18 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "PanelSpecFixture.h"
 
 namespace vrd {
 namespace {
 
+// A panel file beside the example root, loaded as the main window loads it.
+struct TExamplePanel {
+  TExampleRoot Example;
+  std::unique_ptr<TOrvaneXmlDoc> Doc;
+  TOVCustomPanelSpec Spec;
+
+  void Load(const std::string& AName) {
+    Doc = std::make_unique<TOrvaneXmlDoc>(U(Example.Root() + "../" + AName), u"Orvane-Extension", u"", u"context");
+    ASSERT_TRUE(Doc->LoadFile()) << Utf16ToUtf8(Doc->GetLastError());
+    ASSERT_TRUE(Spec.Init(*Doc)) << Utf16ToUtf8(Spec.GetLastError());
+    ASSERT_TRUE(Spec.RefreshPanelSpec(false)) << Utf16ToUtf8(Spec.GetLastError());
+  }
+};
+
 // The custom panel of the example root, as the main window loads it.
 TEST(ExamplePanel, LedgerPanelLoadsAndShowsItsSettings) {
-  TExampleRoot example;
-  TOrvaneXmlDoc doc(U(example.Root() + "../ledger-panel.xml"), u"Orvane-Extension", u"", u"context");
-  ASSERT_TRUE(doc.LoadFile()) << Utf16ToUtf8(doc.GetLastError());
-  TOVCustomPanelSpec spec;
-  ASSERT_TRUE(spec.Init(doc)) << Utf16ToUtf8(spec.GetLastError());
-  ASSERT_TRUE(spec.RefreshPanelSpec(false)) << Utf16ToUtf8(spec.GetLastError());
+  TExamplePanel panel;
+  ASSERT_NO_FATAL_FAILURE(panel.Load("ledger-panel.xml"));
+  TOVCustomPanelSpec& spec = panel.Spec;
+  const TExampleRoot& example = panel.Example;
   EXPECT_EQ(spec.GetPanelTitle(), u"Ledger");
   EXPECT_EQ(spec.GetMinHeight(), 240);
   EXPECT_EQ(spec.GetConfigManagerLinks().GetText(), u"Operations manual=https://intranet.example/finance/ledger\r\n");
@@ -57,12 +71,9 @@ std::string TreeText(const TcpsNode& Node, int Depth = 0) {
 // The payroll panel of the sub-branch Finance/Payroll/: its summaries come from a file beside
 // it, its tree from node lists of every kind.
 TEST(ExamplePanel, PayrollPanelLoadsWithItsExternalSummariesAndNodeLists) {
-  TExampleRoot example;
-  TOrvaneXmlDoc doc(U(example.Root() + "../payroll-panel.xml"), u"Orvane-Extension", u"", u"context");
-  ASSERT_TRUE(doc.LoadFile()) << Utf16ToUtf8(doc.GetLastError());
-  TOVCustomPanelSpec spec;
-  ASSERT_TRUE(spec.Init(doc)) << Utf16ToUtf8(spec.GetLastError());
-  ASSERT_TRUE(spec.RefreshPanelSpec(false)) << Utf16ToUtf8(spec.GetLastError());
+  TExamplePanel panel;
+  ASSERT_NO_FATAL_FAILURE(panel.Load("payroll-panel.xml"));
+  TOVCustomPanelSpec& spec = panel.Spec;
   // Employees and open posts sorted by id (a post without one first), allowances only below
   // employees, and the contracts list showing only the employees whose contract is temporary.
   EXPECT_EQ(TreeText(*spec.GetRootNode()),
