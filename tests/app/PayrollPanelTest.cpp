@@ -26,9 +26,7 @@ using namespace input;
 constexpr char16_t kRoot[] = u"Payroll 2026";
 constexpr char16_t kPayRun[] = u"Payroll 2026\tPay run";
 constexpr char16_t kSchedules[] = u"Payroll 2026\tSchedules";
-constexpr char16_t kStaff[] = u"Payroll 2026\tStaff";
 constexpr char16_t kAccounts[] = u"Payroll 2026\tStaff\tAccounts";
-constexpr char16_t kSales[] = u"Payroll 2026\tStaff\tSales";
 constexpr char16_t kDeductions[] = u"Payroll 2026\tDeductions";
 constexpr char16_t kTaxTables[] = u"Payroll 2026\tTax tables";
 
