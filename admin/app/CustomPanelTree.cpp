@@ -149,11 +149,13 @@ TElementPosition ElementPosition(const TWideXmlNode* AElement) {
   return position;
 }
 
-QTreeWidgetItem* FindNodeByElementPosition(QTreeWidget* Tree, const TElementPosition& APosition) {
-  if (Tree == nullptr || APosition.empty()) return nullptr;
-  const auto find = [&APosition](const auto& self, QTreeWidgetItem* ANode) -> QTreeWidgetItem* {
+QTreeWidgetItem* FindNodeByElementPosition(QTreeWidget* Tree, const TOrvaneXmlDoc* ADoc,
+                                           const TElementPosition& APosition) {
+  if (Tree == nullptr || ADoc == nullptr || APosition.empty()) return nullptr;
+  const auto find = [ADoc, &APosition](const auto& self, QTreeWidgetItem* ANode) -> QTreeWidgetItem* {
     const TcpsNode* cps = CpsNodeOf(ANode);
-    if (cps != nullptr && cps->NodeConfigFileNode != nullptr && ElementPosition(cps->NodeConfigFileNode) == APosition)
+    if (cps != nullptr && cps->NodeConfigFileNode != nullptr && cps->NodeConfigFileDoc == ADoc &&
+        ElementPosition(cps->NodeConfigFileNode) == APosition)
       return ANode;
     for (int i = 0; i < ANode->childCount(); ++i)
       if (QTreeWidgetItem* found = self(self, ANode->child(i))) return found;

@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 namespace vrd {
 
 class TcpsNode;
+class TOrvaneXmlDoc;
 class TWideXmlNode;
 struct TcpsMenuItem;
 
@@ -51,8 +52,10 @@ QTreeWidgetItem* FindNodeByCaptionXPath(QTreeWidget* Tree, const String& Path, b
 // document, which makes every element anew.
 using TElementPosition = std::vector<int32_t>;
 TElementPosition ElementPosition(const TWideXmlNode* AElement);
-// The tree node whose TcpsNode shows the configuration element at APosition; null for none.
-QTreeWidgetItem* FindNodeByElementPosition(QTreeWidget* Tree, const TElementPosition& APosition);
+// The tree node whose TcpsNode shows the configuration element at APosition of ADoc; null for
+// none. Other files' elements at the same position are not it.
+QTreeWidgetItem* FindNodeByElementPosition(QTreeWidget* Tree, const TOrvaneXmlDoc* ADoc,
+                                           const TElementPosition& APosition);
 
 // Expands or collapses Node and everything below it.
 void SetExpandedBelow(QTreeWidgetItem* Node, bool Expanded);

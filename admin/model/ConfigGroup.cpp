@@ -231,6 +231,9 @@ std::unique_ptr<TConfigGroup> CopyConfigGroup(const TConfigGroup* CopyGroup, Tcp
   auto group = std::make_unique<TConfigGroup>(&ADestNode, ADestNode.CustomPanelSpec);
   group->GroupConfigFileID = CopyGroup->GroupConfigFileID;
   group->SetTitle(CopyGroup->GetTitle());
+  // The kinds of row a group serves are part of what the panel file says, as its title is:
+  // a "*" list copied below the rows of another list chooses its rows' groups by them.
+  group->SetValidWildCardTagNames(CopyGroup->GetValidWildCardTagNames());
   for (const auto& from : CopyGroup->FConfigItems) {
     group->FConfigItems.push_back(std::make_unique<TConfigItem>(group.get(), ADestNode.CustomPanelSpec));
     TConfigItem& item = *group->FConfigItems.back();

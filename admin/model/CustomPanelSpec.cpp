@@ -124,11 +124,11 @@ bool TOVCustomPanelSpec::Init(TOrvaneXmlDoc& XmlPanelSpec) {
     } else {
       FOrvanix->DeactivateAllKeys();
       FFilterContext = FOrvanix->GetDefaultMapContext();
-      if (!FXmlSpecExpanded) {
-        String expandErrors;
-        ExpandSharedSpecs(XmlPanelSpec, expandErrors);
-        if (!expandErrors.empty()) AppendLine(FLastError, expandErrors);
-      }
+      String expandErrors;
+      if (!FXmlSpecExpanded) ExpandSharedSpecs(XmlPanelSpec, expandErrors);
+      // A summaries file that was missing when the document was expanded may be there now.
+      else LoadExternalXsdSummaries(XmlPanelSpec, expandErrors);
+      if (!expandErrors.empty()) AppendLine(FLastError, expandErrors);
       ReadXsdSummaries(root);
       ReadConfigFileEntries(configFiles);
       ReadCustomTypes(root);
@@ -154,9 +154,12 @@ bool TOVCustomPanelSpec::Init(TOrvaneXmlDoc& XmlPanelSpec) {
 void TOVCustomPanelSpec::ReadXsdSummaries(TWideXmlNode* Root) {
   FConfigFileXsdSummaries.reset();
   const TWideXmlNode* holder = Root->NodeByName(u"ConfigFilesXsdSummaries");
-  if (holder == nullptr || holder->GetNodeCount() == 0) return;
-  const TWideXmlNode* summaries = holder->GetNodesW(0);
-  if (summaries->GetName() != u"XsdSummaries") return;
+  if (holder == nullptr) return;
+  // The first element: a comment in front of it is no summary.
+  const TWideXmlNode* summaries = nullptr;
+  for (int i = 0; i < holder->GetNodeCount() && summaries == nullptr; ++i)
+    if (holder->GetNodesW(i)->GetElementType() == TXmlElementType::xeNormal) summaries = holder->GetNodesW(i);
+  if (summaries == nullptr || summaries->GetName() != u"XsdSummaries") return;
   FConfigFileXsdSummaries = std::make_unique<TOrvaneXmlDoc>(String(), u"XsdSummaries", String(), u"context");
   FConfigFileXsdSummaries->GetRoot()->Assign(*summaries);
 }

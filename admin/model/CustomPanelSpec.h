@@ -119,6 +119,9 @@ class TOVCustomPanelSpec {
   void ClearPanelSpec();
   void ReadConfigFileEntries(TWideXmlNode* ConfigFiles);
   void ReadXsdSummaries(TWideXmlNode* Root);
+  // Copies an external XsdSummaries file into a "ConfigFilesXsdSummaries" element of
+  // location "externalfile" that holds no element yet.
+  void LoadExternalXsdSummaries(TOrvaneXmlDoc& Doc, String& ErrorMessage);
   void ReadCustomTypes(TWideXmlNode* Root);
   void ReadNodeVisages(TWideXmlNode* Root);
   void ReadSharedHints(TWideXmlNode* Root);

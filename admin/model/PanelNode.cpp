@@ -155,15 +155,18 @@ bool TcpsNode::Refresh(bool LoadDynamicConfigFlag, String& ErrorMessage) {
 void TcpsNode::ClearDynamicContent() {
   Nodes.clear();
   NodeListSpec.nlsNodes.clear();
-  if (NodeType == TcpsNodeType::ntDynamicConfigFile && ConfigFileStatus == TConfigFileStatus::cfsLoadedOK) {
+  if (NodeType != TcpsNodeType::ntDynamicConfigFile || ConfigFileStatus == TConfigFileStatus::cfsNotLoaded) return;
+  if (ConfigFileStatus == TConfigFileStatus::cfsLoadedOK) {
     String dropped;
     if (CustomPanelSpec != nullptr) CustomPanelSpec->RemoveDynamicConfigFile(NodeConfigFileID, dropped);
-    NodeConfigFileID.clear();
-    ConfigFileStatus = TConfigFileStatus::cfsNotLoaded;
-    NodeConfigFileDoc = nullptr;
-    NodeConfigFileSpecsIndex = -1;
-    ConfigFileErrors.clear();
   }
+  // A file that could not be loaded is tried again when the node is next opened: it may have
+  // been mended since.
+  NodeConfigFileID.clear();
+  ConfigFileStatus = TConfigFileStatus::cfsNotLoaded;
+  NodeConfigFileDoc = nullptr;
+  NodeConfigFileSpecsIndex = -1;
+  ConfigFileErrors.clear();
 }
 
 void TcpsNode::RefreshNode(bool LoadDynamicConfigFlag, String& ErrorMessage) {

@@ -194,12 +194,12 @@ TConfigSetting* ParseSetting(TcpsNode& Node, TConfigItem* Item, TConfigSetting* 
   const String typeWord = SpecAttr(Element, u"type");
   s.SetSettingType(SettingTypeFromText(typeWord));
   const TSettingType parsedType = s.GetSettingType();
-  if (parsedType == TSettingType::stHeading && SpecAttr(Element, u"outdent") == u"true") s.IndentLevel = IndentLevel - 1;
+  if (parsedType == TSettingType::stHeading && SameText(SpecAttr(Element, u"outdent"), u"true")) s.IndentLevel = IndentLevel - 1;
 
   s.SetAllowForCaptionWidth(parsedType != TSettingType::stHeading && parsedType != TSettingType::stGroupHeading);
   const String ignoreWidth = SpecAttr(Element, u"ignoreCaptionWidth");
-  if (ignoreWidth == u"true") s.SetAllowForCaptionWidth(false);
-  else if (ignoreWidth == u"false") s.SetAllowForCaptionWidth(true);
+  if (SameText(ignoreWidth, u"true")) s.SetAllowForCaptionWidth(false);
+  else if (SameText(ignoreWidth, u"false")) s.SetAllowForCaptionWidth(true);
 
   s.SettingLocation = LocationFromText(SpecAttr(Element, u"location"), !s.ChildTag.empty(), parsedType);
   if (!IsTagList(parsedType) && s.SettingAttributeName.empty() && s.SettingLocation != TSettingLocation::slChildTag)

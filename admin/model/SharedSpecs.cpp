@@ -124,24 +124,32 @@ bool TOVCustomPanelSpec::ExpandSharedSpecs(TOrvaneXmlDoc& Doc, String& ErrorMess
       if (!deleted.contains(definition)) DeleteElement(definition, deleted);
     }
 
-    TWideXmlNode* summaries = root->NodeByName(u"ConfigFilesXsdSummaries");
-    if (summaries != nullptr && SameText(summaries->GetAttributeByName(u"location"), u"externalfile")) {
-      const String path = ExtractFilePath(Doc.GetFileSpec()) + summaries->GetAttributeByName(u"filename");
-      if (!FileExists(Utf16ToUtf8(path))) {
-        AppendLine(ErrorMessage, kSXsdSummariesNotFound + path + kSNotFoundDot);
-      } else if (FOrvanix != nullptr) {
-        TOrvaneXmlDoc* external = FOrvanix->ActivateTempKeyDoc(path, u"XsdSummaries");
-        if (external == nullptr) {
-          AppendLine(ErrorMessage, FOrvanix->GetKeyLastError());
-        } else {
-          if (external->GetRoot() != nullptr) summaries->NodeNew(u"")->Assign(*external->GetRoot());
-          FOrvanix->DeactivateKey(external->GetKeyIndex());
-        }
-      }
-    }
+    LoadExternalXsdSummaries(Doc, ErrorMessage);
   }
   FXmlSpecExpanded = true;
   return ErrorMessage.empty();
+}
+
+void TOVCustomPanelSpec::LoadExternalXsdSummaries(TOrvaneXmlDoc& Doc, String& ErrorMessage) {
+  TWideXmlNode* root = Doc.GetRoot();
+  TWideXmlNode* summaries = root != nullptr ? root->NodeByName(u"ConfigFilesXsdSummaries") : nullptr;
+  if (summaries == nullptr || !SameText(summaries->GetAttributeByName(u"location"), u"externalfile")) return;
+  // Copied in already (the document is expanded once; a later load of the panel from it
+  // finds the copy).
+  for (int i = 0; i < summaries->GetNodeCount(); ++i)
+    if (IsElement(summaries->GetNodesW(i))) return;
+  const String path = ExtractFilePath(Doc.GetFileSpec()) + summaries->GetAttributeByName(u"filename");
+  if (!FileExists(Utf16ToUtf8(path))) {
+    AppendLine(ErrorMessage, kSXsdSummariesNotFound + path + kSNotFoundDot);
+  } else if (FOrvanix != nullptr) {
+    TOrvaneXmlDoc* external = FOrvanix->ActivateTempKeyDoc(path, u"XsdSummaries");
+    if (external == nullptr) {
+      AppendLine(ErrorMessage, FOrvanix->GetKeyLastError());
+    } else {
+      if (external->GetRoot() != nullptr) summaries->NodeNew(u"")->Assign(*external->GetRoot());
+      FOrvanix->DeactivateKey(external->GetKeyIndex());
+    }
+  }
 }
 
 }  // namespace vrd

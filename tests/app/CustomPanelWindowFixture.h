@@ -2,7 +2,11 @@
 // The main window over a custom panel: messages and shell calls recorded, the parameter dialog
 // and the Yes/No question answered through the real dialogs.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -15,8 +19,22 @@
 #include "DialogAnswers.h"
 #include "UserInput.h"
 #include "veredav/admin/app/CustomPanelTree.h"
+#include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/StaticText.h"
 
 namespace vrd {
+
+// The captions of a tree, one line per node, indented two blanks a level.
+inline void AppendTree(const QTreeWidgetItem* Node, int Depth, std::string& Text) {
+  Text += std::string(2 * static_cast<size_t>(Depth), ' ') + Node->text(0).toStdString() + "\n";
+  for (int i = 0; i < Node->childCount(); ++i) AppendTree(Node->child(i), Depth + 1, Text);
+}
+inline std::string TreeText(const QTreeWidget* Tree) {
+  std::string text;
+  for (int i = 0; i < Tree->topLevelItemCount(); ++i) AppendTree(Tree->topLevelItem(i), 0, text);
+  return text;
+}
 
 // The window's side of a test: messages and shell calls recorded, the dialogs answered as a
 // person answers them (TDialogAnswers).
@@ -34,6 +52,28 @@ struct TWindowHarness : TDialogAnswers {
 
   QTreeWidget* Tree() const { return Window->ActiveTreeView(); }
   String Selected() const { return NodeCaptionPath(Window->ActiveTreeViewSelectedNode()); }
+  std::string TreeText() const { return vrd::TreeText(Tree()); }
+  static std::string TreeText(const QTreeWidget* ATree) { return vrd::TreeText(ATree); }
+
+  TSettingPage& Page() const { return Window->SettingPage(); }
+  QWidget* Row(int32_t I) const { return Page().SettingRowControl(I); }
+  // The text a row's control shows.
+  static QString Shown(QWidget* AControl) {
+    if (auto* text = dynamic_cast<TOVStaticText*>(AControl)) return text->GetSpecialCaption();
+    if (auto* edit = dynamic_cast<TOVButtonedEdit*>(AControl)) return edit->text();
+    if (auto* combo = dynamic_cast<TOVButtonedComboBox*>(AControl))
+      return combo->GetDisplayValueFromIndex(combo->currentIndex());
+    if (auto* memo = dynamic_cast<QPlainTextEdit*>(AControl)) return memo->toPlainText();
+    return {};
+  }
+  // The row's value entered as a person does: typed over an edit's text, or the item with that
+  // text chosen from a drop-down's list.
+  void Enter(int32_t ARow, const QString& AValue) {
+    QWidget* control = Row(ARow);
+    ASSERT_TRUE(dynamic_cast<QComboBox*>(control) != nullptr || dynamic_cast<QLineEdit*>(control) != nullptr) << ARow;
+    Page().Get_paPropertyValues()->ensureWidgetVisible(control);
+    input::Fill(control, AValue);
+  }
 
   // Clicks the node of a caption path, which selects it and builds its menu.
   QTreeWidgetItem* Select(const String& APath) {
@@ -60,6 +100,14 @@ struct TWindowHarness : TDialogAnswers {
     input::ChooseFromMenuBar(Window->menuBar(), Window->MainMenus().Action1, ACaption);
   }
 };
+
+// AText with the first AFrom replaced by ATo; a failure when there is none.
+inline std::string Replaced(std::string AText, const std::string& AFrom, const std::string& ATo) {
+  const size_t at = AText.find(AFrom);
+  EXPECT_NE(at, std::string::npos) << AFrom << "\n" << AText;
+  if (at != std::string::npos) AText.replace(at, AFrom.size(), ATo);
+  return AText;
+}
 
 // The Shop panel in the window, started with the argument Shop.
 struct CustomPanelWindow : CustomPanelTest, TWindowHarness {

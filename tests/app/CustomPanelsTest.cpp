@@ -27,16 +27,6 @@
 namespace vrd {
 namespace {
 
-// The captions of a tree, one line per node, indented by depth.
-void AppendTree(const QTreeWidgetItem* Node, int Depth, std::string& Text) {
-  Text += std::string(2 * static_cast<size_t>(Depth), ' ') + Node->text(0).toStdString() + "\n";
-  for (int i = 0; i < Node->childCount(); ++i) AppendTree(Node->child(i), Depth + 1, Text);
-}
-std::string TreeText(const QTreeWidget* Tree) {
-  std::string text;
-  for (int i = 0; i < Tree->topLevelItemCount(); ++i) AppendTree(Tree->topLevelItem(i), 0, text);
-  return text;
-}
 
 
 TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {

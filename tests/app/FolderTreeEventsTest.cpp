@@ -72,7 +72,7 @@ TEST_F(FolderTreeEventsTest, SubBranchesAppearWhenTheirFolderIsExpanded) {
   EXPECT_EQ(Shown({"Finance", "Payroll"})->childCount(), 0);
   Key(Qt::Key_Right);
   EXPECT_TRUE(Shown({"Finance", "Payroll"})->isExpanded());
-  EXPECT_EQ(Sorted(ChildCaptions(Shown({"Finance", "Payroll"}))), (V{"OVContext.xml", "OVKeybox.xml"}));
+  EXPECT_EQ(Sorted(ChildCaptions(Shown({"Finance", "Payroll"}))), (V{"OVContext.xml", "OVKeybox.xml", "config"}));
 
   // A sub-branch that holds nothing shown offers no arrow; closing and opening again reads
   // nothing twice.

@@ -14,6 +14,7 @@ TEST(SettingPageRules, ValueColumnAndHeadingsAt144Dpi) {
   TPixelsPerInchOverride dpi(144);
   EXPECT_EQ(ValueColumnLeft(-1, 50), 255);
   EXPECT_EQ(ValueColumnLeft(-2, 50), 38 + 50 + 10);  // the caption's own end, unscaled 10
+  EXPECT_EQ(ValueColumnLeft(-2, 50, 20), 38 + 20 + 50 + 10);  // two levels in
   EXPECT_EQ(ValueColumnLeft(4, 50), 38 + 24);
   EXPECT_EQ(AlignmentShift(100), 255 - 100 - 15);
   EXPECT_EQ(HeadingRowHeight(20), 26);

@@ -60,17 +60,6 @@ struct WarehousePanel : ::testing::Test, TWindowHarness {
   std::string Scanners() const { return Example.Config("scanners.xml"); }
   std::string Rules() const { return Example.Config("rules/replenishment.xml"); }
 
-  TSettingPage& Page() const { return Window->SettingPage(); }
-  QWidget* Row(int32_t I) const { return Page().SettingRowControl(I); }
-  // The text a row's control shows.
-  static QString Shown(QWidget* AControl) {
-    if (auto* text = dynamic_cast<TOVStaticText*>(AControl)) return text->GetSpecialCaption();
-    if (auto* edit = dynamic_cast<TOVButtonedEdit*>(AControl)) return edit->text();
-    if (auto* combo = dynamic_cast<TOVButtonedComboBox*>(AControl))
-      return combo->GetDisplayValueFromIndex(combo->currentIndex());
-    if (auto* memo = dynamic_cast<QPlainTextEdit*>(AControl)) return memo->toPlainText();
-    return {};
-  }
   // A click on a control of the page, scrolled into view first as a person would.
   void ClickOn(QWidget* AControl) {
     ASSERT_NE(AControl, nullptr);
@@ -98,28 +87,11 @@ struct WarehousePanel : ::testing::Test, TWindowHarness {
     ASSERT_TRUE(ClickItem(AMenu, AMenu->actions().first()->text().toStdString()));
     ASSERT_TRUE(WaitFor([AMenu] { return !AMenu->isVisible(); }));
   }
-  // The row's value entered as a person does: typed over an edit's text, or the item with that
-  // text chosen from a drop-down's list.
-  void Enter(int32_t ARow, const QString& AValue) {
-    QWidget* control = Row(ARow);
-    ASSERT_TRUE(dynamic_cast<QComboBox*>(control) != nullptr || dynamic_cast<QLineEdit*>(control) != nullptr) << ARow;
-    Page().Get_paPropertyValues()->ensureWidgetVisible(control);
-    Fill(control, AValue);
-  }
   // The panel refreshed through the root's Refresh entry, then the node selected again.
   void RefreshAndSelect(const String& APath) {
     Select(kRoot);
     Click("Refresh");
     Select(APath);
-  }
-  std::string TreeText() const {
-    std::string text;
-    std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* ANode, int ADepth) {
-      text += std::string(2 * static_cast<size_t>(ADepth), ' ') + ANode->text(0).toStdString() + "\n";
-      for (int i = 0; i < ANode->childCount(); ++i) add(ANode->child(i), ADepth + 1);
-    };
-    for (int i = 0; i < Tree()->topLevelItemCount(); ++i) add(Tree()->topLevelItem(i), 0);
-    return text;
   }
   // Every configuration file once saved unchanged, so that later saves differ from it only by
   // what was typed (the writer's layout is the file's own from then on).
@@ -132,13 +104,6 @@ struct WarehousePanel : ::testing::Test, TWindowHarness {
     ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   }
 };
-
-inline std::string Replaced(std::string AText, const std::string& AFrom, const std::string& ATo) {
-  const size_t at = AText.find(AFrom);
-  EXPECT_NE(at, std::string::npos) << AFrom << "\n" << AText;
-  if (at != std::string::npos) AText.replace(at, AFrom.size(), ATo);
-  return AText;
-}
 
 // Answers the data-entry form that ATrigger opens, as a person does: the key (when given) and
 // the value typed into their fields or chosen from their lists, then Accept clicked.

@@ -87,18 +87,21 @@ inline std::string Keybox(const std::string& Body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVKeybox>" + Body + "</OVKeybox>\n";
 }
 
-// The example root folder copied into a scratch folder, with its Root variable pointing at
+// The example root folder copied into a scratch folder, with its Root variables pointing at
 // the copy; "Orvanix" is set to it while the fixture lives.
 class TExampleRoot {
  public:
   TExampleRoot() {
     const std::filesystem::path examples = std::filesystem::path(VEREDAV_TEST_DATA_DIR) / ".." / "examples";
     std::filesystem::copy(examples, FDir.Path(), std::filesystem::copy_options::recursive);
-    const std::string keybox = FDir.Path("orvanix/Finance/OVKeybox.xml");
-    std::string text = ReadFile(keybox);
-    const std::string installed = "/srv/orvanix/";
-    text.replace(text.find(installed), installed.size(), Root());
-    std::ofstream(keybox, std::ios::binary) << text;
+    // The keyboxes whose variable Root names where the root is installed.
+    for (const char* name : {"orvanix/Finance/OVKeybox.xml", "orvanix/Finance/Payroll/OVKeybox.xml"}) {
+      const std::string keybox = FDir.Path(name);
+      std::string text = ReadFile(keybox);
+      const std::string installed = "/srv/orvanix/";
+      text.replace(text.find(installed), installed.size(), Root());
+      std::ofstream(keybox, std::ios::binary) << text;
+    }
     FEnv.emplace("Orvanix", FDir.Path("orvanix"));
   }
   std::string Root() const { return FDir.Path("orvanix") + "/"; }

@@ -28,7 +28,8 @@ TEST_F(Settings, ReadingTheSettingElement) {
               "<setting type=\"heading\" outdent=\"true\" caption=\"Head\" style=\"italic\"/>"
               "<setting scope=\"group\" caption=\"Group\" childTag=\"a\" indentChangeBy=\"2\" style=\"normal\">"
               "<setting childTag=\"b\" location=\"childtag\"/><setting attributeName=\"x\"/></setting>"
-              "<setting leftMargin=\"auto\" default=\"\"><hint sharedHintID=\"h\"/></setting>"),
+              "<setting leftMargin=\"auto\" default=\"\"><hint sharedHintID=\"h\"/></setting>"
+              "<setting type=\"heading\" outdent=\"True\"/><setting attributeName=\"y\" ignoreCaptionWidth=\"TRUE\"/>"),
       "<customtypes><customtype name=\"YesNo\" type=\"select\" size=\"3\" options=\"Y=Yes|N=No\"/></customtypes>"
       "<SharedHints><SharedHint id=\"H\" text=\"shared\"/></SharedHints>")))
       << LastError();
@@ -71,6 +72,9 @@ TEST_F(Settings, ReadingTheSettingElement) {
   EXPECT_TRUE(after.GetDefaultValueSpecified());
   EXPECT_EQ(after.GetSettingHint(), u"shared");
   EXPECT_FALSE(port.GetDefaultValueSpecified());
+  // The two flags are flags: "true" in any case.
+  EXPECT_EQ(SettingOf(node, 0, 9).IndentLevel, 1);
+  EXPECT_FALSE(SettingOf(node, 0, 10).GetAllowForCaptionWidth());
 }
 
 TEST_F(Settings, SettingProblems) {

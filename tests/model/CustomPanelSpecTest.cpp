@@ -143,6 +143,26 @@ TEST_F(Loader, ContextsOfAFileAndSharedSummaries) {
   EXPECT_EQ(Spec->GetConfigfileSpec(u"nothing", index).cfid, u"");
 }
 
+// A comment in front of the summaries, inline or before the copy of an external file, is no
+// summary: the summaries after it are read.
+TEST_F(Loader, ACommentBeforeTheSummariesIsPassedOver) {
+  Files.Write("root/summaries.xml", "<XsdSummaries><xsdsummary id=\"s\" contextSupported=\"true\" "
+                                    "deleteEmptyNodes=\"false\"><Other><Setting/></Other></xsdsummary></XsdSummaries>");
+  for (const std::string& holder :
+       {std::string("<ConfigFilesXsdSummaries><!-- the other file --><XsdSummaries><xsdsummary id=\"s\" "
+                    "contextSupported=\"true\" deleteEmptyNodes=\"false\"><Other><Setting/></Other></xsdsummary>"
+                    "</XsdSummaries></ConfigFilesXsdSummaries>"),
+        std::string("<ConfigFilesXsdSummaries location=\"externalfile\" filename=\"summaries.xml\">"
+                    "<!-- in a file of their own --></ConfigFilesXsdSummaries>")}) {
+    SCOPED_TRACE(holder);
+    ASSERT_TRUE(Load(SpecText(kPlainNode, holder,
+                              "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\"/>"
+                              "<configfile id=\"o1\" key=\"Other\" xsdSummaryId=\"s\"/>")))
+        << LastError();
+    EXPECT_NE(Spec->GetConfigFileSpecs()[2].cfConfigFileDoc->GetXsdSummary(), nullptr);
+  }
+}
+
 // The lists left for later, made on another thread while the window builds its controls, are
 // the lists Init makes itself; a file that failed gets none either way.
 TEST_F(Loader, ContextListsLeftForLaterAreTheListsInitMakes) {

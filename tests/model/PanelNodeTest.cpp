@@ -82,6 +82,28 @@ TEST_F(Tree, FilterChildTagAndBadListFile) {
             "ConfigFileID=\"nope\" is invalid[PanelSpec:/Orvane-Extension/newpanel/treeview/node/node]");
 }
 
+// A "*" list that is a child template of another list's rows keeps, in every copy, the tag
+// names of its groups: each of its rows gets the group of its kind.
+TEST_F(Tree, AWildcardListBelowRowsGivesEachRowTheGroupOfItsKind) {
+  Files.Write("root/Shop/main.xml",
+              "<ShopConfig><Sites><Site name=\"north\"><Server name=\"s1\"/><Client name=\"c1\"/></Site>"
+              "</Sites></ShopConfig>");
+  ASSERT_TRUE(Load(SpecText("<node caption=\"Shop\" configFileID=\"main\">"
+                            "<node type=\"list\" caption=\"(~@name~)\" xpath=\"Sites\" tagName=\"Site\" attr1=\"(~@name~)\">"
+                            "<node type=\"list\" caption=\"(~@name~)\" xpath='Sites/Site[@name=\"(~attr1~)\"]' "
+                            "tagName=\"*\" uniqueAttribute=\"name\">"
+                            "<ConfigGroup tagNames=\"Server\" title=\"server (~@name~)\"/>"
+                            "<ConfigGroup tagNames=\"Client\" title=\"client (~@name~)\"/></node></node></node>")))
+      << LastError();
+  const TcpsNode& site = *Root().Nodes.at(0)->Nodes.at(0);
+  const TcpsNode& rows = *site.Nodes.at(0);
+  ASSERT_EQ(Captions(rows), (std::vector<String>{u"c1", u"s1"}));
+  ASSERT_NE(rows.Nodes[0]->ConfigGroup, nullptr);
+  EXPECT_EQ(rows.Nodes[0]->ConfigGroup->GetTitle(), u"client c1");
+  ASSERT_NE(rows.Nodes[1]->ConfigGroup, nullptr);
+  EXPECT_EQ(rows.Nodes[1]->ConfigGroup->GetTitle(), u"server s1");
+}
+
 // A bad XPath of the panel specification is an error line of its node: the error panel is built, with
 // its Refresh item, and the other nodes are still refreshed.
 TEST_F(Tree, ABadXPathIsAnErrorLineOfItsNode) {

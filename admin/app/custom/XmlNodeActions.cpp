@@ -82,7 +82,7 @@ void TCustomPanels::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
   // The path names the new node by its caption, which an earlier row may show too: the
   // node selected is the one showing the new element.
   if (allFound && found != nullptr) {
-    if (QTreeWidgetItem* added = FindNodeByElementPosition(tree, result.AddedNodePosition)) found = added;
+    if (QTreeWidgetItem* added = FindNodeByElementPosition(tree, result.AddedNodeDoc, result.AddedNodePosition)) found = added;
   }
   if (found != nullptr) tree->setCurrentItem(found);
 }

@@ -156,8 +156,16 @@ TWideXmlNode* NewXmlNode(TOrvaneXmlDoc& Doc, const TmiActionData& Ad, const TAdd
     const String name = slash == String::npos ? XPath : XPath.substr(slash + 1);
     TWideXmlNode* parent = Doc.ONode(nullptr, {parentXPath}, TContextUsage::cxNone, true);
     if (parent != nullptr) {
-      node = parent->NodeNew(name);
-      node->SetAttributeByName(Ad.adUniqueAttribute, Key);
+      // Made through the document, the element stands where the file's summary puts its kind
+      // (at the end without one), so that the file still validates. An element of that
+      // identifier already there is not taken over: the new one is appended then.
+      const TXPathParts step{name, u"@" + Ad.adUniqueAttribute, Key};
+      if (Doc.ONode(parent, step, TContextUsage::cxNone, false) == nullptr)
+        node = Doc.ONode(parent, step, TContextUsage::cxNone, true);
+      if (node == nullptr) {
+        node = parent->NodeNew(name);
+        node->SetAttributeByName(Ad.adUniqueAttribute, Key);
+      }
     } else {
       Messages.Add(Doc.GetLastError());
     }
@@ -325,6 +333,7 @@ TXmlNodeActionResult AddOrDuplicateXmlNode(const TcpsNode& Cps, const TmiActionD
       result.Path += kTab + shown;
       result.Added = true;
       result.AddedNodePosition = position;
+      result.AddedNodeDoc = &doc;
     } else {
       messages.Add(update.Error());
     }

@@ -17,6 +17,7 @@
 namespace vrd {
 
 class TcpsNode;
+class TOrvaneXmlDoc;
 class TWideXmlNode;
 
 // The caption paths (captions from the root joined by a tab) of the selected tree node,
@@ -34,6 +35,7 @@ struct TXmlNodeActionResult {
   bool RefreshReqd = false;
   bool Added = false;  // a node was added or duplicated and written
   std::vector<int32_t> AddedNodePosition;  // where that node stands (see ElementPosition)
+  const TOrvaneXmlDoc* AddedNodeDoc = nullptr;  // in which document (compared, never used)
 };
 
 // The dialog of an add or duplicate entry, and what reading its answer back needs.

@@ -239,7 +239,7 @@ int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   info.csiConfigSetting = Setting;
   info.csiSettingCaption = caption;
   FSettingArray.push_back(info);
-  const int32_t valueLeft = ValueColumnLeft(Setting->GetLeftMargin(), caption->width());
+  const int32_t valueLeft = ValueColumnLeft(Setting->GetLeftMargin(), caption->width(), left - Left);
   CreateRowControls(FSettingArray.back(), rowIndex, valueLeft);
 
   TConfigSettingInfo& row = FSettingArray.back();

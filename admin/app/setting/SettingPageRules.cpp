@@ -19,9 +19,10 @@ namespace {
 constexpr char16_t kLineBreak[] = u"\r\n";
 }
 
-int32_t ValueColumnLeft(int32_t ALeftMargin, int32_t ACaptionWidth) {
+int32_t ValueColumnLeft(int32_t ALeftMargin, int32_t ACaptionWidth, int32_t ACaptionIndent) {
   if (ALeftMargin == -1) return ScaleForDpi(170);
-  if (ALeftMargin == -2) return ScaleForDpi(25) + ACaptionWidth + 10;
+  // An indented caption ends further right: the value follows it there.
+  if (ALeftMargin == -2) return ScaleForDpi(25) + ACaptionIndent + ACaptionWidth + 10;
   return ScaleForDpi(25) + 6 * ALeftMargin;
 }
 

@@ -49,8 +49,9 @@ using TTextWidthFunc = std::function<int32_t(const String& AText)>;
 
 // ---- Row layout ------------------------------------------------------------------------------
 // The x of a row's value column: LeftMargin -1 gives S(170) (aligned later), -2 the place
-// after the row's own caption, any other m S(25) + 6 × m.
-int32_t ValueColumnLeft(int32_t ALeftMargin, int32_t ACaptionWidth);
+// after the row's own caption, which stands ACaptionIndent (10 × its indentation level) to the
+// right of an unindented one; any other m S(25) + 6 × m.
+int32_t ValueColumnLeft(int32_t ALeftMargin, int32_t ACaptionWidth, int32_t ACaptionIndent = 0);
 // How far the aligned value controls move left so that they start S(10) after the widest
 // aligned caption.
 int32_t AlignmentShift(int32_t AMaxLabelEndPos);
