@@ -42,7 +42,10 @@ void TfmMain::WireParts() {
   menus.OnDecreaseFontSize = [&accordion] { accordion.DecreaseFontSize1Click(); };
 
   // ---- Accordion ----------------------------------------------------------------------------
-  accordion.OnHideDetail = [this] { HideDetail(); };
+  accordion.OnHideDetail = [this, &menus] {
+    menus.ClearActionMenuItems();
+    HideDetail();
+  };
   accordion.OnCentreDetailTitle = [this] { CentreDetailTitle(); };
   accordion.OnGetDetailTitleShown = [this] { return !paDetailTitle->isHidden(); };
   accordion.OnShowDetailTitle = [this](bool AShown) { paDetailTitle->setVisible(AShown); };
