@@ -8,6 +8,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "CustomPanelWindowFixture.h"
 #include "TreesWindowFixture.h"
 #include "UserInput.h"
 
@@ -142,6 +143,26 @@ TEST_F(GoneTargetsTest, AFileDeletedMeanwhileIsSaidMissingAndLeavesTheTree) {
     EXPECT_NE(Caption(CentralTree()->currentItem()), "OVContext.xml");
     Messages.clear();
   }
+}
+
+// A node opened or closed with the keys while it is selected: Expand All and Collapse All are
+// offered for the state it shows now.
+TEST_F(CustomPanelWindow, ExpandAllAndCollapseAllFollowTheSelectedNodeOpenedByHand) {
+  OpenServers("<menuitem caption=\"Expand All\" action=\"expandall\"/>"
+              "<menuitem caption=\"Collapse All\" action=\"collapseall\"/>" + DefaultRootMenu());
+  Select(u"Shop");
+  ASSERT_EQ(Menu(), "Expand All (off)\nCollapse All\nAdd Server\n");
+  Key(Qt::Key_Left);
+  ASSERT_FALSE(Tree()->topLevelItem(0)->isExpanded());
+  EXPECT_EQ(Menu(), "Expand All\nCollapse All (off)\nAdd Server\n");
+  Key(Qt::Key_Right);
+  ASSERT_TRUE(Tree()->topLevelItem(0)->isExpanded());
+  EXPECT_EQ(Menu(), "Expand All (off)\nCollapse All\nAdd Server\n");
+  ClickNode(Tree()->topLevelItem(0), Qt::RightButton);
+  ASSERT_TRUE(WaitFor([this] { return Window->MainMenus().PopupMenu1->isVisible(); }));
+  EXPECT_FALSE(ItemOf(Window->MainMenus().PopupMenu1, "Expand All")->isEnabled());
+  EXPECT_TRUE(ItemOf(Window->MainMenus().PopupMenu1, "Collapse All")->isEnabled());
+  Key(Qt::Key_Escape);
 }
 
 }  // namespace
