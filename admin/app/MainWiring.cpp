@@ -42,7 +42,10 @@ void TfmMain::WireParts() {
   menus.OnDecreaseFontSize = [&accordion] { accordion.DecreaseFontSize1Click(); };
 
   // ---- Accordion ----------------------------------------------------------------------------
-  accordion.OnHideDetail = [this] { HideDetail(); };
+  accordion.OnHideDetail = [this, &menus] {
+    menus.ClearActionMenuItems();
+    HideDetail();
+  };
   accordion.OnCentreDetailTitle = [this] { CentreDetailTitle(); };
   accordion.OnGetDetailTitleShown = [this] { return !paDetailTitle->isHidden(); };
   accordion.OnShowDetailTitle = [this](bool AShown) { paDetailTitle->setVisible(AShown); };
@@ -99,6 +102,12 @@ void TfmMain::WireParts() {
             Guard([this, tree](const QPoint& APos) { OVPanelTreeViewContextPopup(tree, APos); }));
     TControlEvents::Of(tree).OnEnter = [this, tree](QWidget*) { OVPanelTreeViewEnter(tree); };
     WatchTreeMouseDown(tree);
+    // The selected node opened or closed by hand: its Expand All and Collapse All follow.
+    const auto expandedOrCollapsed = [this, tree](QTreeWidgetItem* ANode) {
+      if (ANode == tree->currentItem() && FMainMenus->MenuTree() == tree) FCustomPanels->RefreshCustomMenuStates();
+    };
+    connect(tree, &QTreeWidget::itemExpanded, this, Guard(expandedOrCollapsed));
+    connect(tree, &QTreeWidget::itemCollapsed, this, Guard(expandedOrCollapsed));
   };
   custom.OnGetActiveTreeView = [this] { return ActiveTreeView(); };
   custom.OnTreeViewChange = [this](QTreeWidget* ATree, QTreeWidgetItem* ANode) { OVPanelTreeViewChange(ATree, ANode); };

@@ -50,6 +50,12 @@ String ShellFailureText(const String& AVerb, const QUrl& ATarget) {
 bool ShellExecuteVerb(const String& AVerb, const String& AFile, const String& AParameters, int32_t AShowCommand) {
   const String verb = AVerb.empty() ? String(kSVerbOpen) : AVerb;
   const QUrl target = ShellTarget(AFile);
+  // The desktop's opener starts a program for a file that is not there and says nothing when
+  // that program finds none: a file or folder deleted meanwhile is said to be missing here.
+  if (target.isLocalFile() && !QFileInfo::exists(target.toLocalFile())) {
+    ShowMessage(ShellFailureText(verb, target));
+    return false;
+  }
   const bool opened = Opener() ? Opener()(verb, target) : QDesktopServices::openUrl(target);
   if (!opened) ShowMessage(ShellFailureText(verb, target));
   return opened;

@@ -17,9 +17,9 @@ using TShellOpener = std::function<bool(const String& AVerb, const QUrl& AUrl)>;
 QUrl ShellTarget(const String& AFile);
 
 // An empty verb becomes "open". The parameters and the show command have no counterpart on
-// the desktop and are not passed on. When the opener reports that it could not open the
-// target, a message box names it and says how to open it instead; the result is whether it
-// was opened.
+// the desktop and are not passed on. A local file or folder that is not there is not handed
+// on. When it is missing, or the opener reports that it could not open the target, a message
+// box names it and says how to open it instead; the result is whether it was opened.
 bool ShellExecuteVerb(const String& AVerb, const String& AFile, const String& AParameters, int32_t AShowCommand);
 bool ShellOpen(const String& AFile, const String& AParameters, int32_t AShowCommand);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -108,6 +109,15 @@ void SetupTreeView(QTreeView* ATree, const TImageList& AImages, bool AKeepSelect
         ATree->setCurrentIndex(ANode);
         return;
       }
+  });
+  // A click beside the nodes (or a Ctrl+click on the selected one) takes the highlight off the
+  // current node, which stays the node the menus act on: it is selected again, as a platform
+  // tree keeps its selection.
+  QItemSelectionModel* selection = ATree->selectionModel();
+  QObject::connect(selection, &QItemSelectionModel::selectionChanged, ATree, [selection] {
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && !selection->isSelected(current))
+      selection->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   });
   TControlEvents::Of(ATree->viewport()).OnMouseDown = [ATree](QWidget*, const TMouseArgs& AArgs) {
     if (AArgs.Button != Qt::RightButton) return;

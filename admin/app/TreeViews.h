@@ -10,7 +10,7 @@ namespace vrd {
 // by a right click that first selects the node under the mouse. With AKeepSelectionVisible
 // the selection keeps its colour while the tree has no focus. While the tree has the focus a
 // frame in the highlight colour shows it. A collapse that hides the selected node selects the
-// collapsed node.
+// collapsed node. The current node stays selected: a click beside the nodes leaves it so.
 void SetupTreeView(QTreeView* ATree, const TImageList& AImages, bool AKeepSelectionVisible);
 
 // The selected node of ATree; null when there is no tree or no selection.

@@ -151,7 +151,8 @@ TEST_F(CustomPanelWindow, WhatIsMissingOrNeedsAMailProgramIsSaidSo) {
     if (label->text() == QStringLiteral("Mail")) mail = label;
   ASSERT_NE(mail, nullptr);
   input::Click(mail);
-  ASSERT_EQ(Shell.Calls.size(), 2u);
+  // The missing manual is never handed on.
+  ASSERT_EQ(Shell.Calls.size(), 1u);
   EXPECT_EQ(Messages.Texts,
             (std::vector<String>{u"Unable to edit \"" + Utf8ToUtf16(missing) + u"\": there is no such file or folder.",
                                  u"Unable to open the link \"mailto:desk@shop.example\": the desktop has no mail program "

@@ -1,6 +1,7 @@
 // The detail tree in the window: what a selected file shows, and the actions on its lines,
 // with the files they change and the changes they refuse.
 #include <QCursor>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -399,7 +400,15 @@ TEST_F(TreesWindowTest, KeyedFilesGoToTheDesktopWithVariablesExpanded) {
   Click("Edit Keyed File");
   SelectDetail({"KeyGroups", "Logging", "Keys", "LogFile (context=\"Development\")"});
   Click("View Keyed File");
-  EXPECT_EQ(Shell, (V{"edit /var/log/finance/ledger.log", "open /tmp/ledger.log"}));
+  // Each file named with its variables expanded: handed to the desktop, or said to be missing
+  // where this machine has no such file.
+  const auto named = [this](const std::string& AVerb, const std::string& AFile) {
+    const std::string missing = "Unable to " + AVerb + " \"" + AFile + "\": there is no such file or folder.";
+    return std::count(Shell.begin(), Shell.end(), AVerb + " " + AFile) + std::count(Messages.begin(), Messages.end(), missing);
+  };
+  EXPECT_EQ(named("edit", "/var/log/finance/ledger.log"), 1) << ::testing::PrintToString(Messages);
+  EXPECT_EQ(named("open", "/tmp/ledger.log"), 1) << ::testing::PrintToString(Messages);
+  EXPECT_EQ(Shell.size() + Messages.size(), 2u);
 }
 
 // Files the desktop has no program for: each item says which file it could not open, and how.

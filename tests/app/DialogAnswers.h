@@ -65,6 +65,9 @@ struct TDialogAnswers {
   std::vector<String> Questions;
   std::deque<bool> YesAnswers;
   bool Yes = true;
+  // The messages shown in the plain message box (the one button OK) while no test handler
+  // takes them, each closed with a click on OK.
+  std::vector<String> MessagesShown;
   // The folder dialogs shown, each by the folder it opened at. Folder is typed into the
   // dialog's name field and taken with Return; without one Escape cancels the dialog.
   std::vector<String> FolderDialogs;
@@ -211,6 +214,11 @@ struct TDialogAnswers {
   }
 
   void AnswerQuestion(QMessageBox& ABox) {
+    if (QAbstractButton* ok = ABox.button(QMessageBox::Ok); ok != nullptr && ABox.button(QMessageBox::Yes) == nullptr) {
+      MessagesShown.push_back(ABox.text().toStdU16String());
+      input::Click(ok);
+      return;
+    }
     Questions.push_back(ABox.text().toStdU16String());
     if (OnQuestion) OnQuestion(Questions.back());
     bool yes = Yes;

@@ -293,7 +293,9 @@ TEST_F(WindowTest, ConfigurationForItemsOpenAndHideTheirPanels) {
   window.MainMenus().AddActionMenuItem(u"Refresh", nullptr, true);
   items[0]->trigger();
   EXPECT_FALSE(Panel(0).ovpVisible);
-  EXPECT_EQ(window.MainMenus().Action1->actions().size(), 1);  // panel 1 is still open
+  // The items were those of the active panel's selection, which went with the panel.
+  EXPECT_TRUE(window.MainMenus().Action1->actions().isEmpty());
+  window.MainMenus().AddActionMenuItem(u"Refresh", nullptr, true);
   items[1]->trigger();
   EXPECT_FALSE(Panel(1).ovpVisible);
   EXPECT_TRUE(window.MainMenus().Action1->actions().isEmpty());

@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <filesystem>
+#include <fstream>
+
 #include "AppTestSupport.h"
 #include "UserInput.h"
 #include "veredav/admin/app/AboutBox.h"
@@ -121,18 +124,44 @@ TEST(AboutBoxTest, ALinkTheDesktopCannotOpenIsSaid) {
 }
 
 TEST(ShellTest, VerbsAndTargets) {
+  TempDir dir;
+  for (const char* name : {"Finance/OVKeybox.xml", "config/ledger.xml", "http:notes.txt"}) {
+    std::filesystem::create_directories(std::filesystem::path(dir.Path(name)).parent_path());
+    std::ofstream(dir.Path(name)) << "<OVKeybox/>";
+  }
+  // A relative name is taken from the current folder.
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.Path())));
   TShellRecorder shell;
-  ShellExecuteVerb(u"", u"/srv/orvanix/Finance/OVKeybox.xml", u"", SW_SHOWNORMAL);
-  ShellExecuteVerb(u"edit", u"config/ledger.xml", u"", SW_SHOWNORMAL);
-  ShellOpen(u"https://example.org/doc?a=1", u"", SW_HIDE);
-  ShellOpen(u"/srv/orvanix/http:notes.txt", u"", SW_HIDE);
+  TMessageRecorder messages;
+  EXPECT_TRUE(ShellExecuteVerb(u"", Utf8ToUtf16(dir.Path("Finance/OVKeybox.xml")), u"", SW_SHOWNORMAL));
+  EXPECT_TRUE(ShellExecuteVerb(u"edit", u"config/ledger.xml", u"", SW_SHOWNORMAL));
+  EXPECT_TRUE(ShellOpen(u"https://example.org/doc?a=1", u"", SW_HIDE));
+  EXPECT_TRUE(ShellOpen(Utf8ToUtf16(dir.Path("http:notes.txt")), u"", SW_HIDE));
+  QDir::setCurrent(previous);
   ASSERT_EQ(shell.Calls.size(), 4u);
   EXPECT_EQ(shell.Calls[0].Verb, u"open");
-  EXPECT_EQ(shell.Calls[0].Url, QUrl::fromLocalFile(QStringLiteral("/srv/orvanix/Finance/OVKeybox.xml")));
+  EXPECT_EQ(shell.Calls[0].Url, QUrl::fromLocalFile(QString::fromStdString(dir.Path("Finance/OVKeybox.xml"))));
   EXPECT_EQ(shell.Calls[1].Verb, u"edit");
-  EXPECT_EQ(shell.Calls[1].Url, QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("config/ledger.xml"))));
+  EXPECT_EQ(shell.Calls[1].Url, QUrl::fromLocalFile(QString::fromStdString(dir.Path("config/ledger.xml"))));
   EXPECT_EQ(shell.Calls[2].Url, QUrl(QStringLiteral("https://example.org/doc?a=1")));
   EXPECT_TRUE(shell.Calls[3].Url.isLocalFile());
+  EXPECT_TRUE(messages.Texts.empty());
+}
+
+// A file or folder that is not there is never handed to the desktop, whose opener would start
+// a program that finds nothing and says nothing: it is said to be missing.
+TEST(ShellTest, AMissingTargetIsSaidAndNotHandedOn) {
+  TempDir dir;
+  TShellRecorder shell;
+  TMessageRecorder messages;
+  const String missing = Utf8ToUtf16(dir.Path("gone.xml"));
+  EXPECT_FALSE(ShellExecuteVerb(u"edit", missing, u"", SW_SHOWNORMAL));
+  EXPECT_FALSE(ShellOpen(Utf8ToUtf16(dir.Path("gone")), u"", SW_SHOWNORMAL));
+  EXPECT_TRUE(shell.Calls.empty());
+  EXPECT_EQ(messages.Texts, (std::vector<String>{u"Unable to edit \"" + missing + u"\": there is no such file or folder.",
+                                                 u"Unable to open \"" + Utf8ToUtf16(dir.Path("gone")) +
+                                                     u"\": there is no such file or folder."}));
 }
 
 struct MainShellTest : TWindowTest {};
@@ -140,12 +169,13 @@ struct MainShellTest : TWindowTest {};
 TEST_F(MainShellTest, OpenAndEditHandTheFileOn) {
   TShellRecorder shell;
   Make();
-  OpenInShell(u"/srv/orvanix/OVGlobal.xml");
-  EditInShell(u"/srv/orvanix/OVGlobal.xml");
+  Files.Write("root/OVGlobal.xml", "<OVGlobalSettings/>");
+  OpenInShell(Files.RootW() + u"OVGlobal.xml");
+  EditInShell(Files.RootW() + u"OVGlobal.xml");
   ASSERT_EQ(shell.Calls.size(), 2u);
   EXPECT_EQ(shell.Calls[0].Verb, u"open");
   EXPECT_EQ(shell.Calls[1].Verb, u"edit");
-  EXPECT_EQ(shell.Calls[1].Url, QUrl::fromLocalFile(QStringLiteral("/srv/orvanix/OVGlobal.xml")));
+  EXPECT_EQ(shell.Calls[1].Url, QUrl::fromLocalFile(QString::fromStdString(Files.Root() + "OVGlobal.xml")));
 }
 
 }  // namespace

@@ -414,13 +414,21 @@ TEST_F(WarehousePanel, FileEntriesOpenTheFilesTheirSettingsName) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Entry);
     Shell.Calls.clear();
+    Messages.Texts.clear();
     Select(c.Node);
     Click(c.Entry);
+    // A file or folder this machine does not have is said to be missing, not handed on.
+    if (!std::filesystem::exists(c.File)) {
+      EXPECT_TRUE(Shell.Calls.empty());
+      EXPECT_EQ(Messages.Texts, std::vector<String>{u"Unable to " + String(c.Verb) + u" \"" + Utf8ToUtf16(c.File) +
+                                                    u"\": there is no such file or folder."});
+      continue;
+    }
     ASSERT_EQ(Shell.Calls.size(), 1u);
     EXPECT_EQ(Shell.Calls[0].Verb, c.Verb);
     EXPECT_EQ(Shell.Calls[0].Url.toLocalFile().toStdString(), c.File);
+    EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   }
-  EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
 }
 
 // The rules file is found through the folder key and the file name of the stores file, loaded

@@ -291,20 +291,27 @@ void TAccordion::OVPanelOpen(int32_t Index) {
   ApplyPanelOpenCloseRequest();
 }
 
-void TAccordion::OVPanelClose(int32_t Index) {
-  std::erase(FPanelsClosedByShrink, Index);
-  if (Index == FShared.FOVPanelIndex) OnHideDetail();
-  FOVPanelOpenClose = Index;
-  FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
-  ApplyPanelOpenCloseRequest();
-}
+void TAccordion::OVPanelClose(int32_t Index) { CloseOrHidePanel(Index, TOVPanelOpenCloseRequest::ovprClose); }
 
-void TAccordion::OVPanelHide(int32_t Index) {
+void TAccordion::OVPanelHide(int32_t Index) { CloseOrHidePanel(Index, TOVPanelOpenCloseRequest::ovprHide); }
+
+void TAccordion::CloseOrHidePanel(int32_t Index, TOVPanelOpenCloseRequest ARequest) {
   std::erase(FPanelsClosedByShrink, Index);
-  if (Index == FShared.FOVPanelIndex) OnHideDetail();
+  // The active panel takes the detail of its selection and its commands along. The keys go
+  // first to the nearest open panel's tree, which then shows its own selection, or nowhere:
+  // the focus passed on by the detail on its way out would land back in the panel going.
+  if (Index == FShared.FOVPanelIndex) {
+    int32_t next = NextOpenPanelDown(Index);
+    if (next < 0) next = NextOpenPanelUp(Index);
+    QTreeWidget* tree = next >= 0 ? FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView : nullptr;
+    if (tree != nullptr) tree->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && focused->window() == paLHS->window())
+      focused->clearFocus();
+  }
   FOVPanelOpenClose = Index;
-  FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprHide;
+  FOVPanelOpenCloseRequest = ARequest;
   ApplyPanelOpenCloseRequest();
+  if (Index == FShared.FOVPanelIndex) OnHideDetail();
 }
 
 void TAccordion::ApplyPanelOpenCloseRequest() {

@@ -89,7 +89,7 @@ class TAccordion {
   void DecreaseFontSize1Click();
 
   // ---- Events the window sets ---------------------------------------------------------------
-  // The detail area hidden: the active panel closes or goes.
+  // The detail area hidden and the Action menu emptied: the active panel closes or goes.
   std::function<void()> OnHideDetail;
   // The detail title centred again: the side changed or the window did.
   std::function<void()> OnCentreDetailTitle;
@@ -137,6 +137,8 @@ class TAccordion {
   int32_t CountOpenPanelsAbove(int32_t I) const;
   bool FitsAtMinHeight(int32_t I) const;
   bool FitsAtLastOpenHeight(int32_t I) const;
+  // The close or hide request for panel Index carried out.
+  void CloseOrHidePanel(int32_t Index, TOVPanelOpenCloseRequest ARequest);
   void ClosePanelCore(int32_t I, bool Hide, bool Redistribute);
   // AShowSelection: the active panel's selection is shown once it is open.
   void OpenPanelCore(int32_t I, bool AShowSelection = true);

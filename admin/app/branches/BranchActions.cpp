@@ -173,8 +173,17 @@ void TBranchTrees::SelectLocalFolderClick() {
   QApplication::restoreOverrideCursor();
 }
 
-void TBranchTrees::EditSelectedFileClick() { EditInShell(SelectedNodeFile()); }
+void TBranchTrees::HandSelectedFile(void (*AHand)(const String& FileName)) {
+  const String file = SelectedNodeFile();
+  if (file.empty()) return;
+  AHand(file);
+  // A file deleted since the tree showed it is said to be missing; the tree then shows what
+  // the folders hold now.
+  if (!FileExists(Utf16ToUtf8(file))) OnPopulateActiveTreeView();
+}
 
-void TBranchTrees::ViewSelectedFileClick() { OpenInShell(SelectedNodeFile()); }
+void TBranchTrees::EditSelectedFileClick() { HandSelectedFile(EditInShell); }
+
+void TBranchTrees::ViewSelectedFileClick() { HandSelectedFile(OpenInShell); }
 
 }  // namespace vrd

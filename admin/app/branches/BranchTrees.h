@@ -88,6 +88,8 @@ class TBranchTrees {
   // folder above that still exists selected.
   bool RefuseGoneFolder(const String& AWhat);
   String SelectedNodeFile();
+  // The selected file node's file handed to the desktop with AHand.
+  void HandSelectedFile(void (*AHand)(const String& FileName));
   void DeleteBranchFolder(const char16_t* AQuestion, bool (TOrvanixSetup::*ADelete)(const String&));
 
   TWindowShared& FShared;

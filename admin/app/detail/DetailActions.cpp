@@ -48,8 +48,10 @@ String TDetailView::UpdateShownDocument(const char16_t* AChangedRefusal, const s
 }
 
 void TDetailView::RebuildDetail(const String& AMessage, const String& AXPath) {
-  FShared.ShowTreeMessage(AMessage);
+  // Rebuilt before the message shows: a file another process changed was read again, and the
+  // lines that the window paints while the message box is up point at the elements it held.
   ShowOVNodeDetail();
+  FShared.ShowTreeMessage(AMessage);
   SelectDetailNodeByXPath(AXPath);
 }
 
