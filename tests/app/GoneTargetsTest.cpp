@@ -37,6 +37,21 @@ struct GoneTargetsTest : TreesWindowTest {
     ASSERT_FALSE(ATree->indexAt(at).isValid());
     input::Click(ATree->viewport(), at, AButton);
   }
+  // Closes, by a click on its arrow, every open line of the view that does not lead to AKeep,
+  // so that the view leaves room below its lines; the selection stays where it is.
+  static void CloseLinesBeside(QTreeView* ATree, const QModelIndex& AKeep) {
+    auto leadsTo = [&AKeep](const QModelIndex& ALine) {
+      for (QModelIndex up = AKeep; up.isValid(); up = up.parent())
+        if (up == ALine) return true;
+      return false;
+    };
+    for (QModelIndex line = ATree->model()->index(0, 0); line.isValid(); line = ATree->indexBelow(line)) {
+      if (!ATree->isExpanded(line) || leadsTo(line)) continue;
+      const QRect at = ATree->visualRect(line);
+      input::Click(ATree->viewport(), QPoint(at.left() - ATree->indentation() / 2, at.center().y()));
+      EXPECT_FALSE(ATree->isExpanded(line)) << line.data().toString().toStdString();
+    }
+  }
   // Rewrites a file as another program would.
   static void Rewrite(const std::string& AFile, const std::string& AFrom, const std::string& ATo) {
     std::string text = ReadFile(AFile);
@@ -80,6 +95,8 @@ TEST_F(GoneTargetsTest, ClosingThePanelOfTheSelectionTakesItsCommandsAlong) {
 // commands of the Action menu stay with the node and the line that the window highlights.
 TEST_F(GoneTargetsTest, AClickBesideTheNodesKeepsTheSelectionShown) {
   QTreeWidgetItem* keybox = Select(CentralTree(), {"Finance", "Payroll", "OVKeybox.xml"});
+  CloseLinesBeside(CentralTree(), CentralTree()->currentIndex());
+  ASSERT_EQ(CentralTree()->currentItem(), keybox);
   const V items = ActionItems();
   for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
     ClickBelowLines(CentralTree(), button);
@@ -93,6 +110,8 @@ TEST_F(GoneTargetsTest, AClickBesideTheNodesKeepsTheSelectionShown) {
   }
   QTreeView* detail = Window->DetailView().tviewDetail;
   const QModelIndex group = SelectDetail({"KeyGroups", "Payroll"});
+  CloseLinesBeside(detail, group);
+  ASSERT_EQ(detail->currentIndex(), group);
   const V groupItems = ActionItems();
   for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
     ClickBelowLines(detail, button);
