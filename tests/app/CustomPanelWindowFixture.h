@@ -19,6 +19,7 @@
 #include "DialogAnswers.h"
 #include "UserInput.h"
 #include "veredav/admin/app/CustomPanelTree.h"
+#include "veredav/admin/app/SpeedButton.h"
 #include "veredav/admin/controls/ButtonedComboBox.h"
 #include "veredav/admin/controls/ButtonedEdit.h"
 #include "veredav/admin/controls/StaticText.h"
@@ -74,6 +75,21 @@ struct TWindowHarness : TDialogAnswers {
     Page().Get_paPropertyValues()->ensureWidgetVisible(control);
     input::Fill(control, AValue);
   }
+
+  // A click on a control of the page, scrolled into view first as a person would.
+  void ClickOn(QWidget* AControl) {
+    ASSERT_NE(AControl, nullptr);
+    QScrollArea* page = Page().Get_paPropertyValues();
+    if (page->widget()->isAncestorOf(AControl)) page->ensureWidgetVisible(AControl);
+    ASSERT_TRUE(AControl->isVisible());
+    input::Click(AControl);
+  }
+  // Change, then Save, clicked on the page.
+  void Change() {
+    ClickOn(Page().sbtChange);
+    ASSERT_TRUE(input::WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
+  }
+  void Save() { ClickOn(Page().sbtSaveChange); }
 
   // Clicks the node of a caption path, which selects it and builds its menu.
   QTreeWidgetItem* Select(const String& APath) {

@@ -46,17 +46,7 @@ struct PayrollPanel : ::testing::Test, TWindowHarness {
     std::erase(text, '\r');
     return text;
   }
-  void Change() {
-    input::Click(Page().sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
-  }
   void SelectContext(int AIndex) { ChooseComboItem(TfmMainInspector::ContextDropDown(*Window), AIndex); }
-  // Save clicked on the page, scrolled into view as a person would.
-  void Save() {
-    Page().Get_paPropertyValues()->ensureWidgetVisible(Page().sbtSaveChange);
-    ASSERT_TRUE(Page().sbtSaveChange->isVisible());
-    input::Click(Page().sbtSaveChange);
-  }
   // Every row's control's text, one per line.
   std::string RowsShown() const {
     std::string text;

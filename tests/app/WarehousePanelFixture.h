@@ -60,19 +60,6 @@ struct WarehousePanel : ::testing::Test, TWindowHarness {
   std::string Scanners() const { return Example.Config("scanners.xml"); }
   std::string Rules() const { return Example.Config("rules/replenishment.xml"); }
 
-  // A click on a control of the page, scrolled into view first as a person would.
-  void ClickOn(QWidget* AControl) {
-    ASSERT_NE(AControl, nullptr);
-    QScrollArea* page = Page().Get_paPropertyValues();
-    if (page->widget()->isAncestorOf(AControl)) page->ensureWidgetVisible(AControl);
-    ASSERT_TRUE(AControl->isVisible());
-    input::Click(AControl);
-  }
-  void Change() {
-    ClickOn(Page().sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
-  }
-  void Save() { ClickOn(Page().sbtSaveChange); }
   // The context chosen from the drop-down, where the page offers contexts.
   void SelectContext(int AIndex) {
     QComboBox* contexts = TfmMainInspector::ContextDropDown(*Window);
