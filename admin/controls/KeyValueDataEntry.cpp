@@ -125,8 +125,10 @@ void TfmKeyValueDataEntry::SetAction(TKeyValueAction KVAction, const String& Act
   laTitle->adjustSize();
   String caption = FOVValueListEditor ? FOVValueListEditor->GetKeyNickName() : String();
   // The words of the value title; its emphasis is the grid's.
-  if (KVAction == TKeyValueAction::kvChange && FOVValueListEditor)
-    caption += u" " + StringReplaceAll(StringReplaceAll(FOVValueListEditor->GetValueTitle(), kSEmStart, u""), kSEmEnd, u"");
+  if (KVAction == TKeyValueAction::kvChange && FOVValueListEditor) {
+    const TValueTitleParts title = ValueTitleParts(FOVValueListEditor->GetValueTitle());
+    caption += u" " + title.Before + title.Emphasised + title.After;
+  }
   laTitle2->setText(ToQString(caption));
   PlaceTitle2();
 }

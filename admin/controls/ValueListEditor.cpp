@@ -594,6 +594,22 @@ TColor TOVValueListEditor::SelectedPartColor(bool AValuePart) const {
   return GetColor();
 }
 
+TValueTitleParts ValueTitleParts(const String& ATitle) {
+  TValueTitleParts parts;
+  const size_t em = ATitle.find(kSEmStart);
+  if (em == String::npos) {
+    parts.Before = ATitle;
+    return parts;
+  }
+  parts.Emphasis = true;
+  parts.Before = ATitle.substr(0, em);
+  const String rest = ATitle.substr(em + std::char_traits<char16_t>::length(kSEmStart));
+  const size_t emEnd = rest.find(kSEmEnd);
+  parts.Emphasised = rest.substr(0, emEnd);
+  if (emEnd != String::npos) parts.After = rest.substr(emEnd + std::char_traits<char16_t>::length(kSEmEnd));
+  return parts;
+}
+
 void TOVValueListEditor::DrawTitleCell(QPainter& ACanvas, int32_t ACol, const QRect& ARect) {
   const int32_t size = GetTitlesFontSize();
   ACanvas.setFont(FontOf(FFontName, size));
@@ -605,26 +621,18 @@ void TOVValueListEditor::DrawTitleCell(QPainter& ACanvas, int32_t ACol, const QR
     return;
   }
   int32_t x = ARect.left() + (FContextUsed ? 10 : 0) + 3;
-  const size_t em = FValueTitle.find(kSEmStart);
-  if (em == String::npos) {
-    TextOut(ACanvas, x, y, FValueTitle, ARect);
-    return;
-  }
-  const String before = FValueTitle.substr(0, em);
-  const String rest = FValueTitle.substr(em + std::char_traits<char16_t>::length(kSEmStart));
-  const size_t emEnd = rest.find(kSEmEnd);
-  const String emphasised = rest.substr(0, emEnd);
-  TextOut(ACanvas, x, y, before, ARect);
-  x += TextWidth(ACanvas, before) + 5;
+  const TValueTitleParts title = ValueTitleParts(FValueTitle);
+  TextOut(ACanvas, x, y, title.Before, ARect);
+  if (!title.Emphasis) return;
+  x += TextWidth(ACanvas, title.Before) + 5;
   ACanvas.setPen(Q(FValueTitleFontEmsColor));
-  TextOut(ACanvas, x, y, emphasised, ARect);
-  x += TextWidth(ACanvas, emphasised) + 5;
+  TextOut(ACanvas, x, y, title.Emphasised, ARect);
+  x += TextWidth(ACanvas, title.Emphasised) + 5;
   QFont font = ACanvas.font();
   font.setBold(false);
   ACanvas.setFont(font);
   ACanvas.setPen(Q(FTitlesColor));
-  if (emEnd != String::npos)
-    TextOut(ACanvas, x, y, rest.substr(emEnd + std::char_traits<char16_t>::length(kSEmEnd)), ARect);
+  if (!title.After.empty()) TextOut(ACanvas, x, y, title.After, ARect);
 }
 
 void TOVValueListEditor::DrawDataRow(QPainter& ACanvas, int32_t ARow, const QRect& AKeyRect) {

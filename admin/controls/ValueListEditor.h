@@ -40,6 +40,15 @@ using TOVValueListMouseEvent =
 // The action named exactly by AText, kvNone for any other text.
 TKeyValueAction KeyValueActionFromStr(const String& AText);
 
+// A value title taken apart at its emphasis: the text before "<em>", the emphasised text up
+// to "</em>" (to the end without one) and the text after it. Without "<em>" the whole title
+// is Before.
+struct TValueTitleParts {
+  String Before, Emphasised, After;
+  bool Emphasis = false;
+};
+TValueTitleParts ValueTitleParts(const String& ATitle);
+
 class TOVValueListEditor : public TValueListGrid {
   Q_OBJECT
 

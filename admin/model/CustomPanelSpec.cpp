@@ -156,9 +156,7 @@ void TOVCustomPanelSpec::ReadXsdSummaries(TWideXmlNode* Root) {
   const TWideXmlNode* holder = Root->NodeByName(u"ConfigFilesXsdSummaries");
   if (holder == nullptr) return;
   // The first element: a comment in front of it is no summary.
-  const TWideXmlNode* summaries = nullptr;
-  for (int i = 0; i < holder->GetNodeCount() && summaries == nullptr; ++i)
-    if (holder->GetNodesW(i)->GetElementType() == TXmlElementType::xeNormal) summaries = holder->GetNodesW(i);
+  const TWideXmlNode* summaries = FirstSpecElement(holder);
   if (summaries == nullptr || summaries->GetName() != u"XsdSummaries") return;
   FConfigFileXsdSummaries = std::make_unique<TOrvaneXmlDoc>(String(), u"XsdSummaries", String(), u"context");
   FConfigFileXsdSummaries->GetRoot()->Assign(*summaries);

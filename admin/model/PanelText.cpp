@@ -28,6 +28,12 @@ int32_t SpecNumber(const TWideXmlNode* Element, std::u16string_view Name, int32_
   return TryStrToInt(std::u16string_view(SpecAttr(Element, Name)), value) ? value : Default;
 }
 
+const TWideXmlNode* FirstSpecElement(const TWideXmlNode* Parent) {
+  for (int i = 0; i < Parent->GetNodeCount(); ++i)
+    if (Parent->GetNodesW(i)->GetElementType() == TXmlElementType::xeNormal) return Parent->GetNodesW(i);
+  return nullptr;
+}
+
 String WildCardTagNames(const String& Names) { return Names.empty() ? String() : LowerCase(Names) + u","; }
 
 bool WildCardTagNamesContain(const String& WildCardTagNames, const String& TagName) {

@@ -23,6 +23,8 @@ String SpecAttr(const TWideXmlNode* Element, std::u16string_view Name);
 bool SpecFlag(const TWideXmlNode* Element, std::u16string_view Name);
 // The attribute as a decimal integer; Default when it is missing or no integer.
 int32_t SpecNumber(const TWideXmlNode* Element, std::u16string_view Name, int32_t Default);
+// The first element among Parent's children, comments and the like passed over; null for none.
+const TWideXmlNode* FirstSpecElement(const TWideXmlNode* Parent);
 
 // A comma-separated list of tag names as the model keeps it: lower-cased with "," appended,
 // empty staying empty.

@@ -194,7 +194,7 @@ TConfigSetting* ParseSetting(TcpsNode& Node, TConfigItem* Item, TConfigSetting* 
   const String typeWord = SpecAttr(Element, u"type");
   s.SetSettingType(SettingTypeFromText(typeWord));
   const TSettingType parsedType = s.GetSettingType();
-  if (parsedType == TSettingType::stHeading && SameText(SpecAttr(Element, u"outdent"), u"true")) s.IndentLevel = IndentLevel - 1;
+  if (parsedType == TSettingType::stHeading && SpecFlag(Element, u"outdent")) s.IndentLevel = IndentLevel - 1;
 
   s.SetAllowForCaptionWidth(parsedType != TSettingType::stHeading && parsedType != TSettingType::stGroupHeading);
   const String ignoreWidth = SpecAttr(Element, u"ignoreCaptionWidth");

@@ -136,8 +136,7 @@ void TOVCustomPanelSpec::LoadExternalXsdSummaries(TOrvaneXmlDoc& Doc, String& Er
   if (summaries == nullptr || !SameText(summaries->GetAttributeByName(u"location"), u"externalfile")) return;
   // Copied in already (the document is expanded once; a later load of the panel from it
   // finds the copy).
-  for (int i = 0; i < summaries->GetNodeCount(); ++i)
-    if (IsElement(summaries->GetNodesW(i))) return;
+  if (FirstSpecElement(summaries) != nullptr) return;
   const String path = ExtractFilePath(Doc.GetFileSpec()) + summaries->GetAttributeByName(u"filename");
   if (!FileExists(Utf16ToUtf8(path))) {
     AppendLine(ErrorMessage, kSXsdSummariesNotFound + path + kSNotFoundDot);

@@ -271,7 +271,9 @@ TEST_P(FormValueTest, ValuesAreCheckedByTheirType) {
       F.GetAcceptButton()->click();
       accepted = !F.isVisible() && F.result() == TfmKeyValueDataEntry::mrOk;
       EXPECT_EQ(ErrorText(F), c.Message ? String(c.Message) : String());
-      if (!accepted) EXPECT_EQ(F.focusWidget(), F.GetValueControl());
+      if (!accepted) {
+        EXPECT_EQ(F.focusWidget(), F.GetValueControl());
+      }
     });
     EXPECT_EQ(accepted, c.Message == nullptr);
   }
