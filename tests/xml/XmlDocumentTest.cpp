@@ -321,6 +321,42 @@ TEST_F(FileFixture, LoadSaveLoadKeepsTheBytes) {
   }
 }
 
+// The message of any error of the library the action raises, "none" without one.
+template <typename F>
+std::string AnyError(F&& AAction) {
+  try {
+    AAction();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "none";
+}
+
+TEST_F(FileFixture, FilesShorterThanAnEncodingRowReadAsTheirText) {
+  // A few bytes that only begin a row of the detection table are no sign of that encoding: a
+  // file of them reports what the same text read from a string reports.
+  for (const std::string text : {"<", "<a", "<a>", " <", "\t<", "<!", "<?"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    WriteFile(Path, text);
+    const std::string fromString = AnyError([&] { TUtf8OvXml().ReadFromString(text); });
+    EXPECT_EQ(AnyError([&] { TUtf8OvXml().LoadFromFile(Path); }), fromString);
+    TovUTF8StringStream stream(text);
+    EXPECT_EQ(AnyError([&] { TUtf8OvXml().LoadFromStream(stream); }), fromString);
+  }
+  // A byte-order mark alone is an empty text in its encoding; an empty file stays refused.
+  const std::pair<std::string, const char*> marks[] = {
+      {"\xFF\xFE", "No root element found in xml"},
+      {"\xFE\xFF", "No root element found in xml"},
+      {kBom, "No root element found in xml"},
+      {"", "Unsupported string encoding"},
+  };
+  for (const auto& [bytes, message] : marks) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    WriteFile(Path, bytes);
+    EXPECT_EQ(AnyError([&] { TUtf8OvXml().LoadFromFile(Path); }), message);
+  }
+}
+
 TEST_F(FileFixture, SaveToFileReplacesAtomically) {
   WriteFile(Path, "old");
   ASSERT_EQ(::chmod(Path.c_str(), 0640), 0);
