@@ -4,7 +4,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
@@ -170,7 +169,7 @@ Utf8String TovUTF8StringList::GetText() const {
 }
 
 std::pair<char*, uint32_t> TovUTF8StringList::Regrow(size_t ACapacity, size_t AKeep, TXmlArena* AArena) {
-  if (ACapacity > UINT32_MAX) throw std::length_error("attribute list too long");
+  if (ACapacity > UINT32_MAX) throw EFilerError(Format8(kSAttributesTooLong, {int64_t{UINT32_MAX}}));
   char* grown = static_cast<char*>(TXmlArena::Allocate(AArena, ACapacity));
   if (AKeep > 0) std::memcpy(grown, FData, AKeep);
   const std::pair<char*, uint32_t> old{FData, FCapacity};
@@ -200,7 +199,7 @@ void TovUTF8StringList::Splice(size_t AOffset, size_t ALength, const std::string
 
 void TovUTF8StringList::SetItems(int Index, std::string_view S) {
   if (Index < 0 || Index >= FCount) return;
-  if (S.size() > UINT32_MAX - kLongLengthSize) throw std::length_error("attribute list too long");
+  if (S.size() > UINT32_MAX - kLongLengthSize) throw EFilerError(Format8(kSAttributesTooLong, {int64_t{UINT32_MAX}}));
   // S may point into the buffer, which the splice moves.
   Utf8String copy;
   if (FData && S.data() >= FData && S.data() < FData + FSize) {
@@ -318,7 +317,7 @@ void TovUTF8StringList::AddSpannedItemsElsewhere(std::string_view ASpan, const s
 }
 
 std::pair<char*, uint32_t> TovUTF8StringList::Room(size_t ASize, size_t ACount, TXmlArena* AArena) {
-  if (ASize > UINT32_MAX) throw std::length_error("attribute list too long");
+  if (ASize > UINT32_MAX) throw EFilerError(Format8(kSAttributesTooLong, {int64_t{UINT32_MAX}}));
   // A new buffer is filled before the old one goes, as the items may point into it; the items
   // are appended behind what they could point to.
   if (FCapacity == 0) {
@@ -530,7 +529,7 @@ void TUtf8XmlNode::StoreValue(std::string_view AValue) {
     FreeValue();
     return;
   }
-  if (n > UINT32_MAX) throw std::length_error("value too long");
+  if (n > UINT32_MAX) throw EFilerError(Format8(kSValueTooLong, {static_cast<int64_t>(n), int64_t{UINT32_MAX}}));
   const auto size = static_cast<uint32_t>(n);
   if (FValueData && n <= ValueSize()) {
     // In place; AValue may lie in the old value.
@@ -596,7 +595,7 @@ Utf8String TUtf8XmlNode::UnEscape(std::string_view S) const { return UnEscapeStr
 
 void TUtf8XmlNode::TOwnedNodes::Reserve(size_t ACount, TXmlArena* AArena) {
   if (ACount <= Capacity()) return;
-  if (ACount > UINT32_MAX) throw std::length_error("too many child nodes");
+  if (ACount > UINT32_MAX) throw EFilerError(Format8(kSTooManyChildNodes, {int64_t{UINT32_MAX}}));
   auto* piece = static_cast<THead*>(TXmlArena::Allocate(AArena, PieceSize(ACount)));
   const size_t count = Size();
   auto* items = reinterpret_cast<std::unique_ptr<TUtf8XmlNode>*>(piece + 1);

@@ -291,7 +291,8 @@ class TUtf8XmlNode {
 
   // Values. ValueAsString reads an element's value trimmed of white space, then decoded,
   // any other kind's value decoded only; it writes the text escaped. ValueDirect is the
-  // stored text, unchanged both ways.
+  // stored text, unchanged both ways. A stored value of more than 4 GiB - 1 bytes, and
+  // attributes of more in all, raise EFilerError.
   Utf8String GetValueAsString() const;
   void SetValueAsString(std::string_view AValue);
   std::string_view GetValueDirect() const {

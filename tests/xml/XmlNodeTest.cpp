@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -114,6 +116,61 @@ TEST(XmlStringList, ItemsOfEveryLengthAreCopiedWhole) {
     EXPECT_EQ(spanned.Item(0), "x=\"1\"") << n;
     EXPECT_EQ(spanned.Item(1), item) << n;
   }
+}
+
+// ASize bytes of zeros that take no memory until written: pages mapped without a reserve.
+class TUntouchedBytes {
+ public:
+  explicit TUntouchedBytes(size_t ASize) : FSize(ASize) {
+    FData = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  }
+  ~TUntouchedBytes() {
+    if (FData != MAP_FAILED) ::munmap(FData, FSize);
+  }
+  TUntouchedBytes(const TUntouchedBytes&) = delete;
+  TUntouchedBytes& operator=(const TUntouchedBytes&) = delete;
+  bool Mapped() const { return FData != MAP_FAILED; }
+  std::string_view View() const { return {static_cast<const char*>(FData), FSize}; }
+
+ private:
+  size_t FSize;
+  void* FData;
+};
+
+// The message of the EFilerError the action raises; what any other exception says otherwise.
+template <typename F>
+std::string FilerErrorOf(F&& AAction) {
+  try {
+    AAction();
+  } catch (const EFilerError& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("not the library's error: ") + e.what();
+  }
+  return "none";
+}
+
+TEST(XmlNodeLimits, TextsPastFourGiBAreRefusedWithTheLibrarysError) {
+  // A value's and an attribute list's lengths are kept in 32 bits. The text is handed over
+  // as it stands, so nothing of it is copied before the length is looked at.
+  const size_t size = size_t(UINT32_MAX) + 1;
+  const TUntouchedBytes big(size);
+  if (!big.Mapped()) GTEST_SKIP() << "no address space for 4 GiB";
+  const std::string value = "A value of 4294967296 bytes is longer than the 4294967295 bytes a node can hold";
+  const std::string attributes = "The attributes of a node take more than the 4294967295 bytes it can hold";
+
+  TUtf8XmlNode node(nullptr, "n", "kept");
+  EXPECT_EQ(FilerErrorOf([&] { node.SetValueDirect(big.View()); }), value);
+  EXPECT_EQ(node.GetValueDirect(), "kept");
+
+  TovUTF8StringList list;
+  list.Add("a=\"1\"");
+  EXPECT_EQ(FilerErrorOf([&] { list.Add(big.View()); }), attributes);
+  EXPECT_EQ(FilerErrorOf([&] { list.SetItems(0, big.View()); }), attributes);
+  const std::string_view items[] = {"b=\"2\"", big.View()};
+  EXPECT_EQ(FilerErrorOf([&] { list.AddItems(items, 2); }), attributes);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.Item(0), "a=\"1\"");
 }
 
 TEST(XmlNodeName, WhiteSpaceIsRefusedEverywhere) {
