@@ -797,7 +797,10 @@ void TovBufferedReadStream::Refresh() {
   if (page != FPage) {
     FPage = page;
     FStream->Seek(page * kPageSize, TSeekOrigin::soBeginning);
-    FBufSize = std::max<int64_t>(0, FStream->Read(FBuffer.get(), kPageSize));
+    // A wrapped stream may give fewer bytes than asked before its end, as a pipe does.
+    FBufSize = 0;
+    for (int64_t n; FBufSize < kPageSize && (n = FStream->Read(FBuffer.get() + FBufSize, kPageSize - FBufSize)) > 0;)
+      FBufSize += n;
   }
   FMustCheck = false;
 }

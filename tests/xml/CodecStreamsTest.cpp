@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -557,18 +558,31 @@ TEST(BufferedWriteStream, DestructorWritesTheRest) {
   EXPECT_EQ(sink.Data, "abc");
 }
 
+// A memory stream that hands out at most Most bytes a call, as a pipe or a slow device does.
+class TTrickleStream : public TMemoryStream {
+ public:
+  TTrickleStream(std::string AData, int64_t AMost) : TMemoryStream(std::move(AData)), FMost(AMost) {}
+  int64_t Read(void* Buffer, int64_t Count) override { return TMemoryStream::Read(Buffer, std::min(Count, FMost)); }
+
+ private:
+  int64_t FMost;
+};
+
 TEST(BufferedReadStream, ReadsAndSeeksAcrossPages) {
   std::string data(200000, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
-  for (int64_t piece : {1, 7, 65535, 65536, 100000}) {
-    SCOPED_TRACE(piece);
-    TMemoryStream source(data);
-    TovBufferedReadStream buffered(source);
-    std::string out, chunk(static_cast<size_t>(piece), '\0');
-    for (int64_t n; (n = buffered.Read(chunk.data(), piece)) > 0;) out.append(chunk, 0, static_cast<size_t>(n));
-    EXPECT_EQ(out, data);
-    EXPECT_EQ(buffered.GetPosition(), 200000);
-  }
+  // A wrapped stream that gives fewer bytes than asked has not ended.
+  for (int64_t most : {int64_t{1} << 30, int64_t{1000}, int64_t{1}})
+    for (int64_t piece : {1, 7, 65535, 65536, 100000}) {
+      SCOPED_TRACE(testing::Message() << "piece " << piece << ", wrapped stream gives at most " << most);
+      TTrickleStream source(data, most);
+      TovBufferedReadStream buffered(source);
+      std::string out, chunk(static_cast<size_t>(piece), '\0');
+      for (int64_t n; (n = buffered.Read(chunk.data(), piece)) > 0;) out.append(chunk, 0, static_cast<size_t>(n));
+      EXPECT_EQ(out.size(), data.size());
+      EXPECT_TRUE(out == data);
+      EXPECT_EQ(buffered.GetPosition(), 200000);
+    }
   TovBufferedReadStream buffered(std::make_unique<TMemoryStream>(data));
   char b[3];
   EXPECT_EQ(buffered.Seek(-65537, TSeekOrigin::soEnd), 200000 - 65537);
