@@ -365,6 +365,29 @@ bool TUtf8OvXml::ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool
   return ReadOpenedFile(file, AAge, false, ALock);
 }
 
+namespace {
+
+// A file read through the stream path: the file stream takes a failing read for a short one,
+// which the reader would take for the end of the text. Here it raises the system's reason.
+class TReadCheckedFile : public TStream {
+ public:
+  explicit TReadCheckedFile(TFileStream& AFile) : FFile(AFile) {}
+  int64_t Read(void* Buffer, int64_t Count) override {
+    const int64_t n = FFile.Read(Buffer, Count);
+    if (n < Count && FFile.LastErrno() != 0)
+      throw EReadError(Format(platform_texts::SFReadErrorEx, {FFile.FileName(), SysErrorText(FFile.LastErrno())}));
+    return n;
+  }
+  int64_t Write(const void* Buffer, int64_t Count) override { return FFile.Write(Buffer, Count); }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FFile.Seek(Offset, Origin); }
+  int64_t GetSize() override { return FFile.GetSize(); }
+
+ private:
+  TFileStream& FFile;
+};
+
+}  // namespace
+
 bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissingAllowed, bool ALock) {
   const int handle = AFile.Handle();
   const Utf8String& name = AFile.FileName();
@@ -388,7 +411,8 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
     const int64_t free = known && S_ISREG(info.st_mode) ? AvailableMemory() : -1;
     if (free >= 0 && info.st_size > free)
       throw EReadError(Format8(kSFileTooLargeForMemory, {static_cast<int64_t>(info.st_size), free}));
-    LoadFromStream(AFile);
+    TReadCheckedFile checked(AFile);
+    LoadFromStream(checked);
     return true;
   }
   std::string bytes;

@@ -463,6 +463,24 @@ TEST_F(FileFixture, LoadFromFileRefusesMissingAndLockedFiles) {
   EXPECT_EQ(doc.GetRoot()->GetName(), "r");
 }
 
+TEST_F(FileFixture, LoadFromFileReportsWhatTheSystemCannotRead) {
+  // A folder opens for reading, but reading it fails: that is the error, not an empty text in
+  // an unknown encoding.
+  const std::string folder = Dir.Path("folder.xml");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  TUtf8OvXml doc;
+  try {
+    doc.LoadFromFile(folder);
+    ADD_FAILURE() << "loaded a folder";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot read file \"" + folder + "\". 21: Is a directory");
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  TFileAge age;
+  EXPECT_FALSE(doc.LoadFromFileIfPresent(folder, age));
+}
+
 TEST(XmlDocument, ResolveEntityReferences) {
   TUtf8OvXml doc;
   doc.ReadFromString(
