@@ -265,15 +265,21 @@ TDateTime IsoTextToDateTime(std::string_view S, bool UseLocalBias) {
     second = TryStrToInt(part(18, 2), v) ? v : 0;
     msec = TryStrToInt(part(21, 3), v) ? v : 0;
   }
-  TDateTime result = EncodeDate(year, month, day) + EncodeTime(hour, minute, second, msec);
+  // Before the epoch the time counts away from zero: EncodeDateTime puts it on the right side.
+  const TDateTime result = EncodeDateTime(year, month, day, hour, minute, second, msec);
   // A date without a time carries no offset: shifting it would change the date.
   if (!UseLocalBias || !hasTime) return result;
+  // The shift is made on a count of days that runs straight through the epoch.
+  const double day0 = std::trunc(result);
+  double days = result < 0 ? day0 + (day0 - result) : result;
   if (S.size() > 24) {
     const int offset = 60 * StrToInt(part(25, 2)) + StrToInt(part(28, 2));
-    if (S[23] == '+') result -= offset / 1440.0;
-    else result += offset / 1440.0;
+    if (S[23] == '+') days -= offset / 1440.0;
+    else days += offset / 1440.0;
   }
-  return result - LocalTimeBias() / 1440.0;
+  days -= LocalTimeBias() / 1440.0;
+  const double whole = std::floor(days);
+  return whole < 0 ? whole - (days - whole) : days;
 }
 
 TDateTime IsoTextToDateTimeDef(std::string_view S, TDateTime Default, bool UseLocalBias) {

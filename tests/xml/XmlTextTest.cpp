@@ -193,6 +193,40 @@ TEST(XmlText, IsoTextToDateTime) {
   }
 }
 
+TEST(XmlText, DatesBeforeTheEpochKeepTheirDayAndTime) {
+  // Before 1899-12-30 the fraction counts forward from the start of the day, away from zero:
+  // -1.25 is 1899-12-29 06:00. Text and number must turn into each other, the local bias too.
+  const struct {
+    double Date;
+    const char* Text;
+  } cases[] = {
+      {-1.25, "1899-12-29T06:00:00.000Z"},
+      {-1.5, "1899-12-29T12:00:00.000Z"},
+      {-36522.75, "1800-01-01T18:00:00.000Z"},
+      {-0.75, "1899-12-30T18:00:00.000Z"},
+      {0.75, "1899-12-30T18:00:00.000Z"},
+      {1.25, "1899-12-31T06:00:00.000Z"},
+  };
+  TimeBiasOverride none(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(DateTimeToIsoText(c.Date, false), c.Text);
+    const double back = IsoTextToDateTime(c.Text, false);
+    EXPECT_EQ(DateTimeToIsoText(back, false), c.Text);
+    if (c.Date < -1) EXPECT_NEAR(back, c.Date, 1e-9);
+  }
+  // An offset moves the time across the epoch and across midnight in the right direction.
+  EXPECT_EQ(DateTimeToIsoText(IsoTextToDateTime("1899-12-29T23:00:00.000+02:00", true), false),
+            "1899-12-29T21:00:00.000Z");
+  EXPECT_EQ(DateTimeToIsoText(IsoTextToDateTime("1899-12-30T01:00:00.000+02:00", true), false),
+            "1899-12-29T23:00:00.000Z");
+  EXPECT_EQ(DateTimeToIsoText(IsoTextToDateTime("1899-12-29T23:00:00.000-02:00", true), false),
+            "1899-12-30T01:00:00.000Z");
+  TimeBiasOverride west(300);
+  EXPECT_EQ(DateTimeToIsoText(IsoTextToDateTime("1899-12-29T03:00:00.000Z", true), false),
+            "1899-12-28T22:00:00.000Z");
+}
+
 TEST(XmlText, FloatToText) {
   const struct {
     double V;
