@@ -60,7 +60,9 @@ bool IsWhiteSpaceOnly(std::string_view S) {
 // whose reference they replace.
 class TEntityResolver {
  public:
-  explicit TEntityResolver(TUtf8OvXml& ADocument) : FDocument(ADocument) {}
+  // Replaces a node's attribute items with the given ones, as they stand.
+  using TSetItems = void (*)(TUtf8XmlNode& ANode, const std::vector<Utf8String>& AItems);
+  TEntityResolver(TUtf8OvXml& ADocument, TSetItems ASetItems) : FDocument(ADocument), FSetItems(ASetItems) {}
 
   void Resolve(TUtf8XmlNode& N, int ALevel) {
     if (N.GetElementType() == TXmlElementType::xeNormal && !N.GetValueDirect().empty()) ResolveValue(N, ALevel);
@@ -164,21 +166,22 @@ class TEntityResolver {
   // attributes are read in one pass and, when any of them changes, written back in one.
   void ResolveAttributes(TUtf8XmlNode& N) {
     if (N.GetAttributeCount() == 0) return;
-    std::vector<std::pair<Utf8String, Utf8String>> resolved;  // name, decoded value
-    resolved.reserve(static_cast<size_t>(N.GetAttributeCount()));
+    std::vector<Utf8String> items;
+    items.reserve(static_cast<size_t>(N.GetAttributeCount()));
     bool changed = false;
     for (const std::string_view item : N.Attributes()) {
       const size_t eq = item.find('=');
-      const std::string_view name = eq == std::string_view::npos ? std::string_view() : item.substr(0, eq);
-      const std::string_view stored = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
-      Utf8String value = WithEntitiesResolved(UnEscapeString(UnQuoteString(stored)));
+      // A bare word has no value: it stays as it was read.
+      if (eq == std::string_view::npos) {
+        items.emplace_back(item);
+        continue;
+      }
+      const Utf8String value = WithEntitiesResolved(UnEscapeString(UnQuoteString(item.substr(eq + 1))));
       // Written back as the node writes a value: escaped and quoted.
-      changed = changed || item != Format8("%s=%s", {name, QuoteString(EscapeString(value))});
-      resolved.emplace_back(name, std::move(value));
+      items.push_back(Format8("%s=%s", {item.substr(0, eq), QuoteString(EscapeString(value))}));
+      changed = changed || item != items.back();
     }
-    if (!changed) return;
-    N.AttributesClear();
-    for (const auto& [name, value] : resolved) N.AttributeAdd(name, value);
+    if (changed) FSetItems(N, items);
   }
 
   // AValue with every reference to an entity that has a text replaced by that text.
@@ -211,6 +214,7 @@ class TEntityResolver {
   }
 
   TUtf8OvXml& FDocument;
+  TSetItems FSetItems;
   std::unordered_map<const TUtf8XmlNode*, int> FLevels;
   int64_t FBytes = 0;
   std::unordered_map<Utf8String, Utf8String> FEntities;
@@ -221,7 +225,15 @@ class TEntityResolver {
 void TUtf8OvXml::ResolveEntityReferences() {
   TUtf8XmlNode* root = GetRoot();
   if (!root) return;
-  TEntityResolver resolver(*this);
+  // The document may set a node's items as they stand, bare words included.
+  TEntityResolver resolver(*this, [](TUtf8XmlNode& ANode, const std::vector<Utf8String>& AItems) {
+    const std::vector<std::string_view> items(AItems.begin(), AItems.end());
+    ANode.AttributesClear();
+    ANode.FAttributes.AddItems(items.data(), items.size());
+    // The new buffer comes from the heap, as AttributeAdd's does.
+    if (TXmlArena* own = ANode.OwnArena()) own->Spoil();
+    ANode.NoteChange();
+  });
   resolver.Resolve(*root, 0);
 }
 

@@ -492,6 +492,28 @@ TEST(XmlDocument, ResolveEntityReferences) {
             "E:c, #:=\"w\")");
 }
 
+TEST(XmlDocument, ResolvingKeepsBareWordsInAStartTag) {
+  // A word without "=" has no value to resolve: it stays as it was read, beside values that
+  // change and values that do not, and the document reads again as it was written.
+  const std::pair<const char*, const char*> cases[] = {
+      {"<!DOCTYPE r [<!ENTITY e 'x'>]><r foo a='&e;' bar/>", "x"},
+      {"<r foo a='1' bar/>", "1"},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    TUtf8OvXml doc;
+    doc.ReadFromString(text);
+    doc.ResolveEntityReferences();
+    const TUtf8XmlNode& root = *doc.GetRoot();
+    ASSERT_EQ(root.GetAttributeCount(), 3);
+    EXPECT_EQ(root.GetAttributePair(0), "foo");
+    EXPECT_EQ(root.GetAttributeValue(1), value);
+    EXPECT_EQ(root.GetAttributePair(2), "bar");
+    TUtf8OvXml again;
+    EXPECT_EQ(AnyError([&] { again.ReadFromString(doc.WriteToString()); }), "none");
+  }
+}
+
 TEST(XmlDocument, EntityReferencesInManyAttributesKeepTheirOrder) {
   // Every third attribute refers to an entity, every fifth is single-quoted.
   std::string text = "<!DOCTYPE r [<!ENTITY t 'T'>]><r";
