@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "veredav/Source/xml/XmlCharacters.h"
 #include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/platform/Exceptions.h"
 #include "veredav/platform/Files.h"
@@ -113,6 +114,8 @@ String TWideXmlNode::GetCascadedName() const { return Utf8ToUtf16(TUtf8XmlNode::
 String TWideXmlNode::WriteToString() { return Utf8ToUtf16(TUtf8XmlNode::WriteToString()); }
 
 void TWideXmlNode::SaveToFile(std::u16string_view AFileName) {
+  // As the document's SaveToFile: a file that other readers refuse is not written.
+  CheckXmlCharacters(*this);
   RewriteFile(U8(AFileName), "\xEF\xBB\xBF" + TUtf8XmlNode::WriteToString());
 }
 

@@ -147,7 +147,8 @@ class TWideXmlNode : public TUtf8XmlNode {
   // The node's XML text (see XmlWriter.h).
   String WriteToString();
   // Replaces the file's content by the UTF-8 byte-order mark and the node's XML text, as
-  // RewriteFile does (EWriteError when that fails).
+  // RewriteFile does (EWriteError when that fails). A character that XML cannot hold (see
+  // XmlCharacters.h) raises EFilerError first.
   void SaveToFile(std::u16string_view AFileName);
 
  private:

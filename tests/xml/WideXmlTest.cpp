@@ -235,6 +235,16 @@ TEST_F(WideFixture, NodeSaveToFileWritesTheMarkAndTheNodeText) {
   Root->SaveToFile(Utf8ToUtf16(path));
   EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF<config><k>\xF0\x9F\x98\x80</k></config>");
   EXPECT_THROW(Root->SaveToFile(Utf8ToUtf16(dir.Path("missing/n.xml"))), EWriteError);
+
+  // As the document's SaveToFile: a character XML cannot hold is refused, the file stays.
+  Root->NodeNew(u"c")->SetValueAsString(u"a\x01" u"b");
+  try {
+    Root->SaveToFile(Utf8ToUtf16(path));
+    ADD_FAILURE() << "saved a control character";
+  } catch (const EFilerError& e) {
+    EXPECT_STREQ(e.what(), "The character U+0001 cannot be saved in XML: it stands in the value of node \"/config/c\"");
+  }
+  EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF<config><k>\xF0\x9F\x98\x80</k></config>");
 }
 
 TEST(WideDocument, LoadSaveAndRootLevelTextInUtf16) {
