@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the document loader through a file: LoadFromFile, LoadFromStream over
-// a file stream (a page buffer under the codec) and ReadFromStream over a file stream (pieces
-// read into the parser's own buffer). The three must read the same tree.
+// a file stream (a page buffer under the codec), LoadFromStream over a stream that gives a few
+// bytes a call, as a pipe does, and ReadFromStream over a file stream (pieces read into the
+// parser's own buffer). They must read the same tree.
 #include <unistd.h>
 
 #include <cstddef>
@@ -31,6 +32,16 @@ void WriteFile(const uint8_t* Data, size_t Size) {
   if (Size > 0) file.WriteBuffer(Data, static_cast<int64_t>(Size));
 }
 
+// A file stream that gives at most Most bytes a call.
+class TTrickleFile : public vrd::TFileStream {
+ public:
+  TTrickleFile(const std::string& AName, int64_t AMost) : TFileStream(AName, vrd::TFileMode::fmOpenRead), FMost(AMost) {}
+  int64_t Read(void* Buffer, int64_t Count) override { return TFileStream::Read(Buffer, Count < FMost ? Count : FMost); }
+
+ private:
+  int64_t FMost;
+};
+
 // The tree, or the error's text.
 template <typename F>
 std::string Reading(F&& ALoad) {
@@ -53,6 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     ADoc.LoadFromStream(file);
   });
   if (whole != paged) std::abort();
+  const std::string trickled = Reading([&](vrd::TUtf8OvXml& ADoc) {
+    TTrickleFile file(FilePath(), static_cast<int64_t>(Size % 13) + 1);
+    ADoc.LoadFromStream(file);
+  });
+  if (whole != trickled) std::abort();
   // Without the codec: the bytes as UTF-8 text, as ReadFromString reads them.
   const std::string pieces = Reading([](vrd::TUtf8OvXml& ADoc) {
     vrd::TFileStream file(FilePath(), vrd::TFileMode::fmOpenRead);
