@@ -1,6 +1,8 @@
 #include "veredav/Source/xml/XmlWriter.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "veredav/Source/xml/XmlCharacters.h"
 #include "veredav/Source/xml/XmlDocument.h"
@@ -29,6 +31,16 @@ bool UseSelfClosingTag(const TUtf8XmlNode& ANode, int ADepth) {
 
 bool IsCharData(const TUtf8XmlNode* ANode) {
   return ANode && ANode->GetElementType() == TXmlElementType::xeCharData;
+}
+
+// S without the line breaks, and what follows them, at its end: the readable layout's own
+// line break and indentation that a value read from such a layout ends with, which the writer
+// writes anew after it. White space before them stays.
+std::string_view WithoutTrailingLineBreaks(std::string_view S) {
+  size_t start = S.size();
+  while (start > 0 && IsXmlWhiteSpace(S[start - 1])) --start;
+  const size_t lineBreak = S.find_first_of("\r\n", start);
+  return lineBreak == std::string_view::npos ? S : S.substr(0, lineBreak);
 }
 
 // "<!ELEMENT %s %s>" and its kin, written with the name and the value.
@@ -152,7 +164,7 @@ void TXmlWriter::WriteFormat(std::string_view Fmt, std::string_view A, std::stri
 }
 
 void TXmlWriter::WriteIndent(const TUtf8XmlNode& ANode, int ADepth) {
-  if (IsReadable(ANode)) WriteIndentOf(*ANode.GetDocument(), ADepth);
+  if (IsReadable(ANode) && !FSkipIndent) WriteIndentOf(*ANode.GetDocument(), ADepth);
 }
 
 void TXmlWriter::PrepareIndents(const TUtf8OvXml& ADocument, int ADepth) {
@@ -167,6 +179,7 @@ void TXmlWriter::PrepareIndents(const TUtf8OvXml& ADocument, int ADepth) {
 }
 
 void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
+  FSkipIndent = std::exchange(FAfterCharData, false);
   if (FCheckDocument != nullptr) CheckNodeBeforeWriting(ANode);
   const std::string_view name = ANode.GetName();
   const std::string_view value = ANode.GetValueDirect();
@@ -244,7 +257,7 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   const bool readable = document && document->GetXmlFormat() == TXmlFormatType::xfReadable;
   const int count = ANode.GetNodeCount();
   const bool selfClosing = UseSelfClosingTag(ANode, ADepth);
-  if (readable) WriteIndentOf(*document, ADepth);
+  if (readable && !FSkipIndent) WriteIndentOf(*document, ADepth);
   // The start tag and the value, "<%s%s>" with the name and InnerTagText, then the value,
   // each piece looked at for characters XML cannot hold as it is copied (markup adds no
   // suspect byte: any found stands in the name, an attribute or the value). Written through
@@ -276,7 +289,9 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
       at += item.size();
     }
   }
-  const std::string_view value = ANode.GetValueDirect();
+  // Followed by the layout's line break, the value leaves out the one it was read with.
+  const std::string_view value =
+      count > 0 && readable ? WithoutTrailingLineBreaks(ANode.GetValueDirect()) : ANode.GetValueDirect();
   room(value.size() + 3);
   if (at[-1] == '/') *at++ = ' ';
   if (selfClosing) *at++ = '/';
@@ -286,6 +301,8 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   if (suspect && FCheckDocument != nullptr) CheckOwnXmlCharacters(ANode);
   if (count > 0 && readable) Put("\r\n");
   FlushWhenFull();
+  // Character data stands between its neighbours with no line break or indentation on either
+  // side: what follows it is not indented.
   TUtf8XmlNode* child = ANode.GetNodes(0);
   for (int i = 0; i < count; ++i) {
     WriteNode(*child, ADepth + 1);
@@ -294,10 +311,12 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
       if (readable) Put("\r\n");
       FlushWhenFull();
     }
+    FAfterCharData = IsCharData(child);
     child = next;
   }
+  FAfterCharData = false;
   if (selfClosing) return;
-  if (count > 0 && readable) WriteIndentOf(*document, ADepth);
+  if (count > 0 && readable && !IsCharData(ANode.GetNodes(count - 1))) WriteIndentOf(*document, ADepth);
   // The end tag; its name was checked with the start tag.
   char* end = Room(name.size() + 3);
   end[0] = '<';

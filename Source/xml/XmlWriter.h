@@ -7,9 +7,11 @@
 // xfReadable puts every markup on a line of its own, ended by CR LF and indented by the
 // document's IndentString once per level below the root level; xfCompact writes no line
 // breaks and no indentation. Character data stands between its neighbours with no line
-// break or indentation on either side. An element with neither value nor children is
-// written as an empty-element tag, except at the root level and when the document's
-// UseFullNodes is set.
+// break or indentation on either side, and an element's value followed by children leaves out
+// the line breaks (and what follows them) it ends with, which the layout writes anew: what
+// was read from a readable layout is written back the same. An element with neither value
+// nor children is written as an empty-element tag, except at the root level and when the
+// document's UseFullNodes is set.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -118,6 +120,10 @@ class TXmlWriter {
   char* FCur = nullptr;
   char* FLimit = nullptr;
   const TUtf8OvXml* FCheckDocument = nullptr;  // the document whose nodes are still to be checked
+  // The next node written follows character data; the node being written does (its own
+  // indentation is left out).
+  bool FAfterCharData = false;
+  bool FSkipIndent = false;
   // FIndentDepth times FIndentDocument's IndentString, made again after each flush.
   const TUtf8OvXml* FIndentDocument = nullptr;
   int FIndentDepth = 0;

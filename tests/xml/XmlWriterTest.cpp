@@ -82,12 +82,46 @@ TEST_F(ExampleFixture, ValueBeforeChildrenAndCharDataInPlace) {
   Config->NodeNew("")->SetElementType(TXmlElementType::xeCharData);
   Config->GetNodes(2)->SetValueDirect("y");
   Config->NodeNew("c")->SetValueAsString("z");
-  EXPECT_EQ(Config->WriteToString(), "<config>text\r\n  <item/>\r\n  <empty/>y  <c>z</c>\r\n</config>");
+  EXPECT_EQ(Config->WriteToString(), "<config>text\r\n  <item/>\r\n  <empty/>y<c>z</c>\r\n</config>");
 
   Config->NodeExchange(2, 3);  // the character data last
   EXPECT_EQ(Config->WriteToString(), "<config>text\r\n  <item/>\r\n  <empty/>\r\n  <c>z</c>y</config>");
   Doc.SetXmlFormat(TXmlFormatType::xfCompact);
   EXPECT_EQ(Config->WriteToString(), "<config>text<item/><empty/><c>z</c>y</config>");
+}
+
+TEST(XmlWriterReadable, MixedContentReadsBackAsItWasWritten) {
+  // Saving again what was read gives the same file: the writer's own line breaks and indents
+  // do not pile up in the texts that stand beside them.
+  const char* cases[] = {
+      "<r>a<b/>c<d/>e<f/>g</r>",
+      "<r><s>a<b/>c<d/>e<f/>g</s></r>",
+      "<Settings>\r\n  Some description\r\n  <Item>1</Item>\r\n  more\r\n  <Item>2</Item>\r\n</Settings>",
+      "<Settings>\n  Some description\n  <Item>1</Item>\n</Settings>",
+      "<r>lead\r\n  <a>x</a>tail\r\n</r>",
+      "<p>Hello <b>x</b> there <!--c--> end\n</p>",
+      "<p>one \r\n<i>two</i>\t<?pi x?>\r\n three\r\n</p>",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    TUtf8OvXml first;
+    first.SetXmlFormat(TXmlFormatType::xfReadable);
+    first.ReadFromString(text);
+    const std::string once = first.WriteToString();
+    TUtf8OvXml second;
+    second.SetXmlFormat(TXmlFormatType::xfReadable);
+    second.ReadFromString(once);
+    EXPECT_EQ(second.WriteToString(), once);
+    // The words stay where they were.
+    const auto texts = [](const TUtf8XmlNode& ARoot) {
+      std::string all = TrimWhiteSpace(ARoot.GetValueDirect());
+      for (int i = 0; i < ARoot.GetNodeCount(); ++i)
+        if (ARoot.GetNodes(i)->GetElementType() == TXmlElementType::xeCharData)
+          all += "|" + TrimWhiteSpace(ARoot.GetNodes(i)->GetValueDirect());
+      return all;
+    };
+    EXPECT_EQ(texts(*second.GetRoot()), texts(*first.GetRoot()));
+  }
 }
 
 TEST(XmlWriterKinds, EveryKindHasItsMarkup) {
