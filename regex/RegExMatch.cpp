@@ -49,16 +49,25 @@ void TMatchResult::Clear() {
   FMatchError = TRegExError::reeNone;
 }
 
-void TMatchResult::SetTargetString(std::u16string_view AText) { FTarget.SetString(AText); }
+// The last match was taken in the previous target: its offsets mean nothing in the new one.
+void TMatchResult::SetTargetString(std::u16string_view AText) {
+  FTarget.SetString(AText);
+  Clear();
+}
 
-void TMatchResult::SetTargetString8(std::string_view AText) { FTarget.SetString8(AText); }
+void TMatchResult::SetTargetString8(std::string_view AText) {
+  FTarget.SetString8(AText);
+  Clear();
+}
 
 void TMatchResult::SetTargetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding) {
   FTarget.SetStringA(AText, AAnsiEncoding, kClassNameMatchResult);
+  Clear();
 }
 
 void TMatchResult::SetTargetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding) {
   FTarget.SetBuffer(ABuffer, AByteSize, AEncoding, kClassNameMatchResult);
+  Clear();
 }
 
 void TMatchResult::Raise(TRegExError AKind, TRegExMethod AMethod, std::initializer_list<FormatArg> AArgs) const {

@@ -77,7 +77,8 @@ class TMatchResult : public TMatchRequest {
   // Empties the groups and the settings of the last run; the target and the component stay.
   void Clear();
 
-  // The text is referenced; see RegExTarget.h.
+  // The text is referenced; see RegExTarget.h. Setting a target clears the result (Clear): the
+  // last match was one of the previous target.
   void SetTargetString(std::u16string_view AText);
   void SetTargetString8(std::string_view AText);
   void SetTargetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -638,6 +639,48 @@ TEST(Matches, ANewCollectionTargetFreesTheResults) {
   TMatchResult& first = matches.GetItem(0);
   ASSERT_TRUE(first.MatchNext());
   EXPECT_EQ(first.GetMatchedStartOffset(), 1);
+}
+
+// A result given a new target holds no match of it: the offsets of the last match, taken in a
+// longer text, are not read in the new one, neither by the group readers nor by MatchNext.
+TEST(Matches, ANewResultTargetDropsTheLastMatch) {
+  TTestRegEx regex;
+  const int32_t id8 = regex.Add8("a");
+  const int32_t id16 = regex.Add(u"a");
+  const std::string long8(100, 'a');
+  const String long16(100, u'a');
+  // On the heap and no longer than the text, so that a read past it is seen.
+  const std::vector<char> short8{'b'};
+  const std::vector<char16_t> short16{u'b'};
+  struct TCase {
+    const char* Name;
+    int32_t ID;
+    std::function<void(TMatchResult&)> SetLong, SetShort;
+  };
+  const TCase cases[] = {
+      {"UTF-8 string", id8, [&](TMatchResult& R) { R.SetTargetString8(long8); },
+       [&](TMatchResult& R) { R.SetTargetString8(std::string_view(short8.data(), short8.size())); }},
+      {"UTF-8 buffer", id8, [&](TMatchResult& R) { R.SetTargetString8(long8); },
+       [&](TMatchResult& R) { R.SetTargetBuffer(short8.data(), 1, TRegExEncoding::rceUTF8); }},
+      {"UTF-16 string", id16, [&](TMatchResult& R) { R.SetTargetString(long16); },
+       [&](TMatchResult& R) { R.SetTargetString(std::u16string_view(short16.data(), short16.size())); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const bool next : {false, true}) {
+      TMatchResult result;
+      c.SetLong(result);
+      ASSERT_TRUE(regex.GetMatchWithPrepare(c.ID, 51, 0, kDefault, M::mnameMatch, result));
+      ASSERT_EQ(result.GetMatchedStartOffset(), 50);
+      c.SetShort(result);
+      EXPECT_FALSE(result.GetSuccess());
+      EXPECT_EQ(result.GetGroupCount(), 0);
+      if (next)
+        EXPECT_EQ(CatchRegExError([&] { result.MatchNext(); }).ErrorType, E::reePriorMatchResultInvalid);
+      else
+        EXPECT_EQ(CatchRegExError([&] { result.GetValue8(); }).ErrorType, E::reeGroupNumInvalid);
+    }
+  }
 }
 
 // The results of a collection are the same objects whatever order they are asked for in, and
