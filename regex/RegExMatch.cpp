@@ -26,7 +26,7 @@ void TMatchRequest::ShareRequest(const TMatchRequest& AOther) {
 
 TMatchResult::TMatchResult(TMatchCollection& ACollection) : FMatchCollection(&ACollection) {
   ShareRequest(ACollection);
-  FGroupStartEnd.assign((FOVectorSize + 1) / 2, TGroupStartEnd{-1, -1});
+  FGroupStartEnd.assign(VectorPairs(), TGroupStartEnd{-1, -1});
 }
 
 void TMatchResult::OwnGroups() const {

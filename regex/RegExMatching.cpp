@@ -59,7 +59,7 @@ void TvrlRegExBase::PrepareForMatch(TMatchResult& AResult, int32_t APatternID, i
                                     TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod) {
   Prepare(AResult, APatternID, AStartAt, ACount, AMatchOptions, AMethod, AInnerMethod);
   AResult.FFoundGroups = nullptr;
-  AResult.FGroupStartEnd.assign((AResult.FOVectorSize + 1) / 2, TGroupStartEnd{-1, -1});
+  AResult.FGroupStartEnd.assign(AResult.VectorPairs(), TGroupStartEnd{-1, -1});
 }
 
 void TvrlRegExBase::PrepareForMatch(TMatchCollection& ACollection, int32_t APatternID, int32_t AStartAt,
@@ -98,7 +98,7 @@ int TvrlRegExBase::ExecRequest(const TMatchRequest& ARequest, TRegExTarget& ATar
 
 size_t TvrlRegExBase::PairsPerMatch(const TMatchRequest& ARequest) {
   // Pair 0 is read after every success, even one that reports no pairs.
-  return std::max<size_t>(1, static_cast<size_t>(std::max(ARequest.FOVectorSize + 1, 0) / 2));
+  return std::max<size_t>(1, ARequest.VectorPairs());
 }
 
 int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
