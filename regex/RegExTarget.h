@@ -63,7 +63,8 @@ struct TRegExTarget {
   TOffsetMark ShadowRangeEnd;
 
   // Each raises before anything changes. AClassName names the owner of the record in errors.
-  // The UTF-16 form raises the converter's plain exceptions for a broken surrogate pair.
+  // The UTF-16 form raises the converter's plain exceptions for a broken surrogate pair. A text
+  // longer than 2147483647 units (or whose UTF-8 form is) raises a plain exception.
   void SetString(std::u16string_view AText);
   void SetString8(std::string_view AText);
   // rceUTF8, rceUTF16 and rceUseDefaultAnsi raise reeInvalidAnsiEncoding (method "SetTargetStringA").

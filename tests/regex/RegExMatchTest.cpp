@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -561,6 +564,93 @@ TEST(Matches, TargetsAndTheirEncodings) {
   ASSERT_TRUE(regex.GetMatchWithPrepare(cyrillic, 0, 0, kDefault, M::mnameMatchBuf, result));
   EXPECT_EQ(result.GetValueA(), "\xE4\xC4");
   EXPECT_EQ(result.GetValue(), u"\u0434\u0414");
+}
+
+// Address space for a text of ABytes that reads as zeros; no memory is taken while nothing
+// reads it.
+class TReservedText {
+ public:
+  explicit TReservedText(size_t ABytes) : FSize(ABytes) {
+    FData = mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (FData == MAP_FAILED) FData = nullptr;
+  }
+  // ACopies maps of one block of AUnit repeated, one after the other: a long text of one
+  // character in little memory.
+  TReservedText(char16_t AUnit, size_t ABlockBytes, size_t ACopies) : FSize(ABlockBytes * ACopies) {
+    const int fd = memfd_create("regex-test-text", 0);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(ABlockBytes)) != 0) return;
+    void* block = mmap(nullptr, ABlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (block != MAP_FAILED) {
+      std::fill_n(static_cast<char16_t*>(block), ABlockBytes / 2, AUnit);
+      munmap(block, ABlockBytes);
+      FData = mmap(nullptr, FSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      for (size_t i = 0; FData != MAP_FAILED && i < ACopies; ++i)
+        if (mmap(static_cast<char*>(FData) + i * ABlockBytes, ABlockBytes, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) ==
+            MAP_FAILED) {
+          munmap(FData, FSize);
+          FData = MAP_FAILED;
+        }
+      if (FData == MAP_FAILED) FData = nullptr;
+    }
+    close(fd);
+  }
+  ~TReservedText() {
+    if (FData != nullptr) munmap(FData, FSize);
+  }
+  TReservedText(const TReservedText&) = delete;
+  TReservedText& operator=(const TReservedText&) = delete;
+  const void* Data() const { return FData; }
+
+ private:
+  void* FData = nullptr;
+  size_t FSize;
+};
+
+// The engine counts in 32-bit integers: a target beyond them is refused when it is set, not
+// cut to its low 32 bits and searched in part.
+TEST(Matches, ATargetTooLongForTheEngineIsRefused) {
+  TTestRegEx regex;
+  const size_t beyond = (size_t{1} << 32) + 3;  // cut, it would read as 3 units
+  const TReservedText text(beyond * 2);
+  ASSERT_NE(text.Data(), nullptr);
+  const auto* bytes = static_cast<const char*>(text.Data());
+  const auto* units = static_cast<const char16_t*>(text.Data());
+  TMatchResult result;
+  TMatchCollection matches;
+  const std::pair<const char*, std::function<void()>> settings[] = {
+      {"SetTargetString8", [&] { result.SetTargetString8(std::string_view(bytes, beyond)); }},
+      {"SetTargetStringA",
+       [&] { result.SetTargetStringA(std::string_view(bytes, beyond), TRegExEncoding::rceWindows1252_Latin1); }},
+      {"SetTargetString", [&] { result.SetTargetString(std::u16string_view(units, beyond)); }},
+      {"SetTargetString of 2^31 units", [&] { result.SetTargetString(std::u16string_view(units, size_t{1} << 31)); }},
+      {"collection", [&] { matches.SetTargetString8(std::string_view(bytes, beyond)); }},
+      {"IsMatch8", [&] { regex.IsMatch8(regex.Add8("\\x00"), std::string_view(bytes, beyond), 1, 0, {}); }},
+  };
+  for (const auto& [name, setting] : settings) {
+    SCOPED_TRACE(name);
+    try {
+      setting();
+      ADD_FAILURE() << "accepted";
+    } catch (const EvrlRegExError&) {
+      ADD_FAILURE() << "not the plain error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Target too long: more than 2147483647 units");
+    }
+    EXPECT_EQ(result.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+    EXPECT_EQ(matches.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+  }
+
+  // Fewer code units than that, whose UTF-8 form would be longer: U+20AC takes three bytes.
+  const size_t block = size_t{64} << 20;
+  const TReservedText euros(u'\u20AC', block, 22);  // 738 million units
+  ASSERT_NE(euros.Data(), nullptr);
+  try {
+    result.SetTargetString(std::u16string_view(static_cast<const char16_t*>(euros.Data()), block * 22 / 2));
+    ADD_FAILURE() << "accepted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Target too long: more than 2147483647 units");
+  }
+  EXPECT_EQ(result.GetTarget().TargetType, TRegExTargetType::ttUnknown);
 }
 
 TEST(Matches, IsMatchInEveryFlavour) {
