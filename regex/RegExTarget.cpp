@@ -72,6 +72,10 @@ void TRegExTarget::SetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncod
   if (AEncoding == TRegExEncoding::rceUseDefaultAnsi)
     RaiseRegExErrorOnClass(TRegExError::reeDefaultAnsiEncodingNotAllowed, TRegExMethod::mnameSetTargetBuffer,
                            AClassName);
+  // A null buffer holds nothing: a size for it would be read at the empty text in its place.
+  if (ABuffer == nullptr && AByteSize > 0)
+    RaiseRegExErrorOnClass(TRegExError::reeMatchPatternCodeOrTargetNull, TRegExMethod::mnameSetTargetBuffer,
+                           AClassName);
   if (AEncoding == TRegExEncoding::rceUTF16)
     SetUtf16(static_cast<const char16_t*>(ABuffer), AByteSize / 2, TRegExTargetType::ttBuffer);
   else

@@ -69,9 +69,9 @@ struct TRegExTarget {
   void SetString8(std::string_view AText);
   // rceUTF8, rceUTF16 and rceUseDefaultAnsi raise reeInvalidAnsiEncoding (method "SetTargetStringA").
   void SetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding, std::u16string_view AClassName);
-  // rceUseDefaultAnsi raises reeDefaultAnsiEncodingNotAllowed (method "SetTargetBuffer"). A UTF-16
-  // buffer (ABuffer aligned for char16_t) holds AByteSize / 2 code units; any other holds
-  // AByteSize bytes in AEncoding.
+  // rceUseDefaultAnsi raises reeDefaultAnsiEncodingNotAllowed, a null buffer with a size above 0
+  // reeMatchPatternCodeOrTargetNull (method "SetTargetBuffer"). A UTF-16 buffer (ABuffer aligned
+  // for char16_t) holds AByteSize / 2 code units; any other holds AByteSize bytes in AEncoding.
   void SetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding, std::u16string_view AClassName);
   // Reads the target of AShared (type, encoding, pointers, length and maps) without copying it.
   void ShareFrom(const TRegExTarget& AShared);

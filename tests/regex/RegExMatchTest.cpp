@@ -566,6 +566,35 @@ TEST(Matches, TargetsAndTheirEncodings) {
   EXPECT_EQ(result.GetValue(), u"\u0434\u0414");
 }
 
+// A buffer that is null holds nothing: with a size it is refused when it is set, before any
+// search, replace or split reads the size's worth of text at a null (or empty) pointer.
+TEST(Matches, ANullBufferWithASizeIsRefused) {
+  TTestRegEx regex;
+  const int32_t id8 = regex.Add8("x*");
+  const int32_t id16 = regex.Add(u"x*");
+  TMatchResult result;
+  TMatchCollection matches;
+  const std::pair<const char*, std::function<void()>> uses[] = {
+      {"result, UTF-8", [&] { result.SetTargetBuffer(nullptr, 4, TRegExEncoding::rceUTF8); }},
+      {"result, UTF-16", [&] { result.SetTargetBuffer(nullptr, 4, TRegExEncoding::rceUTF16); }},
+      {"collection", [&] { matches.SetTargetBuffer(nullptr, 4, TRegExEncoding::rceWindows1252_Latin1); }},
+      {"IsMatchBuf", [&] { regex.IsMatchBuf(id8, nullptr, 4, 0, 0, kDefault); }},
+      {"ReplaceBuf8, no replacement", [&] { regex.ReplaceBuf8(id8, nullptr, 4, "-", 0, 0, 0, kDefault); }},
+      {"ReplaceBuf, no replacement", [&] { regex.ReplaceBuf(id16, nullptr, 4, u"-", 0, 0, 0, kDefault); }},
+  };
+  for (const auto& [name, use] : uses) {
+    SCOPED_TRACE(name);
+    const EvrlRegExError e = CatchRegExError(use);
+    EXPECT_EQ(e.ErrorType, E::reeMatchPatternCodeOrTargetNull);
+    EXPECT_EQ(e.ErrorMainMethod, M::mnameSetTargetBuffer);
+    EXPECT_EQ(result.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+    EXPECT_EQ(matches.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+  }
+  // Null and empty is an empty target.
+  EXPECT_TRUE(regex.IsMatchBuf(id8, nullptr, 0, 0, 0, kDefault));
+  EXPECT_EQ(regex.ReplaceBuf(id16, nullptr, 0, u"-", -1, 0, 0, kDefault), u"-");
+}
+
 // Address space for a text of ABytes that reads as zeros; no memory is taken while nothing
 // reads it.
 class TReservedText {
