@@ -356,6 +356,10 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   const TRegExPattern& Slot(int32_t APatternID, TRegExMethod AMethod) const;
   void CheckPatternIDFor(int32_t APatternID, TRegExMethod AMethod, TRegExMethod AInnerMethod,
                       std::u16string_view AClassName) const;
+  // Before a search goes on from a match: the pattern of the request is still compiled
+  // (CheckPatternIDFor) and has not been compiled anew since it was prepared (reePatternChanged).
+  void CheckPatternUnchanged(const TMatchRequest& ARequest, TRegExMethod AMethod, TRegExMethod AInnerMethod,
+                             std::u16string_view AClassName) const;
   void Prepare(TMatchRequest& ARequest, int32_t APatternID, int32_t AStartAt, int32_t ACount,
                TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod);
   int32_t GroupNumberFromName(int32_t APatternID, const Utf8String& AName, std::u16string_view AShownName,
@@ -374,7 +378,8 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   // Runs the matches of a prepared result over its range and calls AOnMatch after each one.
   // Each search starts where the previous match ended (one whole character later after an
   // empty match, and not beyond the range). At most ALimit matches (negative: all, 0: none).
-  // An engine error other than a failed match raises, naming AMethod and AInnerMethod.
+  // An engine error other than a failed match raises, naming AMethod and AInnerMethod, and so
+  // does a pattern that AOnMatch (an evaluator or an event) removed or compiled anew.
   void ForEachMatch(TMatchResult& AResult, int32_t ALimit, TRegExMethod AMethod, TRegExMethod AInnerMethod,
                     const std::function<void()>& AOnMatch);
   template <typename Char, typename Evaluator>

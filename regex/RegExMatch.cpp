@@ -170,8 +170,7 @@ bool TMatchResult::MatchNext() {
   const TRegExMethod method = TRegExMethod::mnameMatchNext;
   if (FGroupCount <= 0 || !FSuccess) Raise(TRegExError::reePriorMatchResultInvalid, method);
   if (FRegEx == nullptr) Raise(TRegExError::reeMatchResultIsEmpty, method);
-  FRegEx->CheckPatternIDFor(FRegExPatternID, method, method, kClassNameMatchResult);
-  if (FRegEx->FPattern[FRegExPatternID].PatternTag != FRegExPatternTag) Raise(TRegExError::reePatternChanged, method);
+  FRegEx->CheckPatternUnchanged(*this, method, method, kClassNameMatchResult);
   const int32_t next = TvrlRegExBase::NextStartAfter(*this);
   if (next < 0) {
     FFoundGroups = nullptr;

@@ -229,6 +229,8 @@ void TvrlRegExBase::ForEachMatch(TMatchResult& AResult, int32_t ALimit, TRegExMe
   while ((rc = EngineExec(AResult)) >= 0) {
     AOnMatch();
     if (ALimit > 0 && --remaining == 0) return;
+    // The evaluator or an event may have removed the pattern or compiled another in its slot.
+    CheckPatternUnchanged(AResult, AMethod, AInnerMethod, ClassName());
     // Unlike GetMatches, this searches the range's end too after a match that ends there.
     const int32_t next = NextStartAfter(AResult);
     if (next < 0) return;

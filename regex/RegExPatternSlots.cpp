@@ -202,6 +202,13 @@ void TvrlRegExBase::CheckPatternIDFor(int32_t APatternID, TRegExMethod AMethod, 
     RaiseRegExErrorOnClass(TRegExError::reePatternCodeIsNil, AMethod, AInnerMethod, AClassName);
 }
 
+void TvrlRegExBase::CheckPatternUnchanged(const TMatchRequest& ARequest, TRegExMethod AMethod,
+                                          TRegExMethod AInnerMethod, std::u16string_view AClassName) const {
+  CheckPatternIDFor(ARequest.FRegExPatternID, AMethod, AInnerMethod, AClassName);
+  if (FPattern[ARequest.FRegExPatternID].PatternTag != ARequest.FRegExPatternTag)
+    RaiseRegExErrorOnClass(TRegExError::reePatternChanged, AMethod, AInnerMethod, AClassName);
+}
+
 void TvrlRegExBase::CheckPatternID(int32_t APatternID, TRegExMethod AMethod) const {
   CheckPatternIDFor(APatternID, AMethod, AMethod, ClassName());
 }
