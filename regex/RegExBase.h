@@ -400,6 +400,16 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   std::string BuildStringBytes(const TMatchResult& AMatchResult, std::string_view ABuildPattern,
                                TRegExEncoding AEncoding);
 
+  // Frees the engine's data of a slot, or keeps them while a matcher runs (see FRunning).
+  void ReleaseEngineData(TRegExPattern& ASlot);
+
+  // Matcher runs of this component under way. A callout may remove, replace or clear patterns
+  // meanwhile: the engine's data of those stay in FRetired* until the outermost run ends, since
+  // the engine may be running one of them.
+  std::atomic<int32_t> FRunning = 0;
+  std::vector<TPcreCode> FRetiredCode;
+  std::vector<TPcreExtra> FRetiredExtra;
+
   TPcreCallOutEvent FOnCallOut;
   String FCustomTokensAsString;
   Utf8String FCustomTokensAsString8;

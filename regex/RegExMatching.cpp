@@ -89,7 +89,21 @@ int TvrlRegExBase::ExecRequest(const TMatchRequest& ARequest, TRegExTarget& ATar
   if (checkedBefore) options |= static_cast<int>(EngineBits::kNoUtf8Check);
 
   APairs = 0;
-  const int rc = RunMatcher(slot, ATarget, end, AStart, options, AGroups, ARequest.FOVectorSize, APairs);
+  int rc;
+  {
+    // The engine's data of the slot outlive a callout that removes the pattern.
+    struct TRun {
+      explicit TRun(TvrlRegExBase& ARegEx) : RegEx(ARegEx) { ++RegEx.FRunning; }
+      ~TRun() {
+        if (--RegEx.FRunning == 0 && (!RegEx.FRetiredCode.empty() || !RegEx.FRetiredExtra.empty())) {
+          RegEx.FRetiredCode.clear();
+          RegEx.FRetiredExtra.clear();
+        }
+      }
+      TvrlRegExBase& RegEx;
+    } run(*this);
+    rc = RunMatcher(slot, ATarget, end, AStart, options, AGroups, ARequest.FOVectorSize, APairs);
+  }
   // The engine checked the whole range before it searched.
   if (utf && (options & static_cast<int>(EngineBits::kNoUtf8Check)) == 0 && (rc >= 0 || rc == kPcreErrorNoMatch))
     ATarget.Utf8CheckedLength = end;
@@ -191,6 +205,8 @@ bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACo
       const auto& match = *reinterpret_cast<const TGroupStartEnd*>(found.data() + at + TMatchCollection::kFoundHeader);
       const int32_t next = NextStartAfter(match, start, limit, target);
       if (next < 0 || next >= limit) break;
+      // A callout may have removed the pattern or compiled another in its slot.
+      CheckPatternUnchanged(ACollection, AMethod, TRegExMethod::mnameGetMatches, ClassName());
       start = next;
     }
   } catch (...) {
