@@ -25,6 +25,9 @@ using namespace vrd;
 // Byte 0: the front end (bits 0-1) and pattern options 0-5; byte 1: pattern options 6-13;
 // byte 2: the match options; byte 3: the code page (bits 0-2), the range (bits 3-4) and pattern
 // options 14-16.
+// After a match come the matches after it, a group by name and the replacement text as a build
+// pattern; replacing is done with the text and with an evaluator, with custom tokens ${a} and
+// ${b} defined.
 // The pattern options a caller may pass for any text: the "no UTF-8 check" options promise
 // valid text and are left out.
 constexpr TPatternOption kPatternOptions[] = {
@@ -74,6 +77,46 @@ void ReadOut(const TMatchResult& Result) {
 
 void ReadOut(const TMatchCollection& Matches) {
   for (int32_t i = 0; i < Matches.GetMatchCount() && i < 64; ++i) ReadOut(Matches.GetItem(i));
+}
+
+// Runs AStep; a refusal of the library ends only that step.
+template <typename Step>
+void Try(Step&& AStep) {
+  try {
+    AStep();
+  } catch (const Exception&) {
+  }
+}
+
+// After a match: the later matches, a group by name and the text as a build pattern.
+template <typename Name, typename Build>
+void ReadOn(TMatchResult& Result, const Name& AName, Build&& ABuild) {
+  Try([&] { ABuild(); });
+  if constexpr (sizeof(typename Name::value_type) == 2)
+    Try([&] { Result.GroupValueByName(AName); });
+  else
+    Try([&] { Result.GroupValueByName8(AName); });
+  for (int i = 0; i < 16 && Result.MatchNext(); ++i) ReadOut(Result);
+}
+
+// Evaluators that copy the text of every group out of the target, as an evaluator would.
+template <typename Char>
+std::basic_string<Char> GroupTexts(const Char* ATarget, const TGroupStartEndArray& AGroups, int32_t ACount) {
+  std::basic_string<Char> text;
+  for (int32_t g = 0; g < ACount && g < static_cast<int32_t>(AGroups.size()); ++g)
+    if (AGroups[g].OffsetToStart >= 0 && AGroups[g].OffsetAfterEnd >= AGroups[g].OffsetToStart)
+      text.append(ATarget + AGroups[g].OffsetToStart, ATarget + AGroups[g].OffsetAfterEnd);
+  return text;
+}
+TMatchEvaluator Evaluator(const std::u16string&) { return GroupTexts<char16_t>; }
+TMatchEvaluatorR Evaluator(const std::string&) { return GroupTexts<char>; }
+
+// Custom tokens for the replacements: ${a} and ${b}, with a value in every flavour.
+void SetCustomTokens(TvrlRegExSingle& RegEx) {
+  RegEx.SetCustomTokens(u"a, b");
+  RegEx.SetOnReplaceCustomToken([](TvrlRegExBase&, int32_t, String& AValue) { AValue = u"<\u00E9>"; });
+  RegEx.SetOnReplaceCustomToken8([](TvrlRegExBase&, int32_t, Utf8String& AValue) { AValue = "<\xC3\xA9>"; });
+  RegEx.SetOnReplaceCustomTokenA([](TvrlRegExBase&, int32_t, std::string& AValue) { AValue = "<\xE9>"; });
 }
 
 // PCRE 8.39 keeps the names of a pattern's groups in a list that it grows past 20 names, and does
@@ -131,9 +174,13 @@ struct TChoice {
   TMatchResult result;                                                                               \
   TMatchCollection matches;                                                                          \
   RegEx.IsMatch##SUFFIX(Parts[1], C.StartAt, C.Count, C.MatchOptions);                               \
-  if (RegEx.Match##SUFFIX(result, Parts[1], C.StartAt, C.Count, C.MatchOptions)) ReadOut(result);    \
+  if (RegEx.Match##SUFFIX(result, Parts[1], C.StartAt, C.Count, C.MatchOptions)) {                   \
+    ReadOut(result);                                                                                 \
+    ReadOn(result, Parts[2], [&] { RegEx.BuildString##SUFFIX(result, Parts[2]); });                  \
+  }                                                                                                  \
   if (RegEx.Matches##SUFFIX(matches, Parts[1], C.StartAt, C.Count, C.MatchOptions)) ReadOut(matches); \
-  RegEx.Replace##SUFFIX(Parts[1], Parts[2], -1, C.StartAt, C.Count, C.MatchOptions);                 \
+  Try([&] { RegEx.Replace##SUFFIX(Parts[1], Parts[2], -1, C.StartAt, C.Count, C.MatchOptions); });   \
+  Try([&] { RegEx.ReplaceEval##SUFFIX(Parts[1], Evaluator(Parts[1]), 8, C.StartAt, C.Count, C.MatchOptions); }); \
   RegEx.Split##SUFFIX(Parts[1], 16, C.StartAt, C.Count, C.MatchOptions)
 
 void RunWide(TvrlRegExSingle& RegEx, const std::u16string (&Parts)[3], const TChoice& C) {
@@ -174,6 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   else regex = std::make_unique<TvrlRegExSingle>(nullptr);
   regex->SetDefaultMatchLimit(200000);
   regex->SetDefaultMatchLimitRecursion(2000);
+  SetCustomTokens(*regex);
   try {
     if (flavour == 0) {
       std::u16string wide(rest.size() / 2, u'\0');

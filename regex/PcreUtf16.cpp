@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -407,6 +408,8 @@ void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& ACon
   // room for the writer's stores of sixteen bytes, which holds the zero at the end.
   bool pairs;
   const size_t size = Utf8Size(AText, count, pairs);
+  // The engine reads the form with a 32-bit length.
+  if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw Exception(String(kMsgTargetTooLong));
   size_t capacity = 0;
   auto* data = TakeBuffer(size + 16, capacity);
   std::unique_ptr<char, TFree> buffer(data, TFree{capacity});

@@ -54,7 +54,7 @@ class TUtf8Form {
  public:
   // Converts AText (ACount units; none when null): raises on a high surrogate at the end or one
   // not followed by a low surrogate, before anything changes; a lone low surrogate converts like
-  // any other unit.
+  // any other unit. A UTF-8 form longer than 2147483647 bytes raises too.
   void Assign(const char16_t* AText, int ACount, TOffsetConverter& AConverter);
   const char* Data() const { return FData ? FData.get() : ""; }
   int32_t Size() const { return FSize; }

@@ -26,6 +26,8 @@ void TvrlRegExBase::ResetDefaults() {
 }
 
 void TvrlRegExBase::ClearPatterns() {
+  if (FRunning > 0)
+    for (int32_t id = 0; id < FPatternCount; ++id) ReleaseEngineData(FPattern[id]);
   FPattern.Clear();
   FPatternCount = 0;
   FPatternUnused.clear();

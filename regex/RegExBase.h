@@ -356,6 +356,10 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   const TRegExPattern& Slot(int32_t APatternID, TRegExMethod AMethod) const;
   void CheckPatternIDFor(int32_t APatternID, TRegExMethod AMethod, TRegExMethod AInnerMethod,
                       std::u16string_view AClassName) const;
+  // Before a search goes on from a match: the pattern of the request is still compiled
+  // (CheckPatternIDFor) and has not been compiled anew since it was prepared (reePatternChanged).
+  void CheckPatternUnchanged(const TMatchRequest& ARequest, TRegExMethod AMethod, TRegExMethod AInnerMethod,
+                             std::u16string_view AClassName) const;
   void Prepare(TMatchRequest& ARequest, int32_t APatternID, int32_t AStartAt, int32_t ACount,
                TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod);
   int32_t GroupNumberFromName(int32_t APatternID, const Utf8String& AName, std::u16string_view AShownName,
@@ -374,7 +378,8 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   // Runs the matches of a prepared result over its range and calls AOnMatch after each one.
   // Each search starts where the previous match ended (one whole character later after an
   // empty match, and not beyond the range). At most ALimit matches (negative: all, 0: none).
-  // An engine error other than a failed match raises, naming AMethod and AInnerMethod.
+  // An engine error other than a failed match raises, naming AMethod and AInnerMethod, and so
+  // does a pattern that AOnMatch (an evaluator or an event) removed or compiled anew.
   void ForEachMatch(TMatchResult& AResult, int32_t ALimit, TRegExMethod AMethod, TRegExMethod AInnerMethod,
                     const std::function<void()>& AOnMatch);
   template <typename Char, typename Evaluator>
@@ -394,6 +399,16 @@ class TvrlRegExBase : public TComponent, private TPcreCalloutTarget {
   void CustomTokenCheck(int32_t ATokenIndex, bool AHasEvent, TRegExMethod AMethod) const;
   std::string BuildStringBytes(const TMatchResult& AMatchResult, std::string_view ABuildPattern,
                                TRegExEncoding AEncoding);
+
+  // Frees the engine's data of a slot, or keeps them while a matcher runs (see FRunning).
+  void ReleaseEngineData(TRegExPattern& ASlot);
+
+  // Matcher runs of this component under way. A callout may remove, replace or clear patterns
+  // meanwhile: the engine's data of those stay in FRetired* until the outermost run ends, since
+  // the engine may be running one of them.
+  std::atomic<int32_t> FRunning = 0;
+  std::vector<TPcreCode> FRetiredCode;
+  std::vector<TPcreExtra> FRetiredExtra;
 
   TPcreCallOutEvent FOnCallOut;
   String FCustomTokensAsString;

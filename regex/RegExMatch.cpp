@@ -26,7 +26,7 @@ void TMatchRequest::ShareRequest(const TMatchRequest& AOther) {
 
 TMatchResult::TMatchResult(TMatchCollection& ACollection) : FMatchCollection(&ACollection) {
   ShareRequest(ACollection);
-  FGroupStartEnd.assign((FOVectorSize + 1) / 2, TGroupStartEnd{-1, -1});
+  FGroupStartEnd.assign(VectorPairs(), TGroupStartEnd{-1, -1});
 }
 
 void TMatchResult::OwnGroups() const {
@@ -49,16 +49,25 @@ void TMatchResult::Clear() {
   FMatchError = TRegExError::reeNone;
 }
 
-void TMatchResult::SetTargetString(std::u16string_view AText) { FTarget.SetString(AText); }
+// The last match was taken in the previous target: its offsets mean nothing in the new one.
+void TMatchResult::SetTargetString(std::u16string_view AText) {
+  FTarget.SetString(AText);
+  Clear();
+}
 
-void TMatchResult::SetTargetString8(std::string_view AText) { FTarget.SetString8(AText); }
+void TMatchResult::SetTargetString8(std::string_view AText) {
+  FTarget.SetString8(AText);
+  Clear();
+}
 
 void TMatchResult::SetTargetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding) {
   FTarget.SetStringA(AText, AAnsiEncoding, kClassNameMatchResult);
+  Clear();
 }
 
 void TMatchResult::SetTargetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding) {
   FTarget.SetBuffer(ABuffer, AByteSize, AEncoding, kClassNameMatchResult);
+  Clear();
 }
 
 void TMatchResult::Raise(TRegExError AKind, TRegExMethod AMethod, std::initializer_list<FormatArg> AArgs) const {
@@ -161,8 +170,7 @@ bool TMatchResult::MatchNext() {
   const TRegExMethod method = TRegExMethod::mnameMatchNext;
   if (FGroupCount <= 0 || !FSuccess) Raise(TRegExError::reePriorMatchResultInvalid, method);
   if (FRegEx == nullptr) Raise(TRegExError::reeMatchResultIsEmpty, method);
-  FRegEx->CheckPatternIDFor(FRegExPatternID, method, method, kClassNameMatchResult);
-  if (FRegEx->FPattern[FRegExPatternID].PatternTag != FRegExPatternTag) Raise(TRegExError::reePatternChanged, method);
+  FRegEx->CheckPatternUnchanged(*this, method, method, kClassNameMatchResult);
   const int32_t next = TvrlRegExBase::NextStartAfter(*this);
   if (next < 0) {
     FFoundGroups = nullptr;

@@ -7,6 +7,7 @@
 // Errors are EvrlRegExError in the class form, naming "TMatchResult" or "TMatchCollection".
 // The text flavours: UTF-16 (no suffix), UTF-8 (8), the bytes of an Ansi target in its own
 // encoding (A).
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -53,6 +54,9 @@ class TMatchRequest {
   ~TMatchRequest() = default;
   // Takes the component, the settings and the shared target of AOther.
   void ShareRequest(const TMatchRequest& AOther);
+  // The pairs of group array a prepared result takes for its output vector: none for a size
+  // of 0 or below (the engine itself refuses a negative size).
+  size_t VectorPairs() const { return FOVectorSize > 0 ? static_cast<size_t>(FOVectorSize + 1) / 2 : 0; }
 
   TvrlRegExBase* FRegEx = nullptr;  // not owned
   int32_t FRegExPatternID = 0;
@@ -77,7 +81,8 @@ class TMatchResult : public TMatchRequest {
   // Empties the groups and the settings of the last run; the target and the component stay.
   void Clear();
 
-  // The text is referenced; see RegExTarget.h.
+  // The text is referenced; see RegExTarget.h. Setting a target clears the result (Clear): the
+  // last match was one of the previous target.
   void SetTargetString(std::u16string_view AText);
   void SetTargetString8(std::string_view AText);
   void SetTargetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding);

@@ -59,7 +59,7 @@ void TvrlRegExBase::PrepareForMatch(TMatchResult& AResult, int32_t APatternID, i
                                     TMatchOptions AMatchOptions, TRegExMethod AMethod, TRegExMethod AInnerMethod) {
   Prepare(AResult, APatternID, AStartAt, ACount, AMatchOptions, AMethod, AInnerMethod);
   AResult.FFoundGroups = nullptr;
-  AResult.FGroupStartEnd.assign((AResult.FOVectorSize + 1) / 2, TGroupStartEnd{-1, -1});
+  AResult.FGroupStartEnd.assign(AResult.VectorPairs(), TGroupStartEnd{-1, -1});
 }
 
 void TvrlRegExBase::PrepareForMatch(TMatchCollection& ACollection, int32_t APatternID, int32_t AStartAt,
@@ -89,7 +89,21 @@ int TvrlRegExBase::ExecRequest(const TMatchRequest& ARequest, TRegExTarget& ATar
   if (checkedBefore) options |= static_cast<int>(EngineBits::kNoUtf8Check);
 
   APairs = 0;
-  const int rc = RunMatcher(slot, ATarget, end, AStart, options, AGroups, ARequest.FOVectorSize, APairs);
+  int rc;
+  {
+    // The engine's data of the slot outlive a callout that removes the pattern.
+    struct TRun {
+      explicit TRun(TvrlRegExBase& ARegEx) : RegEx(ARegEx) { ++RegEx.FRunning; }
+      ~TRun() {
+        if (--RegEx.FRunning == 0 && (!RegEx.FRetiredCode.empty() || !RegEx.FRetiredExtra.empty())) {
+          RegEx.FRetiredCode.clear();
+          RegEx.FRetiredExtra.clear();
+        }
+      }
+      TvrlRegExBase& RegEx;
+    } run(*this);
+    rc = RunMatcher(slot, ATarget, end, AStart, options, AGroups, ARequest.FOVectorSize, APairs);
+  }
   // The engine checked the whole range before it searched.
   if (utf && (options & static_cast<int>(EngineBits::kNoUtf8Check)) == 0 && (rc >= 0 || rc == kPcreErrorNoMatch))
     ATarget.Utf8CheckedLength = end;
@@ -98,7 +112,7 @@ int TvrlRegExBase::ExecRequest(const TMatchRequest& ARequest, TRegExTarget& ATar
 
 size_t TvrlRegExBase::PairsPerMatch(const TMatchRequest& ARequest) {
   // Pair 0 is read after every success, even one that reports no pairs.
-  return std::max<size_t>(1, static_cast<size_t>(std::max(ARequest.FOVectorSize + 1, 0) / 2));
+  return std::max<size_t>(1, ARequest.VectorPairs());
 }
 
 int TvrlRegExBase::EngineExec(TMatchResult& AResult) {
@@ -191,6 +205,8 @@ bool TvrlRegExBase::GetMatches(int32_t APatternID, int32_t AStartAt, int32_t ACo
       const auto& match = *reinterpret_cast<const TGroupStartEnd*>(found.data() + at + TMatchCollection::kFoundHeader);
       const int32_t next = NextStartAfter(match, start, limit, target);
       if (next < 0 || next >= limit) break;
+      // A callout may have removed the pattern or compiled another in its slot.
+      CheckPatternUnchanged(ACollection, AMethod, TRegExMethod::mnameGetMatches, ClassName());
       start = next;
     }
   } catch (...) {
@@ -229,6 +245,8 @@ void TvrlRegExBase::ForEachMatch(TMatchResult& AResult, int32_t ALimit, TRegExMe
   while ((rc = EngineExec(AResult)) >= 0) {
     AOnMatch();
     if (ALimit > 0 && --remaining == 0) return;
+    // The evaluator or an event may have removed the pattern or compiled another in its slot.
+    CheckPatternUnchanged(AResult, AMethod, AInnerMethod, ClassName());
     // Unlike GetMatches, this searches the range's end too after a match that ends there.
     const int32_t next = NextStartAfter(AResult);
     if (next < 0) return;

@@ -145,6 +145,9 @@ inline constexpr std::u16string_view kMsgDefaultAnsiUnresolved =
 
 // Text of the plain exception of a match prepared before its target was set.
 inline constexpr std::u16string_view kMsgTargetTypeUnknown = u"TargetType = Unknown";
+// Text of the plain exception of a target, or the UTF-8 form of a UTF-16 target, longer than
+// the engine's 32-bit lengths.
+inline constexpr std::u16string_view kMsgTargetTooLong = u"Target too long: more than 2147483647 units";
 
 // The detail of a tokenising error of a replacement text or build pattern: the kind of the
 // token and the token's text.

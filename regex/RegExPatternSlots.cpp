@@ -185,10 +185,18 @@ void TvrlRegExBase::RemovePattern(int32_t APatternID) {
   TRegExPattern& slot = FPattern[APatternID];
   slot.Text.clear();
   slot.TextW.clear();
-  slot.Code.Reset();
-  slot.Extra.Reset();
+  ReleaseEngineData(slot);
   slot.PatternTag = 0;
   FPatternUnused.push_back(APatternID);
+}
+
+void TvrlRegExBase::ReleaseEngineData(TRegExPattern& ASlot) {
+  if (FRunning > 0) {
+    if (ASlot.Code) FRetiredCode.push_back(std::move(ASlot.Code));
+    if (ASlot.Extra) FRetiredExtra.push_back(std::move(ASlot.Extra));
+  }
+  ASlot.Code.Reset();
+  ASlot.Extra.Reset();
 }
 
 void TvrlRegExBase::CheckPatternIDFor(int32_t APatternID, TRegExMethod AMethod, TRegExMethod AInnerMethod,
@@ -200,6 +208,13 @@ void TvrlRegExBase::CheckPatternIDFor(int32_t APatternID, TRegExMethod AMethod, 
   }
   if (!FPattern[APatternID].Code)
     RaiseRegExErrorOnClass(TRegExError::reePatternCodeIsNil, AMethod, AInnerMethod, AClassName);
+}
+
+void TvrlRegExBase::CheckPatternUnchanged(const TMatchRequest& ARequest, TRegExMethod AMethod,
+                                          TRegExMethod AInnerMethod, std::u16string_view AClassName) const {
+  CheckPatternIDFor(ARequest.FRegExPatternID, AMethod, AInnerMethod, AClassName);
+  if (FPattern[ARequest.FRegExPatternID].PatternTag != ARequest.FRegExPatternTag)
+    RaiseRegExErrorOnClass(TRegExError::reePatternChanged, AMethod, AInnerMethod, AClassName);
 }
 
 void TvrlRegExBase::CheckPatternID(int32_t APatternID, TRegExMethod AMethod) const {

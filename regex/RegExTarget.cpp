@@ -1,5 +1,8 @@
 #include "veredav/regex/RegExTarget.h"
 
+#include <limits>
+
+#include "veredav/platform/Exceptions.h"
 #include "veredav/regex/RegExError.h"
 
 namespace vrd {
@@ -9,6 +12,13 @@ namespace {
 bool IsContinuationByte(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
 bool IsHighSurrogate(char16_t U) { return U >= 0xD800 && U <= 0xDBFF; }
 bool IsLowSurrogate(char16_t U) { return U >= 0xDC00 && U <= 0xDFFF; }
+
+// The length of a text in the engine's integers; a longer one is refused before anything changes.
+int32_t TargetUnits(size_t AUnits) {
+  if (AUnits > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw Exception(String(regex_texts::kMsgTargetTooLong));
+  return static_cast<int32_t>(AUnits);
+}
 
 }  // namespace
 
@@ -42,11 +52,11 @@ void TRegExTarget::SetBytes(const char* AText, int32_t ALength, TRegExEncoding A
 }
 
 void TRegExTarget::SetString(std::u16string_view AText) {
-  SetUtf16(AText.data(), static_cast<int32_t>(AText.size()), TRegExTargetType::ttString);
+  SetUtf16(AText.data(), TargetUnits(AText.size()), TRegExTargetType::ttString);
 }
 
 void TRegExTarget::SetString8(std::string_view AText) {
-  SetBytes(AText.data(), static_cast<int32_t>(AText.size()), TRegExEncoding::rceUTF8, TRegExTargetType::ttString);
+  SetBytes(AText.data(), TargetUnits(AText.size()), TRegExEncoding::rceUTF8, TRegExTargetType::ttString);
 }
 
 void TRegExTarget::SetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding, std::u16string_view AClassName) {
@@ -54,13 +64,17 @@ void TRegExTarget::SetStringA(std::string_view AText, TRegExEncoding AAnsiEncodi
       AAnsiEncoding == TRegExEncoding::rceUseDefaultAnsi)
     RaiseRegExErrorOnClass(TRegExError::reeInvalidAnsiEncoding, TRegExMethod::mnameSetTargetStringA, AClassName,
                            {EncodingName(AAnsiEncoding)});
-  SetBytes(AText.data(), static_cast<int32_t>(AText.size()), AAnsiEncoding, TRegExTargetType::ttString);
+  SetBytes(AText.data(), TargetUnits(AText.size()), AAnsiEncoding, TRegExTargetType::ttString);
 }
 
 void TRegExTarget::SetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding,
                              std::u16string_view AClassName) {
   if (AEncoding == TRegExEncoding::rceUseDefaultAnsi)
     RaiseRegExErrorOnClass(TRegExError::reeDefaultAnsiEncodingNotAllowed, TRegExMethod::mnameSetTargetBuffer,
+                           AClassName);
+  // A null buffer holds nothing: a size for it would be read at the empty text in its place.
+  if (ABuffer == nullptr && AByteSize > 0)
+    RaiseRegExErrorOnClass(TRegExError::reeMatchPatternCodeOrTargetNull, TRegExMethod::mnameSetTargetBuffer,
                            AClassName);
   if (AEncoding == TRegExEncoding::rceUTF16)
     SetUtf16(static_cast<const char16_t*>(ABuffer), AByteSize / 2, TRegExTargetType::ttBuffer);

@@ -63,14 +63,15 @@ struct TRegExTarget {
   TOffsetMark ShadowRangeEnd;
 
   // Each raises before anything changes. AClassName names the owner of the record in errors.
-  // The UTF-16 form raises the converter's plain exceptions for a broken surrogate pair.
+  // The UTF-16 form raises the converter's plain exceptions for a broken surrogate pair. A text
+  // longer than 2147483647 units (or whose UTF-8 form is) raises a plain exception.
   void SetString(std::u16string_view AText);
   void SetString8(std::string_view AText);
   // rceUTF8, rceUTF16 and rceUseDefaultAnsi raise reeInvalidAnsiEncoding (method "SetTargetStringA").
   void SetStringA(std::string_view AText, TRegExEncoding AAnsiEncoding, std::u16string_view AClassName);
-  // rceUseDefaultAnsi raises reeDefaultAnsiEncodingNotAllowed (method "SetTargetBuffer"). A UTF-16
-  // buffer (ABuffer aligned for char16_t) holds AByteSize / 2 code units; any other holds
-  // AByteSize bytes in AEncoding.
+  // rceUseDefaultAnsi raises reeDefaultAnsiEncodingNotAllowed, a null buffer with a size above 0
+  // reeMatchPatternCodeOrTargetNull (method "SetTargetBuffer"). A UTF-16 buffer (ABuffer aligned
+  // for char16_t) holds AByteSize / 2 code units; any other holds AByteSize bytes in AEncoding.
   void SetBuffer(const void* ABuffer, int32_t AByteSize, TRegExEncoding AEncoding, std::u16string_view AClassName);
   // Reads the target of AShared (type, encoding, pointers, length and maps) without copying it.
   void ShareFrom(const TRegExTarget& AShared);

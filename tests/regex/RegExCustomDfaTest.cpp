@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,17 @@ TEST_F(Dfa, Sizes) {
   TMatchCollection matches;
   EXPECT_TRUE(FRegEx.Matches(matches, u"az", 1, 0, kDefault));
   EXPECT_EQ(matches.GetItem(0).GetGroupCount(), 0);
+  // A negative size is the engine's error in every operation, before any room is taken for it.
+  FRegEx.SetOutputVectorSize(-4);
+  const std::pair<const char*, std::function<void()>> operations[] = {
+      {"IsMatch", [&] { FRegEx.IsMatch(u"az", 1, 0, kDefault); }},
+      {"Match", [&] { FRegEx.Match(FResult, u"az", 1, 0, kDefault); }},
+      {"Matches", [&] { FRegEx.Matches(matches, u"az", 1, 0, kDefault); }},
+      {"Replace", [&] { FRegEx.Replace(u"az", u"-", -1, 1, 0, kDefault); }},
+      {"Split", [&] { FRegEx.Split(u"az", -1, 1, 0, kDefault); }},
+  };
+  for (const auto& [name, operation] : operations)
+    EXPECT_EQ(CatchRegExError(operation).ErrorType, E::reeMatchBadCount) << name;
 
   FRegEx.Clear();
   EXPECT_EQ(FRegEx.GetOutputVectorSize(), 64);

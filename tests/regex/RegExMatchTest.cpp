@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -562,6 +566,122 @@ TEST(Matches, TargetsAndTheirEncodings) {
   EXPECT_EQ(result.GetValue(), u"\u0434\u0414");
 }
 
+// A buffer that is null holds nothing: with a size it is refused when it is set, before any
+// search, replace or split reads the size's worth of text at a null (or empty) pointer.
+TEST(Matches, ANullBufferWithASizeIsRefused) {
+  TTestRegEx regex;
+  const int32_t id8 = regex.Add8("x*");
+  const int32_t id16 = regex.Add(u"x*");
+  TMatchResult result;
+  TMatchCollection matches;
+  const std::pair<const char*, std::function<void()>> uses[] = {
+      {"result, UTF-8", [&] { result.SetTargetBuffer(nullptr, 4, TRegExEncoding::rceUTF8); }},
+      {"result, UTF-16", [&] { result.SetTargetBuffer(nullptr, 4, TRegExEncoding::rceUTF16); }},
+      {"collection", [&] { matches.SetTargetBuffer(nullptr, 4, TRegExEncoding::rceWindows1252_Latin1); }},
+      {"IsMatchBuf", [&] { regex.IsMatchBuf(id8, nullptr, 4, 0, 0, kDefault); }},
+      {"ReplaceBuf8, no replacement", [&] { regex.ReplaceBuf8(id8, nullptr, 4, "-", 0, 0, 0, kDefault); }},
+      {"ReplaceBuf, no replacement", [&] { regex.ReplaceBuf(id16, nullptr, 4, u"-", 0, 0, 0, kDefault); }},
+  };
+  for (const auto& [name, use] : uses) {
+    SCOPED_TRACE(name);
+    const EvrlRegExError e = CatchRegExError(use);
+    EXPECT_EQ(e.ErrorType, E::reeMatchPatternCodeOrTargetNull);
+    EXPECT_EQ(e.ErrorMainMethod, M::mnameSetTargetBuffer);
+    EXPECT_EQ(result.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+    EXPECT_EQ(matches.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+  }
+  // Null and empty is an empty target.
+  EXPECT_TRUE(regex.IsMatchBuf(id8, nullptr, 0, 0, 0, kDefault));
+  EXPECT_EQ(regex.ReplaceBuf(id16, nullptr, 0, u"-", -1, 0, 0, kDefault), u"-");
+}
+
+// Address space for a text of ABytes that reads as zeros; no memory is taken while nothing
+// reads it.
+class TReservedText {
+ public:
+  explicit TReservedText(size_t ABytes) : FSize(ABytes) {
+    FData = mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (FData == MAP_FAILED) FData = nullptr;
+  }
+  // ACopies maps of one block of AUnit repeated, one after the other: a long text of one
+  // character in little memory.
+  TReservedText(char16_t AUnit, size_t ABlockBytes, size_t ACopies) : FSize(ABlockBytes * ACopies) {
+    const int fd = memfd_create("regex-test-text", 0);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(ABlockBytes)) != 0) return;
+    void* block = mmap(nullptr, ABlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (block != MAP_FAILED) {
+      std::fill_n(static_cast<char16_t*>(block), ABlockBytes / 2, AUnit);
+      munmap(block, ABlockBytes);
+      FData = mmap(nullptr, FSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      for (size_t i = 0; FData != MAP_FAILED && i < ACopies; ++i)
+        if (mmap(static_cast<char*>(FData) + i * ABlockBytes, ABlockBytes, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) ==
+            MAP_FAILED) {
+          munmap(FData, FSize);
+          FData = MAP_FAILED;
+        }
+      if (FData == MAP_FAILED) FData = nullptr;
+    }
+    close(fd);
+  }
+  ~TReservedText() {
+    if (FData != nullptr) munmap(FData, FSize);
+  }
+  TReservedText(const TReservedText&) = delete;
+  TReservedText& operator=(const TReservedText&) = delete;
+  const void* Data() const { return FData; }
+
+ private:
+  void* FData = nullptr;
+  size_t FSize;
+};
+
+// The engine counts in 32-bit integers: a target beyond them is refused when it is set, not
+// cut to its low 32 bits and searched in part.
+TEST(Matches, ATargetTooLongForTheEngineIsRefused) {
+  TTestRegEx regex;
+  const size_t beyond = (size_t{1} << 32) + 3;  // cut, it would read as 3 units
+  const TReservedText text(beyond * 2);
+  ASSERT_NE(text.Data(), nullptr);
+  const auto* bytes = static_cast<const char*>(text.Data());
+  const auto* units = static_cast<const char16_t*>(text.Data());
+  TMatchResult result;
+  TMatchCollection matches;
+  const std::pair<const char*, std::function<void()>> settings[] = {
+      {"SetTargetString8", [&] { result.SetTargetString8(std::string_view(bytes, beyond)); }},
+      {"SetTargetStringA",
+       [&] { result.SetTargetStringA(std::string_view(bytes, beyond), TRegExEncoding::rceWindows1252_Latin1); }},
+      {"SetTargetString", [&] { result.SetTargetString(std::u16string_view(units, beyond)); }},
+      {"SetTargetString of 2^31 units", [&] { result.SetTargetString(std::u16string_view(units, size_t{1} << 31)); }},
+      {"collection", [&] { matches.SetTargetString8(std::string_view(bytes, beyond)); }},
+      {"IsMatch8", [&] { regex.IsMatch8(regex.Add8("\\x00"), std::string_view(bytes, beyond), 1, 0, {}); }},
+  };
+  for (const auto& [name, setting] : settings) {
+    SCOPED_TRACE(name);
+    try {
+      setting();
+      ADD_FAILURE() << "accepted";
+    } catch (const EvrlRegExError&) {
+      ADD_FAILURE() << "not the plain error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Target too long: more than 2147483647 units");
+    }
+    EXPECT_EQ(result.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+    EXPECT_EQ(matches.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+  }
+
+  // Fewer code units than that, whose UTF-8 form would be longer: U+20AC takes three bytes.
+  const size_t block = size_t{64} << 20;
+  const TReservedText euros(u'\u20AC', block, 22);  // 738 million units
+  ASSERT_NE(euros.Data(), nullptr);
+  try {
+    result.SetTargetString(std::u16string_view(static_cast<const char16_t*>(euros.Data()), block * 22 / 2));
+    ADD_FAILURE() << "accepted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Target too long: more than 2147483647 units");
+  }
+  EXPECT_EQ(result.GetTarget().TargetType, TRegExTargetType::ttUnknown);
+}
+
 TEST(Matches, IsMatchInEveryFlavour) {
   TTestRegEx regex;
   const int32_t wide = regex.Add(u"(b)\\1");
@@ -638,6 +758,48 @@ TEST(Matches, ANewCollectionTargetFreesTheResults) {
   TMatchResult& first = matches.GetItem(0);
   ASSERT_TRUE(first.MatchNext());
   EXPECT_EQ(first.GetMatchedStartOffset(), 1);
+}
+
+// A result given a new target holds no match of it: the offsets of the last match, taken in a
+// longer text, are not read in the new one, neither by the group readers nor by MatchNext.
+TEST(Matches, ANewResultTargetDropsTheLastMatch) {
+  TTestRegEx regex;
+  const int32_t id8 = regex.Add8("a");
+  const int32_t id16 = regex.Add(u"a");
+  const std::string long8(100, 'a');
+  const String long16(100, u'a');
+  // On the heap and no longer than the text, so that a read past it is seen.
+  const std::vector<char> short8{'b'};
+  const std::vector<char16_t> short16{u'b'};
+  struct TCase {
+    const char* Name;
+    int32_t ID;
+    std::function<void(TMatchResult&)> SetLong, SetShort;
+  };
+  const TCase cases[] = {
+      {"UTF-8 string", id8, [&](TMatchResult& R) { R.SetTargetString8(long8); },
+       [&](TMatchResult& R) { R.SetTargetString8(std::string_view(short8.data(), short8.size())); }},
+      {"UTF-8 buffer", id8, [&](TMatchResult& R) { R.SetTargetString8(long8); },
+       [&](TMatchResult& R) { R.SetTargetBuffer(short8.data(), 1, TRegExEncoding::rceUTF8); }},
+      {"UTF-16 string", id16, [&](TMatchResult& R) { R.SetTargetString(long16); },
+       [&](TMatchResult& R) { R.SetTargetString(std::u16string_view(short16.data(), short16.size())); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const bool next : {false, true}) {
+      TMatchResult result;
+      c.SetLong(result);
+      ASSERT_TRUE(regex.GetMatchWithPrepare(c.ID, 51, 0, kDefault, M::mnameMatch, result));
+      ASSERT_EQ(result.GetMatchedStartOffset(), 50);
+      c.SetShort(result);
+      EXPECT_FALSE(result.GetSuccess());
+      EXPECT_EQ(result.GetGroupCount(), 0);
+      if (next)
+        EXPECT_EQ(CatchRegExError([&] { result.MatchNext(); }).ErrorType, E::reePriorMatchResultInvalid);
+      else
+        EXPECT_EQ(CatchRegExError([&] { result.GetValue8(); }).ErrorType, E::reeGroupNumInvalid);
+    }
+  }
 }
 
 // The results of a collection are the same objects whatever order they are asked for in, and

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <pcre.h>
 
 #include <cerrno>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -292,6 +294,59 @@ TEST(PatternCallouts, TheEventDecidesAndClearingKeepsLimits) {
   seen.clear();
   EXPECT_TRUE(regex.IsMatch(plain, u"ac", 1, 0, {}));
   EXPECT_TRUE(seen.empty());
+}
+
+// What the engine frees, counted while a callout runs.
+int gEngineFrees = 0;
+void (*gEngineFree)(void*) = nullptr;
+void CountingEngineFree(void* ABlock) {
+  ++gEngineFrees;
+  gEngineFree(ABlock);
+}
+
+// A callout that removes, replaces or clears the patterns while the engine runs one of them:
+// the engine's data of the pattern stay until the run ends, and the search over the rest of
+// the target does not go on with a freed or another pattern.
+TEST(PatternCallouts, APatternChangedByACalloutStaysUntilTheRunEnds) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TTestRegEx&, int32_t)> Change;
+    E Error;
+  };
+  const TCase cases[] = {
+      {"removed", [](TTestRegEx& R, int32_t AID) { R.RemovePattern(AID); }, E::reePatternCodeIsNil},
+      {"replaced in its slot",
+       [](TTestRegEx& R, int32_t AID) {
+         R.RemovePattern(AID);
+         EXPECT_EQ(R.Add(u"(b)(c)"), AID);
+       },
+       E::reePatternChanged},
+      {"cleared", [](TTestRegEx& R, int32_t) { R.ClearPatterns(); }, E::reePatternIDInvalid},
+  };
+  gEngineFree = pcre_free;
+  pcre_free = CountingEngineFree;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestRegEx regex;
+    regex.Add(u"x");  // the pattern in use is not the first one
+    const int32_t id = regex.Add(u"a(?C1)");
+    int calls = 0;
+    int freesInCallout = -1;
+    regex.SetOnCallOut([&](const TPcreCalloutBlock&, int&) {
+      if (calls++ != 0) return;
+      gEngineFrees = 0;
+      c.Change(regex, id);
+      freesInCallout = gEngineFrees;
+    });
+    TMatchCollection matches;
+    matches.SetTargetString(u"aaa");
+    const EvrlRegExError e = CatchRegExError([&] { regex.GetMatches(id, 1, 0, {}, matches); });
+    EXPECT_EQ(e.ErrorType, c.Error);
+    EXPECT_EQ(e.ErrorMainMethod, M::mnameMatches);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(freesInCallout, 0);
+  }
+  pcre_free = gEngineFree;
 }
 
 TEST(PatternCallouts, EachComponentKeepsItsOwnEvent) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -180,6 +181,56 @@ TEST_F(Replacing, AnUnassignedEvaluatorIsNone) {
   EXPECT_EQ(FRegEx.ReplaceEval8(id8, "a1b22", TMatchEvaluatorR(), -1, 1, 0, kDefault), "ab");
   const std::string buffer = "1x";
   EXPECT_EQ(FRegEx.ReplaceBufEval8(id8, buffer.data(), 2, TMatchEvaluatorR(), -1, 0, 0, kDefault), "x");
+}
+
+// An evaluator or a custom-token event that removes, replaces or clears the component's
+// patterns ends the replace: the loop does not search on with a freed or another pattern.
+TEST_F(Replacing, APatternChangedByTheEvaluatorEndsTheReplace) {
+  struct TCase {
+    const char* Name;
+    std::function<void(int32_t)> Change;
+    E Error;
+  };
+  const TCase cases[] = {
+      {"removed", [&](int32_t AID) { FRegEx.RemovePattern(AID); }, E::reePatternCodeIsNil},
+      {"replaced in its slot",
+       [&](int32_t AID) {
+         FRegEx.RemovePattern(AID);
+         EXPECT_EQ(Add(u"(b)(c)(d)"), AID);
+       },
+       E::reePatternChanged},
+      {"cleared", [&](int32_t) { FRegEx.ClearPatterns(); }, E::reePatternIDInvalid},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const bool token : {false, true}) {
+      FRegEx.ClearPatterns();
+      Add(u"x");  // the pattern in use is not the first one
+      const int32_t id = Add(u"(a)");
+      int calls = 0;
+      const auto change = [&] {
+        if (calls++ == 0) c.Change(id);
+      };
+      FRegEx.SetCustomTokens(u"t");
+      FRegEx.SetOnReplaceCustomToken([&](TvrlRegExBase&, int32_t, String& AValue) {
+        change();
+        AValue = u"T";
+      });
+      const TMatchEvaluator evaluator = [&](const char16_t*, const TGroupStartEndArray&, int32_t) {
+        change();
+        return String(u"T");
+      };
+      const EvrlRegExError e = CatchRegExError([&] {
+        if (token)
+          FRegEx.Replace(id, u"aaaa", u"${t}$1", -1, 1, 0, kDefault);
+        else
+          FRegEx.ReplaceEval(id, u"aaaa", evaluator, -1, 1, 0, kDefault);
+      });
+      EXPECT_EQ(e.ErrorType, c.Error);
+      EXPECT_EQ(e.ErrorMainMethod, token ? M::mnameReplace : M::mnameReplaceEval);
+      EXPECT_EQ(calls, 1);
+    }
+  }
 }
 
 TEST_F(Replacing, EvaluatorsSeeTheTargetAndTheGroups) {

@@ -39,6 +39,8 @@ class TTestRegEx final : public TvrlRegExBase {
   using TvrlRegExBase::PatternGroupNumberFromName8;
   using TvrlRegExBase::PatternGroupNumberFromNameA;
   using TvrlRegExBase::RemovePattern;
+  using TvrlRegExBase::ReplaceBuf;
+  using TvrlRegExBase::ReplaceBuf8;
 
   const TRegExPattern& SlotOf(int32_t AID) const { return FPattern[AID]; }
   int32_t PatternCount() const { return FPatternCount; }
