@@ -111,6 +111,40 @@ Utf8String Utf16ToUtf8(std::u16string_view S) {
   return out;
 }
 
+String FileNameFromSystem(std::string_view Name) {
+  String out;
+  out.reserve(Name.size());
+  size_t pos = 0;
+  while (pos < Name.size()) {
+    const size_t start = pos;
+    const char32_t c = DecodeUtf8(Name, pos);
+    if (c != 0xFFFD || Name.substr(start, pos - start) == "\xEF\xBF\xBD") {
+      AppendUtf16(out, c);
+    } else {
+      for (size_t i = start; i < pos; ++i) out.push_back(static_cast<char16_t>(0xDC00 | static_cast<unsigned char>(Name[i])));
+    }
+  }
+  return out;
+}
+
+Utf8String FileNameToSystem(std::u16string_view Name) {
+  Utf8String out;
+  out.reserve(Name.size());
+  size_t pos = 0;
+  while (pos < Name.size()) {
+    const char16_t u = Name[pos];
+    const bool paired = u >= 0xD800 && u <= 0xDBFF && pos + 1 < Name.size() && Name[pos + 1] >= 0xDC00 &&
+                        Name[pos + 1] <= 0xDFFF;
+    if (!paired && u >= 0xDC80 && u <= 0xDCFF) {
+      out.push_back(static_cast<char>(u & 0xFF));
+      ++pos;
+    } else {
+      AppendUtf8(out, DecodeUtf16(Name, pos));
+    }
+  }
+  return out;
+}
+
 char16_t UpCaseAscii16(char16_t C) { return (C >= u'a' && C <= u'z') ? C - 32 : C; }
 char16_t LowCaseAscii16(char16_t C) { return (C >= u'A' && C <= u'Z') ? C + 32 : C; }
 
