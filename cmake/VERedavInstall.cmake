@@ -28,6 +28,12 @@ function(veredav_install_library target export_name output_name)
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  # g++ gives the inline variables of the C++ library's headers that our code instantiates
+  # (constants all) unique binding, and the loader never unloads a module that holds a unique
+  # symbol: plain weak symbols keep a client's module free to leave on dlclose.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   add_library(VERedav::${export_name} ALIAS ${target})

@@ -81,7 +81,11 @@ char32_t DecodeUtf16(std::u16string_view S, size_t& Pos) {
   return 0xFFFD;
 }
 
-String Utf8ToUtf16(std::string_view S) {
+namespace {
+
+// UTF-8 to UTF-16; with KeepBytes every byte of an ill-formed subpart becomes the lone
+// surrogate U+DC00 + byte, else the subpart becomes U+FFFD.
+String DecodeText(std::string_view S, bool KeepBytes) {
   String out;
   out.reserve(S.size());
   size_t pos = 0;
@@ -90,26 +94,46 @@ String Utf8ToUtf16(std::string_view S) {
     if (b < 0x80) {
       out.push_back(b);
       ++pos;
+      continue;
+    }
+    const size_t start = pos;
+    const char32_t c = DecodeUtf8(S, pos);
+    if (!KeepBytes || c != 0xFFFD || S.substr(start, pos - start) == "\xEF\xBF\xBD") {
+      AppendUtf16(out, c);
     } else {
-      AppendUtf16(out, DecodeUtf8(S, pos));
+      for (size_t i = start; i < pos; ++i) out.push_back(static_cast<char16_t>(0xDC00 | static_cast<unsigned char>(S[i])));
     }
   }
   return out;
 }
 
-Utf8String Utf16ToUtf8(std::u16string_view S) {
+// UTF-16 to UTF-8; with KeepBytes a lone U+DC80-U+DCFF becomes its low byte, else U+FFFD.
+Utf8String EncodeText(std::u16string_view S, bool KeepBytes) {
   Utf8String out;
   out.reserve(S.size());
   size_t pos = 0;
   while (pos < S.size()) {
-    if (S[pos] < 0x80) {
-      out.push_back(static_cast<char>(S[pos++]));
+    const char16_t u = S[pos];
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+      ++pos;
+    } else if (KeepBytes && u >= 0xDC80 && u <= 0xDCFF) {
+      // A low surrogate met here stands alone: DecodeUtf16 takes a pair's whole.
+      out.push_back(static_cast<char>(u & 0xFF));
+      ++pos;
     } else {
       AppendUtf8(out, DecodeUtf16(S, pos));
     }
   }
   return out;
 }
+
+}  // namespace
+
+String Utf8ToUtf16(std::string_view S) { return DecodeText(S, false); }
+Utf8String Utf16ToUtf8(std::u16string_view S) { return EncodeText(S, false); }
+String FileNameFromSystem(std::string_view Name) { return DecodeText(Name, true); }
+Utf8String FileNameToSystem(std::u16string_view Name) { return EncodeText(Name, true); }
 
 char16_t UpCaseAscii16(char16_t C) { return (C >= u'a' && C <= u'z') ? C - 32 : C; }
 char16_t LowCaseAscii16(char16_t C) { return (C >= u'A' && C <= u'Z') ? C + 32 : C; }

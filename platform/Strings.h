@@ -16,6 +16,13 @@ using Utf8String = std::string;
 String Utf8ToUtf16(std::string_view S);
 Utf8String Utf16ToUtf8(std::u16string_view S);
 
+// File names as text. The system's names are bytes, UTF-8 by convention but not always: a
+// byte of a name that is not UTF-8 becomes a lone low surrogate (U+DC80-U+DCFF) and turns
+// back into that byte, so that every name the system gives names the same file again. Texts
+// that hold no such surrogate convert as Utf8ToUtf16 and Utf16ToUtf8 do.
+String FileNameFromSystem(std::string_view Name);
+Utf8String FileNameToSystem(std::u16string_view Name);
+
 // Appends the UTF-8 form of code point C (U+FFFD for surrogates and values past U+10FFFF).
 void AppendUtf8(Utf8String& Out, char32_t C);
 // Appends the UTF-16 form of code point C (U+FFFD for surrogates and values past U+10FFFF).

@@ -6,7 +6,7 @@ namespace vrd {
 
 bool CreateOrvanixEnvVar(const String& ARootFolder, String& AErrorText, TMachineEnvironment& AStore) {
   String reason;
-  if (AStore.SetVariable(kOrvanixEnvironmentVariable, Utf16ToUtf8(ARootFolder), reason)) {
+  if (AStore.SetVariable(kOrvanixEnvironmentVariable, FileNameToSystem(ARootFolder), reason)) {
     AErrorText.clear();
     return true;
   }

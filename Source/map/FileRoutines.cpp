@@ -24,7 +24,7 @@ bool ForceFileDirectories(const String& FileName, String& ErrorMsg) {
   ErrorMsg.clear();
   const String dir = ExtractFilePath(FileName);
   try {
-    const Utf8String dir8 = Utf16ToUtf8(dir);
+    const Utf8String dir8 = FileNameToSystem(dir);
     if (dir.empty() || DirectoryExists(dir8)) return true;
     if (ForceDirectories(dir8)) return true;
     ErrorMsg = LastOSErrorText();

@@ -47,7 +47,7 @@ void TOrvaneKey::SetKeyedFile(std::unique_ptr<TOrvaneXmlDoc> AValue) {
   AttachDocument();
 }
 
-bool TOrvaneKey::GetKeyedFileExists() const { return FileExists(Utf16ToUtf8(FKeyedFileName)); }
+bool TOrvaneKey::GetKeyedFileExists() const { return FileExists(FileNameToSystem(FKeyedFileName)); }
 
 const String& TOrvaneKey::GetKeyedFileLastError() const {
   static const String kNone;
@@ -77,7 +77,7 @@ bool TOrvaneKey::CreateKeyedFileFromString(const String& AFileContents, String& 
     doc.SetXmlFormat(TXmlFormatType::xfReadable);
     String folderError;
     if (!ForceFileDirectories(FKeyedFileName, folderError)) return failure(kSUnableToCreateFolders + folderError);
-    doc.SaveToFile(FKeyedFileName);
+    doc.SaveToFile(FileNameToSystem(FKeyedFileName));
     return true;
   } catch (const std::exception& e) {
     return failure(ExceptionText(e));

@@ -276,6 +276,8 @@ class TOrvaneXmlDoc : public TWideOvXml {
   TXPathElements GetXPathElementsEx(TWideXmlNode* StartNode, const String& XPath, bool SkipFirst);
   // The checks and the copy shared by the node and the string forms; the failure text.
   String TakeXsdSummary(const TUtf8XmlNode* S);
+  // The description of the top element in the summary copy: its first element.
+  TWideXmlNode* XsdTopDescription() const;
 
   TLastNodeDetails GetLastNodeDetails() const;
   void SetLastNodeDetails(const TLastNodeDetails& ADetails);

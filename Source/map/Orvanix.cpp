@@ -28,14 +28,26 @@ String WithTrailingDelimiter(const String& Path) {
   return Path.empty() || Path.back() == u'/' ? Path : Path + u'/';
 }
 
+bool IsAsciiDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
+
+// The name of a module's file without its extension: for a shared library, ".so" and the
+// version numbers that may follow it (libfoo.so.1.2 is libfoo).
 String NameWithoutExtension(const String& FileName) {
   String name = ExtractFileName(FileName);
+  for (size_t so = name.find(u".so"); so != String::npos; so = name.find(u".so", so + 1)) {
+    size_t at = so + 3;
+    while (at < name.size() && name[at] == u'.' && at + 1 < name.size() && IsAsciiDigit(name[at + 1])) {
+      ++at;
+      while (at < name.size() && IsAsciiDigit(name[at])) ++at;
+    }
+    if (so > 0 && at == name.size()) return name.erase(so);
+  }
   const size_t dot = name.rfind(u'.');
   if (dot != String::npos) name.erase(dot);
   return name;
 }
 
-bool FileExists16(const String& FileName) { return FileExists(Utf16ToUtf8(FileName)); }
+bool FileExists16(const String& FileName) { return FileExists(FileNameToSystem(FileName)); }
 
 // The "value" of the first "DefaultContext" below the root of FileName when the root is
 // named RootName (ignoring case); empty when the file is missing (Missing then true) or cannot
@@ -202,7 +214,7 @@ TTextOf ReaderOf(std::u16string_view Name) {
 
 }  // namespace
 
-String OrvanixRootFromEnvironment() { return WithTrailingDelimiter(EnvironmentText(kOrvanixEnvironmentVariable)); }
+String OrvanixRootFromEnvironment() { return WithTrailingDelimiter(EnvironmentFileName(kOrvanixEnvironmentVariable)); }
 
 // ---- Construction ----------------------------------------------------------------------
 
@@ -324,7 +336,7 @@ String TOrvanix::GetBranchRefusal() const {
 }
 
 String TOrvanix::DefaultContextOf(const String& FileName, const char16_t* RootName) {
-  const Utf8String name = Utf16ToUtf8(FileName);
+  const Utf8String name = FileNameToSystem(FileName);
   String value;
   TFileAge age;
   if (!ContextValues().Find(name, RootName, value, age) && !FLookups.KnownMissing(name)) {
@@ -391,7 +403,7 @@ void TOrvanix::ResetBranchSide(const String& BranchRefusal) {
 std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
                                                     TFileAge& Age, String& Warning,
                                                     std::unique_ptr<TOrvaneXmlDoc> Previous) {
-  const Utf8String name = Utf16ToUtf8(FileName);
+  const Utf8String name = FileNameToSystem(FileName);
   TFileAge seen;
   std::unique_ptr<TOrvaneXmlDoc> doc =
       LoadKeyboxDocument(name, FileName, WarningText, Exists, Age, seen, Warning, std::move(Previous));

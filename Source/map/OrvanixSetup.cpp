@@ -44,9 +44,9 @@ std::string WithTrailingDelimiter8(const std::string& S) { return !S.empty() && 
 // Whether Folder, with links resolved, lies strictly inside Root.
 bool CanonicallyInside(const String& Folder, const String& Root) {
   std::error_code ec;
-  const fs::path folder = fs::canonical(fs::path(Utf16ToUtf8(Folder)), ec);
+  const fs::path folder = fs::canonical(fs::path(FileNameToSystem(Folder)), ec);
   if (ec) return false;
-  const fs::path root = fs::canonical(fs::path(Utf16ToUtf8(Root)), ec);
+  const fs::path root = fs::canonical(fs::path(FileNameToSystem(Root)), ec);
   if (ec) return false;
   const std::string f = folder.string();
   const std::string r = WithTrailingDelimiter8(root.string());
@@ -56,13 +56,13 @@ bool CanonicallyInside(const String& Folder, const String& Root) {
 int EntryCount(const String& Folder) {
   std::error_code ec;
   int count = 0;
-  for (fs::directory_iterator it(fs::path(Utf16ToUtf8(Folder)), ec), end; !ec && it != end; it.increment(ec)) ++count;
+  for (fs::directory_iterator it(fs::path(FileNameToSystem(Folder)), ec), end; !ec && it != end; it.increment(ec)) ++count;
   return count;
 }
 
 // The system's text for a failed unlink; empty after success.
 bool DeleteFileNow(const String& FileName, String& Reason) {
-  if (::unlink(Utf16ToUtf8(FileName).c_str()) == 0) return true;
+  if (::unlink(FileNameToSystem(FileName).c_str()) == 0) return true;
   SetLastOSError(errno);
   Reason = LastOSErrorText();
   return false;
@@ -113,7 +113,7 @@ bool TOrvanixSetup::GetBranchKeyboxExists() {
 }
 
 bool TOrvanixSetup::GetLocalKeyboxExists() const {
-  return !FLocalKeyboxPathAndFileName.empty() && FileExists(Utf16ToUtf8(FLocalKeyboxPathAndFileName));
+  return !FLocalKeyboxPathAndFileName.empty() && FileExists(FileNameToSystem(FLocalKeyboxPathAndFileName));
 }
 
 int TOrvanixSetup::GetBranchKeyboxKeyGroupCount() { return ReportedKeyGroupCount(TKeyboxLocation::klBranch); }
@@ -144,7 +144,7 @@ int TOrvanixSetup::GetOrvaneBranchCount() {
   if (!FOrvanix->GetOrvanixEnvVarExists()) return -1;
   std::error_code ec;
   int count = 0;
-  const fs::path root(Utf16ToUtf8(FOrvanix->GetOrvanixRootFolder()));
+  const fs::path root(FileNameToSystem(FOrvanix->GetOrvanixRootFolder()));
   for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kind;
     if (it->is_directory(kind)) ++count;
@@ -245,7 +245,7 @@ String TOrvanixSetup::RootFolderRefusal() {
   ResetMap();
   if (!FOrvanix->GetOrvanixEnvVarExists()) return kSEnvVarNotFound;
   const String root = FOrvanix->GetOrvanixRootFolder();
-  if (!DirectoryExists(Utf16ToUtf8(root))) return Format(kSRootFolderMissing, {root});
+  if (!DirectoryExists(FileNameToSystem(root))) return Format(kSRootFolderMissing, {root});
   return {};
 }
 
@@ -297,7 +297,7 @@ bool TOrvanixSetup::CreateOVBranch(const String& OrvaneBranch, bool ErrorIfExist
   try {
     String folder;
     if (!BranchFolderFor(OrvaneBranch, kSUnableToCreateBranch, branch, folder)) return false;
-    if (DirectoryExists(Utf16ToUtf8(folder))) return ErrorIfExists ? refuse(kSBranchAlreadyExists) : true;
+    if (DirectoryExists(FileNameToSystem(folder))) return ErrorIfExists ? refuse(kSBranchAlreadyExists) : true;
     String reason;
     if (!ForceFileDirectories(folder + u'/', reason)) return refuse(reason);
     return true;
@@ -321,13 +321,13 @@ bool TOrvanixSetup::DeleteBranchFolder(const String& OrvaneBranch) {
     String folder;
     if (!BranchFolderFor(OrvaneBranch, kSUnableToDeleteBranch, branch, folder)) return false;
     const String root = FOrvanix->GetOrvanixRootFolder();
-    if (!DirectoryExists(Utf16ToUtf8(folder))) return refuse(kSBranchNotFound);
+    if (!DirectoryExists(FileNameToSystem(folder))) return refuse(kSBranchNotFound);
     const size_t slash = folder.rfind(u'/');
     if (SameText(folder, WithoutTrailingSlash(root))) return refuse(kSBranchIsRoot);
     if (slash == String::npos || slash + 1 == folder.size()) return refuse(kSUnknownError);
     // A link below the root may lead out of it.
     if (!CanonicallyInside(folder, root)) return refuse(kSBranchOutsideRoot);
-    if (::rmdir(Utf16ToUtf8(folder).c_str()) != 0) {
+    if (::rmdir(FileNameToSystem(folder).c_str()) != 0) {
       const int entries = EntryCount(folder);
       return refuse(entries > 0 ? Format(kSFolderMustBeEmpty, {folder, entries}) : Format(kSSystemErrorDeleting, {folder}));
     }
@@ -346,7 +346,7 @@ bool TOrvanixSetup::CreateOVContextFile(TContextLocation Location, const String&
   try {
     String fileName;
     if (!ContextFile(kSUnableToCreateFile, Location, kind, fileName)) return false;
-    if (FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToCreateFile, kind, fileName, kSFileAlreadyExists);
+    if (FileExists(FileNameToSystem(fileName))) return Refuse(kSUnableToCreateFile, kind, fileName, kSFileAlreadyExists);
     String reason;
     if (!WriteNewFile(fileName, kSContextRoot, kSContextSchemaPath, DefaultContextLine(DefaultContext), reason))
       return Refuse(kSUnableToCreateFile, kind, fileName, reason);
@@ -363,7 +363,7 @@ bool TOrvanixSetup::DeleteOVContextFile(TContextLocation Location) {
   try {
     String fileName;
     if (!ContextFile(kSUnableToDeleteFile, Location, kind, fileName)) return false;
-    if (!FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToDeleteFile, kind, fileName, kSFileNotFound);
+    if (!FileExists(FileNameToSystem(fileName))) return Refuse(kSUnableToDeleteFile, kind, fileName, kSFileNotFound);
     String reason;
     if (!DeleteFileNow(fileName, reason)) return Refuse(kSUnableToDeleteFile, kind, fileName, reason);
     return true;
@@ -381,7 +381,7 @@ bool TOrvanixSetup::CreateOVGlobalFile(const String& DefaultContext) {
     const String fileName = FOrvanix->GetOrvanixRootFolder() + kSGlobalFileName;
     if (const String refusal = RootFolderRefusal(); !refusal.empty())
       return Refuse(kSUnableToCreateFile, kSGlobalSettingsKind, fileName, refusal);
-    if (FileExists(Utf16ToUtf8(fileName)))
+    if (FileExists(FileNameToSystem(fileName)))
       return Refuse(kSUnableToCreateFile, kSGlobalSettingsKind, fileName, kSFileAlreadyExists);
     String reason;
     if (!WriteNewFile(fileName, kSGlobalRoot, kSGlobalSchemaPath, DefaultContextLine(DefaultContext), reason))
@@ -399,7 +399,7 @@ bool TOrvanixSetup::DeleteOVGlobalFile() {
     if (!FOrvanix->GetOrvanixEnvVarExists())
       return Refuse(kSUnableToDeleteFile, kSGlobalSettingsKind, kSGlobalFileName, kSEnvVarNotFound);
     const String fileName = FOrvanix->GetOrvanixRootFolder() + kSGlobalFileName;
-    if (!FileExists(Utf16ToUtf8(fileName)))
+    if (!FileExists(FileNameToSystem(fileName)))
       return Refuse(kSUnableToDeleteFile, kSGlobalSettingsKind, fileName, kSFileNotFound);
     const int branches = GetOrvaneBranchCount();
     if (branches != 0)
@@ -425,7 +425,7 @@ bool TOrvanixSetup::CreateOVKeybox(TKeyboxLocation KeyboxLocation, bool ErrorIfE
     } else if (!BranchFile(kSUnableToCreateFile, kind, kSKeyboxFileName, fileName)) {
       return false;
     }
-    if (FileExists(Utf16ToUtf8(fileName)))
+    if (FileExists(FileNameToSystem(fileName)))
       return ErrorIfExists ? Refuse(kSUnableToCreateFile, kind, fileName, kSFileAlreadyExists) : true;
     String reason;
     if (!WriteNewFile(fileName, kSKeyboxRoot, kSKeyboxSchemaPath, kSKeyboxBody, reason))
@@ -451,7 +451,7 @@ bool TOrvanixSetup::DeleteOVKeybox(TKeyboxLocation KeyboxLocation) {
     String countError;
     const int count = KeyGroupCount(KeyboxLocation, countError);
     if (count > 0) return Refuse(kSUnableToDeleteFile, kind, fileName, kSKeyGroupExists);
-    if (!FileExists(Utf16ToUtf8(fileName))) return Refuse(kSUnableToDeleteFile, kind, fileName, kSFileNotFound);
+    if (!FileExists(FileNameToSystem(fileName))) return Refuse(kSUnableToDeleteFile, kind, fileName, kSFileNotFound);
     // A keybox that does not load may still hold key groups.
     if (!countError.empty())
       return Refuse(kSUnableToDeleteFile, kind, fileName, Format(kSKeyboxNotLoadable, {countError}));
@@ -474,7 +474,7 @@ bool TOrvanixSetup::OrvanixEnvVarCreate(const String& OrvanixRootFolder) {
   try {
     if (!CreateOrvanixEnvVar(OrvanixRootFolder, FLastError, FMachineEnvironment)) return false;
     // The store may have held the value already and left the process alone.
-    if (::setenv(kOrvanixEnvironmentVariable, Utf16ToUtf8(OrvanixRootFolder).c_str(), 1) != 0) {
+    if (::setenv(kOrvanixEnvironmentVariable, FileNameToSystem(OrvanixRootFolder).c_str(), 1) != 0) {
       SetLastOSError(errno);
       FLastError = LastOSErrorText();
       return false;

@@ -18,7 +18,7 @@ namespace {
 
 String RealPathOf(const char* APath) {
   std::unique_ptr<char, decltype(&free)> real(realpath(APath, nullptr), &free);
-  return real ? Utf8ToUtf16(real.get()) : String();
+  return real ? FileNameFromSystem(real.get()) : String();
 }
 
 }  // namespace
@@ -26,6 +26,11 @@ String RealPathOf(const char* APath) {
 String EnvironmentText(const char* AName) {
   const char* value = std::getenv(AName);
   return value != nullptr ? Utf8ToUtf16(value) : String();
+}
+
+String EnvironmentFileName(const char* AName) {
+  const char* value = std::getenv(AName);
+  return value != nullptr ? FileNameFromSystem(value) : String();
 }
 
 // The files of the program and of the library are looked up once: every map asks for them,

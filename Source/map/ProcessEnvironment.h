@@ -7,6 +7,8 @@ namespace vrd {
 
 // The environment variable as text; empty when it is unset.
 String EnvironmentText(const char* AName);
+// The environment variable as a file name (FileNameFromSystem); empty when it is unset.
+String EnvironmentFileName(const char* AName);
 
 // The running program's file, as the system names it (/proc/self/exe, never argv[0]);
 // empty when it cannot be read.

@@ -68,13 +68,13 @@ String TOrvaneXmlDoc::GetContentBeforeChanges() {
   // The text the document had: the file's content read with the document's settings.
   TWideOvXml before;
   before.Assign(*this);
-  TFileStream file(Utf16ToUtf8(FFilePathAndName), TFileMode::fmOpenRead);
+  TFileStream file(FileNameToSystem(FFilePathAndName), TFileMode::fmOpenRead);
   before.LoadFromStream(file);
   return before.WriteToString();
 }
 
 void TOrvaneXmlDoc::RecordStateBeforeChanges(bool InFile) {
-  RecordStateBeforeChanges(InFile, FileAgeOf(Utf16ToUtf8(FFilePathAndName)));
+  RecordStateBeforeChanges(InFile, FileAgeOf(FileNameToSystem(FFilePathAndName)));
 }
 
 void TOrvaneXmlDoc::RecordStateBeforeChanges(bool InFile, const TFileAge& age) {
@@ -90,14 +90,14 @@ void TOrvaneXmlDoc::RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool Ol
   if (Outcome == TRewriteOutcome::roNewUnflushed) RecordStateBeforeChanges(InFile);
   // The old bytes are back, but written again: their time is new.
   if (Outcome == TRewriteOutcome::roOldRestored && OldFileWasRecorded)
-    FFileAgeBeforeChanges = FileAgeOf(Utf16ToUtf8(FFilePathAndName));
+    FFileAgeBeforeChanges = FileAgeOf(FileNameToSystem(FFilePathAndName));
 }
 
 bool TOrvaneXmlDoc::ReadFile(std::unique_ptr<TFileStream> Opened) {
   FXmlOK = false;
   FLastError.clear();
   FFileLoaded = false;
-  const Utf8String name = Utf16ToUtf8(FFilePathAndName);
+  const Utf8String name = FileNameToSystem(FFilePathAndName);
   // Taken from the opened file before it is read: a change while it is read then shows as a
   // difference.
   TFileAge age;
@@ -133,7 +133,7 @@ bool TOrvaneXmlDoc::TakeAgainAsLoaded(const String& AFileName, const String& ACo
       ChangedSinceRecorded() || FXsdSummarySet || !FXsdUrl.empty() || FContextSupported || FDeleteEmptyNodesOnSave ||
       FOrvaneKey != nullptr || GetRoot() == nullptr)
     return false;
-  if (FileAgeDiffers(Utf16ToUtf8(FFilePathAndName), FFileAgeBeforeChanges)) return false;
+  if (FileAgeDiffers(FileNameToSystem(FFilePathAndName), FFileAgeBeforeChanges)) return false;
   FContextDefault = AContextDefault;
   BeginLookup();
   ClearWarnings();
@@ -169,7 +169,7 @@ bool TOrvaneXmlDoc::SaveFile() {
       FLastError = FileError(kSVerbSave, text);
       return false;
     }
-    const Utf8String name = Utf16ToUtf8(FFilePathAndName);
+    const Utf8String name = FileNameToSystem(FFilePathAndName);
     const bool recorded = !FileAgeDiffers(name, FFileAgeBeforeChanges);
     try {
       TUtf8OvXml::SaveToFile(name);
@@ -198,7 +198,7 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   if (ChangedSinceRecorded()) RaiseError(kSChangesBeforeBeginUpdate, kSVerbBeginUpdate);
   String verb = kSVerbBeginUpdate;
   try {
-    const Utf8String name = Utf16ToUtf8(FFilePathAndName);
+    const Utf8String name = FileNameToSystem(FFilePathAndName);
     FFileStreamForUpdate = std::make_unique<TFileUpdateHandle>(name);
     // Compared only once the file is held, so that no change slips in between.
     const TFileAge& age = FFileStreamForUpdate->AgeWhenOpened();
@@ -300,7 +300,7 @@ void TOrvaneXmlDoc::CancelUpdate() {
     } catch (const EFOpenError&) {
     }
     // Without /proc the path still names the held file unless that writer replaced it.
-    if (!read && !ReadContentFrom(Utf16ToUtf8(FFilePathAndName), age))
+    if (!read && !ReadContentFrom(FileNameToSystem(FFilePathAndName), age))
       throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {Utf16ToUtf8(FFilePathAndName), SysErrorText(ENOENT)}));
     SetExternalEncoding(encoding);
   }
@@ -308,7 +308,7 @@ void TOrvaneXmlDoc::CancelUpdate() {
 }
 
 bool TOrvaneXmlDoc::HasChangedOnDisk() const {
-  return !FFilePathAndName.empty() && FileAgeDiffers(Utf16ToUtf8(FFilePathAndName), FFileAgeBeforeChanges);
+  return !FFilePathAndName.empty() && FileAgeDiffers(FileNameToSystem(FFilePathAndName), FFileAgeBeforeChanges);
 }
 
 }  // namespace vrd

@@ -19,9 +19,13 @@ namespace {
 
 bool IsElement(const TUtf8XmlNode& N) { return N.GetElementType() == TXmlElementType::xeNormal; }
 
+// The descriptions in a summary are its elements: a comment beside or inside them describes
+// nothing, and a description with nothing but comments in it is a leaf.
+bool IsLeaf(const TUtf8XmlNode& D) { return D.NodeByElementType(TXmlElementType::xeNormal) == nullptr; }
+
 bool NamesAChild(const TUtf8XmlNode& D, std::string_view Name) {
   for (int i = 0; i < D.GetNodeCount(); ++i)
-    if (D.GetNodes(i)->GetName() == Name) return true;
+    if (IsElement(*D.GetNodes(i)) && D.GetNodes(i)->GetName() == Name) return true;
   return false;
 }
 
@@ -43,12 +47,17 @@ String InvalidNames(const TUtf8XmlNode& N, const TUtf8XmlNode& D) {
 String OutOfSequence(const TUtf8XmlNode& N, const TUtf8XmlNode& D, int K, int F, int Count) {
   const Utf8String& tag = D.GetNodes(K)->GetName();
   const String element = Utf8ToUtf16(tag) + u"[" + IntToStr(Count - 1) + u"]";
-  int at = -1;
-  for (int i = 0; i < D.GetNodeCount() && at < 0; ++i)
-    if (SameText8(D.GetNodes(i)->GetName(), tag)) at = i;
+  const TUtf8XmlNode* before = nullptr;
+  bool known = false;
+  for (int i = 0; i < D.GetNodeCount() && !known; ++i) {
+    const TUtf8XmlNode& d = *D.GetNodes(i);
+    if (!IsElement(d)) continue;
+    known = SameText8(d.GetName(), tag);
+    if (!known) before = &d;
+  }
   String expected = kSOccurAfterUnknown;
-  if (at == 0) expected = kSOccurFirst;
-  else if (at > 0) expected = kSOccurAfter + Utf8ToUtf16(D.GetNodes(at - 1)->GetName()) + u"\"";
+  if (known && before == nullptr) expected = kSOccurFirst;
+  else if (known) expected = kSOccurAfter + Utf8ToUtf16(before->GetName()) + u"\"";
 
   String text = platform_texts::SLineBreak + Format(kSOutOfSequence, {element});
   text += platform_texts::SLineBreak;
@@ -62,6 +71,7 @@ String OutOfSequence(const TUtf8XmlNode& N, const TUtf8XmlNode& D, int K, int F,
   }
   text += platform_texts::SLineBreak + String(kSExpectedSequence);
   for (int i = 0; i < D.GetNodeCount(); ++i) {
+    if (!IsElement(*D.GetNodes(i))) continue;
     const Utf8String& name = D.GetNodes(i)->GetName();
     text += platform_texts::SLineBreak + String(kSExpectedChildIndent) + Utf8ToUtf16(name);
     if (name == tag) text += kSShouldBeHere;
@@ -73,13 +83,14 @@ String OutOfSequence(const TUtf8XmlNode& N, const TUtf8XmlNode& D, int K, int F,
 
 String XsdSequenceCheck(const TUtf8XmlNode& N, const TUtf8XmlNode& D, std::string_view ContextAttributeID) {
   const int count = N.GetNodeCount();
-  if (D.GetNodeCount() == 0 || count == 0) {
-    if (D.GetNodeCount() == 0 && count > 0) return kSChildNodesNotAllowed + XPathOfNode(&N) + u"\"";
+  if (IsLeaf(D) || count == 0) {
+    if (IsLeaf(D) && count > 0) return kSChildNodesNotAllowed + XPathOfNode(&N) + u"\"";
     return String();
   }
   int start = 0;
   for (int k = 0; k < D.GetNodeCount(); ++k) {
     const TUtf8XmlNode& dk = *D.GetNodes(k);
+    if (!IsElement(dk)) continue;
     for (int occurrence = 1;; ++occurrence) {
       int found = -1, skipped = 0;
       for (int i = start; i < count && found < 0; ++i) {
@@ -95,7 +106,7 @@ String XsdSequenceCheck(const TUtf8XmlNode& N, const TUtf8XmlNode& D, std::strin
       const TUtf8XmlNode& child = *N.GetNodes(found);
       String inner = XsdSequenceCheck(child, dk, ContextAttributeID);
       if (!inner.empty()) return inner;
-      if (dk.GetNodeCount() == 0 && !ContextAttributeID.empty() && child.HasAttribute(ContextAttributeID) &&
+      if (IsLeaf(dk) && !ContextAttributeID.empty() && child.HasAttribute(ContextAttributeID) &&
           child.GetAttributeByName(ContextAttributeID).empty())
         return Format(kSEmptyContextNotAllowed, {XPathOfNode(&child)});
       start = found + 1;
@@ -108,9 +119,14 @@ String XsdSequenceCheck(const TUtf8XmlNode& N, const TUtf8XmlNode& D, std::strin
 
 // ---- The document's summary ------------------------------------------------------------
 
+TWideXmlNode* TOrvaneXmlDoc::XsdTopDescription() const {
+  return FXsdSummary != nullptr ? FXsdSummary->NodeByElementType(TXmlElementType::xeNormal) : nullptr;
+}
+
 String TOrvaneXmlDoc::TakeXsdSummary(const TUtf8XmlNode* S) {
-  if (S->GetNodeCount() == 0) return kSXsdRootMissing;
-  const Utf8String& top = S->GetNodes(0)->GetName();
+  const TUtf8XmlNode* description = S->NodeByElementType(TXmlElementType::xeNormal);
+  if (description == nullptr) return kSXsdRootMissing;
+  const Utf8String& top = description->GetName();
   if (Utf8ToUtf16(top) != FRequiredRootNodeName) return Format(kSXsdRootInvalid, {top, FRequiredRootNodeName});
   const String xsd = S->GetAttributeByNameWide(Utf16ToUtf8(kSXsdAttrXsd));
   const String contextSupported = LowerCase(S->GetAttributeByNameWide(Utf16ToUtf8(kSXsdAttrContextSupported)));
@@ -201,7 +217,7 @@ bool TOrvaneXmlDoc::ValidatesOK(String& ErrorMsg) {
       else if (!FXsdUrl.empty() && (location.empty() || !SameText(location, FXsdUrl)))
         text = Format(kSInvalidSchemaLocation, {location, FXsdUrl});
       else if (FXsdSummary != nullptr)
-        text = XsdSequenceCheck(*top, *FXsdSummary->GetNodes(0), Utf16ToUtf8(FContextAttributeID));
+        text = XsdSequenceCheck(*top, *XsdTopDescription(), Utf16ToUtf8(FContextAttributeID));
     }
   } catch (const std::exception& e) {
     text = ExceptionText(e);
@@ -220,11 +236,12 @@ TXPathElements TOrvaneXmlDoc::GetXPathElementsEx(TWideXmlNode* StartNode, const 
   for (const TUtf8XmlNode* n = StartNode; n != nullptr && n->GetParent() != nullptr && !n->GetParent()->GetName().empty();
        n = n->GetParent())
     chain.push_back(n);
-  TWideXmlNode* current = FXsdSummary->GetNodesW(0);
+  TWideXmlNode* current = XsdTopDescription();
   for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
     TWideXmlNode* next = nullptr;
     for (int i = 0; i < current->GetNodeCount() && next == nullptr; ++i)
-      if (SameText8(current->GetNodes(i)->GetName(), (*n)->GetName())) next = current->GetNodesW(i);
+      if (IsElement(*current->GetNodes(i)) && SameText8(current->GetNodes(i)->GetName(), (*n)->GetName()))
+        next = current->GetNodesW(i);
     if (next == nullptr) RaiseError(Format(kSXsdStartNodeInvalid, {XPathOfNode(StartNode)}), kSMethodGetXPathElementsEx);
     current = next;
   }
@@ -235,7 +252,8 @@ TXPathElements TOrvaneXmlDoc::GetXPathElementsEx(TWideXmlNode* StartNode, const 
     e.xeXsdSummaryParentNode = current;
     const Utf8String tag = Utf16ToUtf8(e.xeTagName);
     for (int c = 0; c < current->GetNodeCount() && e.xeXsdSummaryChildIndex < 0; ++c)
-      if (SameText8(current->GetNodes(c)->GetName(), tag)) e.xeXsdSummaryChildIndex = c;
+      if (IsElement(*current->GetNodes(c)) && SameText8(current->GetNodes(c)->GetName(), tag))
+        e.xeXsdSummaryChildIndex = c;
     if (e.xeXsdSummaryChildIndex < 0) RaiseError(Format(kSXsdXPathInvalid, {path}), kSMethodGetXPathElementsEx);
     current = current->GetNodesW(e.xeXsdSummaryChildIndex);
   }
@@ -263,9 +281,10 @@ TWideXmlNode* TOrvaneXmlDoc::PlaceNewElement(TWideXmlNode* Parent, const TXPathE
     if (first < 0) first = i;
     last = i;
   }
-  if (first >= 0) return Parent->NodeNewAtIndex(PlainLeaf && d->GetNodeCount() == 0 ? first : last + 1, E.xeTagName);
+  if (first >= 0) return Parent->NodeNewAtIndex(PlainLeaf && IsLeaf(*d) ? first : last + 1, E.xeTagName);
   // After the elements of the nearest kind at or before this one in the summary.
   for (int k = E.xeXsdSummaryChildIndex; k >= 0; --k) {
+    if (!IsElement(*summary->GetNodes(k))) continue;
     const Utf8String& kind = summary->GetNodes(k)->GetName();
     for (int i = Parent->GetNodeCount() - 1; i >= 0; --i) {
       const TUtf8XmlNode* child = Parent->GetNodes(i);

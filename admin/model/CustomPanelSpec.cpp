@@ -197,7 +197,8 @@ void TOVCustomPanelSpec::ReadConfigFileEntries(TWideXmlNode* ConfigFiles) {
     const String xsd = SpecAttr(flags, u"xsd");
     const bool contextSupported = SpecFlag(flags, u"contextSupported");
     const bool deleteEmptyNodes = SpecFlag(flags, u"deleteEmptyNodes");
-    if (summary != nullptr && summary->GetNodeCount() > 0) requiredRoot = summary->GetNodesW(0)->GetName();
+    if (const TWideXmlNode* description = summary != nullptr ? FirstSpecElement(summary) : nullptr)
+      requiredRoot = description->GetName();
 
     // The file the key names, asked first so that the map's last error stays the activation's.
     const String keyedFile = FOrvanix->KeyedFileNameEx(FKeyGroup, entry.cfkey, TContextUsage::cxOptional, FFilterContext,
@@ -504,7 +505,8 @@ bool TOVCustomPanelSpec::AddDynamicConfigFile(const String& ConfigFileID, const 
 
   TWideXmlNode* summary = XsdSummaryElement(XsdSummaryID);
   String requiredRoot = RootNodeName;
-  if (summary != nullptr && summary->GetNodeCount() > 0) requiredRoot = summary->GetNodesW(0)->GetName();
+  if (const TWideXmlNode* description = summary != nullptr ? FirstSpecElement(summary) : nullptr)
+    requiredRoot = description->GetName();
   entry.cfFileSpec = FileSpec;
   entry.cfConfigFileDoc = FOrvanix->ActivateTempKeyDoc(FileSpec, requiredRoot);
 

@@ -29,9 +29,7 @@ int32_t SpecNumber(const TWideXmlNode* Element, std::u16string_view Name, int32_
 }
 
 const TWideXmlNode* FirstSpecElement(const TWideXmlNode* Parent) {
-  for (int i = 0; i < Parent->GetNodeCount(); ++i)
-    if (Parent->GetNodesW(i)->GetElementType() == TXmlElementType::xeNormal) return Parent->GetNodesW(i);
-  return nullptr;
+  return Parent->NodeByElementType(TXmlElementType::xeNormal);
 }
 
 String WildCardTagNames(const String& Names) { return Names.empty() ? String() : LowerCase(Names) + u","; }

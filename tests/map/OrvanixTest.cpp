@@ -1,6 +1,8 @@
 #include "veredav/Source/map/Orvanix.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <pwd.h>
@@ -17,6 +19,7 @@ namespace {
 
 using TLocation = TLocalKeyboxLocation;
 using TDetail = TErrorDetailAllowed;
+using CX = TContextUsage;
 
 const std::string kGoodKeybox = Keybox("<KeyGroups><KeyGroup name=\"G\"><Keys>"
                                        "<Key2Value name=\"K\" value=\"v\"/></Keys></KeyGroup></KeyGroups>");
@@ -388,16 +391,19 @@ TEST(OrvanixProcess, DefaultUserName) {
 
 class TLibraryProject : public IOrvaneProjectOptions {
  public:
-  explicit TLibraryProject(const TComponent* AExpectedOwner) : FExpectedOwner(AExpectedOwner) {}
+  explicit TLibraryProject(const TComponent* AExpectedOwner, String ATarget = u"libplugin.so", bool ALibrary = true)
+      : FExpectedOwner(AExpectedOwner), FTarget(std::move(ATarget)), FLibrary(ALibrary) {}
   bool BuildsLibrary(const TComponent* ATopOwner) const override {
     EXPECT_EQ(ATopOwner, FExpectedOwner);
-    return true;
+    return FLibrary;
   }
   String OutputFolder(const TComponent*) const override { return u"/build/out/"; }
-  String TargetFileName(const TComponent*) const override { return u"libplugin.so"; }
+  String TargetFileName(const TComponent*) const override { return FTarget; }
 
  private:
   const TComponent* FExpectedOwner;
+  String FTarget;
+  bool FLibrary;
 };
 
 TEST(OrvanixProcess, ProjectOptionsOfTheTopLevelOwnerGiveTheLibraryPaths) {
@@ -414,6 +420,83 @@ TEST(OrvanixProcess, ProjectOptionsOfTheTopLevelOwnerGiveTheLibraryPaths) {
   EXPECT_EQ(map.GetLocalKeybox(), u"/build/out/OVKeybox.xml");
   map.SetLocalKeyboxLocation(TLocation::klLibraryPath, u"");
   EXPECT_EQ(map.GetLocalKeyboxPath(), u"/build/out/");
+}
+
+// A shared library's name ends in ".so", often followed by its version: neither is part of the
+// module's name, which prefixes its local keybox.
+TEST(OrvanixProcess, ModuleNameLeavesOutTheExtensionAndTheVersion) {
+  struct Case {
+    const char16_t* Target;
+    bool Library;
+    const char16_t* Name;
+  } cases[] = {
+      {u"libplugin.so", true, u"libplugin"},      {u"libplugin.so.1", true, u"libplugin"},
+      {u"libplugin.so.1.2.3", true, u"libplugin"}, {u"libfoo-2.0.so", true, u"libfoo-2.0"},
+      {u"my.plugin.so.4", true, u"my.plugin"},     {u"report.tool", false, u"report"},
+      {u"tool", false, u"tool"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Target));
+    TComponent owner(nullptr);
+    TOrvanix& map = TOrvanix::CreateForBranch(owner, u"");
+    map.SetProjectOptions(std::make_shared<TLibraryProject>(&owner, c.Target, c.Library));
+    EXPECT_EQ(c.Library ? map.GetLibraryNameNoExt() : map.GetExecutableNameNoExt(), c.Name);
+    EXPECT_EQ(map.GetLocalKeyboxPrefix(), c.Name);
+    map.SetLocalKeyboxPrefixEnabled(true);
+    EXPECT_EQ(map.GetLocalKeybox(), u"/build/out/" + String(c.Name) + u"OVKeybox.xml");
+  }
+}
+
+// Run in a copy of this program (below): what its map finds beside it, written to the file
+// VEREDAV_PROBE_ANSWER names.
+TEST(OrvanixProcess, DISABLED_AnswersFromBesideTheProgram) {
+  const char* answerFile = getenv("VEREDAV_PROBE_ANSWER");
+  ASSERT_NE(answerFile, nullptr);
+  auto map = TOrvanix::CreateForBranch(u"");
+  std::string answer = map->GetLocalKeyboxXmlOK() ? "keybox loaded" : "no keybox";
+  answer += ", value " + Utf16ToUtf8(map->KeyedValue(u"G", u"K", CX::cxNone, TUserNameUsage::usrNone, u"(none)"));
+  answer += ", context " + Utf16ToUtf8(map->GetDefaultMapContext());
+  TOrvaneXmlDoc* doc = map->ActivateKeyDoc(u"G", u"Data", CX::cxNone, TUserNameUsage::usrNone, u"Data", u"data.xml");
+  bool reloaded = false;
+  if (doc == nullptr) {
+    answer += ", data not loaded";
+  } else if (doc->BeginUpdate(reloaded)) {
+    doc->GetRoot()->SetAttributeByName(u"saved", u"yes");
+    answer += doc->EndUpdate() ? ", data saved" : ", data not saved";
+  }
+  std::ofstream(answerFile) << answer;
+}
+
+// A program in a folder whose name is not UTF-8 finds its local keybox, the context file and
+// the files named relative to them, and saves there.
+TEST(OrvanixProcess, LocalKeyboxInAFolderNotNamedInUtf8) {
+  TempDir dir;
+  const std::string folder = dir.Path("caf\xe9 \xff\xfe");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string program = folder + "/probe";
+  std::filesystem::copy_file("/proc/self/exe", program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  std::ofstream(folder + "/OVKeybox.xml") << Keybox("<KeyGroups><KeyGroup name=\"G\"><Keys>"
+                                                    "<Key2Value name=\"K\" value=\"beside\"/></Keys></KeyGroup></KeyGroups>");
+  std::ofstream(folder + "/OVContext.xml") << ContextFile("OVContext", "Near");
+  std::ofstream(folder + "/data.xml") << "<Data/>";
+  const std::string answerFile = dir.Path("answer");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    unsetenv("Orvanix");
+    setenv("VEREDAV_PROBE_ANSWER", answerFile.c_str(), 1);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDOUT_FILENO);
+    execl(program.c_str(), program.c_str(), "--gtest_also_run_disabled_tests",
+          "--gtest_filter=OrvanixProcess.DISABLED_AnswersFromBesideTheProgram", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFile(answerFile), "keybox loaded, value beside, context Near, data saved");
+  EXPECT_NE(ReadFile(folder + "/data.xml").find("saved=\"yes\""), std::string::npos);
 }
 
 TEST(OrvanixLifecycle, AnOwnerFreesTheMapWithItsKeys) {

@@ -210,13 +210,17 @@ TEST_F(KeyedFile, EverySaveKeepsEveryNameOfTheFile) {
   const std::string other = Dir.Path("R-master.xml");
   ASSERT_EQ(::link(Path.c_str(), other.c_str()), 0);
   ::chmod(Path.c_str(), 0604);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(Path.c_str(), 65534, 65534), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(Path.c_str(), 65534, 65534), 0);
+  }
   struct stat before{};
   ASSERT_EQ(::stat(Path.c_str(), &before), 0);
   ASSERT_TRUE(Doc->LoadFile());
   for (const bool update : {true, false}) {
     SCOPED_TRACE(update ? "EndUpdate" : "SaveFile");
-    if (update) ASSERT_TRUE(Begin(*Doc));
+    if (update) {
+      ASSERT_TRUE(Begin(*Doc));
+    }
     Doc->GetRoot()->NodeNew(update ? u"Updated" : u"Saved");
     ASSERT_TRUE(update ? Doc->EndUpdate() : Doc->SaveFile()) << Utf16ToUtf8(Doc->GetLastError());
     for (const std::string& name : {Path, other}) {

@@ -270,5 +270,53 @@ TEST_F(Summarised, ReadsWorkWhenTheSummaryDescribesNoVariables) {
   EXPECT_EQ(Doc.ONodeValue(nullptr, {u"B"}, CX::cxNone, TVariant(u"")).ToString(), u"v");
 }
 
+// Comments in a summary describe nothing: one in front of the top element's description, or
+// between and inside descriptions, changes neither what is valid, nor the reports, nor where
+// new elements go, nor which paths the summary knows.
+TEST(XsdSummaryComments, DescribeNothing) {
+  constexpr char16_t kCommented[] =
+      u"<XsdSummary xsd=\"r.xsd\" contextSupported=\"true\" deleteEmptyNodes=\"false\"><!--the file-->"
+      u"<R><!--first--><A xsNameAttribute=\"name\"><!--a leaf--></A><!--then--><B/><G><X/><!--x, y--><Y/></G></R>"
+      u"</XsdSummary>";
+  TWideOvXml source;
+  source.ReadFromString(std::u16string_view(kCommented));
+  auto plain = MakeDoc(nullptr), byString = MakeDoc(nullptr), byNode = MakeDoc(nullptr);
+  String error;
+  ASSERT_TRUE(plain->SetXsdSummary(String(kSummary), error));
+  ASSERT_TRUE(byString->SetXsdSummary(String(kCommented), error)) << Utf16ToUtf8(error);
+  ASSERT_TRUE(byNode->SetXsdSummary(source.GetRoot(), error)) << Utf16ToUtf8(error);
+  const char16_t* documents[] = {
+      u"<A/><B/><G><X/><Y/></G>", u"<A><X/></A>", u"<A context=\"\"/>", u"<B/><A/>", u"<G><Y/><X/></G>",
+      u"<A/><C/>",
+  };
+  const char16_t* paths[] = {u"A[@name=\"b\"]", u"B", u"G/Y", u"G/X", u"G/Q"};
+  auto outcome = [](TOrvaneXmlDoc& Doc, const char16_t* Children, const char16_t* Path) {
+    Doc.ReadFromString(std::u16string_view(u"<R xsi:noNamespaceSchemaLocation=\"r.xsd\">" + String(Children) + u"</R>"));
+    String text;
+    if (Doc.ValidatesOK(text)) text = u"valid";
+    if (Path != nullptr) {
+      try {
+        Doc.ONode(nullptr, {Path}, CX::cxNone, true);
+      } catch (const EOrvaneException& e) {
+        text += u" | " + e.Message();
+      }
+      text += u" | " + Doc.GetRoot()->WriteToString();
+    }
+    return text;
+  };
+  for (const char16_t* children : documents) {
+    SCOPED_TRACE(Utf16ToUtf8(children));
+    const String expected = outcome(*plain, children, nullptr);
+    EXPECT_EQ(outcome(*byString, children, nullptr), expected);
+    EXPECT_EQ(outcome(*byNode, children, nullptr), expected);
+  }
+  for (const char16_t* path : paths) {
+    SCOPED_TRACE(Utf16ToUtf8(path));
+    const String expected = outcome(*plain, u"<A name=\"a\"/><G><Y/></G>", path);
+    EXPECT_EQ(outcome(*byString, u"<A name=\"a\"/><G><Y/></G>", path), expected);
+    EXPECT_EQ(outcome(*byNode, u"<A name=\"a\"/><G><Y/></G>", path), expected);
+  }
+}
+
 }  // namespace
 }  // namespace vrd

@@ -144,7 +144,8 @@ TEST_F(Loader, ContextsOfAFileAndSharedSummaries) {
 }
 
 // A comment in front of the summaries, inline or before the copy of an external file, is no
-// summary: the summaries after it are read.
+// summary: the summaries after it are read. Nor does a comment in front of a summary's
+// description of the file's root name the root.
 TEST_F(Loader, ACommentBeforeTheSummariesIsPassedOver) {
   Files.Write("root/summaries.xml", "<XsdSummaries><xsdsummary id=\"s\" contextSupported=\"true\" "
                                     "deleteEmptyNodes=\"false\"><Other><Setting/></Other></xsdsummary></XsdSummaries>");
@@ -153,7 +154,10 @@ TEST_F(Loader, ACommentBeforeTheSummariesIsPassedOver) {
                     "contextSupported=\"true\" deleteEmptyNodes=\"false\"><Other><Setting/></Other></xsdsummary>"
                     "</XsdSummaries></ConfigFilesXsdSummaries>"),
         std::string("<ConfigFilesXsdSummaries location=\"externalfile\" filename=\"summaries.xml\">"
-                    "<!-- in a file of their own --></ConfigFilesXsdSummaries>")}) {
+                    "<!-- in a file of their own --></ConfigFilesXsdSummaries>"),
+        std::string("<ConfigFilesXsdSummaries><XsdSummaries><xsdsummary id=\"s\" contextSupported=\"true\" "
+                    "deleteEmptyNodes=\"false\"><!-- the other file --><Other><Setting/></Other></xsdsummary>"
+                    "</XsdSummaries></ConfigFilesXsdSummaries>")}) {
     SCOPED_TRACE(holder);
     ASSERT_TRUE(Load(SpecText(kPlainNode, holder,
                               "<configfile id=\"main\" key=\"Main\" root=\"ShopConfig\"/>"

@@ -84,12 +84,13 @@ TEST(ExamplePanel, PayrollPanelLoadsWithItsExternalSummariesAndNodeLists) {
             "      Open post\n      E201\n        Allowances\n      E210\n        Allowances\n"
             "      Fixed-term contracts\n        Lena Huber\n  Deductions\n    PENSION\n    UNION\n  Keys\n"
             "  Tax tables\n");
-  // The staff file got the summary of the external file: its element sequence is known.
+  // The staff file got the summary of the external file: its element sequence is known (the
+  // comment in front of the description of its root is none).
   int32_t index = -1;
   const TOrvaneXmlDoc* staff = spec.GetConfigFileDoc(u"staff", index);
   ASSERT_NE(staff, nullptr);
   ASSERT_NE(staff->GetXsdSummary(), nullptr);
-  EXPECT_EQ(staff->GetXsdSummary()->GetNodesW(0)->GetName(), u"Staff");
+  EXPECT_EQ(staff->GetXsdSummary()->NodeByElementType(TXmlElementType::xeNormal)->GetName(), u"Staff");
   EXPECT_TRUE(staff->GetContextSupported());
 }
 

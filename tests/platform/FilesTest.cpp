@@ -210,7 +210,9 @@ TEST(RewriteFile, KeepsEveryNameOfAHardLinkedFile) {
     std::filesystem::remove(other);
     ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
     ::chmod(path.c_str(), 0640);
-    if (root) ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
     struct stat before{};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     if (held) {

@@ -79,6 +79,31 @@ TEST(Utf8ToUtf16, EveryCodePointRoundTrips) {
   }
 }
 
+// Names that are not UTF-8 keep their bytes through text; UTF-8 names read as UTF-8.
+TEST(FileNames, EveryNameOfTheSystemRoundTrips) {
+  const std::pair<std::string, String> cases[] = {
+      {"/srv/caf\xC3\xA9/a.xml", u"/srv/caf\u00E9/a.xml"},
+      {"/srv/caf\xE9/a.xml", String(u"/srv/caf") + char16_t(0xDCE9) + u"/a.xml"},
+      {"\xEF\xBF\xBD", u"\uFFFD"},
+      {"\xE2\x82", String{0xDCE2, 0xDC82}},
+      {"\xED\xA0\x80", String{0xDCED, 0xDCA0, 0xDC80}},
+      {"\xF0\x9F\x98\x80\xFF", String{0xD83D, 0xDE00, 0xDCFF}},
+  };
+  for (const auto& [bytes, text] : cases) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    EXPECT_EQ(FileNameFromSystem(bytes), text);
+    EXPECT_EQ(FileNameToSystem(text), bytes);
+  }
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) {
+      const std::string name{'x', char(a), char(b), '\xA9'};
+      ASSERT_EQ(FileNameToSystem(FileNameFromSystem(name)), name) << a << " " << b;
+    }
+  // Lone surrogates that no name gives, and texts of every code point, convert as ever.
+  EXPECT_EQ(FileNameToSystem(String{0xD800, u'a', 0xDC7F, 0xDD00}), "\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(FileNameToSystem(String{0xD83D, 0xDC80}), "\xF0\x9F\x92\x80");
+}
+
 TEST(AppendUtf, InvalidCodePointsBecomeReplacement) {
   for (char32_t c : {char32_t(0xD800), char32_t(0xDFFF), char32_t(0x110000)}) {
     Utf8String u8;

@@ -1,0 +1,1 @@
+target_link_libraries(xsd_summary_fuzzer PRIVATE ovmap)
