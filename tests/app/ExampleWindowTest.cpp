@@ -123,8 +123,9 @@ void ExpectRowsInView(TfmMain& AWindow, const std::string& AWhen) {
   for (QWidget* child : box->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!child->isVisible()) continue;
     const QRect at(child->mapTo(box->viewport(), QPoint(0, 0)), child->size());
-    EXPECT_TRUE(view.contains(at)) << AWhen << ": " << child->metaObject()->className() << " at " << at.y() << ".."
-                                   << at.bottom() << " in a view " << view.height() << " high";
+    EXPECT_TRUE(view.contains(at)) << AWhen << ": " << child->metaObject()->className() << " at " << at.x() << ".."
+                                   << at.right() << ", " << at.y() << ".." << at.bottom() << " in a view "
+                                   << view.width() << " x " << view.height();
     ++rows;
   }
   EXPECT_GE(rows, 6) << AWhen;
