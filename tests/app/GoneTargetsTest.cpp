@@ -216,6 +216,25 @@ TEST_F(GoneTargetsTest, AKeyIsNeverAddedToAGroupDeletedMeanwhile) {
   }
 }
 
+// A key group that another program took out of the keybox is not there to delete: the
+// keybox is shown as it is now, without the group's line, and the administrator is told.
+TEST_F(GoneTargetsTest, DeletingAGroupDeletedMeanwhileShowsTheKeyboxAsItIsNow) {
+  const std::string keybox = Root() + "Warehouse/OVKeybox.xml";
+  Select(CentralTree(), {"Warehouse", "OVKeybox.xml"});
+  SelectDetail({"KeyGroups"});
+  Answer({{"KeyGroup", "Dock"}});
+  Click("Add KeyGroup");
+  SelectDetail({"KeyGroups", "Dock"});
+  Rewrite(keybox, "    <KeyGroup name=\"Dock\"/>\r\n", "");
+  const std::string without = ReadFile(keybox);
+  ConfirmAnswers = {true};
+  Click("Delete KeyGroup");
+  EXPECT_EQ(ReadFile(keybox), without);
+  EXPECT_EQ(Detail().find("Dock"), std::string::npos) << Detail();
+  EXPECT_EQ(Messages, V{"Unable to delete KeyGroup \"Dock\" - it is no longer in the keybox"});
+  EXPECT_EQ(CurrentDetailLine(), "KeyGroups");
+}
+
 // A node opened or closed with the keys while it is selected: Expand All and Collapse All are
 // offered for the state it shows now.
 TEST_F(CustomPanelWindow, ExpandAllAndCollapseAllFollowTheSelectedNodeOpenedByHand) {

@@ -227,8 +227,12 @@ void TDetailView::DeleteKeyGroupClick() {
   const QModelIndex line = tviewDetail->currentIndex();
   if (FModel->LineOf(line) < 0) return;
   const String name = line.data().toString().toStdU16String();
+  TWideXmlNode* group = SelectedDetailElement();
+  const String groupsPath = group != nullptr && group->GetParent() != nullptr ? XPathOfNode(group->GetParent()) : String();
   if (!FShared.ConfirmTreeAction(Format(kSConfirmDeleteKeyGroup, {name}))) return;
   if (FShared.FOVSetup->DeleteKeyGroup(KeyboxLocationOfSelection(), name, true)) OnPopulateActiveTree();
+  // The setup says nothing of a group that is not there: another program took it out.
+  else if (FShared.FOVSetup->GetLastError().empty()) RebuildDetail(Format(kSUnableToDeleteKeyGroupGone, {name}), groupsPath);
   else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
