@@ -143,5 +143,7 @@ inline constexpr char16_t kSTitleProperties[] = u"%s Properties";
 inline constexpr char16_t kSFileChangedByAnother[] = u"File changed by another process.";
 inline constexpr char16_t kSUnableToEditProperties[] = u"Unable to edit properties: ";
 inline constexpr char16_t kSUnableToAddVar[] = u"Unable to add Var: ";
+inline constexpr char16_t kSUnableToDeleteKeyGroupGone[] = u"Unable to delete KeyGroup \"%s\" - it is no longer in the keybox";
+inline constexpr char16_t kSUnableToAddKeyGroupGone[] = u"Unable to add Key - KeyGroup \"%s\" is no longer in the keybox";
 
 }  // namespace vrd::app_texts

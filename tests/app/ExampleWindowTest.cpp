@@ -123,8 +123,9 @@ void ExpectRowsInView(TfmMain& AWindow, const std::string& AWhen) {
   for (QWidget* child : box->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!child->isVisible()) continue;
     const QRect at(child->mapTo(box->viewport(), QPoint(0, 0)), child->size());
-    EXPECT_TRUE(view.contains(at)) << AWhen << ": " << child->metaObject()->className() << " at " << at.y() << ".."
-                                   << at.bottom() << " in a view " << view.height() << " high";
+    EXPECT_TRUE(view.contains(at)) << AWhen << ": " << child->metaObject()->className() << " at " << at.x() << ".."
+                                   << at.right() << ", " << at.y() << ".." << at.bottom() << " in a view "
+                                   << view.width() << " x " << view.height();
     ++rows;
   }
   EXPECT_GE(rows, 6) << AWhen;
@@ -259,6 +260,41 @@ TEST_F(ExampleWindowTest, TheFontSizeItemsTickTheSizeThePopUpSets) {
   fromPopup("Decrease Font Size");
   fromPopup("Decrease Font Size");
   EXPECT_EQ(ticked(), "11 point;");
+}
+
+// A panel closed by a click on its title keeps its detail out of view when a font size is
+// chosen; opened again, it shows its selection.
+TEST_F(ExampleWindowTest, AFontSizeChosenAfterAPanelWasClosedLeavesItsDetailOutOfView) {
+  Make(u"Finance");
+  Select(u"Ledger\tDatabase");
+  TSettingPage& page = Window->SettingPage();
+  ASSERT_TRUE(page.paSequence->isVisible());
+  const int32_t custom = static_cast<int32_t>(Window->Accordion().Get_OVPanels().size()) - 1;
+  input::Click(Panel(custom).ovpPanelTitleText);
+  ASSERT_FALSE(Panel(custom).ovpOpen);
+  ASSERT_FALSE(page.paSequence->isVisible());
+  ChooseFontSize(12);
+  EXPECT_FALSE(page.paSequence->isVisible());
+  EXPECT_FALSE(page.paLower->isVisible());
+  EXPECT_EQ(Menu(), "");
+  input::Click(Panel(custom).ovpPanelTitleText);
+  ASSERT_TRUE(Panel(custom).ovpOpen);
+  EXPECT_TRUE(page.paSequence->isVisible());
+
+  // The same for the central panel and its keybox.
+  ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Configuration");
+  ASSERT_TRUE(Panel(0).ovpOpen);
+  ClickNode(NodeAt(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"}));
+  ASSERT_TRUE(Window->DetailView().tviewDetail->isVisible());
+  input::Click(Panel(0).ovpPanelTitleText);
+  ASSERT_FALSE(Panel(0).ovpOpen);
+  ASSERT_FALSE(Window->DetailView().tviewDetail->isVisible());
+  ChooseFontSize(14);
+  EXPECT_FALSE(Window->DetailView().tviewDetail->isVisible());
+  EXPECT_FALSE(Window->paDetailTitle->isVisible());
+  EXPECT_FALSE(page.paSequence->isVisible());
+  EXPECT_EQ(Menu(), "");
+  EXPECT_TRUE(Messages.Texts.empty());
 }
 
 TEST_F(ExampleWindowTest, TheAboutBoxEndsBelowItsCloseButtonAsFarAsTheButtonStandsBelowTheLink) {

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QTreeWidgetItemIterator>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -162,6 +163,76 @@ TEST_F(GoneTargetsTest, AFileDeletedMeanwhileIsSaidMissingAndLeavesTheTree) {
     EXPECT_NE(Caption(CentralTree()->currentItem()), "OVContext.xml");
     Messages.clear();
   }
+}
+
+// A key group that another program took out of the keybox, before the add or while its
+// dialog was up, takes no key: the add is refused without writing the group back, and the
+// keybox shows as it is now.
+TEST_F(GoneTargetsTest, AKeyIsNeverAddedToAGroupDeletedMeanwhile) {
+  struct TCase {
+    bool Local;
+    std::initializer_list<std::string> Line;
+    const char* Item;
+    const char* Attribute;
+    bool WhileAsked;
+  };
+  const TCase cases[] = {{false, {"KeyGroups", "Reports"}, "Add Key2Value", "value", false},
+                         {false, {"KeyGroups", "Reports", "Keys"}, "Add Key2Folder", "folder", true},
+                         {true, {"KeyGroups", "Logging", "Keys"}, "Add Key2File", "filename", false},
+                         {true, {"KeyGroups", "Logging"}, "Add Key2Value", "value", true}};
+  for (const TCase& c : cases) {
+    Example.emplace();
+    MakeWindow();
+    const std::string group = *std::next(c.Line.begin());
+    const std::string keybox = c.Local ? Local() + "ledgertool.OVKeybox.xml" : Root() + "Finance/OVKeybox.xml";
+    SCOPED_TRACE(std::string(c.Item) + " on " + group + (c.WhileAsked ? ", deleted while asked" : ""));
+    if (c.Local) {
+      OpenLocalFolder();
+      Select(Window->BranchTrees().tviewOVLocal, {"ledgertool.OVKeybox.xml"});
+    } else {
+      Select(CentralTree(), {"Finance", "OVKeybox.xml"});
+    }
+    SelectDetail(c.Line);
+    std::string text = ReadFile(keybox);
+    const size_t from = text.find("<KeyGroup name=\"" + group + "\">");
+    const size_t to = text.find("</KeyGroup>", from);
+    ASSERT_NE(to, std::string::npos);
+    const std::string without = text.erase(from, to + std::strlen("</KeyGroup>") - from);
+    const auto deleteGroup = [&] { std::ofstream(keybox, std::ios::binary) << without; };
+    if (c.WhileAsked) Dialogs.WhileUp = deleteGroup;
+    else deleteGroup();
+    Answer({{"name", "Added"}, {c.Attribute, "/x"}});
+    Click(c.Item);
+    Dialogs.WhileUp = nullptr;
+    EXPECT_EQ(ReadFile(keybox), without);
+    EXPECT_EQ(Messages, V{"Unable to add Key - KeyGroup \"" + group + "\" is no longer in the keybox"});
+    EXPECT_EQ(Asked.size(), c.WhileAsked ? 1u : 0u);
+    EXPECT_EQ(Detail().find(group), std::string::npos) << Detail();
+    EXPECT_EQ(CurrentDetailLine(), "KeyGroups");
+    Window.reset();
+    Dialogs.Answers.clear();
+    Messages.clear();
+    Asked.clear();
+  }
+}
+
+// A key group that another program took out of the keybox is not there to delete: the
+// keybox is shown as it is now, without the group's line, and the administrator is told.
+TEST_F(GoneTargetsTest, DeletingAGroupDeletedMeanwhileShowsTheKeyboxAsItIsNow) {
+  const std::string keybox = Root() + "Warehouse/OVKeybox.xml";
+  Select(CentralTree(), {"Warehouse", "OVKeybox.xml"});
+  SelectDetail({"KeyGroups"});
+  Answer({{"KeyGroup", "Dock"}});
+  Click("Add KeyGroup");
+  SelectDetail({"KeyGroups", "Dock"});
+  Rewrite(keybox, "    <KeyGroup name=\"Dock\"/>\r\n", "");
+  const std::string without = ReadFile(keybox);
+  ConfirmAnswers = {true};
+  Click("Delete KeyGroup");
+  EXPECT_EQ(ReadFile(keybox), without);
+  EXPECT_EQ(Detail().find("Dock"), std::string::npos) << Detail();
+  EXPECT_EQ(Messages, V{"Unable to delete KeyGroup \"Dock\" - it is no longer in the keybox"});
+  EXPECT_EQ(CurrentDetailLine(), "KeyGroups");
 }
 
 // A node opened or closed with the keys while it is selected: Expand All and Collapse All are

@@ -1,5 +1,6 @@
-// The controls need a QApplication; without a display they run on Qt's offscreen platform,
-// on a screen of the same size as the virtual screen of the tests' run on an X server.
+// The controls need a QApplication; without a display, or with the offscreen platform named
+// alone, they run on Qt's offscreen platform on a screen of the same size as the virtual
+// screen of the tests' run on an X server.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,11 @@ QByteArray OffscreenPlatform() {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", OffscreenPlatform());
+  // Also when the offscreen platform is named without a configuration: its own screen is
+  // narrower than the window, and tests of what the window shows would not see what they see
+  // under the X server.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") qputenv("QT_QPA_PLATFORM", OffscreenPlatform());
   QApplication app(argc, argv);
   QFile::remove(kOffscreenConfig);
   QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));

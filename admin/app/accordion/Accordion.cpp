@@ -551,21 +551,30 @@ void TAccordion::SetFontSize(int32_t ASize) {
   OnFontSizeSet(ASize);
 }
 
+// The detail of the active panel rebuilt at the new size; a panel closed or hidden keeps its
+// detail out of view until it is opened again.
+void TAccordion::ShowDetailAtFontSize() {
+  const int32_t active = FShared.FOVPanelIndex;
+  if (active >= 0 && active < static_cast<int32_t>(FOVPanels.size()) && !FOVPanels[static_cast<size_t>(active)].ovpOpen)
+    return;
+  OnShowNodeDetail();
+}
+
 void TAccordion::SetFontSizeClick(QAction* Sender) {
   const auto size = static_cast<int32_t>(GetControlTag(Sender));
   if (size > 14) return;
   SetFontSize(size);
-  OnShowNodeDetail();
+  ShowDetailAtFontSize();
 }
 
 void TAccordion::IncreaseFontSize1Click() {
   if (FontSize() < 14) SetFontSize(FontSize() + 1);
-  OnShowNodeDetail();
+  ShowDetailAtFontSize();
 }
 
 void TAccordion::DecreaseFontSize1Click() {
   if (FontSize() > 8) SetFontSize(FontSize() - 1);
-  OnShowNodeDetail();
+  ShowDetailAtFontSize();
 }
 
 }  // namespace vrd

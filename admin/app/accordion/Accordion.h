@@ -154,6 +154,7 @@ class TAccordion {
   void TakeExcess(int32_t I, bool ADown, int32_t& Excess);
   int32_t FontSize() const;
   void SetFontSize(int32_t ASize);
+  void ShowDetailAtFontSize();
 
   // The window's own state: the active panel, the tree pictures, the window.
   TWindowShared& FShared;

@@ -227,8 +227,12 @@ void TDetailView::DeleteKeyGroupClick() {
   const QModelIndex line = tviewDetail->currentIndex();
   if (FModel->LineOf(line) < 0) return;
   const String name = line.data().toString().toStdU16String();
+  TWideXmlNode* group = SelectedDetailElement();
+  const String groupsPath = group != nullptr && group->GetParent() != nullptr ? XPathOfNode(group->GetParent()) : String();
   if (!FShared.ConfirmTreeAction(Format(kSConfirmDeleteKeyGroup, {name}))) return;
   if (FShared.FOVSetup->DeleteKeyGroup(KeyboxLocationOfSelection(), name, true)) OnPopulateActiveTree();
+  // The setup says nothing of a group that is not there: another program took it out.
+  else if (FShared.FOVSetup->GetLastError().empty()) RebuildDetail(Format(kSUnableToDeleteKeyGroupGone, {name}), groupsPath);
   else FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
 }
 
@@ -238,18 +242,40 @@ void TDetailView::AddKeyEntryClick(TOrvaneKeyType AKeyType) {
   TWideXmlNode* group = EndsWithText(XPathOfNode(element), kSElemKeys) ? element->GetParent() : element;
   if (group == nullptr) return;
   const String groupName = group->GetAttributeByName(kSAttrName);
+  // The group another program took out, before the add or while it is asked for, is refused
+  // and the keybox shown as it is now.
+  const String groupsPath = group->GetParent() != nullptr ? XPathOfNode(group->GetParent()) : String();
+  const auto refuseGone = [&] {
+    if (KeyGroupStillThere(groupName)) return false;
+    RebuildDetail(Format(kSUnableToAddKeyGroupGone, {groupName}), groupsPath);
+    return true;
+  };
+  if (refuseGone()) return;
   String tagName, attribute;
   KeyTypeTagAndAttribute(AKeyType, tagName, attribute);
   FShared.FParamList->Clear();
   for (const char16_t* name : {kSAttrName, kSAttrContext, kSAttrUserName}) FShared.FParamList->AddObject(ParamLine(name), 40);
   FShared.FParamList->AddObject(ParamLine(attribute), 40);
   if (FShared.AskTreeParams(kSMainCaptionAdd, Format(kSTitleAddNew, {tagName})) != 1) return;
+  if (refuseGone()) return;
   if (FShared.FOVSetup->AddKeyEx(KeyboxLocationOfSelection(), groupName, AKeyType, FShared.FParamList->GetValues(kSAttrName),
                           FShared.FParamList->GetValues(kSAttrContext), FShared.FParamList->GetValues(kSAttrUserName),
                           FShared.FParamList->GetValues(attribute)))
     ShowOVNodeDetail();
   else
     FShared.ShowTreeMessage(FShared.FOVSetup->GetLastError());
+}
+
+bool TDetailView::KeyGroupStillThere(const String& AName) {
+  const TKeyboxLocation location = KeyboxLocationOfSelection();
+  String reason;
+  TOrvaneXmlDoc* keybox = FShared.FOVSetup->KeyboxDocument(location, reason);
+  // A keybox that does not load is the setup's to report.
+  const bool there = keybox == nullptr ||
+                     keybox->ONode(nullptr, {String(kSElemKeyGroups) + u'/' + kSElemKeyGroup, String(u"@") + kSAttrName, AName},
+                                   TContextUsage::cxNone, false) != nullptr;
+  FShared.FOVSetup->ResetMap();
+  return there;
 }
 
 void TDetailView::AddKey2FileClick() { AddKeyEntryClick(TOrvaneKeyType::ktFile); }

@@ -106,6 +106,9 @@ class TDetailView : public QObject {
   void AddDetailChildNode(const String& AName);
   void DeleteDetailNode(const QModelIndex& ALine);
   void AddKeyEntryClick(TOrvaneKeyType AKeyType);
+  // False when the keybox of the selection, as it is on disk now, loads without the key group
+  // AName: the setup would write the group anew for a key added to it.
+  bool KeyGroupStillThere(const String& AName);
   String SelectedKeyedFileName();
 
   // The window's own state.
