@@ -93,11 +93,19 @@ inline void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) {
   QApplication::processEvents();
 }
 
-// Text typed into the focused widget, key by key.
+// Text typed into the focused widget, key by key; a letter beyond ASCII arrives as a key event
+// that carries it, as a keyboard layout or an input method delivers it.
 inline void Type(const QString& AText) {
   QWindow* window = QGuiApplication::focusWindow();
   ASSERT_NE(window, nullptr);
-  for (const QChar c : AText) QTest::keyClick(window, c.toLatin1());
+  for (const QChar c : AText) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(window, c.toLatin1());
+      continue;
+    }
+    QTest::sendKeyEvent(QTest::KeyAction::Press, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::KeyAction::Release, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
   QApplication::processEvents();
 }
 
