@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../platform/TempDir.h"
@@ -33,15 +34,26 @@ void WriteFile(const std::string& APath, const std::string& ABytes) {
   std::ofstream(APath, std::ios::binary) << ABytes;
 }
 
-// The message of the EFilerError the action raises, "none" without one.
-template <typename F>
-std::string FilerError(F&& AAction) {
+// The message of the TError the action raises, "none" without one.
+template <typename TError, typename F>
+std::string ErrorOf(F&& AAction) {
   try {
     AAction();
-  } catch (const EFilerError& e) {
+  } catch (const TError& e) {
     return e.what();
   }
   return "none";
+}
+
+template <typename F>
+std::string FilerError(F&& AAction) {
+  return ErrorOf<EFilerError>(std::forward<F>(AAction));
+}
+
+// Of any error of the library.
+template <typename F>
+std::string AnyError(F&& AAction) {
+  return ErrorOf<Exception>(std::forward<F>(AAction));
 }
 
 TEST(XmlDocument, NewDocuments) {
@@ -319,17 +331,6 @@ TEST_F(FileFixture, LoadSaveLoadKeepsTheBytes) {
     again.SaveToFile(Path);
     EXPECT_EQ(ReadFile(Path), once);
   }
-}
-
-// The message of any error of the library the action raises, "none" without one.
-template <typename F>
-std::string AnyError(F&& AAction) {
-  try {
-    AAction();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "none";
 }
 
 TEST_F(FileFixture, FilesShorterThanAnEncodingRowReadAsTheirText) {
