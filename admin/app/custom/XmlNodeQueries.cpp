@@ -42,11 +42,12 @@ bool NodePathExists(const TWideXmlNode* Node, const String& Path) {
 }
 
 TWideXmlNode* XsdSummaryNodeOf(const TWideXmlNode* Node, const TWideXmlNode* SummaryRoot) {
-  if (Node == nullptr || SummaryRoot == nullptr || SummaryRoot->GetNodeCount() == 0) return nullptr;
+  // The description of the top element is the summary's first element: a comment is none.
+  TWideXmlNode* summary = SummaryRoot != nullptr ? SummaryRoot->NodeByElementType(TXmlElementType::xeNormal) : nullptr;
+  if (Node == nullptr || summary == nullptr) return nullptr;
   // Node and its named ancestors, the top element last.
   std::vector<const TWideXmlNode*> chain;
   for (const TWideXmlNode* n = Node; n != nullptr && !n->GetName().empty(); n = n->GetParent()) chain.push_back(n);
-  TWideXmlNode* summary = SummaryRoot->GetNodesW(0);
   for (size_t i = chain.size(); i-- > 1 && summary != nullptr;) summary = summary->NodeByName(chain[i - 1]->GetName());
   return summary;
 }
