@@ -141,5 +141,29 @@ TEST_F(WarehousePanel, AStoreCodeWithMarkupCharactersIsAddedRenamedAndDeleted) {
   EXPECT_EQ(TreeText().substr(TreeText().find("  Stores")).substr(0, 40), "  Stores\n    A1\n    C1\n    R1\n  Scanners");
 }
 
+// A key named with "=" in it: the list holds it whole when it is added and when its value is
+// changed afterwards.
+TEST_F(WarehousePanel, AKeyNamedWithAnEqualsSign) {
+  SaveEveryFileOnce();
+  const std::string before = ReadFile(Scanners());
+  Select(kScanners);
+  Change();
+  auto* grid = dynamic_cast<TOVValueListEditor*>(Row(0));
+  ASSERT_NE(grid, nullptr);
+  Page().Get_paPropertyValues()->ensureWidgetVisible(grid);
+  ASSERT_TRUE(ShowActive(Window.get()));
+  input::Click(grid->viewport(), grid->CellRect(1, 2).center());
+  AnswerDataEntry([&] { Key(Qt::Key_Down); }, QStringLiteral("ratio=4:3"), QStringLiteral("wide"));
+  ASSERT_TRUE(ShowActive(Window.get()));
+  AnswerDataEntry([&] { input::Click(grid->viewport(), grid->CellRect(1, 3).center()); }, QString(),
+                  QStringLiteral("narrow"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_EQ(ReadFile(Scanners()),
+            Replaced(before, "<Option name=\"beep\" context=\"Night\" value=\"off\"/>\r\n",
+                     "<Option name=\"beep\" context=\"Night\" value=\"off\"/>\r\n"
+                     "      <Option name=\"ratio=4:3\" value=\"narrow\"/>\r\n"));
+}
+
 }  // namespace
 }  // namespace vrd
