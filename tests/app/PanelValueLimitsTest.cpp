@@ -121,10 +121,12 @@ TEST_F(WarehousePanel, AStoreCodeWithMarkupCharactersIsAddedRenamedAndDeleted) {
   Click("Add Store");
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Selected(), u"Hall 3\tStores\tK\u00FChl&<1>");
+  EXPECT_EQ(Page().Label1->text().toStdString(), "Store K\xC3\xBChl&<1> ");
+  Enter(0, QStringLiteral("Cold & dry"));
   Enter(1, QStringLiteral("ambient=Ambient"));
   Save();
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
-  EXPECT_NE(ReadFile(Stores()).find("  <Store code=\"K\xC3\xBChl&amp;&lt;1&gt;\" temperature=\"ambient\"/>\r\n  </Stores>"),
+  EXPECT_NE(ReadFile(Stores()).find("  <Store code=\"K\xC3\xBChl&amp;&lt;1&gt;\" name=\"Cold &amp; dry\" temperature=\"ambient\"/>\r\n  </Stores>"),
             std::string::npos)
       << ReadFile(Stores());
 
@@ -133,7 +135,8 @@ TEST_F(WarehousePanel, AStoreCodeWithMarkupCharactersIsAddedRenamedAndDeleted) {
   Click("Rename Store");
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Selected(), u"Hall 3\tStores\tK\u00FChl & Co");
-  EXPECT_NE(ReadFile(Stores()).find("<Store code=\"K\xC3\xBChl &amp; Co\" temperature=\"ambient\"/>"), std::string::npos);
+  EXPECT_EQ(Page().Label1->text().toStdString(), "Store K\xC3\xBChl & Co Cold & dry");
+  EXPECT_NE(ReadFile(Stores()).find("<Store code=\"K\xC3\xBChl &amp; Co\" name=\"Cold &amp; dry\" temperature=\"ambient\"/>"), std::string::npos);
 
   Click("Delete Store");
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
@@ -163,6 +166,22 @@ TEST_F(WarehousePanel, AKeyNamedWithAnEqualsSign) {
             Replaced(before, "<Option name=\"beep\" context=\"Night\" value=\"off\"/>\r\n",
                      "<Option name=\"beep\" context=\"Night\" value=\"off\"/>\r\n"
                      "      <Option name=\"ratio=4:3\" value=\"narrow\"/>\r\n"));
+}
+
+// Texts read from a configuration file show as written: a store named with what looks like
+// markup titles its page with those very characters, and so does a caption that names it.
+TEST_F(WarehousePanel, APageTitleShowsMarkupFromTheFileAsWritten) {
+  Select(u"Hall 3\tStores\tA1");
+  Change();
+  Enter(0, QStringLiteral("<b>Bulk</b> &lt;goods&gt;"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  RefreshAndSelect(u"Hall 3\tStores\tA1");
+  QLabel* title = Page().Label1;
+  ASSERT_EQ(title->text(), QStringLiteral("Store A1 <b>Bulk</b> &lt;goods&gt;"));
+  // Shown as text, the title is as wide as its characters; as markup it would be narrower.
+  EXPECT_GE(title->sizeHint().width(), QFontMetrics(title->font()).horizontalAdvance(title->text()));
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("<b>Bulk</b> &lt;goods&gt;"));
 }
 
 }  // namespace
