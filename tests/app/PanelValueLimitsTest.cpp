@@ -12,6 +12,23 @@ using namespace input;
 
 const std::string kMarkup = "Zo\xC3\xAB \"Zo\" O'Neil & <S\xC3\xB6hne>";  // Zoë "Zo" O'Neil & <Söhne>
 
+// The key/value list of the page's row ARow of node ANode answered in Change mode as a person
+// does: a click on its row AGridRow, then AKey (F2 changes the value, Down on the last row adds
+// a key) and the form answered with the key name (when given) and the value.
+TOVValueListEditor* AnswerGrid(WarehousePanel& T, const char16_t* ANode, int32_t ARow, int32_t AGridRow, Qt::Key AKey,
+                               const QString& AKeyName, const QString& AValue) {
+  T.Select(ANode);
+  T.Change();
+  auto* grid = dynamic_cast<TOVValueListEditor*>(T.Row(ARow));
+  EXPECT_NE(grid, nullptr);
+  if (grid == nullptr) return nullptr;
+  T.Page().Get_paPropertyValues()->ensureWidgetVisible(grid);
+  EXPECT_TRUE(ShowActive(T.Window.get()));
+  input::Click(grid->viewport(), grid->CellRect(1, AGridRow).center());
+  AnswerDataEntry([&] { Key(AKey); }, AKeyName, AValue);
+  return grid;
+}
+
 struct TLimitEdit {
   const char* Name;
   const char16_t* Node;
@@ -71,14 +88,7 @@ TEST_F(WarehousePanel, MarkupCharactersInTagListsAndKeyValueEntriesAreSavedAndRe
   }
   {
     const std::string before = ReadFile(Scanners());
-    Select(kProfiles);
-    Change();
-    auto* grid = dynamic_cast<TOVValueListEditor*>(Row(3));
-    ASSERT_NE(grid, nullptr);
-    Page().Get_paPropertyValues()->ensureWidgetVisible(grid);
-    ASSERT_TRUE(ShowActive(Window.get()));
-    input::Click(grid->viewport(), grid->CellRect(1, 2).center());
-    AnswerDataEntry([&] { Key(Qt::Key_F2); }, QString(), QString::fromStdString(kMarkup));
+    ASSERT_NE(AnswerGrid(*this, kProfiles, 3, 2, Qt::Key_F2, QString(), QString::fromStdString(kMarkup)), nullptr);
     Save();
     ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
     EXPECT_EQ(ReadFile(Scanners()),
@@ -88,14 +98,8 @@ TEST_F(WarehousePanel, MarkupCharactersInTagListsAndKeyValueEntriesAreSavedAndRe
   {
     // A key named freely with them, after the list of terminal options.
     const std::string before = ReadFile(Scanners());
-    Select(kScanners);
-    Change();
-    auto* grid = dynamic_cast<TOVValueListEditor*>(Row(0));
-    ASSERT_NE(grid, nullptr);
-    Page().Get_paPropertyValues()->ensureWidgetVisible(grid);
-    ASSERT_TRUE(ShowActive(Window.get()));
-    input::Click(grid->viewport(), grid->CellRect(1, 2).center());
-    AnswerDataEntry([&] { Key(Qt::Key_Down); }, QString::fromStdString(kMarkup), QStringLiteral("a&b"));
+    ASSERT_NE(AnswerGrid(*this, kScanners, 0, 2, Qt::Key_Down, QString::fromStdString(kMarkup), QStringLiteral("a&b")),
+              nullptr);
     Save();
     ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
     EXPECT_EQ(ReadFile(Scanners()),
@@ -149,14 +153,8 @@ TEST_F(WarehousePanel, AStoreCodeWithMarkupCharactersIsAddedRenamedAndDeleted) {
 TEST_F(WarehousePanel, AKeyNamedWithAnEqualsSign) {
   SaveEveryFileOnce();
   const std::string before = ReadFile(Scanners());
-  Select(kScanners);
-  Change();
-  auto* grid = dynamic_cast<TOVValueListEditor*>(Row(0));
+  TOVValueListEditor* grid = AnswerGrid(*this, kScanners, 0, 2, Qt::Key_Down, QStringLiteral("ratio=4:3"), QStringLiteral("wide"));
   ASSERT_NE(grid, nullptr);
-  Page().Get_paPropertyValues()->ensureWidgetVisible(grid);
-  ASSERT_TRUE(ShowActive(Window.get()));
-  input::Click(grid->viewport(), grid->CellRect(1, 2).center());
-  AnswerDataEntry([&] { Key(Qt::Key_Down); }, QStringLiteral("ratio=4:3"), QStringLiteral("wide"));
   ASSERT_TRUE(ShowActive(Window.get()));
   AnswerDataEntry([&] { input::Click(grid->viewport(), grid->CellRect(1, 3).center()); }, QString(),
                   QStringLiteral("narrow"));
