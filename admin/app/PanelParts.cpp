@@ -124,6 +124,8 @@ class TStretchedImage : public QLabel {
 
 QLabel* MakeLabel(QWidget* AParent, const QString& AName, const QString& AText, int32_t ALeft, int32_t ATop) {
   auto* label = new QLabel(AText, AParent);
+  // Labels carry texts of files and panels, never markup.
+  label->setTextFormat(Qt::PlainText);
   label->setObjectName(AName);
   label->move(S(ALeft), S(ATop));
   label->adjustSize();

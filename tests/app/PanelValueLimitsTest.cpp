@@ -12,6 +12,23 @@ using namespace input;
 
 const std::string kMarkup = "Zo\xC3\xAB \"Zo\" O'Neil & <S\xC3\xB6hne>";  // Zoë "Zo" O'Neil & <Söhne>
 
+// The key/value list of the page's row ARow of node ANode answered in Change mode as a person
+// does: a click on its row AGridRow, then AKey (F2 changes the value, Down on the last row adds
+// a key) and the form answered with the key name (when given) and the value.
+TOVValueListEditor* AnswerGrid(WarehousePanel& T, const char16_t* ANode, int32_t ARow, int32_t AGridRow, Qt::Key AKey,
+                               const QString& AKeyName, const QString& AValue) {
+  T.Select(ANode);
+  T.Change();
+  auto* grid = dynamic_cast<TOVValueListEditor*>(T.Row(ARow));
+  EXPECT_NE(grid, nullptr);
+  if (grid == nullptr) return nullptr;
+  T.Page().Get_paPropertyValues()->ensureWidgetVisible(grid);
+  EXPECT_TRUE(ShowActive(T.Window.get()));
+  input::Click(grid->viewport(), grid->CellRect(1, AGridRow).center());
+  AnswerDataEntry([&] { Key(AKey); }, AKeyName, AValue);
+  return grid;
+}
+
 struct TLimitEdit {
   const char* Name;
   const char16_t* Node;
@@ -71,14 +88,7 @@ TEST_F(WarehousePanel, MarkupCharactersInTagListsAndKeyValueEntriesAreSavedAndRe
   }
   {
     const std::string before = ReadFile(Scanners());
-    Select(kProfiles);
-    Change();
-    auto* grid = dynamic_cast<TOVValueListEditor*>(Row(3));
-    ASSERT_NE(grid, nullptr);
-    Page().Get_paPropertyValues()->ensureWidgetVisible(grid);
-    ASSERT_TRUE(ShowActive(Window.get()));
-    input::Click(grid->viewport(), grid->CellRect(1, 2).center());
-    AnswerDataEntry([&] { Key(Qt::Key_F2); }, QString(), QString::fromStdString(kMarkup));
+    ASSERT_NE(AnswerGrid(*this, kProfiles, 3, 2, Qt::Key_F2, QString(), QString::fromStdString(kMarkup)), nullptr);
     Save();
     ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
     EXPECT_EQ(ReadFile(Scanners()),
@@ -88,14 +98,8 @@ TEST_F(WarehousePanel, MarkupCharactersInTagListsAndKeyValueEntriesAreSavedAndRe
   {
     // A key named freely with them, after the list of terminal options.
     const std::string before = ReadFile(Scanners());
-    Select(kScanners);
-    Change();
-    auto* grid = dynamic_cast<TOVValueListEditor*>(Row(0));
-    ASSERT_NE(grid, nullptr);
-    Page().Get_paPropertyValues()->ensureWidgetVisible(grid);
-    ASSERT_TRUE(ShowActive(Window.get()));
-    input::Click(grid->viewport(), grid->CellRect(1, 2).center());
-    AnswerDataEntry([&] { Key(Qt::Key_Down); }, QString::fromStdString(kMarkup), QStringLiteral("a&b"));
+    ASSERT_NE(AnswerGrid(*this, kScanners, 0, 2, Qt::Key_Down, QString::fromStdString(kMarkup), QStringLiteral("a&b")),
+              nullptr);
     Save();
     ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
     EXPECT_EQ(ReadFile(Scanners()),
@@ -121,10 +125,12 @@ TEST_F(WarehousePanel, AStoreCodeWithMarkupCharactersIsAddedRenamedAndDeleted) {
   Click("Add Store");
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Selected(), u"Hall 3\tStores\tK\u00FChl&<1>");
+  EXPECT_EQ(Page().Label1->text().toStdString(), "Store K\xC3\xBChl&<1> ");
+  Enter(0, QStringLiteral("Cold & dry"));
   Enter(1, QStringLiteral("ambient=Ambient"));
   Save();
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
-  EXPECT_NE(ReadFile(Stores()).find("  <Store code=\"K\xC3\xBChl&amp;&lt;1&gt;\" temperature=\"ambient\"/>\r\n  </Stores>"),
+  EXPECT_NE(ReadFile(Stores()).find("  <Store code=\"K\xC3\xBChl&amp;&lt;1&gt;\" name=\"Cold &amp; dry\" temperature=\"ambient\"/>\r\n  </Stores>"),
             std::string::npos)
       << ReadFile(Stores());
 
@@ -133,12 +139,47 @@ TEST_F(WarehousePanel, AStoreCodeWithMarkupCharactersIsAddedRenamedAndDeleted) {
   Click("Rename Store");
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Selected(), u"Hall 3\tStores\tK\u00FChl & Co");
-  EXPECT_NE(ReadFile(Stores()).find("<Store code=\"K\xC3\xBChl &amp; Co\" temperature=\"ambient\"/>"), std::string::npos);
+  EXPECT_EQ(Page().Label1->text().toStdString(), "Store K\xC3\xBChl & Co Cold & dry");
+  EXPECT_NE(ReadFile(Stores()).find("<Store code=\"K\xC3\xBChl &amp; Co\" name=\"Cold &amp; dry\" temperature=\"ambient\"/>"), std::string::npos);
 
   Click("Delete Store");
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(ReadFile(Stores()).find("K\xC3\xBChl"), std::string::npos);
   EXPECT_EQ(TreeText().substr(TreeText().find("  Stores")).substr(0, 40), "  Stores\n    A1\n    C1\n    R1\n  Scanners");
+}
+
+// A key named with "=" in it: the list holds it whole when it is added and when its value is
+// changed afterwards.
+TEST_F(WarehousePanel, AKeyNamedWithAnEqualsSign) {
+  SaveEveryFileOnce();
+  const std::string before = ReadFile(Scanners());
+  TOVValueListEditor* grid = AnswerGrid(*this, kScanners, 0, 2, Qt::Key_Down, QStringLiteral("ratio=4:3"), QStringLiteral("wide"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(ShowActive(Window.get()));
+  AnswerDataEntry([&] { input::Click(grid->viewport(), grid->CellRect(1, 3).center()); }, QString(),
+                  QStringLiteral("narrow"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_EQ(ReadFile(Scanners()),
+            Replaced(before, "<Option name=\"beep\" context=\"Night\" value=\"off\"/>\r\n",
+                     "<Option name=\"beep\" context=\"Night\" value=\"off\"/>\r\n"
+                     "      <Option name=\"ratio=4:3\" value=\"narrow\"/>\r\n"));
+}
+
+// Texts read from a configuration file show as written: a store named with what looks like
+// markup titles its page with those very characters, and so does a caption that names it.
+TEST_F(WarehousePanel, APageTitleShowsMarkupFromTheFileAsWritten) {
+  Select(u"Hall 3\tStores\tA1");
+  Change();
+  Enter(0, QStringLiteral("<b>Bulk</b> &lt;goods&gt;"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  RefreshAndSelect(u"Hall 3\tStores\tA1");
+  QLabel* title = Page().Label1;
+  ASSERT_EQ(title->text(), QStringLiteral("Store A1 <b>Bulk</b> &lt;goods&gt;"));
+  // Shown as text, the title is as wide as its characters; as markup it would be narrower.
+  EXPECT_GE(title->sizeHint().width(), QFontMetrics(title->font()).horizontalAdvance(title->text()));
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("<b>Bulk</b> &lt;goods&gt;"));
 }
 
 }  // namespace

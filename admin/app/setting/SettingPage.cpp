@@ -220,6 +220,7 @@ int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   QWidget* page = paPropertyValues->widget();
 
   auto* caption = new QLabel(ToQString(Setting->Caption), page);
+  caption->setTextFormat(Qt::PlainText);
   QFont captionFont = page->font();
   captionFont.setBold(Setting->CaptionStyle.Contains(TFontStyle::fsBold));
   caption->setFont(captionFont);
@@ -658,6 +659,7 @@ void TSettingPage::BuildPanelInfoPage(int32_t PanelIndex) {
   QWidget* page = paPropertyValues->widget();
   auto label = [page](const String& AText, int32_t ASize) {
     auto* control = new QLabel(ToQString(AText), page);
+    control->setTextFormat(Qt::PlainText);
     QFont font = page->font();
     font.setPointSize(ASize);
     font.setBold(false);
