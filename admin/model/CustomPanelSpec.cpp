@@ -49,6 +49,13 @@ void ReadVisage(const TWideXmlNode* Element, TNodeVisageSpec& Visage) {
   Visage.nvsFontStyles = CaptionStyleFromText(SpecAttr(Element, u"fontstyle"), false);
 }
 
+// The root element a configuration file must have: the one its summary describes first, else
+// AGiven.
+String RequiredRootOf(const TWideXmlNode* ASummary, const String& AGiven) {
+  const TWideXmlNode* description = ASummary != nullptr ? FirstSpecElement(ASummary) : nullptr;
+  return description != nullptr ? description->GetName() : AGiven;
+}
+
 }  // namespace
 
 TOVCustomPanelSpec::TOVCustomPanelSpec()
@@ -192,13 +199,11 @@ void TOVCustomPanelSpec::ReadConfigFileEntries(TWideXmlNode* ConfigFiles) {
     entry.cfXsdSummaryId = element->GetAttributeByName(u"xsdSummaryId");
 
     TWideXmlNode* summary = XsdSummaryElement(entry.cfXsdSummaryId);
-    String requiredRoot = element->GetAttributeByName(u"root");
+    const String requiredRoot = RequiredRootOf(summary, element->GetAttributeByName(u"root"));
     const TWideXmlNode* flags = summary != nullptr ? summary : element;
     const String xsd = SpecAttr(flags, u"xsd");
     const bool contextSupported = SpecFlag(flags, u"contextSupported");
     const bool deleteEmptyNodes = SpecFlag(flags, u"deleteEmptyNodes");
-    if (const TWideXmlNode* description = summary != nullptr ? FirstSpecElement(summary) : nullptr)
-      requiredRoot = description->GetName();
 
     // The file the key names, asked first so that the map's last error stays the activation's.
     const String keyedFile = FOrvanix->KeyedFileNameEx(FKeyGroup, entry.cfkey, TContextUsage::cxOptional, FFilterContext,
@@ -504,9 +509,7 @@ bool TOVCustomPanelSpec::AddDynamicConfigFile(const String& ConfigFileID, const 
   entry.cfXsdSummaryId = XsdSummaryID;
 
   TWideXmlNode* summary = XsdSummaryElement(XsdSummaryID);
-  String requiredRoot = RootNodeName;
-  if (const TWideXmlNode* description = summary != nullptr ? FirstSpecElement(summary) : nullptr)
-    requiredRoot = description->GetName();
+  const String requiredRoot = RequiredRootOf(summary, RootNodeName);
   entry.cfFileSpec = FileSpec;
   entry.cfConfigFileDoc = FOrvanix->ActivateTempKeyDoc(FileSpec, requiredRoot);
 
