@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the document loader (through the codec, and as UTF-8 text), resolves
 // the entities and writes the result back; the two ways of scanning start tags must read the
-// bytes alike.
+// bytes alike, and so must the quick readings of tags and runs of child elements and the general
+// one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +39,20 @@ std::string ReadWith(const std::string& ABytes, bool AWideScan) {
   return result;
 }
 
+// The text written back of what the bytes read to through the codec, or the message they were
+// refused with. A NUL after them ends the codec's text where they end, and a window that holds
+// one is read the general way throughout.
+std::string LoadWith(const std::string& ABytes, bool AGeneral) {
+  try {
+    vrd::TUtf8OvXml doc;
+    vrd::TovUTF8StringStream stream(AGeneral ? ABytes + '\0' : ABytes);
+    doc.LoadFromStream(stream);
+    return "read: " + doc.WriteToString();
+  } catch (const vrd::Exception& e) {
+    return std::string("refused: ") + e.what();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -66,6 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     again.ReadFromString(once);
   } catch (const vrd::Exception&) {
   }
+  // Bytes without a NUL or a byte-order mark of 16 bits (which the NUL after them would change)
+  // read alike the quick way and the general way; no bytes at all are refused for their
+  // encoding, a NUL alone for the missing root.
+  if (!bytes.empty() && bytes.find('\0') == std::string::npos && !bytes.starts_with("\xFF\xFE") &&
+      !bytes.starts_with("\xFE\xFF") && LoadWith(bytes, false) != LoadWith(bytes, true))
+    std::abort();
   // Where the processor has the wide way, the baseline way gives the same tree or refusal.
   if (vrd::xmlparse::UseWideScan(true) && ReadWith(bytes, true) != ReadWith(bytes, false)) std::abort();
   return 0;

@@ -775,6 +775,27 @@ class TXmlParser {
     if (TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument)) arena->Spoil();
   }
   static void SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd);
+  // Reads the children of N that follow in the window and are elements whose start tag has the
+  // common shape (see QuickStartTag), each after nothing but white space, as ReadContent would
+  // read them where N's document has no handler, N keeps no white space and no text waits to be
+  // stored; ACount grows by one for each. Gives null when it stops, having read nothing of it, at
+  // anything else; N when it has read N's close tag, written with N's name as it stands, that
+  // follows at once or after white space behind the children it read (N's content is then read
+  // whole); or the child whose start tag it read last when that child's content is more than text
+  // alone, for the caller to read (so that the scanning's room is not held while it does).
+  static TUtf8XmlNode* QuickChildren(TUtf8XmlNode& N, TovParseSource& S, int ADepth, size_t& ACount);
+  // One of them: its start tag, which ScanStartTag found in the window of S after ASkip bytes
+  // (the white space and "<"), read as ReadElement reads it; the child, and whether it is empty.
+  [[gnu::always_inline]] static inline TUtf8XmlNode& TakeChildElement(TUtf8XmlNode& N, TovParseSource& S, size_t ASkip,
+                                                                      const TStartTagScan& T, int ADepth,
+                                                                      bool& AEmpty);
+  // The content of N, an element just started, when it is text alone up to the close tag written
+  // with N's name as it stands, all in the window: stored as ReadContent stores it, and the close
+  // tag read. False, nothing read, otherwise.
+  [[gnu::always_inline]] static inline bool QuickTextContent(TUtf8XmlNode& N, TovParseSource& S);
+  // Whether AAt, in the window of S, starts N's close tag written with N's name as it stands; then
+  // the tag is read up to there and through it.
+  [[gnu::always_inline]] static inline bool QuickCloseOf(const TUtf8XmlNode& N, TovParseSource& S, const char* AAt);
   // The start tag that ScanStartTag found in the window of S, read into N.
   [[gnu::always_inline]] static inline bool TakeStartTag(TUtf8XmlNode& N, TovParseSource& S, const TStartTagScan& T,
                                                          bool& AEmpty);
@@ -799,6 +820,9 @@ class TXmlParser {
   static void ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth, const TXmlTagRow& ARow,
                       bool AQuick);
   static void ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth);
+  // A new last child of N, of N's class, from the arena of N's document; the run of QuickChildren
+  // has it inline, the rest of the reading takes the call.
+  [[gnu::always_inline]] static inline TUtf8XmlNode& NewChildInline(TUtf8XmlNode& N, int ADepth);
   static TUtf8XmlNode& NewChild(TUtf8XmlNode& N, int ADepth);
   static constexpr size_t kReserveLimit = 64;
   static inline void Finished(TUtf8XmlNode& N, TovParseSource& S);
@@ -904,6 +928,57 @@ inline bool TXmlParser::TakeStartTag(TUtf8XmlNode& N, TovParseSource& S, const T
   return true;
 }
 
+inline TUtf8XmlNode& TXmlParser::NewChildInline(TUtf8XmlNode& N, int ADepth) {
+  if (ADepth + 1 > XmlMaxNestingDepth) throw EFilerError(Format8(kSNestingTooDeep, {XmlMaxNestingDepth, N.FName}));
+  TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
+  std::unique_ptr<TUtf8XmlNode> child = TUtf8XmlNode::NewChildOf(N, arena);
+  TUtf8XmlNode& result = *child;
+  if (N.FNodes.Empty()) {
+    // Siblings tend to have as many children as each other: room for as many as the most of the
+    // two before, up to a limit, so that no text makes a node hold much more than it has.
+    const TUtf8XmlNode* parent = N.FParent;
+    const size_t count = parent ? parent->FNodes.Size() : 0;
+    if (count >= 2 && parent->FNodes[count - 1].get() == &N) {
+      size_t room = parent->FNodes[count - 2]->FNodes.Size();
+      if (count >= 3) room = std::max(room, parent->FNodes[count - 3]->FNodes.Size());
+      N.FNodes.Reserve(std::min(room, kReserveLimit), arena);
+    }
+  }
+  N.FNodes.PushBack(std::move(child), arena);
+  return result;
+}
+
+inline TUtf8XmlNode& TXmlParser::TakeChildElement(TUtf8XmlNode& N, TovParseSource& S, size_t ASkip,
+                                                  const TStartTagScan& T, int ADepth, bool& AEmpty) {
+  S.Skip(ASkip);
+  TUtf8XmlNode& child = NewChildInline(N, ADepth);
+  child.FElementType = XmlTagTable[kXmlTagNormal].Kind;
+  TakeStartTag(child, S, T, AEmpty);
+  return child;
+}
+
+inline bool TXmlParser::QuickCloseOf(const TUtf8XmlNode& N, TovParseSource& S, const char* AAt) {
+  const std::string_view w = S.Window();
+  const std::string_view name = N.FName;
+  if (static_cast<size_t>(w.data() + w.size() - AAt) < name.size() + 3 || AAt[0] != '<' || AAt[1] != '/' ||
+      std::memcmp(AAt + 2, name.data(), name.size()) != 0 || AAt[2 + name.size()] != '>')
+    return false;
+  S.Skip(static_cast<size_t>(AAt - w.data()) + name.size() + 3);
+  return true;
+}
+
+inline bool TXmlParser::QuickTextContent(TUtf8XmlNode& N, TovParseSource& S) {
+  const std::string_view w = S.Window();
+  if (S.WindowHasNul()) return false;
+  const char* const lt = FindByte(w.data(), w.data() + w.size(), '<');
+  if (!lt) return false;
+  // Text before any child is stored whole, white space alone too.
+  const std::string_view text(w.data(), static_cast<size_t>(lt - w.data()));
+  if (!QuickCloseOf(N, S, lt)) return false;
+  if (!text.empty()) N.StoreValue(text);
+  return true;
+}
+
 namespace {
 namespace scan_base {
 #define VRD_SCAN_WIDE 0
@@ -942,6 +1017,15 @@ inline bool TXmlParser::QuickStartTag(TUtf8XmlNode& N, TovParseSource& S, bool& 
   if (gWideScan) return scan_wide::QuickStartTagOf(N, S, AEmpty);
 #endif
   return scan_base::QuickStartTagOf(N, S, AEmpty);
+}
+
+TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) { return NewChildInline(N, ADepth); }
+
+TUtf8XmlNode* TXmlParser::QuickChildren(TUtf8XmlNode& N, TovParseSource& S, int ADepth, size_t& ACount) {
+#if VRD_HAVE_WIDE_SCAN
+  if (gWideScan) return scan_wide::QuickChildrenOf(N, S, ADepth, ACount);
+#endif
+  return scan_base::QuickChildrenOf(N, S, ADepth, ACount);
 }
 
 namespace {
@@ -1149,26 +1233,6 @@ void TXmlParser::ReadTag(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R
   ReadContent(N, S, R, ADepth);
 }
 
-TUtf8XmlNode& TXmlParser::NewChild(TUtf8XmlNode& N, int ADepth) {
-  if (ADepth + 1 > XmlMaxNestingDepth) throw EFilerError(Format8(kSNestingTooDeep, {XmlMaxNestingDepth, N.FName}));
-  TXmlArena* arena = TUtf8OvXml::NodeArena(N.FDocument);
-  std::unique_ptr<TUtf8XmlNode> child = TUtf8XmlNode::NewChildOf(N, arena);
-  TUtf8XmlNode& result = *child;
-  if (N.FNodes.Empty()) {
-    // Siblings tend to have as many children as each other: room for as many as the most of the
-    // two before, up to a limit, so that no text makes a node hold much more than it has.
-    const TUtf8XmlNode* parent = N.FParent;
-    const size_t count = parent ? parent->FNodes.Size() : 0;
-    if (count >= 2 && parent->FNodes[count - 1].get() == &N) {
-      size_t room = parent->FNodes[count - 2]->FNodes.Size();
-      if (count >= 3) room = std::max(room, parent->FNodes[count - 3]->FNodes.Size());
-      N.FNodes.Reserve(std::min(room, kReserveLimit), arena);
-    }
-  }
-  N.FNodes.PushBack(std::move(child), arena);
-  return result;
-}
-
 void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& R, int ADepth) {
   std::string& text = S.CharData();
   text.clear();
@@ -1210,7 +1274,21 @@ void TXmlParser::ReadContent(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReade
   // After a child, white space alone up to the next tag is dropped by the next flush: it need
   // not be kept.
   const auto mayDrop = [&] { return hasSubtags && !seenText && !preserve && text.empty(); };
+  // Child elements after white space alone, the common content, are read in a run of their own;
+  // the white space before them would be dropped.
+  const bool quickChildren = !preserve && !Watched(N);
   while (!Aborted(N)) {
+    if (quickChildren && text.empty() && !seenText && R.GetSurplus().empty()) {
+      size_t count = 0;
+      TUtf8XmlNode* open;
+      while ((open = QuickChildren(N, S, ADepth, count)) && open != &N) ReadElementContent(*open, S, ADepth + 1);
+      // No text, no white space kept: the rest of the reading would leave N as it is.
+      if (open == &N) return;
+      if (count > 0) {
+        hasSubtags = true;
+        hasCR = false;
+      }
+    }
     for (;;) {
       const std::string_view w = S.Window();
       if (w.empty()) throw missing(kSMissingCloseTag);

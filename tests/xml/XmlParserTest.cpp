@@ -502,6 +502,45 @@ TEST(XmlParser, QuickStartTagsReadAsTheGeneralWay) {
   }
 }
 
+TEST(XmlParser, RunsOfChildElementsReadAsTheGeneralWay) {
+  // Child elements after white space alone are read in a run of their own: every content that
+  // such a run meets and hands over (text, markup of other kinds, kept white space, a tag of
+  // another shape, a wrong or missing close tag, the input's end) must read as the general way.
+  const std::string contents[] = {
+      "<r>\r\n  <a/>\r\n  <b x=\"1\" y='2'/>\r\n  <c  z=\"3\"/>\r\n</r>",
+      "<r> <a/>text<b/> </r>",
+      "<r>text <a/> <b/> tail</r>",
+      "<r> <a/>\t<b/>\r<c/>\n<d/></r>",
+      "<r>\r\n <s>\r\n  <a/>\r\n  <b>v</b>\r\n </s>\r\n <s><c></c><d>  </d></s>\r\n</r>",
+      "<r>\r\n  <a/>\r\n  last text\r\n  \r\n</r>",
+      "<r> <a/> &amp; <b/> </r>",
+      "<r xml:space=\"preserve\">\r\n <a/>\r\n</r>",
+      "<r> <a xml:space=\"preserve\"> <b/> </a> <c/> </r>",
+      "<r> <!-- note --> <a/> <![CDATA[x]]> <b/> <?pi x?> <c/> </r>",
+      "<r> <a/> < b/></r>",
+      "<r> <a/> <b x=1/></r>",
+      "<r> <a/> <b/></R>",
+      "<r> <a/> <b",
+      "<r> <a/> <b/>",
+      "<r>\r\n" + std::string(70, ' ') + "<a/>" + std::string(15, ' ') + "<b/></r>",
+      "<r>text <a/>\r\n</r>",
+      "<r>text <a>\r\n</a> <b></b> <c> <d/> </c></r>",
+      // Elements with text alone.
+      "<r> <a>x &amp; y\r\n z</a> <b>\r\n</b> <c></c> <d> </d> </r>",
+      "<r> <a>x</A> <b>y</b > <c>z</ c> <d>w</dd> </r>",
+      "<r> <a>x</a",
+      "<r> <a>x<",
+      "<r> <a xml:space=\"preserve\">  </a> <b xml:space=\"default\"> </b></r>",
+      "<r> <a>x<!-- c --></a> <b>y<![CDATA[z]]></b> <c>&lt;<d/></c></r>",
+  };
+  for (const bool wide : EveryWayOfScanning()) {
+    const TScanningWay way(wide);
+    for (const std::string& text : contents)
+      EXPECT_EQ(ReadTheQuickOrTheGeneralWay(text, false), ReadTheQuickOrTheGeneralWay(text, true))
+          << text << " wide " << wide;
+  }
+}
+
 TEST(XmlParser, NonAsciiChildNameThroughTheCodec) {
   const std::string text = "<a><ñame>1</ñame></a>";
   for (TStringEncodingType encoding : {TStringEncodingType::seUTF8, TStringEncodingType::seUTF16LE}) {
