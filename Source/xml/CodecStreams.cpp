@@ -162,11 +162,35 @@ size_t CompleteUtf8Length(std::string_view S) {
   return n;
 }
 
+// The room for the source of one codec stream that a stream done with it leaves to the next
+// one of the thread: a document loaded from a stream then takes none from the heap. Plain
+// values, so that they can be read at any time of the thread's life, even after its objects
+// with destructors are gone (a stream may be destroyed after them). KeptRawRoomGone: the room
+// was freed with the thread's storage, and none is kept any more.
+thread_local char* KeptRawRoom = nullptr;
+thread_local bool KeptRawRoomGone = false;
+
+// Frees the kept room when the thread ends.
+struct TKeptRawRoomRelease {
+  ~TKeptRawRoomRelease() {
+    delete[] KeptRawRoom;
+    KeptRawRoom = nullptr;
+    KeptRawRoomGone = true;
+  }
+};
+thread_local TKeptRawRoomRelease KeptRawRoomRelease;
+
 }  // namespace
 
 // ---- TovCodecStream --------------------------------------------------------------------------
 
 TovCodecStream::TovCodecStream(TStream* AStream) : FStream(AStream) {}
+
+TovCodecStream::~TovCodecStream() {
+  if (FRawBuf.size() != kRawRoom || KeptRawRoom != nullptr || KeptRawRoomGone) return;
+  (void)&KeptRawRoomRelease;  // constructed on first use, so that it frees the room
+  KeptRawRoom = FRawBuf.Release().release();
+}
 
 int64_t TovCodecStream::Read(void* Buffer, int64_t Count) {
   if (Count != 1) throw EStreamError(kSCannotReadMultipleChars);
@@ -346,7 +370,7 @@ void TovCodecStream::Detect() {
   FMode = TovStreamModeType::umRead;
   int64_t start = FStream->GetPosition();
   size_t got = 0;
-  FMemory = dynamic_cast<TMemoryStream*>(FStream);
+  FMemory = StreamAs<TMemoryStream, TovBufferedReadStream>(FStream);
   if (FMemory != nullptr) {
     // Text in memory is decoded where it stands.
     const int64_t size = FMemory->GetSize();
@@ -354,7 +378,12 @@ void TovCodecStream::Detect() {
     FRawBase = FMemory->Memory() + start;
     got = static_cast<size_t>(size - start);
   } else {
-    FRawBuf.Reserve(kRawPage, 0);
+    // Room for all that FetchRaw may hold, the kept room when there is one.
+    if (FRawBuf.size() == 0 && KeptRawRoom != nullptr) {
+      FRawBuf.Adopt(std::unique_ptr<char[]>(KeptRawRoom), kRawRoom);
+      KeptRawRoom = nullptr;
+    }
+    FRawBuf.Reserve(kRawRoom, 0);
     FRawBase = FRawBuf.data();
     // A page at once: the bytes after the mark are the first to decode.
     got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
@@ -742,11 +771,12 @@ void TovUtf8Stream::EncodeUtf16(std::string_view S, bool& ALossy) {
 
 // ---- TovBufferedReadStream -------------------------------------------------------------------
 
-TovBufferedReadStream::TovBufferedReadStream(TStream& AStream)
-    : FStream(&AStream), FBuffer(std::make_unique_for_overwrite<char[]>(kPageSize)) {}
+// The page is made at the first read that needs it: a codec reads a page or more at a time,
+// which bypasses it.
+TovBufferedReadStream::TovBufferedReadStream(TStream& AStream) : FStream(&AStream) {}
 
 TovBufferedReadStream::TovBufferedReadStream(std::unique_ptr<TStream> AStream)
-    : FOwned(std::move(AStream)), FStream(FOwned.get()), FBuffer(std::make_unique_for_overwrite<char[]>(kPageSize)) {}
+    : FOwned(std::move(AStream)), FStream(FOwned.get()) {}
 
 int64_t TovBufferedReadStream::Read(void* Buffer, int64_t Count) {
   auto* out = static_cast<char*>(Buffer);
@@ -795,6 +825,7 @@ void TovBufferedReadStream::Refresh() {
   FBufPos = FPosition % kPageSize;
   const int64_t page = FPosition / kPageSize;
   if (page != FPage) {
+    if (!FBuffer) FBuffer = std::make_unique_for_overwrite<char[]>(kPageSize);
     FPage = page;
     FStream->Seek(page * kPageSize, TSeekOrigin::soBeginning);
     // A wrapped stream may give fewer bytes than asked before its end, as a pipe does.

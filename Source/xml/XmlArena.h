@@ -78,6 +78,8 @@ class TXmlArena {
       if (TXmlArena* arena = Owner(APiece)) arena->Spoil();
   }
   void Spoil() noexcept;
+  // Whether the arena holds a block: without one, no piece is of this arena.
+  bool HoldsBlocks() const noexcept { return FBlock != nullptr; }
   // AText, a member of a piece of this arena that holds memory from the heap, is emptied when
   // the arena drops its blocks. A text may be named more than once.
   void KeepHeapText(std::string* AText);

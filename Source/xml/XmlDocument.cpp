@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <new>
 
 #include "veredav/Source/xml/XmlMessages.h"
@@ -72,8 +73,9 @@ void TUtf8OvXml::Clear() {
   ReleaseTree();
   TUtf8XmlNode* declaration = FRootNodes->NodeNew("xml");
   declaration->SetElementType(TXmlElementType::xeDeclaration);
-  declaration->AttributeAdd("version", "1.0");
-  declaration->AttributeAdd("encoding", "UTF-8");
+  // As AttributeAdd("version", "1.0") and AttributeAdd("encoding", "UTF-8") store them.
+  static constexpr std::string_view kAttributes[] = {"version=\"1.0\"", "encoding=\"UTF-8\""};
+  declaration->AttributeItemsAdd(kAttributes, std::size(kAttributes));
   FRootNodes->NodeNew({});
 }
 
@@ -201,7 +203,7 @@ void TUtf8OvXml::ReadFromStream(TStream& S) {
   // One source for the whole root level: a source of its own per node would read ahead anew
   // for every one of them.
   TovParseSource own(S);
-  auto* shared = dynamic_cast<TovParseSource*>(&S);
+  auto* shared = StreamAs<TovParseSource, TovUtf8Stream>(&S);
   TovParseSource& source = shared ? *shared : own;
   const int outer = source.Depth();
   struct TDepthScope {
