@@ -6,6 +6,7 @@
 #include <cstring>
 
 
+#include "veredav/Source/xml/XmlArena.h"
 #include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/platform/CodePages.h"
 #include "veredav/platform/Exceptions.h"
@@ -162,34 +163,16 @@ size_t CompleteUtf8Length(std::string_view S) {
   return n;
 }
 
-// The room for the source of one codec stream that a stream done with it leaves to the next
-// one of the thread: a document loaded from a stream then takes none from the heap. Plain
-// values, so that they can be read at any time of the thread's life, even after its objects
-// with destructors are gone (a stream may be destroyed after them). KeptRawRoomGone: the room
-// was freed with the thread's storage, and none is kept any more.
-thread_local char* KeptRawRoom = nullptr;
-thread_local bool KeptRawRoomGone = false;
-
-// Frees the kept room when the thread ends.
-struct TKeptRawRoomRelease {
-  ~TKeptRawRoomRelease() {
-    delete[] KeptRawRoom;
-    KeptRawRoom = nullptr;
-    KeptRawRoomGone = true;
-  }
-};
-thread_local TKeptRawRoomRelease KeptRawRoomRelease;
-
 }  // namespace
 
 // ---- TovCodecStream --------------------------------------------------------------------------
 
 TovCodecStream::TovCodecStream(TStream* AStream) : FStream(AStream) {}
 
+// The room for the source goes to the next codec stream of the thread: a document loaded from a
+// stream then takes none from the heap.
 TovCodecStream::~TovCodecStream() {
-  if (FRawBuf.size() != kRawRoom || KeptRawRoom != nullptr || KeptRawRoomGone) return;
-  (void)&KeptRawRoomRelease;  // constructed on first use, so that it frees the room
-  KeptRawRoom = FRawBuf.Release().release();
+  if (FRawBuf.size() == kRawRoom) TXmlArena::Keep(TXmlArena::TKept::kCodecRoom, FRawBuf.Release());
 }
 
 int64_t TovCodecStream::Read(void* Buffer, int64_t Count) {
@@ -379,10 +362,8 @@ void TovCodecStream::Detect() {
     got = static_cast<size_t>(size - start);
   } else {
     // Room for all that FetchRaw may hold, the kept room when there is one.
-    if (FRawBuf.size() == 0 && KeptRawRoom != nullptr) {
-      FRawBuf.Adopt(std::unique_ptr<char[]>(KeptRawRoom), kRawRoom);
-      KeptRawRoom = nullptr;
-    }
+    if (FRawBuf.size() == 0)
+      if (void* kept = TXmlArena::TakeKept(TXmlArena::TKept::kCodecRoom)) FRawBuf.Adopt(kept, kRawRoom);
     FRawBuf.Reserve(kRawRoom, 0);
     FRawBase = FRawBuf.data();
     // A page at once: the bytes after the mark are the first to decode.
@@ -393,6 +374,7 @@ void TovCodecStream::Detect() {
   // refused.
   const TEncodingRow* found = nullptr;
   for (const TEncodingRow& row : kEncodingRows) {
+    if (got > 0 && static_cast<unsigned char>(FRawBase[0]) != row.Bytes[0]) continue;
     if ((got == 0 || got >= row.Length) && std::memcmp(FRawBase, row.Bytes, std::min(got, row.Length)) == 0) {
       found = &row;
       break;

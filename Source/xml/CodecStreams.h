@@ -35,6 +35,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -216,33 +217,41 @@ class TovCodecStream : public TStream {
   bool FWriteBom = false;  // a mark was read, or was written
   TovNotifyEvent FOnUnicodeLoss;
 
-  // Room the decoders fill before they read it, so new room is not cleared.
+  // Room the decoders fill before they read it, so new room is not cleared; from ::operator new.
   template <typename T>
   class TBuffer {
    public:
-    T* data() const { return FData.get(); }
+    TBuffer() = default;
+    ~TBuffer() { ::operator delete(FData); }
+    TBuffer(const TBuffer&) = delete;
+    TBuffer& operator=(const TBuffer&) = delete;
+    T* data() const { return FData; }
     size_t size() const { return FSize; }
     T& operator[](size_t AIndex) const { return FData[AIndex]; }
     // At least ASize elements; the first AKeep stay.
     void Reserve(size_t ASize, size_t AKeep) {
       if (ASize <= FSize) return;
-      auto grown = std::make_unique_for_overwrite<T[]>(ASize);
-      if (AKeep > 0) std::memcpy(grown.get(), FData.get(), AKeep * sizeof(T));
-      FData = std::move(grown);
+      auto* grown = static_cast<T*>(::operator new(ASize * sizeof(T)));
+      if (AKeep > 0) std::memcpy(grown, FData, AKeep * sizeof(T));
+      ::operator delete(FData);
+      FData = grown;
       FSize = ASize;
     }
-    // The room handed over or taken over, as it is.
-    std::unique_ptr<T[]> Release() {
+    // The room handed over, or taken over (ASize elements), as it is.
+    T* Release() {
+      T* data = FData;
+      FData = nullptr;
       FSize = 0;
-      return std::move(FData);
+      return data;
     }
-    void Adopt(std::unique_ptr<T[]> AData, size_t ASize) {
-      FData = std::move(AData);
+    void Adopt(void* AData, size_t ASize) {
+      ::operator delete(FData);
+      FData = static_cast<T*>(AData);
       FSize = ASize;
     }
 
    private:
-    std::unique_ptr<T[]> FData;
+    T* FData = nullptr;
     size_t FSize = 0;
   };
 
