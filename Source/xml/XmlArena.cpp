@@ -114,6 +114,9 @@ void TXmlArena::Drop() noexcept {
   for (std::string* text : FHeapTexts) std::string().swap(*text);
   FHeapTexts.clear();
   TPendingReleases& pending = Pending();
+  // A tree that took no more than the first block leaves the next tree a first block again,
+  // the one it kept.
+  if (FBlock && !FBlock->Older && FBlock->Size == kFirstBlock) FNextSize = kFirstBlock;
   // Oldest first, in the order the heap gave them: freed the other way round, each block would
   // be handed back to the system on its own, and taken again by the next tree.
   TBlock* oldest = nullptr;

@@ -3,9 +3,10 @@
 //
 // Nodes, their attribute buffers and their lists of children are pieces: each is preceded by a
 // header that names the block it was carved from, or no block for a piece from the heap, so
-// whoever frees a piece need not know where it came from. While a document reads a tree its
-// pieces come from its arena, a bump allocator over large blocks (a piece too large for them gets
-// a block of its own); at any other time they come from the heap, one allocation each.
+// whoever frees a piece need not know where it came from. While a document reads a tree (or
+// makes the root level it starts with) its pieces come from its arena, a bump allocator over large
+// blocks (a piece too large for them gets a block of its own); at any other time they come from
+// the heap, one allocation each.
 //
 // A block belongs jointly to the pieces carved from it and to its arena: the last of them to let
 // go frees it. So a node may outlive its document, move to another document or be freed on its

@@ -910,7 +910,7 @@ void TUtf8XmlNode::AttributeAdd(std::string_view AName, std::string_view AValue)
 }
 
 void TUtf8XmlNode::AttributeItemsAdd(const std::string_view* AItems, size_t ACount) {
-  FAttributes.AddItems(AItems, ACount);
+  FAttributes.AddItems(AItems, ACount, Arena());
   SpoilUnlessOwn(FAttributes.Piece());
   for (size_t i = 0; i < ACount; ++i) NoteChange();
 }
