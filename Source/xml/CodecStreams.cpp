@@ -6,7 +6,6 @@
 #include <cstring>
 
 
-#include "veredav/Source/xml/XmlArena.h"
 #include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/platform/CodePages.h"
 #include "veredav/platform/Exceptions.h"
@@ -169,11 +168,6 @@ size_t CompleteUtf8Length(std::string_view S) {
 
 TovCodecStream::TovCodecStream(TStream* AStream) : FStream(AStream) {}
 
-// The room for the source goes to the next codec stream of the thread: a document loaded from a
-// stream then takes none from the heap.
-TovCodecStream::~TovCodecStream() {
-  if (FRawBuf.size() == kRawRoom) TXmlArena::Keep(TXmlArena::TKept::kCodecRoom, FRawBuf.Release());
-}
 
 int64_t TovCodecStream::Read(void* Buffer, int64_t Count) {
   if (Count != 1) throw EStreamError(kSCannotReadMultipleChars);
@@ -361,9 +355,7 @@ void TovCodecStream::Detect() {
     FRawBase = FMemory->Memory() + start;
     got = static_cast<size_t>(size - start);
   } else {
-    // Room for all that FetchRaw may hold, the kept room when there is one.
-    if (FRawBuf.size() == 0)
-      if (void* kept = TXmlArena::TakeKept(TXmlArena::TKept::kCodecRoom)) FRawBuf.Adopt(kept, kRawRoom);
+    // Room for all that FetchRaw may hold, so that it never grows.
     FRawBuf.Reserve(kRawRoom, 0);
     FRawBase = FRawBuf.data();
     // A page at once: the bytes after the mark are the first to decode.

@@ -35,7 +35,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,7 +88,6 @@ class TovCodecStream : public TStream {
   // AStream is not owned and must outlive this stream; null makes the first Read or Write raise
   // "Encoding stream unassigned".
   explicit TovCodecStream(TStream* AStream);
-  ~TovCodecStream() override;
   TovCodecStream(const TovCodecStream&) = delete;
   TovCodecStream& operator=(const TovCodecStream&) = delete;
 
@@ -217,41 +215,24 @@ class TovCodecStream : public TStream {
   bool FWriteBom = false;  // a mark was read, or was written
   TovNotifyEvent FOnUnicodeLoss;
 
-  // Room the decoders fill before they read it, so new room is not cleared; from ::operator new.
+  // Room the decoders fill before they read it, so new room is not cleared.
   template <typename T>
   class TBuffer {
    public:
-    TBuffer() = default;
-    ~TBuffer() { ::operator delete(FData); }
-    TBuffer(const TBuffer&) = delete;
-    TBuffer& operator=(const TBuffer&) = delete;
-    T* data() const { return FData; }
+    T* data() const { return FData.get(); }
     size_t size() const { return FSize; }
     T& operator[](size_t AIndex) const { return FData[AIndex]; }
     // At least ASize elements; the first AKeep stay.
     void Reserve(size_t ASize, size_t AKeep) {
       if (ASize <= FSize) return;
-      auto* grown = static_cast<T*>(::operator new(ASize * sizeof(T)));
-      if (AKeep > 0) std::memcpy(grown, FData, AKeep * sizeof(T));
-      ::operator delete(FData);
-      FData = grown;
-      FSize = ASize;
-    }
-    // The room handed over, or taken over (ASize elements), as it is.
-    T* Release() {
-      T* data = FData;
-      FData = nullptr;
-      FSize = 0;
-      return data;
-    }
-    void Adopt(void* AData, size_t ASize) {
-      ::operator delete(FData);
-      FData = static_cast<T*>(AData);
+      auto grown = std::make_unique_for_overwrite<T[]>(ASize);
+      if (AKeep > 0) std::memcpy(grown.get(), FData.get(), AKeep * sizeof(T));
+      FData = std::move(grown);
       FSize = ASize;
     }
 
    private:
-    T* FData = nullptr;
+    std::unique_ptr<T[]> FData;
     size_t FSize = 0;
   };
 

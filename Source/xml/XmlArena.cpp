@@ -35,50 +35,28 @@ struct TXmlArena::TPendingReleases {
 
 namespace {
 
-// The memory a thread keeps (see TXmlArena::Keep). Of the arena's blocks a dropped tree leaves
-// the next tree of the thread its first one and one of the largest size. The heap gives blocks
-// upwards, and the largest kept is the highest of its tree: with it in use, the memory of the
-// others stays with the heap for the next tree instead of going back to the system, to be
-// faulted in again page by page.
+// One block of the largest size that a dropped tree leaves to the next tree of the thread. The
+// heap gives blocks upwards, and the kept one is the highest of its tree: with it in use, the
+// memory of the others stays with the heap for the next tree instead of going back to the
+// system, to be faulted in again page by page.
 // Plain values, so that they can be read at any time of the thread's life, even after its
 // objects with destructors are gone (a document that lives until the program ends is dropped
-// after them). KeptGone: the pieces were freed with the thread's storage, and none is kept any
-// more.
-constexpr size_t kKeptKinds = static_cast<size_t>(TXmlArena::TKept::kCount);
-thread_local void* KeptMemory[kKeptKinds] = {};
-thread_local bool KeptGone = false;
+// after them). KeptBlockGone: the block was freed with the thread's storage, and none is kept
+// any more.
+thread_local void* KeptBlockMemory = nullptr;
+thread_local bool KeptBlockGone = false;
 
-// Frees the kept pieces when the thread ends.
-struct TKeptRelease {
-  ~TKeptRelease() {
-    for (void*& memory : KeptMemory) {
-      ::operator delete(memory);
-      memory = nullptr;
-    }
-    KeptGone = true;
+// Frees the kept block when the thread ends.
+struct TKeptBlockRelease {
+  ~TKeptBlockRelease() {
+    ::operator delete(KeptBlockMemory);
+    KeptBlockMemory = nullptr;
+    KeptBlockGone = true;
   }
 };
-thread_local TKeptRelease KeptRelease;
+thread_local TKeptBlockRelease KeptBlockRelease;
 
 }  // namespace
-
-void* TXmlArena::TakeKept(TKept AKind) noexcept {
-  void*& kept = KeptMemory[static_cast<size_t>(AKind)];
-  void* memory = kept;
-  kept = nullptr;
-  return memory;
-}
-
-void TXmlArena::Keep(TKept AKind, void* AMemory) noexcept {
-  if (KeptGone) {
-    ::operator delete(AMemory);
-    return;
-  }
-  (void)&KeptRelease;  // constructed on first use, so that it frees what is kept
-  void*& kept = KeptMemory[static_cast<size_t>(AKind)];
-  ::operator delete(kept);
-  kept = AMemory;
-}
 
 TXmlArena::TPendingReleases& TXmlArena::Pending() noexcept {
   thread_local TPendingReleases pending;
@@ -114,9 +92,20 @@ void TXmlArena::Drop() noexcept {
   for (std::string* text : FHeapTexts) std::string().swap(*text);
   FHeapTexts.clear();
   TPendingReleases& pending = Pending();
-  // A tree that took no more than the first block leaves the next tree a first block again,
-  // the one it kept.
-  if (FBlock && !FBlock->Older && FBlock->Size == kFirstBlock) FNextSize = kFirstBlock;
+  if (FBlock && !FBlock->Older && FBlock->Size == kFirstBlock) {
+    // The next tree of a small document (the first read after the root level a document starts
+    // with, say) takes no block from the heap.
+    if (pending.Block == FBlock) {
+      pending.Block = nullptr;
+      pending.Count = 0;
+    }
+    FBlock->Live.store(TBlock::kCarving, std::memory_order_relaxed);
+    FNext = reinterpret_cast<char*>(FBlock) + RoundUp8(sizeof(TBlock));
+    FHandedOut = 0;
+    FNextSize = std::min(2 * kFirstBlock, kLastBlock);
+    ASAN_POISON_MEMORY_REGION(FNext, static_cast<size_t>(FEnd - FNext));
+    return;
+  }
   // Oldest first, in the order the heap gave them: freed the other way round, each block would
   // be handed back to the system on its own, and taken again by the next tree.
   TBlock* oldest = nullptr;
@@ -127,23 +116,21 @@ void TXmlArena::Drop() noexcept {
     block = older;
   }
   TBlock* keep = nullptr;
-  TBlock* first = nullptr;
-  for (TBlock* block = oldest; block != nullptr; block = block->Older) {
+  for (TBlock* block = oldest; block != nullptr; block = block->Older)
     if (block->Size == kLastBlock && std::less<TBlock*>()(keep, block)) keep = block;
-    if (block->Size == kFirstBlock && !first) first = block;
-  }
   for (TBlock* block = oldest; block != nullptr;) {
     TBlock* older = block->Older;  // now the next newer one
     if (pending.Block == block) {
       pending.Block = nullptr;
       pending.Count = 0;
     }
-    if (block == keep || block == first) {
-      const size_t size = block->Size;
-      ASAN_UNPOISON_MEMORY_REGION(block, size);
+    if (block == keep && !KeptBlockGone) {
+      ASAN_UNPOISON_MEMORY_REGION(block, block->Size);
       block->~TBlock();
-      ASAN_POISON_MEMORY_REGION(block, size);
-      Keep(block == keep ? TKept::kLargestBlock : TKept::kFirstBlock, block);
+      (void)&KeptBlockRelease;  // constructed on first use, so that it frees the block
+      ::operator delete(KeptBlockMemory);
+      KeptBlockMemory = block;
+      ASAN_POISON_MEMORY_REGION(block, kLastBlock);
     } else {
       FreeBlock(block);
     }
@@ -169,12 +156,10 @@ void* TXmlArena::AllocateElsewhere(TXmlArena* AArena, size_t ASize) {
 void TXmlArena::NewBlock(size_t ANeed) {
   while (FNextSize < RoundUp8(sizeof(TBlock)) + ANeed) FNextSize *= 2;
   void* memory;
-  void* kept = FNextSize == kLastBlock    ? TakeKept(TKept::kLargestBlock)
-               : FNextSize == kFirstBlock ? TakeKept(TKept::kFirstBlock)
-                                          : nullptr;
-  if (kept) {
-    memory = kept;
-    ASAN_UNPOISON_MEMORY_REGION(memory, FNextSize);
+  if (FNextSize == kLastBlock && KeptBlockMemory) {
+    memory = KeptBlockMemory;
+    KeptBlockMemory = nullptr;
+    ASAN_UNPOISON_MEMORY_REGION(memory, kLastBlock);
   } else {
     memory = ::operator new(FNextSize);
   }

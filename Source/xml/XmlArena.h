@@ -85,16 +85,9 @@ class TXmlArena {
   // the arena drops its blocks. A text may be named more than once.
   void KeepHeapText(std::string* AText);
   // Frees the blocks at once, with no look at their pieces, which nobody may use any more;
-  // empties the texts kept.
+  // empties the texts kept. A tree that took no more than the first block leaves that block to
+  // the next tree of the arena, carved anew.
   void Drop() noexcept;
-
-  // Memory that this thread keeps from one load of a document to the next, a piece of each kind,
-  // so that the heap need not give it again. TakeKept: the piece kept, null when there is none.
-  // Keep hands over AMemory (from ::operator new), freeing the piece kept before; once the
-  // thread's storage is gone it frees AMemory at once.
-  enum class TKept { kLargestBlock, kFirstBlock, kCodecRoom, kCount };
-  static void* TakeKept(TKept AKind) noexcept;
-  static void Keep(TKept AKind, void* AMemory) noexcept;
 
   // While one lives, the pieces this thread releases are counted here and taken from their
   // blocks' counts a block at a time, when the batch ends or a piece of another block comes: a

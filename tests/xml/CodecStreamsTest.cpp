@@ -7,7 +7,6 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "veredav/Source/xml/XmlMessages.h"
@@ -347,26 +346,6 @@ struct TWriteCase {
   std::string Text;
   std::string Bytes;
 };
-
-// A codec stream leaves its room for the source to the next one of its thread: that one reads
-// only its own text, a thread of its own has its own room, and it is freed when the thread ends.
-TEST(CodecStreamRead, NextStreamOfTheThreadReadsOnlyItsOwnText) {
-  const auto readThrough = [](const std::string& AText) {
-    TMemoryStream memory(AText);
-    TovBufferedReadStream buffered(memory);  // read, not decoded in place
-    TovUtf8Stream codec(&buffered);
-    return ReadAll(codec);
-  };
-  const std::string longText = "<?xml version=\"1.0\"?><a>" + std::string(100000, 'x') + "</a>";
-  const std::string shortText = "<b>\xC3\xA9</b>";
-  const auto readBoth = [&] {
-    EXPECT_EQ(readThrough(longText), longText);
-    EXPECT_EQ(readThrough(shortText), shortText);
-    EXPECT_EQ(readThrough(longText), longText);
-  };
-  readBoth();
-  std::thread(readBoth).join();
-}
 
 TEST(CodecStreamWrite, EncodesIntoTheChosenEncoding) {
   SystemCodePageOverride codePage(1252);
