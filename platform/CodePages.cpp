@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <iterator>
 #include <unordered_map>
 
 #include "veredav/platform/CodePageTables.h"
@@ -35,19 +36,22 @@ struct FullTable {
 };
 
 const FullTable* FindTable(int CodePage) {
+  // Built once; a plain search of the ten numbers finds a table without hashing.
   static const auto tables = [] {
-    std::unordered_map<int, FullTable> t;
-    for (const auto& cp : kCodePages) {
-      FullTable& f = t[cp.Number];
+    std::array<FullTable, std::size(kCodePages)> t;
+    for (size_t i = 0; i < std::size(kCodePages); ++i) {
+      FullTable& f = t[i];
       for (int b = 0; b < 256; ++b) {
-        f.ToUnicode[b] = b < 128 ? static_cast<char16_t>(b) : cp.High[b - 128];
+        f.ToUnicode[b] = b < 128 ? static_cast<char16_t>(b) : kCodePages[i].High[b - 128];
         f.FromUnicode.emplace(f.ToUnicode[b], static_cast<unsigned char>(b));
       }
     }
     return t;
   }();
-  auto it = tables.find(ResolveCodePage(CodePage));
-  return it == tables.end() ? nullptr : &it->second;
+  const int number = ResolveCodePage(CodePage);
+  for (size_t i = 0; i < std::size(kCodePages); ++i)
+    if (kCodePages[i].Number == number) return &tables[i];
+  return nullptr;
 }
 
 const FullTable& TableOrRaise(int CodePage) {

@@ -168,6 +168,7 @@ size_t CompleteUtf8Length(std::string_view S) {
 
 TovCodecStream::TovCodecStream(TStream* AStream) : FStream(AStream) {}
 
+
 int64_t TovCodecStream::Read(void* Buffer, int64_t Count) {
   if (Count != 1) throw EStreamError(kSCannotReadMultipleChars);
   const char b = ReadByte();
@@ -346,7 +347,7 @@ void TovCodecStream::Detect() {
   FMode = TovStreamModeType::umRead;
   int64_t start = FStream->GetPosition();
   size_t got = 0;
-  FMemory = dynamic_cast<TMemoryStream*>(FStream);
+  FMemory = StreamAs<TMemoryStream, TovBufferedReadStream>(FStream);
   if (FMemory != nullptr) {
     // Text in memory is decoded where it stands.
     const int64_t size = FMemory->GetSize();
@@ -354,7 +355,8 @@ void TovCodecStream::Detect() {
     FRawBase = FMemory->Memory() + start;
     got = static_cast<size_t>(size - start);
   } else {
-    FRawBuf.Reserve(kRawPage, 0);
+    // Room for all that FetchRaw may hold, so that it never grows.
+    FRawBuf.Reserve(kRawRoom, 0);
     FRawBase = FRawBuf.data();
     // A page at once: the bytes after the mark are the first to decode.
     got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
@@ -364,6 +366,7 @@ void TovCodecStream::Detect() {
   // refused.
   const TEncodingRow* found = nullptr;
   for (const TEncodingRow& row : kEncodingRows) {
+    if (got > 0 && static_cast<unsigned char>(FRawBase[0]) != row.Bytes[0]) continue;
     if ((got == 0 || got >= row.Length) && std::memcmp(FRawBase, row.Bytes, std::min(got, row.Length)) == 0) {
       found = &row;
       break;
@@ -742,11 +745,12 @@ void TovUtf8Stream::EncodeUtf16(std::string_view S, bool& ALossy) {
 
 // ---- TovBufferedReadStream -------------------------------------------------------------------
 
-TovBufferedReadStream::TovBufferedReadStream(TStream& AStream)
-    : FStream(&AStream), FBuffer(std::make_unique_for_overwrite<char[]>(kPageSize)) {}
+// The page is made at the first read that needs it: a codec reads a page or more at a time,
+// which bypasses it.
+TovBufferedReadStream::TovBufferedReadStream(TStream& AStream) : FStream(&AStream) {}
 
 TovBufferedReadStream::TovBufferedReadStream(std::unique_ptr<TStream> AStream)
-    : FOwned(std::move(AStream)), FStream(FOwned.get()), FBuffer(std::make_unique_for_overwrite<char[]>(kPageSize)) {}
+    : FOwned(std::move(AStream)), FStream(FOwned.get()) {}
 
 int64_t TovBufferedReadStream::Read(void* Buffer, int64_t Count) {
   auto* out = static_cast<char*>(Buffer);
@@ -795,6 +799,7 @@ void TovBufferedReadStream::Refresh() {
   FBufPos = FPosition % kPageSize;
   const int64_t page = FPosition / kPageSize;
   if (page != FPage) {
+    if (!FBuffer) FBuffer = std::make_unique_for_overwrite<char[]>(kPageSize);
     FPage = page;
     FStream->Seek(page * kPageSize, TSeekOrigin::soBeginning);
     // A wrapped stream may give fewer bytes than asked before its end, as a pipe does.

@@ -38,6 +38,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "veredav/platform/CodePages.h"
 #include "veredav/platform/Streams.h"
@@ -59,6 +61,19 @@ enum class TStringEncodingType {
 };
 
 enum class TovStreamModeType { umUnknown, umRead, umWrite };
+
+// dynamic_cast<T*>(AStream), answered without the search of the class tree when AStream is of
+// exactly type T, or of exactly type TOther, which is no T: the streams a load stacks up are
+// of known types.
+template <typename T, typename TOther>
+T* StreamAs(TStream* AStream) {
+  static_assert(!std::is_base_of_v<T, TOther>);
+  if (AStream == nullptr) return nullptr;
+  const std::type_info& type = typeid(*AStream);
+  if (&type == &typeid(T)) return static_cast<T*>(AStream);
+  if (&type == &typeid(TOther)) return nullptr;
+  return dynamic_cast<T*>(AStream);
+}
 
 class TovCodecStream;
 using TovNotifyEvent = std::function<void(TovCodecStream& Sender)>;
@@ -119,6 +134,9 @@ class TovCodecStream : public TStream {
 
  protected:
   static constexpr size_t kRawPage = 65536;
+  // The room for the source read from a wrapped stream: less than half a page carried over, and
+  // a page more (see FetchRaw).
+  static constexpr size_t kRawRoom = kRawPage + kRawPage / 2;
 
   // Bytes of the source not yet decoded: those left over by the last run, then, when they are
   // fewer than a page, up to a page more from the wrapped stream. AtEnd when the wrapped stream

@@ -92,6 +92,20 @@ void TXmlArena::Drop() noexcept {
   for (std::string* text : FHeapTexts) std::string().swap(*text);
   FHeapTexts.clear();
   TPendingReleases& pending = Pending();
+  if (FBlock && !FBlock->Older && FBlock->Size == kFirstBlock) {
+    // The next tree of a small document (the first read after the root level a document starts
+    // with, say) takes no block from the heap.
+    if (pending.Block == FBlock) {
+      pending.Block = nullptr;
+      pending.Count = 0;
+    }
+    FBlock->Live.store(TBlock::kCarving, std::memory_order_relaxed);
+    FNext = reinterpret_cast<char*>(FBlock) + RoundUp8(sizeof(TBlock));
+    FHandedOut = 0;
+    FNextSize = std::min(2 * kFirstBlock, kLastBlock);
+    ASAN_POISON_MEMORY_REGION(FNext, static_cast<size_t>(FEnd - FNext));
+    return;
+  }
   // Oldest first, in the order the heap gave them: freed the other way round, each block would
   // be handed back to the system on its own, and taken again by the next tree.
   TBlock* oldest = nullptr;

@@ -3,9 +3,10 @@
 //
 // Nodes, their attribute buffers and their lists of children are pieces: each is preceded by a
 // header that names the block it was carved from, or no block for a piece from the heap, so
-// whoever frees a piece need not know where it came from. While a document reads a tree its
-// pieces come from its arena, a bump allocator over large blocks (a piece too large for them gets
-// a block of its own); at any other time they come from the heap, one allocation each.
+// whoever frees a piece need not know where it came from. While a document reads a tree (or
+// makes the root level it starts with) its pieces come from its arena, a bump allocator over large
+// blocks (a piece too large for them gets a block of its own); at any other time they come from
+// the heap, one allocation each.
 //
 // A block belongs jointly to the pieces carved from it and to its arena: the last of them to let
 // go frees it. So a node may outlive its document, move to another document or be freed on its
@@ -78,11 +79,14 @@ class TXmlArena {
       if (TXmlArena* arena = Owner(APiece)) arena->Spoil();
   }
   void Spoil() noexcept;
+  // Whether the arena holds a block: without one, no piece is of this arena.
+  bool HoldsBlocks() const noexcept { return FBlock != nullptr; }
   // AText, a member of a piece of this arena that holds memory from the heap, is emptied when
   // the arena drops its blocks. A text may be named more than once.
   void KeepHeapText(std::string* AText);
   // Frees the blocks at once, with no look at their pieces, which nobody may use any more;
-  // empties the texts kept.
+  // empties the texts kept. A tree that took no more than the first block leaves that block to
+  // the next tree of the arena, carved anew.
   void Drop() noexcept;
 
   // While one lives, the pieces this thread releases are counted here and taken from their

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <new>
 
 #include "veredav/Source/xml/XmlMessages.h"
@@ -38,7 +39,19 @@ TUtf8OvXml::TUtf8OvXml(std::string_view ARootName) : TUtf8OvXml(&CreateUtf8Node,
 
 TUtf8OvXml::TUtf8OvXml(TNodeClass ANodeClass, std::string_view ARootName) : FRootNodes(ANodeClass(this)) {
   FRootNodes->FIsDocumentRoot = true;
-  Clear();
+  {
+    // The default root level comes from the arena, as a tree read into the document does: the
+    // first read drops it at once, and its block goes on to hold the tree read.
+    TUtf8OvXml* const was = FReadingTree;
+    FReadingTree = this;
+    try {
+      Clear();
+    } catch (...) {
+      FReadingTree = was;
+      throw;
+    }
+    FReadingTree = was;
+  }
   if (!ARootName.empty()) GetRoot()->SetName(ARootName);
 }
 
@@ -72,8 +85,11 @@ void TUtf8OvXml::Clear() {
   ReleaseTree();
   TUtf8XmlNode* declaration = FRootNodes->NodeNew("xml");
   declaration->SetElementType(TXmlElementType::xeDeclaration);
-  declaration->AttributeAdd("version", "1.0");
-  declaration->AttributeAdd("encoding", "UTF-8");
+  // As AttributeAdd("version", "1.0") and AttributeAdd("encoding", "UTF-8") store them; one text
+  // holds both, so that they are taken in at once.
+  static constexpr std::string_view kItems = "version=\"1.0\" encoding=\"UTF-8\"";
+  static constexpr std::string_view kAttributes[] = {kItems.substr(0, 13), kItems.substr(14)};
+  declaration->AttributeItemsAdd(kAttributes, std::size(kAttributes));
   FRootNodes->NodeNew({});
 }
 
@@ -201,7 +217,7 @@ void TUtf8OvXml::ReadFromStream(TStream& S) {
   // One source for the whole root level: a source of its own per node would read ahead anew
   // for every one of them.
   TovParseSource own(S);
-  auto* shared = dynamic_cast<TovParseSource*>(&S);
+  auto* shared = StreamAs<TovParseSource, TovUtf8Stream>(&S);
   TovParseSource& source = shared ? *shared : own;
   const int outer = source.Depth();
   struct TDepthScope {
@@ -226,8 +242,8 @@ void TUtf8OvXml::ReadFromStream(TStream& S) {
     if (node->GetElementType() == TXmlElementType::xeDeclaration && FCodecStream) {
       // The codec decodes anew from where the reading stands.
       source.Sync();
-      if (node->HasAttribute("encoding"))
-        FCodecStream->ApplyDeclaredEncoding(node->GetAttributeByName("encoding"));
+      if (const int at = node->AttributeIndexByname("encoding"); at >= 0)
+        FCodecStream->ApplyDeclaredEncoding(node->GetAttributeValue(at));
       else
         FCodecStream->ApplyDeclaredEncoding(std::nullopt);
       source.Forget();

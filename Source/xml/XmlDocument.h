@@ -191,8 +191,8 @@ class TUtf8OvXml {
   void SetOnUnicodeLoss(TXmlNotifyEvent AEvent) { FOnUnicodeLoss = std::move(AEvent); }
 
   // The arena the nodes of ADocument come from now (see XmlArena.h): the document's own while
-  // this thread reads a tree into it, null (the heap) at any other time and for a null
-  // ADocument. A node class's CreateNode asks it. ADocument is looked at only while it reads: a
+  // this thread reads a tree into it (or makes the root level the document starts with), null
+  // (the heap) at any other time and for a null ADocument. A node class's CreateNode asks it. ADocument is looked at only while it reads: a
   // node may keep the pointer of a document that is gone.
   static TXmlArena* NodeArena(TUtf8OvXml* ADocument) {
     return ADocument && ADocument == FReadingTree ? &ADocument->FArena : nullptr;

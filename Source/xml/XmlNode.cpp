@@ -551,12 +551,37 @@ void TUtf8XmlNode::FreeValue() noexcept {
   FValueData = nullptr;
 }
 
+namespace {
+
+// A list of nodes whose first few need no memory from the heap.
+class TFewNodes {
+ public:
+  size_t size() const { return FSize; }
+  TUtf8XmlNode* operator[](size_t AIndex) const { return AIndex < kInline ? FFirst[AIndex] : FMore[AIndex - kInline]; }
+  void push_back(TUtf8XmlNode* ANode) {
+    if (FSize < kInline)
+      FFirst[FSize] = ANode;
+    else
+      FMore.push_back(ANode);
+    ++FSize;
+  }
+
+ private:
+  static constexpr size_t kInline = 16;
+  TUtf8XmlNode* FFirst[kInline];
+  std::vector<TUtf8XmlNode*> FMore;
+  size_t FSize = 0;
+};
+
+}  // namespace
+
 void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
+  if (!AArena.HoldsBlocks()) return;
   const auto fromArena = [&](const void* APiece) { return APiece && TXmlArena::Owner(APiece) == &AArena; };
   const auto nodeFromArena = [&](const TUtf8XmlNode* ANode) { return ANode->FInArena && fromArena(ANode); };
   // The nodes not from AArena, parents before children; the nodes of AArena hold only pieces of
-  // AArena.
-  std::vector<TUtf8XmlNode*> visited;
+  // AArena. A few, as a document's root level holds, need no memory from the heap.
+  TFewNodes visited;
   try {
     visited.push_back(this);
     for (size_t k = 0; k < visited.size(); ++k) {
@@ -569,7 +594,8 @@ void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
     AArena.Spoil();
     return;
   }
-  for (TUtf8XmlNode* n : visited) {
+  for (size_t k = 0; k < visited.size(); ++k) {
+    TUtf8XmlNode* n = visited[k];
     for (size_t i = 0; i < n->FNodes.Size(); ++i)
       if (nodeFromArena(n->FNodes[i].get())) static_cast<void>(n->FNodes[i].release());
     if (fromArena(n->FAttributes.Piece())) n->FAttributes.Forget();
@@ -881,6 +907,12 @@ void TUtf8XmlNode::AttributeAdd(std::string_view AName, std::string_view AValue)
   FAttributes.Add(AttributeItem(AName, AValue, true));
   SpoilUnlessOwn(FAttributes.Piece());
   NoteChange();
+}
+
+void TUtf8XmlNode::AttributeItemsAdd(const std::string_view* AItems, size_t ACount) {
+  FAttributes.AddItems(AItems, ACount, Arena());
+  SpoilUnlessOwn(FAttributes.Piece());
+  for (size_t i = 0; i < ACount; ++i) NoteChange();
 }
 
 void TUtf8XmlNode::AttributeAdd(std::string_view AName, int32_t AValue) { AttributeAdd(AName, IntToUtf8(AValue)); }

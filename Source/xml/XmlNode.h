@@ -551,6 +551,9 @@ class TUtf8XmlNode {
   void NoteChange() const;
   // Replaces the attribute item at Index (which must exist), counting a change when it differs.
   void SetAttributeItem(int Index, std::string_view AItem);
+  // AttributeAdd for each of ACount items already in their stored form (name="value", escaped),
+  // taken into the list at once.
+  void AttributeItemsAdd(const std::string_view* AItems, size_t ACount);
 
   // The children, in one piece of TXmlArena that holds their count and room before them: a node
   // without children holds no more than a null pointer.

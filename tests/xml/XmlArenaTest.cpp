@@ -229,6 +229,46 @@ TEST(XmlArena, WideNodesOutliveTheirDocument) {
   EXPECT_EQ(kept->GetNodeCount(), 7);
 }
 
+// The root level a document starts with comes from its arena as a tree read does, and a small
+// tree leaves its block to the next: edited, taken out of the tree or kept past the document,
+// and replaced by a read, the nodes stay whole.
+TEST(XmlArena, TheRootLevelADocumentStartsWithIsANodeTreeLikeAnother) {
+  const std::string value(100, 'v');
+  std::unique_ptr<TUtf8XmlNode> root, declaration;
+  {
+    TUtf8OvXml doc("a_root_name_longer_than_sso");
+    doc.GetRoot()->NodeNew("child")->SetValueAsString(value);
+    doc.GetRoot()->AttributeAdd("a", "1");
+    doc.SetEncodingString("windows-1252");
+    root = doc.GetRootNodeList()->NodeExtract(doc.GetRoot());
+    declaration = doc.GetRootNodeList()->NodeExtract(doc.GetRootNodeList()->GetNodes(0));
+  }
+  EXPECT_EQ(DumpNode(*root), "E:a_root_name_longer_than_sso[a=\"1\"](E:child=\"" + value + "\")");
+  EXPECT_EQ(declaration->GetAttributeByName("encoding"), "windows-1252");
+  EXPECT_EQ(declaration->GetAttributeByName("version"), "1.0");
+  {
+    // Small trees, each in the block the one before took.
+    TUtf8OvXml doc("another_root_name_longer_than_sso");
+    doc.ReadFromString("<r><s/></r>");
+    EXPECT_EQ(DumpNode(*doc.GetRoot()), "E:r(E:s)");
+    doc.ReadFromString("<r><s/><t a=\"1\"/></r>");
+    std::unique_ptr<TUtf8XmlNode> s = doc.GetRoot()->NodeExtract(doc.GetRoot()->GetNodes(0));
+    doc.ReadFromString("<u>" + value + "</u>");
+    EXPECT_EQ(DumpNode(*s), "E:s");
+    EXPECT_EQ(DumpNode(*doc.GetRoot()), "E:u=\"" + value + "\"");
+    TUtf8OvXml unread;
+    unread.Assign(doc);
+    EXPECT_EQ(DumpNode(*unread.GetRoot()), "E:u=\"" + value + "\"");
+  }
+  std::unique_ptr<TWideXmlNode> wide;
+  {
+    TWideOvXml doc(u"wide_root_name_longer_than_sso");
+    doc.GetRoot()->NodeNew(u"more")->SetValueAsString(u"\u00FC");
+    wide = doc.GetRoot()->NodeExtract(doc.GetRoot()->GetNodesW(0));
+  }
+  EXPECT_EQ(wide->GetValueAsString(), u"\u00FC");
+}
+
 // The packed attribute list copies and moves like a value, also when its buffer came from an arena.
 // A document that lives until the program ends (as a kept map's keybox does) is dropped after
 // the thread's own storage has gone, and must still free its tree cleanly.
