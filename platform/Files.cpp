@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -56,10 +58,13 @@ int OpenRetrying(const char* Name, int Flags, mode_t Mode = 0) {
   return fd;
 }
 
-bool WriteAll(int Fd, std::string_view Bytes, off_t Offset) {
+// Writes Bytes at Offset, or, with Offset -1, where the descriptor stands (a pipe or a device
+// has no offsets).
+bool WriteAllAt(int Fd, std::string_view Bytes, off_t Offset) {
   size_t done = 0;
   while (done < Bytes.size()) {
-    const ssize_t n = ::pwrite(Fd, Bytes.data() + done, Bytes.size() - done, Offset + static_cast<off_t>(done));
+    const ssize_t n = Offset < 0 ? ::write(Fd, Bytes.data() + done, Bytes.size() - done)
+                                 : ::pwrite(Fd, Bytes.data() + done, Bytes.size() - done, Offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) {
@@ -69,6 +74,28 @@ bool WriteAll(int Fd, std::string_view Bytes, off_t Offset) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// WriteAllAt. Where the descriptor stands, a pipe whose reader has gone would raise SIGPIPE,
+// which ends a program that did not ask for it otherwise: the signal is held back for the write
+// and dropped again, and the write fails with EPIPE.
+bool WriteAll(int Fd, std::string_view Bytes, off_t Offset) {
+  if (Offset >= 0) return WriteAllAt(Fd, Bytes, Offset);
+  sigset_t pipeSignal, before, pending;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  const bool wasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  const bool ok = WriteAllAt(Fd, Bytes, Offset);
+  const int err = errno;
+  if (!ok && err == EPIPE && !wasPending) {
+    const timespec now{};
+    while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = err;
+  return ok;
 }
 
 // F_OFD_SETLK on the whole file; never waits.
@@ -383,11 +410,14 @@ struct THeld {
 // the first failure is kept (Err) and every write after it does nothing.
 class TFileSink : public TStream {
  public:
-  explicit TFileSink(int AFd) : FFd(AFd) {}
+  // ASequential: written where the descriptor stands, for a pipe or a device that has no
+  // offsets.
+  explicit TFileSink(int AFd, bool ASequential = false) : FFd(AFd), FSequential(ASequential) {}
   int64_t Read(void*, int64_t) override { return 0; }
   int64_t Write(const void* Buffer, int64_t Count) override {
     if (Err != 0 || Count <= 0) return 0;
-    if (!WriteAll(FFd, std::string_view(static_cast<const char*>(Buffer), static_cast<size_t>(Count)), FAt)) {
+    const std::string_view bytes(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+    if (!WriteAll(FFd, bytes, FSequential ? -1 : FAt)) {
       Err = errno;
       return 0;
     }
@@ -403,6 +433,7 @@ class TFileSink : public TStream {
 
  private:
   int FFd;
+  bool FSequential;
   off_t FAt = 0;
 };
 
@@ -410,8 +441,9 @@ class TFileSink : public TStream {
 // its cause; anything else the content's writer raises goes on as it is. Either way the new
 // file is gone first (Discard).
 template <typename TDiscard>
-int64_t WriteContent(int Fd, const TContentWriter& Content, const Utf8String& Name, TDiscard Discard) {
-  TFileSink sink(Fd);
+int64_t WriteContent(int Fd, const TContentWriter& Content, const Utf8String& Name, TDiscard Discard,
+                     bool ASequential = false) {
+  TFileSink sink(Fd, ASequential);
   try {
     Content(sink);
   } catch (...) {
@@ -567,6 +599,25 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     const int err = errno;
     releaseOwn();
     RaiseWrite(Name, err);
+  }
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A pipe or a device is no file to replace: the content goes into it. A pipe is written
+    // through a descriptor of its own for writing only, so that a reader who leaves ends the
+    // write (EPIPE) instead of leaving it waiting for a reader who never comes.
+    int into = own;
+    if (S_ISFIFO(old.st_mode)) {
+      do into = ::openat(dirFd, base.c_str(), O_WRONLY | O_CLOEXEC);
+      while (into < 0 && errno == EINTR);
+      const int err = errno;
+      releaseOwn();
+      if (into < 0) RaiseWrite(Name, err);
+    }
+    TFdCloser intoCloser{into != own ? into : -1};
+    TReplaced done;
+    done.Size = WriteContent(into, Content, Name, releaseOwn, true);
+    releaseOwn();
+    tLastOSError = 0;
+    return done;
   }
   if (exists && HeldFd < 0 && !PutBackKeptCopy(dirFd, own, old)) {
     const int err = errno;

@@ -87,12 +87,16 @@ constexpr size_t kMostKeptMaps = 64;
 
 struct TKeptMaps {
   std::unordered_map<String, TKeptMap> Maps;  // by the branch as the caller gave it
+  // A process made by fork shares the watch's descriptor, and with it its events, with the
+  // process it was made from: whichever reads an event first takes it from the other.
+  pid_t Process = ::getpid();
   std::unique_ptr<TFolderWatch> Watch = std::make_unique<TFolderWatch>();
   TClock::time_point LastAgeCheck = TClock::now();
   String UserNameKey;
 
   void Clear() {
     Maps.clear();
+    Process = ::getpid();
     Watch = std::make_unique<TFolderWatch>();
   }
 };
@@ -131,7 +135,7 @@ TOrvanix& KeptMapFor(const String& AOrvaneBranch) {
   TKeptMaps& kept = Kept();
   const String root = OrvanixRootFromEnvironment();
   const String userKey = UserNameKey();
-  if (userKey != kept.UserNameKey) {
+  if (userKey != kept.UserNameKey || kept.Process != ::getpid()) {
     kept.Clear();
     kept.UserNameKey = userKey;
   }

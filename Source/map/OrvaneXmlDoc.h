@@ -325,9 +325,10 @@ class TOrvaneXmlDoc : public TWideOvXml {
   String ExpandUses(const String& AValue);
   void AddWarningOnce(const String& Warning);
   // Start the budget and the values of an expansion, and drop the values after it; both do
-  // nothing inside an expansion.
+  // nothing inside an expansion. Each Begin is matched by an End (TExpansion does both).
   void BeginExpansion();
   void EndExpansion();
+  struct TExpansion;
 
   // Not owned; set for the documents of keys and maps, null for documents made directly.
   [[maybe_unused]] TOrvaneKey* FOrvaneKey = nullptr;
@@ -361,6 +362,7 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // expansion under way may still produce; the uses it left as written; and the values it
   // expanded whole.
   std::vector<String> FExpandingVars;
+  int FExpansionDepth = 0;  // the expansion calls under way, the outermost included
   int64_t FExpansionLeft = 0;
   int FExpansionCuts = 0;
   std::unordered_map<String, String> FExpandedVars;

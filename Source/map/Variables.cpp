@@ -1,5 +1,6 @@
 // The variables of a keyed document: their delimiters, lookup, expansion and changes.
 #include <algorithm>
+#include <unordered_set>
 
 #include "veredav/Source/map/MapMessages.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
@@ -81,17 +82,25 @@ TWideXmlNode* TOrvaneXmlDoc::FindVar(TWideXmlNode* ParentNode, const String& Var
 }
 
 void TOrvaneXmlDoc::BeginExpansion() {
-  if (!FExpandingVars.empty()) return;
+  if (FExpansionDepth++ > 0) return;
   FExpansionLeft = kMaxVarExpansion;
   FExpandedVars.clear();
 }
 
 void TOrvaneXmlDoc::EndExpansion() {
-  if (FExpandingVars.empty()) FExpandedVars.clear();
+  if (--FExpansionDepth == 0) FExpandedVars.clear();
 }
 
+struct TOrvaneXmlDoc::TExpansion {
+  TOrvaneXmlDoc& Doc;
+  explicit TExpansion(TOrvaneXmlDoc& ADoc) : Doc(ADoc) { Doc.BeginExpansion(); }
+  ~TExpansion() { Doc.EndExpansion(); }
+  TExpansion(const TExpansion&) = delete;
+  TExpansion& operator=(const TExpansion&) = delete;
+};
+
 String TOrvaneXmlDoc::VarValue(const String& AVarName) {
-  BeginExpansion();
+  const TExpansion expansion(*this);
   if (const auto known = FExpandedVars.find(AVarName); known != FExpandedVars.end()) return known->second;
   TWideXmlNode* var = FindVar(nullptr, AVarName, false);
   FLastNodeDetails.lndLastNodeAttrFound = var != nullptr && var->HasAttribute(kValueAttr);
@@ -100,10 +109,7 @@ String TOrvaneXmlDoc::VarValue(const String& AVarName) {
   FExpandingVars.push_back(AVarName);
   struct TPop {
     TOrvaneXmlDoc& Doc;
-    ~TPop() {
-      Doc.FExpandingVars.pop_back();
-      Doc.EndExpansion();
-    }
+    ~TPop() { Doc.FExpandingVars.pop_back(); }
   } pop{*this};
   String value = ExpandVarsIn(var->GetAttributeByName(kValueAttr), var);
   // A value expanded without a cut is part of no cycle, so it is the same wherever it is
@@ -113,19 +119,38 @@ String TOrvaneXmlDoc::VarValue(const String& AVarName) {
 }
 
 String TOrvaneXmlDoc::ExpandVarsIn(const String& AValue, TWideXmlNode*) {
-  BeginExpansion();
+  const TExpansion expansion(*this);
   const TLastNodeDetails saved = GetLastNodeDetails();
   String result = ExpandUses(AValue);
   SetLastNodeDetails(saved);
-  EndExpansion();
   return result;
 }
 
+// Each use is replaced where the first occurrence of its text in the result so far lies. That
+// is where the use itself stands unless an earlier part of the result holds the begin
+// delimiter: as long as only uses left as written do (and those of one name are all left),
+// the result is built in one pass; from the first other delimiter on, the occurrence is
+// looked for in the whole result.
 String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
   String b, e;
   if (!VarGetDelimiters(b, e)) return AValue;
-  String result = AValue;
   std::u16string_view rest = AValue;
+  String built;                    // in one pass: the result before rest
+  std::unordered_set<String> left;  // the names of the uses left as written in built
+  bool searching = false;          // the result is looked through from here on
+  String result;                   // then: the whole result
+  // Whether built holds a begin delimiter from AFrom on other than one at ASkip.
+  const auto delimiterFrom = [&](size_t AFrom, size_t ASkip) {
+    for (size_t at = built.find(b, AFrom >= b.size() ? AFrom - (b.size() - 1) : 0); at != String::npos;
+         at = built.find(b, at + 1))
+      if (at != ASkip) return true;
+    return false;
+  };
+  const auto startSearching = [&] {
+    searching = true;
+    result = std::move(built);
+    result += rest;
+  };
   while (!rest.empty()) {
     const size_t p = rest.find(b);
     if (p == rest.npos) break;
@@ -133,7 +158,22 @@ String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
     if (q == rest.npos || q <= p) break;
     const size_t nameAt = p + b.size();
     const String name = q > nameAt ? String(rest.substr(nameAt, q - nameAt)) : String();
+    const std::u16string_view literal = rest.substr(0, p);
+    const std::u16string_view written = rest.substr(p, q + e.size() - p);
     rest.remove_prefix(q + e.size());
+    const String use = b + name + e;
+    size_t useAt = 0;
+    if (!searching) {
+      const size_t from = built.size();
+      built += literal;
+      useAt = built.size();
+      built += written;
+      if (written != use || delimiterFrom(from, useAt) || built.find(b, useAt + 1) < useAt + written.size()) {
+        built.resize(useAt);
+        built += written;
+        startSearching();
+      }
+    }
 
     auto tooLarge = [&] { return Format(kSVarExpansionTooLarge, {name, kMaxVarExpansion}); };
     String warning;
@@ -143,27 +183,44 @@ String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
       warning = Format(kSVarNestedTooDeep, {name, kMaxVarNesting});
     else if (FExpansionLeft <= 0)
       warning = tooLarge();
+    String value;
     if (!warning.empty()) {
       ++FExpansionCuts;
       AddWarningOnce(warning);
-      continue;
+    } else {
+      value = VarValue(name);
+      // Values that use others several times grow exponentially along a chain; the budget
+      // is shared by the whole expansion, so once it is spent no further value is computed.
+      if (!value.empty() && static_cast<int64_t>(value.size()) > FExpansionLeft) {
+        FExpansionLeft = 0;
+        ++FExpansionCuts;
+        AddWarningOnce(tooLarge());
+        value.clear();
+      }
     }
-    const String value = VarValue(name);
-    if (value.empty()) continue;
-    // Values that use others several times grow exponentially along a chain; the budget
-    // is shared by the whole expansion, so once it is spent no further value is computed.
-    if (static_cast<int64_t>(value.size()) > FExpansionLeft) {
-      FExpansionLeft = 0;
-      ++FExpansionCuts;
-      AddWarningOnce(tooLarge());
+    if (value.empty()) {
+      if (!searching) left.insert(name);
       continue;
     }
     FExpansionLeft -= static_cast<int64_t>(value.size());
-    const String use = b + name + e;
-    const size_t at = result.find(use);
-    if (at != String::npos) result.replace(at, use.size(), value);
+    if (searching) {
+      const size_t at = result.find(use);
+      if (at != String::npos) result.replace(at, use.size(), value);
+      continue;
+    }
+    if (left.count(name) != 0) {
+      startSearching();
+      const size_t at = result.find(use);
+      if (at != String::npos) result.replace(at, use.size(), value);
+      continue;
+    }
+    built.resize(useAt);
+    built += value;
+    if (delimiterFrom(useAt, String::npos)) startSearching();
   }
-  return result;
+  if (searching) return result;
+  built += rest;
+  return built;
 }
 
 void TOrvaneXmlDoc::AddWarningOnce(const String& Warning) {

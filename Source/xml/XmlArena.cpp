@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -35,26 +36,24 @@ struct TXmlArena::TPendingReleases {
 
 namespace {
 
-// One block of the largest size that a dropped tree leaves to the next tree of the thread. The
-// heap gives blocks upwards, and the kept one is the highest of its tree: with it in use, the
-// memory of the others stays with the heap for the next tree instead of going back to the
-// system, to be faulted in again page by page.
-// Plain values, so that they can be read at any time of the thread's life, even after its
-// objects with destructors are gone (a document that lives until the program ends is dropped
-// after them). KeptBlockGone: the block was freed with the thread's storage, and none is kept
-// any more.
-thread_local void* KeptBlockMemory = nullptr;
-thread_local bool KeptBlockGone = false;
+// One block of the largest size that a dropped tree leaves to the next tree. The heap gives
+// blocks upwards, and the kept one is the highest of its tree: with it in use, the memory of
+// the others stays with the heap for the next tree instead of going back to the system, to be
+// faulted in again page by page.
+// One for the process, not one per thread: what a thread's end frees keeps a module that holds
+// it loaded until that thread ends, dlclose or not, and a static is freed when the module
+// leaves. Plain values, so that they can be read at any time, even after the static is gone (a
+// document that lives until the program ends may be dropped after it). KeptBlockGone: the
+// block was freed with the static, and none is kept any more.
+constinit std::atomic<void*> KeptBlockMemory{nullptr};
+constinit std::atomic<bool> KeptBlockGone{false};
 
-// Frees the kept block when the thread ends.
 struct TKeptBlockRelease {
   ~TKeptBlockRelease() {
-    ::operator delete(KeptBlockMemory);
-    KeptBlockMemory = nullptr;
-    KeptBlockGone = true;
+    KeptBlockGone.store(true, std::memory_order_relaxed);
+    ::operator delete(KeptBlockMemory.exchange(nullptr, std::memory_order_acq_rel));
   }
-};
-thread_local TKeptBlockRelease KeptBlockRelease;
+} KeptBlockRelease;
 
 }  // namespace
 
@@ -124,13 +123,11 @@ void TXmlArena::Drop() noexcept {
       pending.Block = nullptr;
       pending.Count = 0;
     }
-    if (block == keep && !KeptBlockGone) {
+    if (block == keep && !KeptBlockGone.load(std::memory_order_relaxed)) {
       ASAN_UNPOISON_MEMORY_REGION(block, block->Size);
       block->~TBlock();
-      (void)&KeptBlockRelease;  // constructed on first use, so that it frees the block
-      ::operator delete(KeptBlockMemory);
-      KeptBlockMemory = block;
       ASAN_POISON_MEMORY_REGION(block, kLastBlock);
+      ::operator delete(KeptBlockMemory.exchange(block, std::memory_order_acq_rel));
     } else {
       FreeBlock(block);
     }
@@ -156,9 +153,9 @@ void* TXmlArena::AllocateElsewhere(TXmlArena* AArena, size_t ASize) {
 void TXmlArena::NewBlock(size_t ANeed) {
   while (FNextSize < RoundUp8(sizeof(TBlock)) + ANeed) FNextSize *= 2;
   void* memory;
-  if (FNextSize == kLastBlock && KeptBlockMemory) {
-    memory = KeptBlockMemory;
-    KeptBlockMemory = nullptr;
+  void* kept = FNextSize == kLastBlock ? KeptBlockMemory.exchange(nullptr, std::memory_order_acq_rel) : nullptr;
+  if (kept) {
+    memory = kept;
     ASAN_UNPOISON_MEMORY_REGION(memory, kLastBlock);
   } else {
     memory = ::operator new(FNextSize);

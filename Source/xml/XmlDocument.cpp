@@ -421,7 +421,10 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
     if (::fcntl(handle, F_OFD_SETLK, &lock) != 0)
       throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {name, SysErrorText(errno)}));
   }
-  if (!known || !S_ISREG(info.st_mode) || info.st_size > kWholeFileLimit) {
+  // A pipe (or a socket, a terminal) cannot go back to a page read before: it is read to its
+  // end into memory, however many pieces its writer hands it out in.
+  const bool sequential = known && !S_ISREG(info.st_mode) && ::lseek(handle, 0, SEEK_CUR) < 0;
+  if (!sequential && (!known || !S_ISREG(info.st_mode) || info.st_size > kWholeFileLimit)) {
     // A tree takes at least the bytes of its text: a file larger than the memory free is
     // refused before it is read, as reading it would take the process down.
     const int64_t free = known && S_ISREG(info.st_mode) ? AvailableMemory() : -1;
@@ -433,9 +436,15 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
   }
   std::string bytes;
   size_t used = 0;
+  size_t nextMemoryCheck = static_cast<size_t>(kWholeFileLimit);
   // One byte more than the size, so that a short read tells the end (a file that grew meanwhile
   // is read on).
   for (size_t want = static_cast<size_t>(info.st_size) + 1;; want = std::max<size_t>(want, 65536)) {
+    if (sequential && used >= nextMemoryCheck) {
+      nextMemoryCheck *= 2;
+      if (const int64_t free = AvailableMemory(); free >= 0 && static_cast<int64_t>(used) > free)
+        throw EReadError(Format8(kSFileTooLargeForMemory, {static_cast<int64_t>(used), free}));
+    }
     ssize_t n = 0;
     // The room is read into as it is, without being cleared first.
     try {
@@ -449,7 +458,7 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EReadError(Format(platform_texts::SFReadErrorEx, {name, SysErrorText(errno)}));
     used += static_cast<size_t>(n);
-    if (static_cast<size_t>(n) < want) break;
+    if (sequential ? n == 0 : static_cast<size_t>(n) < want) break;
   }
   // In memory the bytes need no buffer between them and the codec.
   TMemoryStream memory(std::move(bytes));

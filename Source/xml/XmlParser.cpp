@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <list>
+#include <optional>
 #include <new>
 
 #if defined(__SSE2__)
@@ -312,8 +313,9 @@ std::string_view TrimLow(std::string_view S) {
 // The tokens of an attribute text: views into the text, or into Joined where tokens were
 // put together.
 struct TTokens {
+  TTokens() { Items.reserve(16); }
   std::vector<std::string_view> Items;
-  std::deque<std::string> Joined;
+  std::list<std::string> Joined;  // an empty list takes no memory; its texts never move
 
   void Clear() {
     Items.clear();
@@ -381,16 +383,32 @@ void Tokenize(std::string_view S, TTokens& T, bool AJoin = true) {
   if (mayJoin && AJoin) JoinTokens(T);
 }
 
+// The tokens are used up before anything else is parsed, so one list serves a whole read: the
+// outermost scope of a thread makes it, the ones inside use it. Only a plain pointer is kept
+// per thread: what a thread's end frees keeps a module that holds it loaded until then,
+// dlclose or not.
+thread_local TTokens* tTokens = nullptr;
+
+class TTokensScope {
+ public:
+  TTokensScope() {
+    if (tTokens == nullptr) tTokens = &FOwn.emplace();
+  }
+  ~TTokensScope() {
+    if (FOwn) tTokens = nullptr;
+  }
+  TTokensScope(const TTokensScope&) = delete;
+  TTokensScope& operator=(const TTokensScope&) = delete;
+  TTokens& Tokens() const { return *tTokens; }
+
+ private:
+  std::optional<TTokens> FOwn;
+};
+
 // The bytes AStart..AEnd-1 (1-based) of AText after TrimPositions; empty when that fails.
 std::string_view TrimmedRange(std::string_view AText, int64_t AStart, int64_t AEnd) {
   if (!xmlparse::TrimPositions(AText, AStart, AEnd)) return {};
   return AText.substr(static_cast<size_t>(AStart - 1), static_cast<size_t>(AEnd - AStart));
-}
-
-TTokens& SharedTokens() {
-  // The tokens are used up before anything else is parsed, so one list per thread serves all.
-  thread_local TTokens tokens;
-  return tokens;
 }
 
 // Ends with ARest the bytes of APrefix followed by [AFrom, ATo)?
@@ -717,7 +735,8 @@ bool TrimPositions(std::string_view AText, int64_t& AStart, int64_t& AEnd) {
 void ParseAttributes(std::string_view AText, int64_t AStart, int64_t AEnd, std::vector<Utf8String>& AList) {
   const std::string_view range = TrimmedRange(AText, AStart, AEnd);
   if (range.empty()) return;
-  TTokens& tokens = SharedTokens();
+  const TTokensScope scope;
+  TTokens& tokens = scope.Tokens();
   Tokenize(range, tokens);
   AList.assign(tokens.Items.begin(), tokens.Items.end());
 }
@@ -842,7 +861,8 @@ class TXmlParser {
 
 void TXmlParser::SetTag(TUtf8XmlNode& N, std::string_view AText, int64_t AStart, int64_t AEnd) {
   const std::string_view range = TrimmedRange(AText, AStart, AEnd);
-  TTokens& tokens = SharedTokens();
+  const TTokensScope scope;
+  TTokens& tokens = scope.Tokens();
   tokens.Clear();
   if (!range.empty()) Tokenize(range, tokens);
   // A quoted token after one that holds "=" would join it when read again ('a="1" "2"' is
@@ -1192,7 +1212,8 @@ void TXmlParser::ReadHead(TUtf8XmlNode& N, TovParseSource& S, TovSurplusReader& 
     case TXmlElementType::xeEntity:
     case TXmlElementType::xeNotation: {
       if (xmlparse::ReadQuotedUntil(S, '>', text)) {
-        TTokens& tokens = SharedTokens();
+        const TTokensScope scope;
+        TTokens& tokens = scope.Tokens();
         Tokenize(text, tokens, false);
         if (!tokens.Items.empty()) {
           N.FName = tokens.Items.front();
@@ -1394,7 +1415,8 @@ void TXmlParser::ReadDocType(TUtf8XmlNode& N, TovParseSource& S) {
   }
   // A literal the input ends in (or a NUL, in a codec's text) could not be written back.
   if (quote != 0) throw EFilerError(kSUnterminatedDoctypeLiteral);
-  TTokens& tokens = SharedTokens();
+  const TTokensScope scope;
+  TTokens& tokens = scope.Tokens();
   Tokenize(head.View(), tokens, false);
   if (!tokens.Items.empty()) {
     N.FName = tokens.Items.front();
@@ -1451,6 +1473,7 @@ void TUtf8XmlNode::ReadFromStream(TStream& S) {
   const TUtf8XmlNode* container = FDocument ? FDocument->GetRootNodeList() : nullptr;
   if (!(container && FParent == container && container->GetNodes(container->GetNodeCount() - 1) == this))
     TXmlParser::Spoil(*this);
+  const TTokensScope tokens;
   if (auto* source = dynamic_cast<TovParseSource*>(&S)) {
     TXmlParser::ReadNode(*this, *source, source->Depth() + 1);
     return;

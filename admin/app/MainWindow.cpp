@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QDialog>
@@ -32,6 +33,7 @@
 #include "veredav/admin/app/Guard.h"
 #include "veredav/admin/app/MessageBox.h"
 #include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/SettingPageMessages.h"
 #include "veredav/admin/app/SpeedButton.h"
 #include "veredav/admin/app/Splitter.h"
 #include "veredav/admin/app/TreeViews.h"
@@ -294,6 +296,14 @@ void TfmMain::keyPressEvent(QKeyEvent* AEvent) {
   } else {
     QMainWindow::keyPressEvent(AEvent);
   }
+}
+
+void TfmMain::closeEvent(QCloseEvent* AEvent) {
+  if (FSettingPage->InChangeMode() && !FShared.AskYesNo(kSCloseInChangeMode)) {
+    AEvent->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(AEvent);
 }
 
 bool TfmMain::OrvanixEnvVarExists() { return FShared.FOVSetup->GetOrvanixEnvVarExists(); }

@@ -112,6 +112,8 @@ class TfmMain : public QMainWindow {
   // Keys that no control took: Escape leaves Change mode as Cancel does, Shift+F10 asks the
   // focused control for its pop-up menu as the Menu key does.
   void keyPressEvent(QKeyEvent* AEvent) override;
+  // A page in Change or Add mode asks before the window closes, which would drop what was typed.
+  void closeEvent(QCloseEvent* AEvent) override;
 
  private:
   friend struct TfmMainInspector;  // tests

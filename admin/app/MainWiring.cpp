@@ -140,6 +140,7 @@ void TfmMain::WireParts() {
   page.OnGetPanelClosedHeight = [&accordion] { return accordion.Get_OVPanelClosedHeight(); };
   page.OnPanelLinkClick = [&custom](QWidget* Sender) { custom.PanelLinkClick(Sender); };
   page.OnRefreshActiveTreeView = [&custom] { custom.RefreshActiveTreeView(); };
+  page.OnRebuildActiveTree = [&custom] { custom.RebuildActiveTree(); };
   page.OnSelectNodeByCaptionXPath = [this, &custom](const String& APath) {
     custom.SelectNodeByCaptionXPath(ActiveTreeView(), APath, true);
   };

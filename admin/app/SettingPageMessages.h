@@ -41,6 +41,9 @@ inline constexpr char16_t kSNothingSaved[] = u"Nothing has been saved: correct t
 // After a save that failed while writing: what was not written is still on the page.
 inline constexpr char16_t kSUnsavedRowsKept[] =
     u"The changes not saved are still shown in Change mode: Save again once the cause is mended, or Cancel them.";
+// The window closed while the page is in Change or Add mode.
+inline constexpr char16_t kSCloseInChangeMode[] =
+    u"The page is in Change mode and what was typed has not been saved. Close the window without saving it?";
 inline constexpr char16_t kSUnableToCancelAdd[] =
     u"Unable to cancel Add- Config File has been changed by another process.";
 // The parameter dialog that asks for a new context.

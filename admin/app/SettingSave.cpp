@@ -49,7 +49,7 @@ void PerformRowAction(const TSettingSaveRow& ARow) {
 // True when the file was reloaded because another process changed it.
 bool BeginDocUpdate(TOrvaneXmlDoc& ADoc, String& AMessages, const char16_t* AReloadMessage) {
   bool reloaded = false;
-  if (!ADoc.BeginUpdate(reloaded)) {
+  if (!BeginUpdateOfReadFile(ADoc, reloaded)) {
     AppendSaveError(AMessages, ADoc.GetLastError());
   } else if (reloaded) {
     AppendSaveError(AMessages, AReloadMessage);
@@ -106,6 +106,14 @@ String RowValueRefusals(const std::vector<TSettingSaveRow>& ARows, int32_t& AFir
   }
   if (!refusals.empty()) AppendSaveError(refusals, kSNothingSaved);
   return refusals;
+}
+
+bool BeginUpdateOfReadFile(TOrvaneXmlDoc& ADoc, bool& AFileReloaded) {
+  AFileReloaded = false;
+  if (ADoc.GetXmlOK()) return ADoc.BeginUpdate(AFileReloaded);
+  if (!ADoc.LoadFile() || !ADoc.BeginUpdate(AFileReloaded)) return false;
+  AFileReloaded = true;
+  return true;
 }
 
 String EndUpdateOrReload(TOrvaneXmlDoc& ADoc) {
@@ -167,7 +175,7 @@ String SaveFailureText(const String& AMessages) {
 
 String CancelAddedNode(TOrvaneXmlDoc& ADoc, TWideXmlNode* ANode, bool& AFileReloaded) {
   AFileReloaded = false;
-  if (!ADoc.BeginUpdate(AFileReloaded)) return ADoc.GetLastError();
+  if (!BeginUpdateOfReadFile(ADoc, AFileReloaded)) return ADoc.GetLastError();
   if (AFileReloaded) {
     ADoc.CancelUpdate();
     return kSUnableToCancelAdd;

@@ -19,6 +19,13 @@ struct TSettingSaveRow {
   String Value;  // the row control's value, for the two update actions
 };
 
+// ADoc's BeginUpdate, for a document whose last read of its file succeeded. One that failed
+// (the file half written by another program, say) holds only what could be read of it, which
+// an update would write over the whole file: the file is read again first. When that read
+// succeeds the update begins with AFileReloaded set, as after a reload that BeginUpdate finds;
+// when it fails nothing is begun and the document's LastError says why.
+bool BeginUpdateOfReadFile(TOrvaneXmlDoc& ADoc, bool& AFileReloaded);
+
 // Ends ADoc's update. When that fails, the document is read again from its file (a failed
 // write would otherwise leave changes in memory that no later update could begin on), so the
 // next action works on what the file holds. The failure's message; empty when it ended well.
@@ -48,9 +55,9 @@ struct TSaveOutcome {
 // Saves ARows in order, one update per run of consecutive rows that share a document
 // (unchanged rows included), and performs the rows' actions. At the first failure no
 // further update is begun or ended and the remaining rows are skipped: a reload found by
-// BeginUpdate cancels that update; a failed BeginUpdate or EndUpdate gives the document's
-// LastError; an exception raised while a row is written cancels the open update and gives its
-// message. The failure messages, joined by line breaks; empty when everything was saved. A
+// BeginUpdate (or BeginUpdateOfReadFile's read of a file whose last read failed) cancels that
+// update; a failed BeginUpdate or EndUpdate gives the document's LastError; an exception raised
+// while a row is written cancels the open update and gives its message. The failure messages, joined by line breaks; empty when everything was saved. A
 // row without a document ends the open update and begins none. AOutcome, when given, says how
 // far it came.
 String SaveSettingRows(const std::vector<TSettingSaveRow>& ARows, TSaveOutcome* AOutcome = nullptr);

@@ -7,11 +7,14 @@
 // "linkat". A failing write at k writes half of what it was given and returns that; the
 // write that follows fails with ENOSPC, as on a disk that has just run full. The other kinds
 // fail with EIO; a failing close still closes the descriptor, as Linux does.
+// While armed it also counts the descriptors opened without close-on-exec (open and openat
+// without O_CLOEXEC, fopen without "e"), which a child process started meanwhile would keep.
 // The tests find the control functions with dlsym.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdarg.h>
 #include <string.h>
 #include <sys/types.h>
@@ -33,6 +36,7 @@ bool gArmed = false;
 int gCounts[kKinds];
 int gFailKind = -1, gFailAt = 0, gMode = 0, gRefuse = 0;
 bool gWriteFailsNext = false;
+int gInherited = 0;
 std::bitset<65536> gWritten;
 
 int KindOf(const char* Name) {
@@ -103,6 +107,7 @@ int Refused(int Flags) {
 
 template <typename F>
 int Opened(const char* Name, int Flags, mode_t Mode, F Real) {
+  if (gArmed && (Flags & O_CLOEXEC) == 0) ++gInherited;
   if (const int err = Refused(Flags)) {
     errno = err;
     return -1;
@@ -128,10 +133,13 @@ void vrdfault_arm(const char* Kind, int At, int Mode, int Refuse) {
   gMode = Mode;
   gRefuse = Refuse;
   gWriteFailsNext = false;
+  gInherited = 0;
   gArmed = true;
 }
 
 void vrdfault_disarm() { gArmed = false; }
+
+int vrdfault_inherited() { return gInherited; }
 
 int vrdfault_count(const char* Kind) {
   const int k = KindOf(Kind);
@@ -232,6 +240,18 @@ int openat64(int Dir, const char* Name, int Flags, ...) {
   const mode_t mode = ModeArg(Flags, args);
   va_end(args);
   return openat(Dir, Name, Flags, mode);
+}
+
+FILE* fopen(const char* Name, const char* Mode) {
+  static auto real = Next<FILE* (*)(const char*, const char*)>("fopen");
+  if (gArmed && strchr(Mode, 'e') == nullptr) ++gInherited;
+  return real(Name, Mode);
+}
+
+FILE* fopen64(const char* Name, const char* Mode) {
+  static auto real = Next<FILE* (*)(const char*, const char*)>("fopen64");
+  if (gArmed && strchr(Mode, 'e') == nullptr) ++gInherited;
+  return real(Name, Mode);
 }
 
 }  // extern "C"

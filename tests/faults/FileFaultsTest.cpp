@@ -21,6 +21,7 @@
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "veredav/Source/xml/XmlDocument.h"
 #include "veredav/platform/Files.h"
+#include "veredav/platform/Memory.h"
 
 namespace vrd {
 namespace {
@@ -29,7 +30,9 @@ struct TShim {
   void (*Arm)(const char*, int, int, int) = nullptr;
   void (*Disarm)() = nullptr;
   int (*Count)(const char*) = nullptr;
+  int (*Inherited)() = nullptr;
   TShim() {
+    Inherited = reinterpret_cast<decltype(Inherited)>(dlsym(RTLD_DEFAULT, "vrdfault_inherited"));
     Arm = reinterpret_cast<decltype(Arm)>(dlsym(RTLD_DEFAULT, "vrdfault_arm"));
     Disarm = reinterpret_cast<decltype(Disarm)>(dlsym(RTLD_DEFAULT, "vrdfault_disarm"));
     Count = reinterpret_cast<decltype(Count)>(dlsym(RTLD_DEFAULT, "vrdfault_count"));
@@ -323,6 +326,30 @@ TEST_P(FileFaults, KilledThroughOneFolderThenSavedThroughAnother) {
 INSTANTIATE_TEST_SUITE_P(Saves, FileFaults,
                          ::testing::Values(TSave::XmlSaveToFile, TSave::SaveFile, TSave::EndUpdate),
                          [](const auto& Info) { return std::string(kSaveNames[int(Info.param)]); });
+
+// No descriptor that the libraries open reaches a program that another thread of the host
+// starts meanwhile: each is opened close-on-exec.
+TEST(Descriptors, EveryOneOpenedIsClosedOnExec) {
+  ASSERT_NE(Shim().Inherited, nullptr) << "run with the fault shim preloaded";
+  TempDir dir;
+  const std::string path = dir.Path("R.xml");
+  WriteBytes(path, Elements(3));
+  Shim().Arm(nullptr, 0, 0, 0);
+  EXPECT_GE(AvailableMemory(), -1);
+  TOrvaneXmlDoc doc(Utf8ToUtf16(path), u"R", u"", u"context");
+  EXPECT_TRUE(doc.LoadFile());
+  bool reloaded = false;
+  EXPECT_TRUE(doc.BeginUpdate(reloaded));
+  doc.GetRoot()->NodeNew(u"B");
+  EXPECT_TRUE(doc.EndUpdate()) << Utf16ToUtf8(doc.GetLastError());
+  TUtf8OvXml xml;
+  xml.LoadFromFile(path);
+  xml.SaveToFile(dir.Path("copy.xml"));
+  RewriteFile(path, Elements(4));
+  const int inherited = Shim().Inherited();
+  Shim().Disarm();
+  EXPECT_EQ(inherited, 0);
+}
 
 }  // namespace
 }  // namespace vrd

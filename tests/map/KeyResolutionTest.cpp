@@ -1,11 +1,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "MapFixture.h"
+#include "veredav/Source/map/KeptMaps.h"
 #include "veredav/Source/map/Orvanix.h"
 
 namespace vrd {
@@ -378,6 +383,41 @@ TEST_F(Keyboxes, KeyedFileNameForBranchFollowsTheFiles) {
                      R"(</Keys></KeyGroup></KeyGroups>)"));
   const TEnvGuard root("Orvanix", other.Root());
   EXPECT_EQ(lookup(), u"/other.xml") << "another root";
+}
+
+// A process made by fork keeps maps of its own: the change it sees is not taken from the
+// process it was made from, whose next answer follows the change too.
+TEST_F(Keyboxes, KeyedFileNameForBranchAfterAFork) {
+  TKeyedDetail detail;
+  const auto lookup = [&] { return KeyedFileNameForBranch(u"B", u"G", u"F", CX::cxOptional, USR::usrNone, u"", detail); };
+  EXPECT_EQ(lookup(), u"/data/plain.xml");
+  int ask[2], answered[2];
+  ASSERT_EQ(::pipe(ask), 0);
+  ASSERT_EQ(::pipe(answered), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char c = 0;
+    const bool ok = ::read(ask[0], &c, 1) == 1 && lookup() == u"/new.xml";
+    (void)!::write(answered[1], ok ? "y" : "n", 1);
+    ::_exit(0);
+  }
+  // The ages are compared at this call, and not again before kAgeCheckMs have passed: within
+  // that time only the folder watch tells of the change.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kAgeCheckMs + 10));
+  EXPECT_EQ(lookup(), u"/data/plain.xml");
+  WriteKeyboxLater(Files, "root/B/OVKeybox.xml",
+                   Keybox(R"(<KeyGroups><KeyGroup name="G"><Keys><Key2File name="F" filename="/new.xml"/>)"
+                          R"(</Keys></KeyGroup></KeyGroups>)"),
+                   1);
+  char answer = 0;
+  ASSERT_EQ(::write(ask[1], "x", 1), 1);
+  ASSERT_EQ(::read(answered[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'y') << "the child's answer";
+  EXPECT_EQ(lookup(), u"/new.xml") << "the parent's answer";
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  for (int fd : {ask[0], ask[1], answered[0], answered[1]}) ::close(fd);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct VarDoc : ::testing::Test {
     AddVar(u"B", u"$(A)");
     AddVar(u"Empty", u"");
     AddVar(u"q\"]@", u"quoted");
+    AddVar(u"Paren", u"(Root)");
     File = Root->NodeNew(u"File");
     File->SetAttributeByName(u"path", u"$(Log)/a.txt");
   }
@@ -59,6 +60,8 @@ TEST_F(VarDoc, Expansions) {
       {u"$(", u")", u")$(Root)", u")$(Root)", nullptr},
       {u"$(", u")", u"$(Root", u"$(Root", nullptr},
       {u"$(", u")", u"$(q\"]@)", u"quoted", nullptr},
+      // A value that completes a use before the next one: the first use in the text is replaced.
+      {u"$(", u")", u"$$(Paren)$(Root)", u"/etc/cfg$(Root)", nullptr},
       {u"$(", u")", u"$(Self)", u"x$(Self)", u"Variable \"Self\" is left as written: it is used inside its own value"},
       {u"$(", u")", u"$(A)+$(A)", u"$(A)+$(A)", u"Variable \"A\" is left as written: it is used inside its own value"},
       {u"%", u"%", u"%Root%", u"%Root%", nullptr},
@@ -107,6 +110,22 @@ TEST_F(VarDoc, ExpansionIsCutAtItsSizeLimit) {
   EXPECT_EQ(below.substr(0, 6), u"xyxyxy");
   EXPECT_EQ(Doc.ExpandVarsIn(u"$(C" + IntToStr(chain - 3) + u")"), u"xyxyxyxyxyxyxyxy");
   EXPECT_EQ(Doc.GetWarnings().GetCount(), 0);
+}
+
+// The budget is the whole expansion's, however many uses the text itself holds.
+TEST_F(VarDoc, UsesOfOneTextShareTheBudget) {
+  const int chain = 20;
+  for (int i = 0; i < chain; ++i) AddVar(u"M" + IntToStr(i), u"$(M" + IntToStr(i + 1) + u")$(M" + IntToStr(i + 1) + u")");
+  AddVar(u"M" + IntToStr(chain), u"m");
+  ASSERT_EQ(Doc.VarValue(u"M0").size(), size_t(1) << chain);
+  String text;
+  for (int i = 0; i < 8; ++i) text += u"$(M0)";
+  const String expanded = Doc.ExpandVarsIn(text);
+  EXPECT_LE(expanded.size(), size_t(kMaxVarExpansion));
+  EXPECT_EQ(expanded.substr(expanded.size() - 5), u"$(M0)") << "the uses past the budget stay as written";
+  ASSERT_EQ(Doc.GetWarnings().GetCount(), 1);
+  EXPECT_EQ(Doc.GetWarnings().GetStrings(0),
+            u"Variable \"M0\" is left as written: the expansion grows past 4194304 characters");
 }
 
 TEST_F(VarDoc, ReadsExpandAndKeepTheirLastNodeDetails) {

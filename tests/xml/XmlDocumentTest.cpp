@@ -1,13 +1,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -447,6 +451,86 @@ TEST_F(FileFixture, SaveToFileRefusesCharactersXmlCannotHold) {
   doc.GetRoot()->AttributeAdd("a", "\t\n\r\x7f\xC2\x85\xEF\xBF\xBD");
   doc.SaveToFile(Path);
   EXPECT_NE(ReadFile(Path).find("a=\"\t\n\r\x7f\xC2\x85\xEF\xBF\xBD\""), std::string::npos);
+}
+
+// A pipe named in the file system is read to its end, however its writer hands out the text,
+// and a save into a pipe or a device goes into it: neither is replaced by a file.
+TEST_F(FileFixture, PipesAndDevicesAreReadAndWrittenAsTheyAre) {
+  const std::string fifo = Dir.Path("pipe.xml");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A writer whose reader gave up is told so, instead of being ended.
+  struct TIgnoredPipeSignal {
+    void (*Was)(int) = std::signal(SIGPIPE, SIG_IGN);
+    ~TIgnoredPipeSignal() { std::signal(SIGPIPE, Was); }
+  } ignored;
+  const std::vector<std::string> pieces = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<r><a v=\"1\"/>",
+                                           "<b>te", std::string(70000, 'x') + "</b></r>"};
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    for (const std::string& piece : pieces) {
+      (void)!::write(fd, piece.data(), piece.size());
+      std::this_thread::yield();
+    }
+    ::close(fd);
+  });
+  TUtf8OvXml doc;
+  EXPECT_NO_THROW(doc.LoadFromFile(fifo));
+  writer.join();
+  ASSERT_NE(doc.GetRoot(), nullptr);
+  EXPECT_EQ(doc.GetRoot()->NodeByName("b")->GetValueAsString(), "te" + std::string(70000, 'x'));
+
+  std::string read;
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) read.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+  });
+  EXPECT_NO_THROW(doc.SaveToFile(fifo));
+  // The reader ends once no writer holds the pipe any more.
+  reader.join();
+  EXPECT_EQ(read.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(read.find("<b>te" + std::string(70000, 'x') + "</b>"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "still a pipe";
+
+  // Where the process may make a device (the one that takes every byte and keeps none).
+  const std::string device = Dir.Path("null");
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    EXPECT_NO_THROW(doc.SaveToFile(device));
+    ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "still a device";
+  }
+}
+
+// A save into a pipe whose reader leaves before it has read everything fails with the reason,
+// in a program that left SIGPIPE as it comes: neither ended by the signal nor left waiting.
+TEST_F(FileFixture, ASaveIntoAPipeItsReaderLeftFails) {
+  const std::string fifo = Dir.Path("pipe.xml");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
+    ::alarm(20);
+    TUtf8OvXml doc("r");
+    doc.GetRoot()->SetValueAsString(std::string(1 << 20, 'x'));
+    try {
+      doc.SaveToFile(fifo);
+    } catch (const EStreamError& e) {
+      ::_exit(std::string(e.what()).find("Broken pipe") != std::string::npos ? 0 : 3);
+    }
+    ::_exit(2);
+  }
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  char some[100];
+  EXPECT_GT(::read(fd, some, sizeof some), 0);
+  ::close(fd);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the save succeeded; 3: another reason";
 }
 
 TEST_F(FileFixture, LoadFromFileRefusesMissingAndLockedFiles) {

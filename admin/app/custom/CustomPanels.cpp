@@ -9,6 +9,7 @@
 #include "veredav/Source/map/Orvanix.h"
 #include "veredav/admin/app/AlignPanel.h"
 #include "veredav/admin/app/AppMessages.h"
+#include "veredav/admin/app/BranchTree.h"
 #include "veredav/admin/app/Guard.h"
 #include "veredav/admin/app/CustomPanelTree.h"
 #include "veredav/admin/app/WindowShared.h"
@@ -216,6 +217,27 @@ void TCustomPanels::SelectFirstActiveTreeNode() {
 void TCustomPanels::RefreshActiveTreeView() {
   SelectFirstActiveTreeNode();
   RefreshCustomPanelClick(-1);
+}
+
+void TCustomPanels::RebuildActiveTree() {
+  QTreeWidget* tree = ActiveTreeView();
+  if (tree == nullptr || FShared.FOVPanelIndex <= kLocalPanel) return;
+  String path = NodeCaptionPath(ActiveTreeViewSelectedNode());
+  RefreshCustomPanelTree(OVPanels(), FShared.FOVPanelIndex, true);
+  // A node gone with the content of its file gives way to its nearest ancestor still there.
+  const TDynamicConfigLoader loader = [this](TcpsNode* Cps, QTreeWidgetItem* Node) { LoadDynamicConfig(Cps, Node); };
+  for (;;) {
+    bool allFound = false;
+    QTreeWidgetItem* found = FindNodeByCaptionXPath(tree, path, allFound, loader);
+    const size_t tab = path.rfind(u'\t');
+    if (found != nullptr && (allFound || tab == String::npos)) {
+      tree->setCurrentItem(found);
+      return;
+    }
+    if (tab == String::npos) break;
+    path.erase(tab);
+  }
+  SelectFirstActiveTreeNode();
 }
 
 void TCustomPanels::RefreshCustomPanelClick(int32_t AMenuIndex) {

@@ -94,6 +94,10 @@ class TCustomPanels {
   void LoadDynamicConfig(TcpsNode* cpsNode, QTreeWidgetItem* tNode);
   // Selects the active tree's first node and refreshes the panel.
   void RefreshActiveTreeView();
+  // Rebuilds the active custom panel's tree from its documents as they are held now (no file is
+  // read again), for documents read anew since it was built, and selects the node of the same
+  // caption path again, or its nearest ancestor still there.
+  void RebuildActiveTree();
   // A custom panel's node was selected: its menu entries, its dynamic file, its page.
   void CustomPanelTreeViewChange(QTreeWidgetItem* Node);
   // The Action and pop-up items of the selected custom panel node enabled as its content

@@ -52,7 +52,7 @@ class TUpdate {
   TUpdate(const TUpdate&) = delete;
   TUpdate& operator=(const TUpdate&) = delete;
 
-  bool Begin(bool& FileReloaded) { return FOpen = FDoc.BeginUpdate(FileReloaded); }
+  bool Begin(bool& FileReloaded) { return FOpen = BeginUpdateOfReadFile(FDoc, FileReloaded); }
   void Cancel() {
     FOpen = false;
     FDoc.CancelUpdate();

@@ -174,6 +174,7 @@ void TSettingPage::sbtSaveEditClick() {
   }
   TSaveOutcome outcome;
   const String messages = SaveSettingRows(rows, &outcome);
+  if (!messages.empty()) FTreeOutOfDate = true;
   // A save that failed for any other reason than a file changed by another process keeps
   // what was typed in the rows not written, so that Save can be tried again.
   if (!messages.empty() && !outcome.FileChanged) {
@@ -182,10 +183,22 @@ void TSettingPage::sbtSaveEditClick() {
     return;
   }
   EndEditMode();
-  DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+  ShowDisplayMode();
   OnRefreshCustomMenuStates();
   UnfadeLHS();
   if (!messages.empty()) ShowMessage(SaveFailureText(messages));
+}
+
+void TSettingPage::ShowDisplayMode() {
+  if (FTreeOutOfDate) {
+    FTreeOutOfDate = false;
+    // The rows point to the settings the rebuild takes away.
+    ClearDisplayedSettings();
+    FCurrentConfigGroup = nullptr;
+    FCustomDetailMode = TCustomDetailMode::cdmDisplay;
+    OnRebuildActiveTree();
+  }
+  DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
 }
 
 void TSettingPage::MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size_t ACount) {
@@ -225,8 +238,9 @@ void TSettingPage::sbtCancelEditClick() {
       OnSelectNodeByCaptionXPath(path);
     }
   } else {
-    DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
+    ShowDisplayMode();
   }
+  FTreeOutOfDate = false;
   EndEditMode();
   OnClearDetailTitle();
   laChangeAddPhrase->setText(ToQString(kSView));

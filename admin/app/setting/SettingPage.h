@@ -75,6 +75,9 @@ class TSettingPage {
   std::function<void(QWidget* Sender)> OnPanelLinkClick;
   // The active custom panel's tree rebuilt and its first node selected.
   std::function<void()> OnRefreshActiveTreeView;
+  // The active custom panel's tree rebuilt from its documents as they are held now (no file
+  // read again), and the node of the same caption path selected again.
+  std::function<void()> OnRebuildActiveTree;
   // The node of a caption path selected in the active tree and expanded.
   std::function<void(const String& APath)> OnSelectNodeByCaptionXPath;
   // The custom panel's menu items enabled as the saved content allows.
@@ -357,6 +360,9 @@ class TSettingPage {
   void ShowOverridesByContext(TConfigSetting& Setting);
   // Leaves edit or add mode: buttons, menus, left-hand side and selectors as in display mode.
   void EndEditMode();
+  // The page in display mode, built anew from the documents; first, when a save read a
+  // document anew, the tree rebuilt from them.
+  void ShowDisplayMode();
   // The first ACount rows of ARows were written: their controls now show stored values, so
   // that a Save again writes only the rest.
   void MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size_t ACount);
@@ -392,6 +398,10 @@ class TSettingPage {
   int32_t FCharWidth10 = 0;       // ... at 10 points
   int32_t FRunningTop = 0;        // where the next row of the page starts
   bool FChangeAllowed = false;    // the last row built may be changed
+  // A save failed, and may have read a document anew (a file another program changed, an
+  // update cancelled or ended badly): the elements the custom panel's tree points to are gone.
+  // The tree is rebuilt as the page leaves Change mode, whose rows the rebuild would take away.
+  bool FTreeOutOfDate = false;
 };
 
 }  // namespace vrd
