@@ -96,14 +96,6 @@ TWideXmlNode* TOrvanix::FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, co
   return Keybox.FindElements(Start, Steps, 0, false, true);
 }
 
-void TOrvanix::NoteContextLookup(TOrvaneXmlDoc& Keybox, bool ContextUsed, TContextUsage ContextUsage,
-                                 const String& Context) {
-  TLastNodeDetails& found = Keybox.FLastNodeDetails;
-  found.lndLastNodeContextUsed = ContextUsed;
-  found.lndLastNodeContextUsage = ContextUsage;
-  found.lndLastNodeContextValue = Context;
-}
-
 TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
                                      const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,
                                      TUserNameUsage UserNameUsage, const String& UserNameValue) {
@@ -136,7 +128,7 @@ TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGro
     const bool used = node != nullptr;
     if (node == nullptr && ContextUsage == TContextUsage::cxOptional)
       node = FindSteps(Keybox, group, keySteps(WithUser, false));
-    NoteContextLookup(Keybox, used, ContextUsage, ContextValue);
+    Keybox.NoteContextLookup(used, ContextUsage, ContextValue);
     return node;
   };
   TWideXmlNode* found = find(UserNameUsage != TUserNameUsage::usrNone);

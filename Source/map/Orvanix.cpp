@@ -416,9 +416,9 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeyboxDocument(const Utf8String& Na
                                                             TFileAge& Seen, String& Warning,
                                                             std::unique_ptr<TOrvaneXmlDoc> Previous) {
   // The age a document records is the file's just before it was read.
-  if (Previous != nullptr && Previous->FOrvanix == this && Previous->TakeAgainAsLoaded(FileName, FDefaultMapContext)) {
+  if (Previous != nullptr && Previous->BelongsTo(*this) && Previous->TakeAgainAsLoaded(FileName, FDefaultMapContext)) {
     Exists = true;
-    Age = Seen = Previous->FFileAgeBeforeChanges;
+    Age = Seen = Previous->GetFileAgeBeforeChanges();
     return Previous;
   }
   Previous.reset();
@@ -439,12 +439,12 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeyboxDocument(const Utf8String& Na
   }
   try {
     auto doc = std::make_unique<TOrvaneXmlDoc>(FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
-    doc->FOrvanix = this;
+    doc->AttachTo(*this, nullptr);
     // Written back as every keyed file is, one element to a line.
     doc->SetXmlFormat(TXmlFormatType::xfReadable);
     const bool loaded = file != nullptr ? doc->LoadFile(std::move(file)) : doc->LoadFile();
-    Exists = doc->FFileFound;
-    Seen = doc->FFileAgeBeforeChanges;
+    Exists = doc->GetFileFound();
+    Seen = doc->GetFileAgeBeforeChanges();
     if (loaded) {
       Age = Seen;
       return doc;

@@ -249,9 +249,6 @@ class TOrvanix : public TComponent {
   // The node the steps reach from Start, found as the keybox's node access finds it; the
   // last step passes variants over unless it names the context.
   static TWideXmlNode* FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, const TXPathElements& Steps);
-  // What the keybox's last-node details say after a context lookup.
-  static void NoteContextLookup(TOrvaneXmlDoc& Keybox, bool ContextUsed, TContextUsage ContextUsage,
-                                const String& Context);
   // One keybox searched for the key; null when it has none.
   TWideXmlNode* SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
                              const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,
