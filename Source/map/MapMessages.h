@@ -37,6 +37,7 @@ inline constexpr char16_t kSXsdStartNodeInvalid[] = u"Start node is invalid: \"%
 inline constexpr char16_t kSXsdXPathInvalid[] = u"XPath is invalid: \"%s\" not found in XsdSummary";
 inline constexpr char16_t kSXPathPredicate[] = u"[@%s=\"%s\"]";
 inline constexpr char16_t kSXPathPredicateInApostrophes[] = u"[@%s='%s']";
+inline constexpr char16_t kSXPathValueWithoutAttribute[] = u"The value \"%s\" follows no attribute in the parts of an XPath";
 inline constexpr char16_t kSXPathValueHasQuote[] = u"The value \"%s\" of attribute \"%s\" cannot be used in an XPath: it contains a double quote and an apostrophe, \"@\" or \"]\"";
 inline constexpr char16_t kSErrorSavingNodeAttribute[] = u"Error saving node attribute using method \"%s\":";
 inline constexpr char16_t kSErrorSavingNodeValue[] = u"Error saving node value using method \"%s\":";
