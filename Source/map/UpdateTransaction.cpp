@@ -7,6 +7,7 @@
 
 #include "veredav/Source/map/MapMessages.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/Source/xml/XmlWriter.h"
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Messages.h"
@@ -21,6 +22,16 @@ namespace {
 bool FileAgeDiffers(const Utf8String& FileName, const TFileAge& Recorded) {
   const TFileAge age = FileAgeOf(FileName);
   return !age.Exists || age != Recorded;
+}
+
+// A pipe, a device or a socket is no file to hold for an update: it is refused before it is
+// opened (a pipe's writer or a device could keep the open waiting), and once it is, should the
+// name have changed between.
+void RefuseUnlessFile(const Utf8String& FileName, int Handle = -1) {
+  struct stat info {};
+  const bool known = Handle >= 0 ? ::fstat(Handle, &info) == 0 : ::stat(FileName.c_str(), &info) == 0;
+  if (known && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {FileName, Utf8String(xml_texts::kSNameIsNoFile)}));
 }
 
 }  // namespace
@@ -199,7 +210,9 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   String verb = kSVerbBeginUpdate;
   try {
     const Utf8String name = FileNameToSystem(FFilePathAndName);
+    RefuseUnlessFile(name);
     FFileStreamForUpdate = std::make_unique<TFileUpdateHandle>(name);
+    RefuseUnlessFile(name, FFileStreamForUpdate->Handle());
     // Compared only once the file is held, so that no change slips in between.
     const TFileAge& age = FFileStreamForUpdate->AgeWhenOpened();
     if (!age.Exists || age != FFileAgeBeforeChanges) {
