@@ -237,7 +237,16 @@ bool TOrvanixSetup::SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16
                        {kSTextUserName, UserName},
                        {kSTextKeyValue, KeyValue}}))
     return false;
-  if (AsNew)
+  if (AsNew) {
+    // An entry added without a path must still be one that a path reaches, to be changed or
+    // deleted later: names no path can hold are refused here, named.
+    try {
+      XPathFromConstArray(KeyPath(KeyGroupName, KeyType, KeyName, Context, UserName));
+    } catch (const std::exception& E) {
+      FLastError = ExceptionText(E);
+      AddPrefix(KeyboxLocation, Operation);
+      return false;
+    }
     return ChangeKeybox(KeyboxLocation, Operation, [&](TOrvaneXmlDoc& Doc) {
       TXPathParts keysPath = KeyGroupPath(KeyGroupName);
       keysPath.emplace_back(kSKeysElement);
@@ -258,6 +267,7 @@ bool TOrvanixSetup::SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16
       key->SetAttributeByName(KeyValueAttribute(KeyType), KeyValue);
       return true;
     });
+  }
   return ChangeKeybox(KeyboxLocation, Operation, [&](TOrvaneXmlDoc& Doc) {
     if (Doc.ONodeAttrSave(nullptr, KeyPath(KeyGroupName, KeyType, KeyName, Context, UserName),
                           TContextUsage::cxNone, TVariant(KeyValue), KeyValueAttribute(KeyType), true))

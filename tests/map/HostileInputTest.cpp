@@ -245,6 +245,7 @@ TEST_F(HostileInput, NamesThatLookLikePathSyntaxStayValues) {
     std::function<bool(TOrvanixSetup&)> Change;
     bool Result;
     std::vector<std::string> Added, Removed;
+    std::string Error = "";
   };
   const Case cases[] = {
       {"key @x", [](TOrvanixSetup& S) { return S.SaveKeyEx(kBranch, u"Ledger", V, u"@x", u"", u"", u"tmp"); }, true,
@@ -268,6 +269,12 @@ TEST_F(HostileInput, NamesThatLookLikePathSyntaxStayValues) {
       {"a@b saved", [](TOrvanixSetup& S) { return S.SaveKeyEx(kBranch, u"Ledger", V, u"a@b", u"", u"admin@example.com", u"new"); },
        true, {"Ledger: <Key2Value name=\"a@b\" username=\"admin@example.com\" value=\"new\"/>"},
        {"Ledger: <Key2Value name=\"a@b\" username=\"admin@example.com\" value=\"mail\"/>"}},
+      // A name that no path can hold is refused, named, where it would be added, as it could
+      // not be changed or deleted afterwards.
+      {"added, no path holds it",
+       [](TOrvanixSetup& S) { return S.AddKeyEx(kBranch, u"Ledger", V, u"a\"']", u"", u"", u"v"); }, false, {}, {},
+       "BranchKeybox AddKeyEx error: Method \"XPathFromConstArray\" reports: The value \"a\"']\" of attribute "
+       "\"name\" cannot be used in an XPath: it contains a double quote and an apostrophe, \"@\" or \"]\""},
       {"a@b deleted", [](TOrvanixSetup& S) { return S.DeleteKeyEx(kBranch, u"Ledger", V, u"a@b", u"", u"admin@example.com"); },
        true, {}, {"Ledger: <Key2Value name=\"a@b\" username=\"admin@example.com\" value=\"mail\"/>"}},
   };
@@ -278,7 +285,7 @@ TEST_F(HostileInput, NamesThatLookLikePathSyntaxStayValues) {
     const std::vector<std::string> before = KeyboxEntries(file);
     auto setup = MakeSetup(u"B");
     EXPECT_EQ(c.Change(*setup), c.Result) << U(setup->GetLastError());
-    EXPECT_EQ(U(setup->GetLastError()), "");
+    EXPECT_EQ(U(setup->GetLastError()), c.Error);
     const std::vector<std::string> after = KeyboxEntries(file);
     EXPECT_EQ(Missing(after, before), c.Added);
     EXPECT_EQ(Missing(before, after), c.Removed);
