@@ -97,7 +97,8 @@ String JoinParts(const TPart* Parts, size_t Count) {
   for (size_t i = 0; i < Count; ++i) {
     String text = Parts[i].ToString();
     if (IsValuePart(Parts[i])) {
-      if (!hasPending) RaiseOrvaneError(Format(kSXPathValueWithoutAttribute, {text}), kSMethodXPathFromConstArray, nullptr);
+      if (!hasPending)
+        RaiseOrvaneError(Format(kSXPathValueWithoutAttribute, {text}), kSMethodXPathFromConstArray, nullptr);
       if (!text.empty()) result += PredicateText(pending, text);
       hasPending = false;
       continue;

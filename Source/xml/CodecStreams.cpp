@@ -368,7 +368,7 @@ void TovCodecStream::Detect() {
   const TEncodingRow* found = nullptr;
   for (const TEncodingRow& row : kEncodingRows) {
     if (static_cast<unsigned char>(FRawBase[0]) != row.Bytes[0]) continue;
-    if (got >= row.Length && std::memcmp(FRawBase, row.Bytes, std::min(got, row.Length)) == 0) {
+    if (got >= row.Length && std::memcmp(FRawBase, row.Bytes, row.Length) == 0) {
       found = &row;
       break;
     }

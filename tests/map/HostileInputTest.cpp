@@ -266,7 +266,8 @@ TEST_F(HostileInput, NamesThatLookLikePathSyntaxStayValues) {
       {"delete user @x",
        [](TOrvanixSetup& S) { return S.DeleteKeyEx(kBranch, u"Ledger", V, u"PageSize", u"", u"@auditor"); }, true,
        {}, {}},
-      {"a@b saved", [](TOrvanixSetup& S) { return S.SaveKeyEx(kBranch, u"Ledger", V, u"a@b", u"", u"admin@example.com", u"new"); },
+      {"a@b saved",
+       [](TOrvanixSetup& S) { return S.SaveKeyEx(kBranch, u"Ledger", V, u"a@b", u"", u"admin@example.com", u"new"); },
        true, {"Ledger: <Key2Value name=\"a@b\" username=\"admin@example.com\" value=\"new\"/>"},
        {"Ledger: <Key2Value name=\"a@b\" username=\"admin@example.com\" value=\"mail\"/>"}},
       // A name that no path can hold is refused, named, where it would be added, as it could
@@ -275,7 +276,8 @@ TEST_F(HostileInput, NamesThatLookLikePathSyntaxStayValues) {
        [](TOrvanixSetup& S) { return S.AddKeyEx(kBranch, u"Ledger", V, u"a\"']", u"", u"", u"v"); }, false, {}, {},
        "BranchKeybox AddKeyEx error: Method \"XPathFromConstArray\" reports: The value \"a\"']\" of attribute "
        "\"name\" cannot be used in an XPath: it contains a double quote and an apostrophe, \"@\" or \"]\""},
-      {"a@b deleted", [](TOrvanixSetup& S) { return S.DeleteKeyEx(kBranch, u"Ledger", V, u"a@b", u"", u"admin@example.com"); },
+      {"a@b deleted",
+       [](TOrvanixSetup& S) { return S.DeleteKeyEx(kBranch, u"Ledger", V, u"a@b", u"", u"admin@example.com"); },
        true, {}, {"Ledger: <Key2Value name=\"a@b\" username=\"admin@example.com\" value=\"mail\"/>"}},
   };
   const std::string file = Files.Root() + "B/OVKeybox.xml";

@@ -269,7 +269,8 @@ TEST_F(Activation, KeysNamingPipesDevicesOrEmptyFilesAreRefusedWithTheReason) {
   for (const auto& [key, reason] : cases) {
     SCOPED_TRACE(Utf16ToUtf8(key));
     const std::string said = InChild([&] {
-      if (Map->ActivateKeyDoc(u"App", key, CX::cxNone, USR::usrNone, u"Config", u"") != nullptr) return std::string("loaded");
+      if (Map->ActivateKeyDoc(u"App", key, CX::cxNone, USR::usrNone, u"Config", u"") != nullptr)
+        return std::string("loaded");
       return Utf16ToUtf8(Map->GetKeyLastError());
     });
     EXPECT_NE(said.find("Unable to load keyed file for key"), std::string::npos) << said;
