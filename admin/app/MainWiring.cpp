@@ -93,7 +93,7 @@ void TfmMain::WireParts() {
 
   // ---- Custom panels ------------------------------------------------------------------------
   custom.OnGetPanels = [&accordion]() -> TOVPanelArray& { return accordion.Get_OVPanels(); };
-  custom.OnCreatePanelParts = [&accordion](const QString& ASuffix) { return accordion.CreateBuiltInPanel(ASuffix); };
+  custom.OnCreatePanel = [&accordion](const QString& ASuffix) { return accordion.CreatePanel(ASuffix); };
   custom.OnGetClosedHeight = [&accordion] { return accordion.Get_OVPanelClosedHeight(); };
   custom.OnWireTree = [this](QTreeWidget* tree) {
     connect(tree, &QTreeWidget::currentItemChanged, this,
@@ -113,11 +113,9 @@ void TfmMain::WireParts() {
   custom.OnTreeViewChange = [this](QTreeWidget* ATree, QTreeWidgetItem* ANode) { OVPanelTreeViewChange(ATree, ANode); };
   // The detail panels ticked in View > "Setting Detail" come back with the recovered panel.
   custom.OnPanelRecovered = [&menus, &page] {
-    TOVPanelArray& detailPanels = page.DetailPanels();
     const QList<QAction*> items = menus.SettingDetail1->actions();
-    for (size_t i = 1; i < detailPanels.size(); ++i)
-      if (static_cast<qsizetype>(i - 1) < items.size() && items[static_cast<qsizetype>(i - 1)]->isChecked())
-        detailPanels[i].ovpUnHideRequired = true;
+    for (int32_t i = 1; i < kDetailPanelCount; ++i)
+      if (i - 1 < items.size() && items[i - 1]->isChecked()) page.UnHideWithNextPage(static_cast<TDetailPanel>(i));
   };
   custom.OnResetDetailTitle = [this] { ResetDetailTitle(); };
   custom.OnAddActionMenuItem = [&menus](const String& ACaption, TCustomPanels::TMenuClickEvent AOnClick,
@@ -156,8 +154,8 @@ void TfmMain::WireParts() {
   page.OnDetailSideMinWidth = [this, &accordion](int32_t AWidth) {
     setMinimumWidth(accordion.paLHS->minimumWidth() + accordion.Splitter1->width() + AWidth);
   };
-  page.OnDetailPanelVisible = [&menus](int32_t Index, bool AVisible) {
-    menus.SettingDetail1->actions()[Index - 1]->setChecked(AVisible);
+  page.OnDetailPanelVisible = [&menus](TDetailPanel APanel, bool AVisible) {
+    menus.SettingDetail1->actions()[static_cast<int32_t>(APanel) - 1]->setChecked(AVisible);
   };
   accordion.Splitter1->RoomToKeep = [&page] { return page.DetailSideMinWidth(); };
 }

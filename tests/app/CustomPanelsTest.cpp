@@ -37,13 +37,13 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   ASSERT_EQ(window.Accordion().Get_OVPanels().size(), 3u);
   TOVPanel& panel = window.Accordion().Get_OVPanels()[2];
   EXPECT_EQ(panel.ovpName, u"Ledger");
-  EXPECT_EQ(panel.ovpPanelTitleText->text(), QStringLiteral("Ledger"));
-  EXPECT_EQ(panel.ovpMinHeight, 240);
+  EXPECT_EQ(TitleOf(panel.ovpPanel)->text(), QStringLiteral("Ledger"));
+  EXPECT_EQ(panel.ovpPanel->MinHeight(), 240);
   EXPECT_FALSE(panel.ovpLastRefreshHadError);
   // The start-up opens the custom panel and makes it the active one.
   EXPECT_EQ(window.Get_OVPanelIndex(), 2);
-  EXPECT_TRUE(panel.ovpOpen);
-  EXPECT_FALSE(window.Accordion().Get_OVPanels()[0].ovpVisible);
+  EXPECT_TRUE(panel.ovpPanel->IsOpen());
+  EXPECT_TRUE(window.Accordion().Get_OVPanels()[0].ovpPanel->isHidden());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav: Ledger Configuration"));
   ASSERT_EQ(h.Tree(), panel.ovpPanelTreeView);
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
@@ -416,7 +416,7 @@ TEST_F(CustomPanelWindow, RefreshAfterAnError) {
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
   EXPECT_FALSE(panel.ovpLastRefreshHadError);
   std::vector<bool> unhide;
-  for (const TOVPanel& detail : TfmMainInspector::DetailPanels(window)) unhide.push_back(detail.ovpUnHideRequired);
+  for (int32_t i = 0; i < kDetailPanelCount; ++i) unhide.push_back(window.SettingPage().UnHideRequired(static_cast<TDetailPanel>(i)));
   EXPECT_EQ(unhide, (std::vector<bool>{false, true, true, false, true}));
 
   // A refresh that reloads a file broken meanwhile shows the error panel again.
@@ -437,7 +437,7 @@ TEST_F(CustomPanelWindow, RefreshReadsAChangedSpecification) {
   Rewrite(MainFile(), MainText() + "<!-- touched -->");
   Click("Refresh");
   EXPECT_EQ(window.Accordion().Get_OVPanels().back().ovpName, u"Shop2");
-  EXPECT_EQ(window.Accordion().Get_OVPanels().back().ovpPanelTitleText->text(), QStringLiteral("Shop2"));
+  EXPECT_EQ(TitleOf(window.Accordion().Get_OVPanels().back().ovpPanel)->text(), QStringLiteral("Shop2"));
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
   EXPECT_EQ(Selected(), u"Shop");
 }
@@ -480,7 +480,7 @@ TEST_F(CustomPanelWindow, PanelsAndTheirMessagesFollowTheCommandLine) {
   EXPECT_TRUE(panels[1].ovpInCommandLine);
   EXPECT_TRUE(panels[2].ovpInCommandLine);
   EXPECT_EQ(panels[2].ovpName, u"Shop");
-  EXPECT_EQ(panels[2].ovpPanelTitleText->text(), QStringLiteral("Shop"));
+  EXPECT_EQ(TitleOf(panels[2].ovpPanel)->text(), QStringLiteral("Shop"));
   ASSERT_NE(panels[2].ovpCustomPanelSpec, nullptr);
   EXPECT_EQ(panels[2].ovpCustomPanelSpec->GetLastError(), u"");
   EXPECT_EQ(TreeText(panels[2].ovpPanelTreeView), "Shop\n  srv1\n  srv2\n");

@@ -117,7 +117,7 @@ struct BothTreesTest : InputTargetsTest {
   BothTreesTest() { Arguments = {u"OV Configuration", u"Finance"}; }
   void SetUp() override {
     InputTargetsTest::SetUp();
-    input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
+    input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel));
     ASSERT_TRUE(Window->BranchTrees().tviewOVBranch->isVisible());
   }
 };
@@ -313,17 +313,17 @@ struct LocalAndCentralTest : InputTargetsTest {
 };
 
 TEST_F(LocalAndCentralTest, AHiddenPanelIsHiddenAndGivesUpTheFocus) {
-  input::Click(Window->Accordion().Get_OVPanels().at(1).ovpPanelTitleText);
+  input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(1).ovpPanel));
   ASSERT_GT(Window->BranchTrees().tviewOVLocal->height(), 0);
   OpenLocalFolder();
   QTreeWidget* local = Window->BranchTrees().tviewOVLocal;
   ASSERT_EQ(QApplication::focusWidget(), local);
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
-  EXPECT_FALSE(Window->Accordion().paOVLocal->isVisible());
+  EXPECT_FALSE(Window->Accordion().Get_OVPanels().at(1).ovpPanel->isVisible());
   EXPECT_FALSE(local->isVisible());
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
-  EXPECT_FALSE(Window->Accordion().paOVLocal->isAncestorOf(focused));
+  EXPECT_FALSE(Window->Accordion().Get_OVPanels().at(1).ovpPanel->isAncestorOf(focused));
   EXPECT_TRUE(focused->isVisible());
   EXPECT_EQ(focused, Window->BranchTrees().tviewOVBranch);
   QTreeWidgetItem* selected = local->currentItem();

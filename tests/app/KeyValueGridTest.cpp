@@ -314,9 +314,8 @@ TEST_F(KeyValueGrid, TheDetailPanelsShowTheRulesAndContextsOfTheKeySelected) {
       {rScanRules, 1, "item: strip", "", "", "(no context)=prefix=]C1\n"},
       {rScanRules, 2, "item: pad", "", "", "(no context)=length=14\n"},
   };
-  TOVPanelArray& panels = TfmMainInspector::DetailPanels(*Window);
-  input::Click(Page().laTitle_Detail);
-  ASSERT_TRUE(panels[1].ovpOpen);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpHints)));
+  ASSERT_TRUE(Page().DetailPanel(TDetailPanel::dpHints).IsOpen());
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ClickCell(c.Row, 1, c.GridRow);
@@ -325,9 +324,9 @@ TEST_F(KeyValueGrid, TheDetailPanelsShowTheRulesAndContextsOfTheKeySelected) {
     EXPECT_EQ(Page().laSettingDefault->text().toStdString(), c.Default);
     EXPECT_EQ(Page().meSettingDetail->toPlainText().toStdString(), c.Hint);
   }
-  input::Click(Page().laTitle_Detail);
-  input::Click(Page().laTitle_Context);
-  ASSERT_TRUE(panels[4].ovpOpen);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpHints)));
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpOverrides)));
+  ASSERT_TRUE(Page().DetailPanel(TDetailPanel::dpOverrides).IsOpen());
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ClickCell(c.Row, 1, c.GridRow == 1 ? 2 : 1);
@@ -364,8 +363,8 @@ TEST_F(KeyValueGrid, AListAtTheFootOfAShrunkWindowIsEditedAndSaved) {
 TEST_F(KeyValueGrid, InsertAndDeleteKeysFollowTheListsNamingRule) {
   const std::string before = ReadFile(Scanners());
   SelectContext(0);
-  input::Click(Page().laTitle_Context);
-  ASSERT_TRUE(TfmMainInspector::DetailPanels(*Window)[4].ovpOpen);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpOverrides)));
+  ASSERT_TRUE(Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides).IsOpen());
   Change();
   ClickCell(rTimeouts, 1, 2);
   EXPECT_EQ(KeyAnswered(Qt::Key_Insert, {{"reconnect=reconnect", "5"}}), std::vector<String>{u""});

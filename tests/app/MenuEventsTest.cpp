@@ -203,15 +203,15 @@ TEST_F(FinancePanelTest, TheTitleBarOfADisabledSideTakesNoClicks) {
   input::Click(Window->SettingPage().sbtChange);
   ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
   const TOVPanel& panel = Window->Accordion().Get_OVPanels().at(2);
-  for (QWidget* part : {panel.ovpPanelTitleText, panel.ovpPanelTitleArrowDown}) {
+  for (QWidget* part : {static_cast<QWidget*>(TitleOf(panel.ovpPanel)), ArrowDownOf(panel.ovpPanel)}) {
     input::Click(part);
-    EXPECT_TRUE(panel.ovpOpen) << part->objectName().toStdString();
+    EXPECT_TRUE(panel.ovpPanel->IsOpen()) << part->objectName().toStdString();
     EXPECT_TRUE(Window->SettingPage().sbtCancelChange->isVisible()) << part->objectName().toStdString();
     EXPECT_TRUE(Window->SettingPage().paSequence->isVisible()) << part->objectName().toStdString();
   }
   input::Click(Window->SettingPage().sbtCancelChange);
-  input::Click(panel.ovpPanelTitleText);
-  EXPECT_FALSE(panel.ovpOpen);
+  input::Click(TitleOf(panel.ovpPanel));
+  EXPECT_FALSE(panel.ovpPanel->IsOpen());
 }
 
 // Both trees shown: each click moves to the other tree, whose node's items the menu then holds.
@@ -221,7 +221,7 @@ struct FinanceAndBranchesTest : FinancePanelTest {
 
 TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
   // The central panel opened with a click on its title.
-  input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
+  input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel));
   ASSERT_TRUE(Window->BranchTrees().tviewOVBranch->isVisible());
   for (int round = 0; round < 2; ++round) {
     ClickNode(Central({"OVGlobal.xml"}));
@@ -246,7 +246,7 @@ TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
 // into the other tree moves there, as before the dialog.
 TEST_F(FinanceAndBranchesTest, AfterADialogTheWindowTakesClicksAsBefore) {
   Dialogs.AnswerByKeys = true;
-  input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
+  input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel));
   ClickNode(Central({}));
   ChooseByMouse("Create Orvane Branch");
   ASSERT_EQ(Asked.size(), 1u);

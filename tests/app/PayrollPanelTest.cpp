@@ -407,9 +407,9 @@ TEST_F(PayrollPanel, TheDetailPanelsShowWhereANestedRowsValueIsKept) {
   Window->resize(Window->width(), 1000);
   ASSERT_TRUE(WaitFor([this] { return Window->height() == 1000; }));
   Select(kE100);
-  input::Click(Page().laTitle_Detail);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpHints)));
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().SettingDetail1, "Config Source");
-  ASSERT_TRUE(WaitFor([this] { return Page().laTitle_ConfigSource->isVisible(); }));
+  ASSERT_TRUE(WaitFor([this] { return TitleOf(&Page().DetailPanel(TDetailPanel::dpConfigSource))->isVisible(); }));
   input::Click(Row(0));
   EXPECT_EQ(Page().laSettingName_ConfigSource->text(), QStringLiteral("Name"));
   EXPECT_EQ(Page().edBranch->text(), QStringLiteral("Finance/Payroll/"));

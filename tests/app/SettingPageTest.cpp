@@ -672,10 +672,10 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   ASSERT_TRUE(input::WaitFor([this] { return Window->height() == 1000; }));
   // Hints and Overrides by Context opened with a click on their titles; Config Source shown
   // through View > "Setting Detail", which opens it.
-  ClickTitle(Window->SettingPage().laTitle_Detail);
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpHints)));
   input::ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().SettingDetail1, "Config Source");
-  ASSERT_TRUE(input::WaitFor([this] { return Window->SettingPage().laTitle_ConfigSource->isVisible(); }));
-  ClickTitle(Window->SettingPage().laTitle_Context);
+  ASSERT_TRUE(input::WaitFor([this] { return TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpConfigSource))->isVisible(); }));
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides)));
   SelectContext(1);
   // The first row is shown in the detail panels when they open.
   EXPECT_EQ(Window->SettingPage().laSettingName_Hint->text(), QStringLiteral("Host"));
@@ -719,8 +719,8 @@ TEST_F(SettingPage, EnteringAGridOnItsCurrentRowShowsItsSetting) {
   // Tall enough for both detail panels open beside the rows.
   Window->resize(Window->width(), 1000);
   ASSERT_TRUE(input::WaitFor([this] { return Window->height() == 1000; }));
-  ClickTitle(Window->SettingPage().laTitle_Detail);
-  ClickTitle(Window->SettingPage().laTitle_Context);
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpHints)));
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides)));
   ASSERT_TRUE(Window->SettingPage().laSettingName_Hint->isVisible());
   ASSERT_TRUE(Window->SettingPage().laSettingName_Overrides->isVisible());
   auto* grid = dynamic_cast<TOVValueListEditor*>(Row(1));
@@ -753,7 +753,7 @@ TEST_F(SettingPage, WithTheDetailPanelsClosedAndTheTreeFocusedARowStaysUnhighlig
   // The row's detail asked for while the tree keeps the focus, as the page build does.
   Window->SettingPage().ShowSettingDetail(Row(1));
   EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kPageWhite);
-  ClickTitle(Window->SettingPage().laTitle_Detail);
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpHints)));
   Window->SettingPage().ShowSettingDetail(Row(1));
   EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kRowHighlight);
 }

@@ -108,7 +108,7 @@ TEST_F(ProgramTest, WithoutTheVariableTheFilledWindowIsNeverShown) {
   TVERedavProgram program({});
   TfmMain& window = program.GetMainWindow();
   ASSERT_EQ(window.Accordion().Get_OVPanels().size(), 2u);
-  EXPECT_TRUE(window.Accordion().Get_OVPanels()[0].ovpOpen);
+  EXPECT_TRUE(window.Accordion().Get_OVPanels()[0].ovpPanel->IsOpen());
 
   bool looped = false;
   EXPECT_EQ(program.Run([&] {
@@ -137,10 +137,10 @@ TEST_P(CommandLineTest, SelectsTheBuiltInPanels) {
   const TCommandLineCase& c = GetParam();
   TfmMain& window = Make(c.Arguments);
   ASSERT_EQ(window.Accordion().Get_OVPanels().size(), 2u);
-  EXPECT_EQ(Panel(0).ovpVisible, c.ConfigurationVisible);
-  EXPECT_EQ(Panel(0).ovpOpen, c.ConfigurationOpen);
-  EXPECT_EQ(Panel(1).ovpVisible, c.LocalVisible);
-  EXPECT_EQ(Panel(1).ovpOpen, c.LocalOpen);
+  EXPECT_EQ(!Panel(0).ovpPanel->isHidden(), c.ConfigurationVisible);
+  EXPECT_EQ(Panel(0).ovpPanel->IsOpen(), c.ConfigurationOpen);
+  EXPECT_EQ(!Panel(1).ovpPanel->isHidden(), c.LocalVisible);
+  EXPECT_EQ(Panel(1).ovpPanel->IsOpen(), c.LocalOpen);
   EXPECT_EQ(Messages.Texts.size(), c.Messages);
   EXPECT_EQ(window.Get_OVPanelIndex(), c.ActivePanel);
   EXPECT_FALSE(window.SettingPage().paLower->isVisibleTo(&window));
@@ -173,9 +173,9 @@ TEST_F(WindowTest, BranchArgumentsThatDoNotLoadEachShowTheirReason) {
   EXPECT_TRUE(Messages.Texts[1].starts_with(u"Error loading Custom Panel Spec. "));
   EXPECT_GT(Messages.Texts[1].size(), std::u16string_view(u"Error loading Custom Panel Spec. ").size());
   // The built-in panel stands in for the panels that did not load.
-  EXPECT_TRUE(Panel(0).ovpVisible);
-  EXPECT_TRUE(Panel(0).ovpOpen);
-  EXPECT_FALSE(Panel(1).ovpVisible);
+  EXPECT_FALSE(Panel(0).ovpPanel->isHidden());
+  EXPECT_TRUE(Panel(0).ovpPanel->IsOpen());
+  EXPECT_TRUE(Panel(1).ovpPanel->isHidden());
 }
 
 TEST_F(WindowTest, TitleNamesTheActiveCustomPanel) {
@@ -286,18 +286,18 @@ TEST_F(WindowTest, ConfigurationForItemsOpenAndHideTheirPanels) {
   EXPECT_FALSE(items[1]->isChecked());
 
   items[1]->trigger();
-  EXPECT_TRUE(Panel(1).ovpOpen);
+  EXPECT_TRUE(Panel(1).ovpPanel->IsOpen());
   EXPECT_FALSE(window.MainMenus().SettingDetail1->isEnabled());  // no custom panel is open
 
   window.MainMenus().ClearActionMenuItems();
   window.MainMenus().AddActionMenuItem(u"Refresh", nullptr, true);
   items[0]->trigger();
-  EXPECT_FALSE(Panel(0).ovpVisible);
+  EXPECT_TRUE(Panel(0).ovpPanel->isHidden());
   // The items were those of the active panel's selection, which went with the panel.
   EXPECT_TRUE(window.MainMenus().Action1->actions().isEmpty());
   window.MainMenus().AddActionMenuItem(u"Refresh", nullptr, true);
   items[1]->trigger();
-  EXPECT_FALSE(Panel(1).ovpVisible);
+  EXPECT_TRUE(Panel(1).ovpPanel->isHidden());
   EXPECT_TRUE(window.MainMenus().Action1->actions().isEmpty());
   EXPECT_TRUE(window.MainMenus().PopupMenu1->actions().isEmpty());
 }

@@ -88,12 +88,12 @@ TEST_F(TreesWindowTest, AtSmallSizesTheTitleBarsAndTheSelectedPanelStayInSight) 
     ResizeWindow(Window.get(), size);
     QWidget* side = Window->Accordion().paLHS;
     for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) {
-      if (!panel.ovpVisible) continue;
-      const QRect title(panel.ovpPanelTitle->mapTo(side, QPoint(0, 0)), panel.ovpPanelTitle->size());
-      EXPECT_TRUE(panel.ovpPanelTitle->isVisible()) << panel.ovpPanelTitleText->text().toStdString();
-      EXPECT_TRUE(side->rect().contains(title)) << panel.ovpPanelTitleText->text().toStdString();
+      if (!!panel.ovpPanel->isHidden()) continue;
+      const QRect title(TitleBarOf(panel.ovpPanel)->mapTo(side, QPoint(0, 0)), TitleBarOf(panel.ovpPanel)->size());
+      EXPECT_TRUE(TitleBarOf(panel.ovpPanel)->isVisible()) << TitleOf(panel.ovpPanel)->text().toStdString();
+      EXPECT_TRUE(side->rect().contains(title)) << TitleOf(panel.ovpPanel)->text().toStdString();
     }
-    EXPECT_TRUE(Window->Accordion().Get_OVPanels()[1].ovpOpen);
+    EXPECT_TRUE(Window->Accordion().Get_OVPanels()[1].ovpPanel->IsOpen());
     ASSERT_TRUE(local->isVisible());
     ASSERT_GT(local->viewport()->height(), 0);
     ClickNode(local->topLevelItem(0));
@@ -233,8 +233,8 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
 
 TEST_F(PanelLayoutTest, APageThatFitsItsRoomHasNoScrollBars) {
   ClickNode(Node(u"Shop\tDatabase"));
-  input::Click(Window->SettingPage().laTitle_Variables);
-  input::Click(Window->SettingPage().laTitle_Context);
+  input::Click(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpVariables)));
+  input::Click(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides)));
   QScrollArea* box = Window->SettingPage().Get_paPropertyValues();
   // Last, the window sized so that the page's controls end a few pixels before the right and
   // the bottom edge of the scroll box's view.

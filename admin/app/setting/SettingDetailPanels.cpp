@@ -9,12 +9,14 @@
 #include <QTreeWidget>
 
 #include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/app/ControlEvents.h"
 #include "veredav/admin/app/setting/SettingPage.h"
 #include "veredav/admin/app/ShellActions.h"
 #include "veredav/admin/app/SpeedButton.h"
 #include "veredav/admin/app/QtText.h"
 #include "veredav/admin/app/setting/SettingDetailData.h"
+#include "veredav/admin/controls/PanelRecord.h"
 #include "veredav/admin/app/AppMessages.h"
 #include "veredav/admin/app/SettingPageMessages.h"
 #include "veredav/admin/app/setting/SettingPageRules.h"
@@ -36,9 +38,6 @@ namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
-constexpr int32_t kHintsPanel = 1;
-constexpr int32_t kConfigSourcePanel = 3;
-constexpr int32_t kOverridesPanel = 4;
 
 }  // namespace
 
@@ -66,7 +65,7 @@ void TSettingPage::ShowSettingDetailForRow(int32_t Row) {
   }
   if (!anyOpen) return;
   const String groupContext = setting.GetParentGroup() != nullptr ? setting.GetParentGroup()->GetGroupContext() : String();
-  if (FDetailPanels[kHintsPanel].ovpOpen) {
+  if (IsDetailPanelOpen(TDetailPanel::dpHints)) {
     const THintTexts texts = SettingHintTexts(setting, groupContext);
     laSettingName_Hint->setText(ToQString(texts.SettingName));
     laSettingUse->setText(ToQString(texts.Use));
@@ -74,7 +73,7 @@ void TSettingPage::ShowSettingDetailForRow(int32_t Row) {
     meSettingDetail->setPlainText(ToQString(texts.Hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     for (QLabel* label : {laSettingName_Hint, laSettingUse, laSettingDefault}) label->adjustSize();
   }
-  if (FDetailPanels[kConfigSourcePanel].ovpOpen) {
+  if (IsDetailPanelOpen(TDetailPanel::dpConfigSource)) {
     String branch, key, fileSpec, xpath, tag, attribute;
     setting.GetConfigSource(branch, key, fileSpec, xpath, tag, attribute);
     const std::pair<QLineEdit*, const String*> edits[] = {{edBranch, &branch}, {edKey, &key},   {edFile, &fileSpec},
@@ -83,7 +82,7 @@ void TSettingPage::ShowSettingDetailForRow(int32_t Row) {
     laSettingName_ConfigSource->setText(ToQString(setting.GetSelectedItemCaption()));
     laSettingName_ConfigSource->adjustSize();
   }
-  if (FDetailPanels[kOverridesPanel].ovpOpen) ShowOverridesByContext(setting);
+  if (IsDetailPanelOpen(TDetailPanel::dpOverrides)) ShowOverridesByContext(setting);
 }
 
 void TSettingPage::ShowOverridesByContext(TConfigSetting& Setting) {
@@ -146,7 +145,7 @@ void TSettingPage::FillVariablesPanel(TConfigGroup* Group) {
 
 bool TSettingPage::LeftTreeHasFocus() const {
   for (const TOVPanel& panel : OnGetPanels())
-    if (panel.ovpOpen && panel.ovpPanelTreeView != nullptr && panel.ovpPanelTreeView->hasFocus()) return true;
+    if (panel.ovpPanel->IsOpen() && panel.ovpPanelTreeView != nullptr && panel.ovpPanelTreeView->hasFocus()) return true;
   return false;
 }
 
@@ -154,7 +153,7 @@ void TSettingPage::UpdateLowerPanelVisibility() { paLower->setVisible(FShared.FO
 
 void TSettingPage::ScrollBox_ConfigSourceResize() {
   static bool resizing = false;
-  if (resizing || !FDetailPanels[kConfigSourcePanel].ovpOpen) return;
+  if (resizing || !IsDetailPanelOpen(TDetailPanel::dpConfigSource)) return;
   resizing = true;
   if (ScrollBox_ConfigSource->horizontalScrollBar()->isVisible()) {
     SetControlHeight(paConfigSource, S(174));

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/app/BranchTree.h"
 #include "veredav/admin/app/Guard.h"
 #include "veredav/admin/app/ControlEvents.h"
@@ -401,7 +402,7 @@ void TSettingPage::UnfadeLHS() { ColourEditArea(kPropertyValuesColor, kUnfadedBa
 
 void TSettingPage::ColourEditArea(TColor APage, TColor ABars) {
   const TOVPanelArray& panels = OnGetPanels();
-  const bool anyOpen = std::any_of(panels.begin(), panels.end(), [](const TOVPanel& P) { return P.ovpOpen; });
+  const bool anyOpen = std::any_of(panels.begin(), panels.end(), [](const TOVPanel& P) { return P.ovpPanel->IsOpen(); });
   if (!anyOpen) return;
   SetControlColor(paPropertyValues, APage);
   SetControlColor(paPropertyValues->widget(), APage);

@@ -16,6 +16,8 @@
 #include <tuple>
 
 #include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
+#include "veredav/admin/app/PanelParts.h"
 #include "veredav/admin/app/Guard.h"
 #include "veredav/admin/app/AppMessages.h"
 #include "veredav/admin/app/ControlEvents.h"
@@ -62,15 +64,14 @@ constexpr std::pair<int32_t, int32_t> kApproxBySize[] = {{9, 18},  {10, 20}, {11
 
 // What the detail panels are built from, in their order.
 struct TDetailPanelSpec {
-  const char16_t* Name;
   const char16_t* Title;
   int32_t MinHeight;
 };
-constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, kSDetailErrors, 55},
-                                                  {kSDetailHints, kSDetailHints, 151},
-                                                  {kSDetailVariables, kSDetailVariables, 115},
-                                                  {kSDetailConfigSourceName, kSDetailConfigSourceTitle, 165},
-                                                  {kSDetailOverridesName, kSDetailOverridesTitle, 158}};
+constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, 55},
+                                                  {kSDetailHints, 151},
+                                                  {kSDetailVariables, 115},
+                                                  {kSDetailConfigSourceTitle, 165},
+                                                  {kSDetailOverridesTitle, 158}};
 
 bool IsSelectType(TSettingType AType) {
   return AType == TSettingType::stSelect || AType == TSettingType::stSelectXml || AType == TSettingType::stBoolean;
@@ -148,10 +149,10 @@ void TSettingPage::DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mod
 
 void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   FChangeAllowed = false;
-  for (size_t i = 1; i < FDetailPanels.size(); ++i) {
-    if (!FDetailPanels[i].ovpUnHideRequired) continue;
-    DetailPanelUnHide(static_cast<int32_t>(i));
-    FDetailPanels[i].ovpUnHideRequired = false;
+  for (int32_t i = 1; i < kDetailPanelCount; ++i) {
+    if (!FUnHideRequired[static_cast<size_t>(i)]) continue;
+    DetailPanelUnHide(static_cast<TDetailPanel>(i));
+    FUnHideRequired[static_cast<size_t>(i)] = false;
   }
   ClearDisplayedSettings();
   SetControlColor(paPropertyValues, kPropertyValuesColor);
@@ -204,7 +205,7 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   QCoreApplication::processEvents();
   paPropertyValues->show();
   OnUnHideDetail(true);
-  KeepPageRoom(-1);
+  KeepPageRoom();
   if (FLastHighlightedSettingIndex != -1 && !LeftTreeHasFocus()) SelectSettingRow(FLastHighlightedSettingIndex);
   FillVariablesPanel(group);
   if (Mode != TCustomDetailMode::cdmDisplay && FFirstDisplayedSettingIndex != -1)
@@ -729,10 +730,13 @@ void TSettingPage::CreateLowerPanel(TPanel* ASide) {
   paLower = new TPanel(ASide, QStringLiteral("paLower"));
   paLower->resize(S(800), S(200));
   SetAlign(paLower, TAlign::alBottom);
+  FDetailStack = std::make_unique<TPanelStack>(
+      paLower, [this] { return FDetailPanels[0] != nullptr ? kDetailPanelCount : 0; },
+      [this](int32_t I) { return FDetailPanels[static_cast<size_t>(I)]; });
 }
 
-TPanelParts TSettingPage::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
-  return CreatePanelParts(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
+TCollapsiblePanel* TSettingPage::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
+  return new TCollapsiblePanel(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
 }
 
 void TSettingPage::CreatePageControls(TPanel* ASide) {
@@ -775,13 +779,11 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   SetAlign(paPropertyValues, TAlign::alClient);
 
   // The detail panels, each a title bar over its content.
-  std::tie(paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors, laMouseOver_Errors, paDetail_Errors, paExtra_Errors, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors")).Values();
-  ScrollBox_Errors = MakeScrollBox(paDetail_Errors, QStringLiteral("ScrollBox_Errors"), 780, 30);
+  paErrors = CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors"));
+  ScrollBox_Errors = MakeScrollBox(paErrors->Content(), QStringLiteral("ScrollBox_Errors"), 780, 30);
 
-  std::tie(paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail, laMouseOver_Detail, paDetail_Detail, paExtra_Detail, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paDetail"), QStringLiteral("_Detail")).Values();
-  ScrollBox_Detail = MakeScrollBox(paDetail_Detail, QStringLiteral("ScrollBox_Detail"), 780, 122);
+  paDetail = CreateDetailPanel(QStringLiteral("paDetail"), QStringLiteral("_Detail"));
+  ScrollBox_Detail = MakeScrollBox(paDetail->Content(), QStringLiteral("ScrollBox_Detail"), 780, 122);
   QWidget* hints = ScrollBox_Detail->widget();
   laSettingName_Hint = MakeLabel(hints, QStringLiteral("laSettingName_Hint"), QString(), 8, 4);
   laHintUse = MakeLabel(hints, QStringLiteral("laHintUse"), ToQString(kSUse), 8, 24);
@@ -793,16 +795,14 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   meSettingDetail->setReadOnly(true);
   meSettingDetail->setGeometry(S(8), S(62), S(760), S(56));
 
-  std::tie(paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables, laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables")).Values();
-  tviewVariables = new QTreeWidget(paDetail_Variables);
+  paVariables = CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables"));
+  tviewVariables = new QTreeWidget(paVariables->Content());
   tviewVariables->setObjectName(QStringLiteral("tviewVariables"));
   SetupTreeView(tviewVariables, FShared.ImageList1, false);
   SetAlign(tviewVariables, TAlign::alClient);
 
-  std::tie(paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource, imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource, paExtra_ConfigSource, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paConfigSource"), QStringLiteral("_ConfigSource")).Values();
-  ScrollBox_ConfigSource = MakeScrollBox(paDetail_ConfigSource, QStringLiteral("ScrollBox_ConfigSource"), 780, 136);
+  paConfigSource = CreateDetailPanel(QStringLiteral("paConfigSource"), QStringLiteral("_ConfigSource"));
+  ScrollBox_ConfigSource = MakeScrollBox(paConfigSource->Content(), QStringLiteral("ScrollBox_ConfigSource"), 780, 136);
   QWidget* source = ScrollBox_ConfigSource->widget();
   laSettingName_ConfigSource = MakeLabel(source, QStringLiteral("laSettingName_ConfigSource"), QString(), 8, 2);
   const std::pair<QLabel**, const char16_t*> captions[] = {{&laBranch, kSBranch}, {&laKey, kSKey},
@@ -818,13 +818,12 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   sbtViewConfigSource = MakeButton(source, QStringLiteral("sbtViewConfigSource"), kSViewSource, 640, 20, 100);
   sbtEditConfigSource = MakeButton(source, QStringLiteral("sbtEditConfigSource"), kSEditSource, 640, 46, 100);
 
-  std::tie(paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context, laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paContextValues"), QStringLiteral("_Context")).Values();
-  laSettingName_Overrides = MakeLabel(paDetail_Context, QStringLiteral("laSettingName_Overrides"), QString(), 8, 0);
+  paContextValues = CreateDetailPanel(QStringLiteral("paContextValues"), QStringLiteral("_Context"));
+  laSettingName_Overrides = MakeLabel(paContextValues->Content(), QStringLiteral("laSettingName_Overrides"), QString(), 8, 0);
   laSettingName_Overrides->setIndent(S(8));
   laSettingName_Overrides->resize(S(800), S(20));
   SetAlign(laSettingName_Overrides, TAlign::alTop);
-  ScrollBox_Context = MakeScrollBox(paDetail_Context, QStringLiteral("ScrollBox_Context"), 780, 110);
+  ScrollBox_Context = MakeScrollBox(paContextValues->Content(), QStringLiteral("ScrollBox_Context"), 780, 110);
   paContextOverridesContainer = new TPanel(ScrollBox_Context->widget(), QStringLiteral("paContextOverridesContainer"));
   paContextOverridesContainer->setGeometry(S(8), S(2), S(500), S(104));
   meSettingContext = new QPlainTextEdit(paContextOverridesContainer);
@@ -848,12 +847,9 @@ void TSettingPage::CreateOverrideMenus(QWidget* AWindow) {
 
 void TSettingPage::ScaleImages() {
   tviewVariables->setIconSize(QSize(FShared.ImageList1.GetWidth(), FShared.ImageList1.GetHeight()));
-  const std::pair<QLabel*, QLabel*> arrows[] = {
-      {imgArrowRight_Properties, imgArrowDown_Properties}, {imgArrowRight_ConfigSource, imgArrowDown_ConfigSource},
-      {imgArrowRight_Context, imgArrowDown_Context},       {imgArrowRight_Detail, imgArrowDown_Detail},
-      {imgArrowRight_Errors, imgArrowDown_Errors},         {imgArrowRight_Variables, imgArrowDown_Variables}};
-  for (const auto& [right, down] : arrows)
-    for (QLabel* arrow : {right, down}) arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
+  for (QLabel* arrow : {imgArrowRight_Properties, imgArrowDown_Properties})
+    arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
+  for (TCollapsiblePanel* panel : {paConfigSource, paContextValues, paDetail, paErrors, paVariables}) panel->ScaleArrows();
 }
 
 void TSettingPage::FormCreate() {
@@ -883,7 +879,10 @@ void TSettingPage::PlaceTitleButtons() {
 }
 
 void TSettingPage::FinishFormCreate() {
-  for (int32_t i = 1; i <= 4; ++i) OnDetailPanelVisible(i, FDetailPanels[static_cast<size_t>(i)].ovpVisible);
+  for (int32_t i = 1; i < kDetailPanelCount; ++i) {
+    const auto panel = static_cast<TDetailPanel>(i);
+    OnDetailPanelVisible(panel, !DetailPanel(panel).isHidden());
+  }
   for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
     SetFontColor(label, kSettingNameColor);
   ConnectSettingPageEvents();
@@ -963,52 +962,50 @@ void TSettingPage::CreateOverridesEditor() {
 }
 
 void TSettingPage::InitDetailPanels() {
-  FDetailPanels.clear();
-  const TPanelParts parts[] = {
-      {paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors,
-       laMouseOver_Errors, paDetail_Errors, paExtra_Errors, nullptr},
-      {paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail,
-       laMouseOver_Detail, paDetail_Detail, paExtra_Detail, nullptr},
-      {paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables,
-       laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, tviewVariables},
-      {paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
-       imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource,
-       paExtra_ConfigSource, nullptr},
-      {paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context,
-       laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, nullptr}};
-  for (size_t i = 0; i < std::size(parts); ++i) {
-    TOVPanel panel = NewPanelRecord(kDetailPanelSpecs[i].Name, parts[i], kDetailPanelSpecs[i].MinHeight);
-    panel.ovpPanelTitleText->setText(ToQString(kDetailPanelSpecs[i].Title));
-    panel.ovpPanelTitleText->adjustSize();
-    SetAlign(panel.ovpPanelMain, TAlign::alTop);
-    SetControlTag(panel.ovpPanelMain, static_cast<intptr_t>(i));
-    panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
-    panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
-    panel.ovpPanelTitleArrowRight->show();
-    panel.ovpOpen = false;
-    panel.ovpVisible = true;
-    panel.ovpHeight = OnGetPanelClosedHeight();
-    WireDetailTitleBar(panel);
-    FDetailPanels.push_back(std::move(panel));
+  FDetailPanels = {paErrors, paDetail, paVariables, paConfigSource, paContextValues};
+  FDetailStack->SetClosedHeight(OnGetPanelClosedHeight());
+  // The memo of Hints and the grid of Overrides stay out of the tab order, open or closed.
+  FDetailStack->OnOpenChanged = [this](int32_t I, bool AOpen) {
+    switch (static_cast<TDetailPanel>(I)) {
+      case TDetailPanel::dpHints:
+        meSettingDetail->setFocusPolicy(Qt::ClickFocus);
+        break;
+      case TDetailPanel::dpVariables:
+        tviewVariables->setFocusPolicy(AOpen ? Qt::StrongFocus : Qt::ClickFocus);
+        break;
+      case TDetailPanel::dpOverrides:
+        FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus);
+        break;
+      default:
+        break;
+    }
+  };
+  for (size_t i = 0; i < FDetailPanels.size(); ++i) {
+    TCollapsiblePanel& panel = *FDetailPanels[i];
+    panel.SetTitle(kDetailPanelSpecs[i].Title);
+    panel.SetMinHeight(S(kDetailPanelSpecs[i].MinHeight));
+    panel.SetLastOpenHeight(S(kDetailPanelSpecs[i].MinHeight));
+    SetAlign(&panel, TAlign::alTop);
+    panel.PlaceArrows();
+    panel.ShowOpen(false);
+    panel.show();
+    panel.SetPlannedHeight(OnGetPanelClosedHeight());
+    WireDetailTitleBar(static_cast<TDetailPanel>(i));
   }
 }
 
 void TSettingPage::SetUpDetailPanels() {
   InitDetailPanels();
-  for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelClose(i);
-  DetailPanelHide(0);
-  DetailPanelHide(3);
+  for (int32_t i = 0; i < kDetailPanelCount; ++i) DetailPanelClose(static_cast<TDetailPanel>(i));
+  DetailPanelHide(TDetailPanel::dpErrors);
+  DetailPanelHide(TDetailPanel::dpConfigSource);
 }
 
-void TSettingPage::WireDetailTitleBar(const TOVPanel& APanel) {
-  TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
-  TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
-  TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
-  text.OnClick = [this](QWidget* ASender) { DetailPanelTitleTextClick(ASender); };
-  text.OnMouseEnter = [this](QWidget* ASender) { DetailPanelTitleMouseEnter(ASender); };
-  text.OnMouseLeave = [this](QWidget* ASender) { DetailPanelTitleMouseLeave(ASender); };
-  right.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowRightClick(ASender); };
-  down.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowDownClick(ASender); };
+void TSettingPage::WireDetailTitleBar(TDetailPanel APanel) {
+  TCollapsiblePanel* panel = &Panel(APanel);
+  QObject::connect(panel, &TCollapsiblePanel::TitleClicked, panel, Guard([this, APanel] { DetailPanelTitleTextClick(APanel); }));
+  QObject::connect(panel, &TCollapsiblePanel::OpenClicked, panel, Guard([this, APanel] { DetailPanelOpen(APanel); }));
+  QObject::connect(panel, &TCollapsiblePanel::CloseClicked, panel, Guard([this, APanel] { DetailPanelClose(APanel); }));
 }
 
 // ---- The page shown and hidden in the detail area -----------------------------------------

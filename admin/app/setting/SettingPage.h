@@ -12,14 +12,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "veredav/admin/app/PanelParts.h"
+#include "veredav/admin/app/OVPanel.h"
+#include "veredav/admin/app/PanelStack.h"
 #include "veredav/admin/app/SettingPageTypes.h"
 #include "veredav/admin/app/WindowShared.h"
 #include "veredav/admin/controls/ButtonedComboBox.h"
-#include "veredav/admin/controls/PanelRecord.h"
 #include "veredav/platform/StringList.h"
 #include "veredav/platform/Strings.h"
 
@@ -39,6 +40,7 @@ class QWidget;
 
 namespace vrd {
 
+class TCollapsiblePanel;
 class TConfigGroup;
 class TConfigSetting;
 struct TSettingSaveRow;
@@ -93,8 +95,8 @@ class TSettingPage {
   std::function<void(int32_t ARoom)> OnKeepSideRoom;
   // The right-hand side needs at least AWidth: the window's minimum width follows.
   std::function<void(int32_t AWidth)> OnDetailSideMinWidth;
-  // The View > "Setting Detail" item of detail panel Index checked as the panel is visible.
-  std::function<void(int32_t Index, bool AVisible)> OnDetailPanelVisible;
+  // The View > "Setting Detail" item of a detail panel checked as the panel is visible.
+  std::function<void(TDetailPanel APanel, bool AVisible)> OnDetailPanelVisible;
 
   // ---- Creation -------------------------------------------------------------------------------
   // The controls of the detail title (ADetailTitle's children, before its title label), and
@@ -133,34 +135,35 @@ class TSettingPage {
   // The control that stands for setting row N; null for -1 or a row outside the page.
   QWidget* SettingRowControl(int32_t N) const;
   QScrollArea* Get_paPropertyValues() const { return paPropertyValues; }
-  const TOVPanelArray& DetailPanels() const { return FDetailPanels; }
-  TOVPanelArray& DetailPanels() { return FDetailPanels; }
+  // A detail panel: open, closed or hidden; the panels are there once SetUpDetailPanels made
+  // them ready.
+  const TCollapsiblePanel& DetailPanel(TDetailPanel APanel) const { return *FDetailPanels[static_cast<size_t>(APanel)]; }
+  // The detail panel shown again, as it was ticked in View > "Setting Detail", when the next
+  // property page is built; and whether it is still to come back.
+  void UnHideWithNextPage(TDetailPanel APanel) { FUnHideRequired[static_cast<size_t>(APanel)] = true; }
+  bool UnHideRequired(TDetailPanel APanel) const { return FUnHideRequired[static_cast<size_t>(APanel)]; }
   // The width the right-hand side keeps so that its buttons stay within reach.
   int32_t DetailSideMinWidth() const;
   // Narrows the left-hand side, down to its minimum, while the right-hand side lacks its room,
   // and widens it again, up to the width it was given, once the room is back.
   void KeepDetailSideWidth();
   // The detail panels give way to the property page's rows: open ones close, the lowest first
-  // and AKeep (-1: none) never, while the page has less room than its rows need, up to half
-  // of what the page and the panels share. The page scrolls for the rest.
-  void KeepPageRoom(int32_t AKeep);
+  // and AKeep never, while the page has less room than its rows need, up to half of what the
+  // page and the panels share. The page scrolls for the rest.
+  void KeepPageRoom(std::optional<TDetailPanel> AKeep = std::nullopt);
 
   // ---- Detail panels (DetailPanels.cpp) -------------------------------------------------
-  void DetailPanelOpen(int32_t Index);
-  void DetailPanelClose(int32_t Index);
-  void DetailPanelHide(int32_t Index);
-  void DetailPanelUnHide(int32_t Index);
-  // View > "Setting Detail" items; their Tag is the panel index.
+  void DetailPanelOpen(TDetailPanel APanel);
+  void DetailPanelClose(TDetailPanel APanel);
+  void DetailPanelHide(TDetailPanel APanel);
+  void DetailPanelUnHide(TDetailPanel APanel);
+  // View > "Setting Detail" items; their Tag is the panel's number.
   void DetailPanelToggleVisible(QAction* Sender);
   void HideAllDetailPanels();
   void UpdateLowerPanelHeight();
-  // Title-bar events; Sender is a control of the title bar, whose parent is the main panel
-  // (its Tag is the panel's index).
-  void DetailPanelTitleMouseEnter(QWidget* Sender);
-  void DetailPanelTitleMouseLeave(QWidget* Sender);
-  void DetailPanelTitleArrowRightClick(QWidget* Sender);
-  void DetailPanelTitleArrowDownClick(QWidget* Sender);
-  void DetailPanelTitleTextClick(QWidget* Sender);
+  // The title of a detail panel clicked: it closes when open, else opens.
+  void DetailPanelTitleTextClick(TDetailPanel APanel);
+  bool IsDetailPanelOpen(TDetailPanel APanel) const;
   // Hints, Config Source or Overrides by Context is open.
   bool AnySettingDetailPanelOpen() const;
   void tviewVariablesEnter();
@@ -241,27 +244,15 @@ class TSettingPage {
   TSpeedButton* sbtSaveChange;
   TSpeedButton* sbtCancelChange;
   TPanel* paLower;
+  // The detail panels.
+  TCollapsiblePanel* paErrors;
+  TCollapsiblePanel* paDetail;
+  TCollapsiblePanel* paVariables;
+  TCollapsiblePanel* paConfigSource;
+  TCollapsiblePanel* paContextValues;
   // Errors.
-  TPanel* paErrors;
-  TPanel* paTitle_Errors;
-  QLabel* imgTitleBar_Errors;
-  QLabel* imgArrowRight_Errors;
-  QLabel* imgArrowDown_Errors;
-  QLabel* laTitle_Errors;
-  QLabel* laMouseOver_Errors;
-  TPanel* paDetail_Errors;
-  TPanel* paExtra_Errors;
   QScrollArea* ScrollBox_Errors;
   // Hints.
-  TPanel* paDetail;
-  TPanel* paTitle_Detail;
-  QLabel* imgTitleBar_Detail;
-  QLabel* imgArrowRight_Detail;
-  QLabel* imgArrowDown_Detail;
-  QLabel* laTitle_Detail;
-  QLabel* laMouseOver_Detail;
-  TPanel* paDetail_Detail;
-  TPanel* paExtra_Detail;
   QScrollArea* ScrollBox_Detail;
   QLabel* laHintUse;
   QLabel* laHintDefault;
@@ -270,26 +261,8 @@ class TSettingPage {
   QLabel* laSettingName_Hint;
   QPlainTextEdit* meSettingDetail;
   // Variables.
-  TPanel* paVariables;
-  TPanel* paTitle_Variables;
-  QLabel* imgTitleBar_Variables;
-  QLabel* imgArrowRight_Variables;
-  QLabel* imgArrowDown_Variables;
-  QLabel* laTitle_Variables;
-  QLabel* laMouseOver_Variables;
-  TPanel* paDetail_Variables;
-  TPanel* paExtra_Variables;
   QTreeWidget* tviewVariables;
   // Config Source.
-  TPanel* paConfigSource;
-  TPanel* paTitle_ConfigSource;
-  QLabel* imgTitleBar_ConfigSource;
-  QLabel* imgArrowRight_ConfigSource;
-  QLabel* imgArrowDown_ConfigSource;
-  QLabel* laTitle_ConfigSource;
-  QLabel* laMouseOver_ConfigSource;
-  TPanel* paDetail_ConfigSource;
-  TPanel* paExtra_ConfigSource;
   QScrollArea* ScrollBox_ConfigSource;
   QLabel* laBranch;
   QLabel* laKey;
@@ -307,15 +280,6 @@ class TSettingPage {
   TSpeedButton* sbtViewConfigSource;
   TSpeedButton* sbtEditConfigSource;
   // Overrides by Context.
-  TPanel* paContextValues;
-  TPanel* paTitle_Context;
-  QLabel* imgTitleBar_Context;
-  QLabel* imgArrowRight_Context;
-  QLabel* imgArrowDown_Context;
-  QLabel* laTitle_Context;
-  QLabel* laMouseOver_Context;
-  TPanel* paDetail_Context;
-  TPanel* paExtra_Context;
   QScrollArea* ScrollBox_Context;
   QLabel* laSettingName_Overrides;
   TPanel* paContextOverridesContainer;
@@ -329,14 +293,14 @@ class TSettingPage {
  private:
   friend struct TfmMainInspector;  // tests
 
-  TPanelParts CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
+  TCollapsiblePanel* CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
+  TCollapsiblePanel& Panel(TDetailPanel APanel) { return *FDetailPanels[static_cast<size_t>(APanel)]; }
   void CreateContextDropDown();
   void CreateOverridesEditor();
   void FillApproxTextFontHeightWidths();
   void InitDetailPanels();
-  void WireDetailTitleBar(const TOVPanel& APanel);
-  void SetDetailPanelOpen(int32_t Index, bool AOpen);
-  void RestackDetailPanels();
+  void WireDetailTitleBar(TDetailPanel APanel);
+  void SetDetailPanelOpen(TDetailPanel APanel, bool AOpen);
   QTreeWidgetItem* ActiveTreeViewSelectedNode() const;
 
   void BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode);
@@ -384,7 +348,11 @@ class TSettingPage {
   TConfigSettingInfoArray FSettingArray;
   int32_t FFirstDisplayedSettingIndex = -1;
   int32_t FLastHighlightedSettingIndex = -1;
-  TOVPanelArray FDetailPanels;
+  // Children of paLower; null until SetUpDetailPanels, and the stack empty till then.
+  std::array<TCollapsiblePanel*, kDetailPanelCount> FDetailPanels{};
+  std::array<bool, kDetailPanelCount> FUnHideRequired{};
+  // The height rules of the detail panels; made with paLower.
+  std::unique_ptr<TPanelStack> FDetailStack;
   TCustomDetailMode FCustomDetailMode = TCustomDetailMode::cdmDisplay;
   TConfigGroup* FCurrentConfigGroup = nullptr;  // not owned
   int32_t FMaxLabelEndPos = 0;
