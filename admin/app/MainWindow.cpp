@@ -96,8 +96,7 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
       FAccordion(std::make_unique<TAccordion>(FShared)),
       FBranchTrees(std::make_unique<TBranchTrees>(FShared)),
       FDetailView(std::make_unique<TDetailView>(FShared)),
-      FCustomPanels(std::make_unique<TCustomPanels>(FShared)),
-      FSettingPage(std::make_unique<TSettingPage>(FShared)) {
+      FCustomPanels(std::make_unique<TCustomPanels>(FShared)) {
   FShared.FWindow = this;
   // The custom panels' files are read before the controls are built, so that their load's
   // transient memory and the window's own never add up; their panels are made in order below.
@@ -133,10 +132,8 @@ TfmMain::~TfmMain() { FormDestroy(); }
 void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   TOVPanelArray& panels = FAccordion->Get_OVPanels();
   ScaleImages();
-  FSettingPage->FormCreate();
 
   resize(width(), S(724));
-  FSettingPage->PlaceTitleButtons();
   // Centred on the screen, and never larger than its free area: a large font or a scaled
   // screen would otherwise put the menus and the title bar out of reach.
   // The frame the window system draws around the window counts too, where it is known.
@@ -169,9 +166,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   laDetailTitle->clear();
   paDetailTitle->hide();
-  FSettingPage->laChangeAddPhrase->clear();
   CentreDetailTitle();
-  FSettingPage->paContext->hide();
 
   FShared.FOVPanelIndex = 1;
   PopulateActiveTreeView();
@@ -222,7 +217,8 @@ void TfmMain::FormDestroy() {
   FShared.FOV.reset();
   FShared.FOVForCustomPanels.reset();
   FShared.FOVSetup.reset();
-  FSettingPage->FormDestroy();
+  // The page outlives the window's parts, as a child of the window: it tells them no more.
+  QObject::disconnect(FSettingPage, nullptr, this, nullptr);
 }
 
 void TfmMain::ScaleImages() {

@@ -18,6 +18,18 @@ T* Child(const QObject* AParent, const QString& AName) {
   return child;
 }
 
+// The control named AName of a part of the window: the part itself, one below it, or one it
+// placed elsewhere in its window (the setting page has controls in the detail title and below
+// itself on the side). The test fails where there is none.
+template <class T = QWidget>
+T* PartChild(const QWidget* APart, const QString& AName) {
+  QObject* found = APart->objectName() == AName ? const_cast<QWidget*>(APart) : APart->findChild<QObject*>(AName);
+  if (found == nullptr) found = APart->window()->findChild<QObject*>(AName);
+  T* child = dynamic_cast<T*>(found);
+  EXPECT_NE(child, nullptr) << "no control " << AName.toStdString() << " of " << APart->objectName().toStdString();
+  return child;
+}
+
 // The parts of a collapsible panel's title bar: its title text, the right arrow (shown while
 // closed), the down arrow (shown while open), the resize strip and the title bar itself.
 inline QWidget* PanelPart(const QWidget* APanel, const QString& APrefix) {

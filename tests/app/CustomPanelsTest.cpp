@@ -182,10 +182,10 @@ TEST_F(CustomPanelWindow, ANodeColourGreysWithTheTree) {
   const QColor red(0xFF, 0, 0);
   Select(u"Shop\tDatabase server");
   EXPECT_TRUE(NodeShowsColour(Tree(), web, red));
-  input::Click(Window->SettingPage().sbtChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   ASSERT_TRUE(input::WaitFor([this] { return !Tree()->isEnabled(); }));
   EXPECT_FALSE(NodeShowsColour(Tree(), web, red));
-  input::Click(Window->SettingPage().sbtCancelChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
   ASSERT_TRUE(input::WaitFor([this] { return Tree()->isEnabled(); }));
   EXPECT_TRUE(NodeShowsColour(Tree(), web, red));
 }
@@ -272,8 +272,8 @@ TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCapt
   TcpsNode* added = CpsNodeOf(Window->ActiveTreeViewSelectedNode());
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->NodeConfigFileNode->GetAttributeByName(u"name"), u"db");
-  ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
-  input::Click(Window->SettingPage().sbtCancelChange);
+  ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange"))->isVisible());
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
   EXPECT_NE(MainText().find("<Server name=\"srv2\" type=\"db\"/>"), std::string::npos) << MainText();
   EXPECT_EQ(MainText().find("<Server name=\"db\""), std::string::npos) << MainText();
 }
@@ -287,12 +287,12 @@ TEST_F(CustomPanelWindow, DeleteFollowsTheContentSavedOnThePage) {
                 "<menu>" + DefaultRowMenu() + "</menu></node></node>"));
   Select(u"Shop\tsrv2");
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
-  input::Click(Window->SettingPage().sbtChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   auto* port = dynamic_cast<QLineEdit*>(Window->SettingPage().SettingRowControl(0));
   ASSERT_NE(port, nullptr);
   input::Click(port);
   input::Type(QStringLiteral("8080"));
-  input::Click(Window->SettingPage().sbtSaveChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   ASSERT_NE(MainText().find("<Server name=\"srv2\" type=\"db\">\r\n      <Port>8080</Port>"), std::string::npos)
       << MainText();
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server (off)\n");

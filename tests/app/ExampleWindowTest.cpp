@@ -72,12 +72,12 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
     Click("Refresh");
   }
   void EnterChangeMode() {
-    input::Click(Window->SettingPage().sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtSaveChange->isVisible(); }));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible(); }));
   }
   void LeaveChangeMode() {
-    input::Click(Window->SettingPage().sbtCancelChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtChange->isVisible(); }));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible(); }));
   }
 
   // The value fields the page shows.
@@ -145,7 +145,7 @@ TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanel
   // panels come back, the rows keep their room.
   RefreshThroughABrokenFile();
   Select(u"Ledger\tDatabase");
-  EXPECT_TRUE(Window->SettingPage().paLower->isVisible());
+  EXPECT_TRUE(PartChild<TPanel>(&Window->SettingPage(), QStringLiteral("paLower"))->isVisible());
   ExpectRowsInView(*Window, "after the refresh");
   EXPECT_TRUE(Messages.Texts.empty());
 }
@@ -233,7 +233,7 @@ TEST_F(ExampleWindowTest, OverridesByContextOfAKeyShowItsValueAlone) {
   input::Click(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides)));
   TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
   // The page's first row is the settings file's key, whose value has no context.
-  ASSERT_EQ(Window->SettingPage().laSettingName_Overrides->text(), QStringLiteral("Settings file"));
+  ASSERT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingName_Overrides"))->text(), QStringLiteral("Settings file"));
   ASSERT_EQ(grid.GetStrings().GetCount(), 1);
   EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
   EXPECT_EQ(grid.GetStringsValue(0), Utf8ToUtf16(LedgerFile()));
@@ -268,18 +268,18 @@ TEST_F(ExampleWindowTest, AFontSizeChosenAfterAPanelWasClosedLeavesItsDetailOutO
   Make(u"Finance");
   Select(u"Ledger\tDatabase");
   TSettingPage& page = Window->SettingPage();
-  ASSERT_TRUE(page.paSequence->isVisible());
+  ASSERT_TRUE(page.isVisible());
   const int32_t custom = static_cast<int32_t>(Window->Accordion().Get_OVPanels().size()) - 1;
   input::Click(TitleOf(Panel(custom).ovpPanel));
   ASSERT_FALSE(Panel(custom).ovpPanel->IsOpen());
-  ASSERT_FALSE(page.paSequence->isVisible());
+  ASSERT_FALSE(page.isVisible());
   ChooseFontSize(12);
-  EXPECT_FALSE(page.paSequence->isVisible());
-  EXPECT_FALSE(page.paLower->isVisible());
+  EXPECT_FALSE(page.isVisible());
+  EXPECT_FALSE(PartChild<TPanel>(&page, QStringLiteral("paLower"))->isVisible());
   EXPECT_EQ(Menu(), "");
   input::Click(TitleOf(Panel(custom).ovpPanel));
   ASSERT_TRUE(Panel(custom).ovpPanel->IsOpen());
-  EXPECT_TRUE(page.paSequence->isVisible());
+  EXPECT_TRUE(page.isVisible());
 
   // The same for the central panel and its keybox.
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Configuration");
@@ -292,7 +292,7 @@ TEST_F(ExampleWindowTest, AFontSizeChosenAfterAPanelWasClosedLeavesItsDetailOutO
   ChooseFontSize(14);
   EXPECT_FALSE(Window->DetailView().tviewDetail->isVisible());
   EXPECT_FALSE(Window->paDetailTitle->isVisible());
-  EXPECT_FALSE(page.paSequence->isVisible());
+  EXPECT_FALSE(page.isVisible());
   EXPECT_EQ(Menu(), "");
   EXPECT_TRUE(Messages.Texts.empty());
 }

@@ -319,10 +319,10 @@ TEST_F(KeyValueGrid, TheDetailPanelsShowTheRulesAndContextsOfTheKeySelected) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ClickCell(c.Row, 1, c.GridRow);
-    EXPECT_EQ(Page().laSettingName_Hint->text().toStdString(), c.Name);
-    EXPECT_EQ(Page().laSettingUse->text().toStdString(), "*");
-    EXPECT_EQ(Page().laSettingDefault->text().toStdString(), c.Default);
-    EXPECT_EQ(Page().meSettingDetail->toPlainText().toStdString(), c.Hint);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Hint"))->text().toStdString(), c.Name);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingUse"))->text().toStdString(), "*");
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingDefault"))->text().toStdString(), c.Default);
+    EXPECT_EQ(PartChild<QPlainTextEdit>(&Page(), QStringLiteral("meSettingDetail"))->toPlainText().toStdString(), c.Hint);
   }
   input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpHints)));
   input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpOverrides)));
@@ -331,7 +331,7 @@ TEST_F(KeyValueGrid, TheDetailPanelsShowTheRulesAndContextsOfTheKeySelected) {
     SCOPED_TRACE(c.Name);
     ClickCell(c.Row, 1, c.GridRow == 1 ? 2 : 1);
     ClickCell(c.Row, 1, c.GridRow);
-    EXPECT_EQ(Page().laSettingName_Overrides->text().toStdString(), c.Name);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Overrides"))->text().toStdString(), c.Name);
     EXPECT_EQ(Rows(&overrides), c.Contexts);
   }
 }
@@ -375,11 +375,11 @@ TEST_F(KeyValueGrid, InsertAndDeleteKeysFollowTheListsNamingRule) {
   // the last row deleted, and the one before it: the list is empty
   ClickCell(rTimeouts, 1, 2);
   EXPECT_EQ(KeyAnswered(Qt::Key_Delete, {{"", QString()}}), std::vector<String>{u""});
-  EXPECT_EQ(Page().laSettingName_Overrides->text(), QStringLiteral("time-out: reconnect"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Overrides"))->text(), QStringLiteral("time-out: reconnect"));
   EXPECT_EQ(Rows(TfmMainInspector::OverridesEditor(*Window)), "(no context)=5\n");
   EXPECT_EQ(KeyAnswered(Qt::Key_Delete, {{"", QString()}}), std::vector<String>{u""});
   EXPECT_EQ(Rows(Grid(rTimeouts)), "");
-  EXPECT_EQ(Page().laSettingName_Overrides->text(), QStringLiteral("Time-outs"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Overrides"))->text(), QStringLiteral("Time-outs"));
   EXPECT_EQ(Rows(TfmMainInspector::OverridesEditor(*Window)),
             "=No time-out is currently selected for overrides to be displayed\n");
   EXPECT_EQ(KeyAnswered(Qt::Key_Down, {{"reconnect=reconnect", "5"}}), std::vector<String>{u""});

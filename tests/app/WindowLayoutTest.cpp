@@ -210,14 +210,14 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
   for (const int width : {700, 600, 300}) {
     ResizeWindow(Window.get(), QSize(width, Window->height()));
     ClickNode(Node(u"Shop\tDatabase"));
-    ASSERT_TRUE(Window->SettingPage().paSequence->isVisible());
-    ExpectWithinReach(Window->SettingPage().sbtChange);
-    input::Click(Window->SettingPage().sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtSaveChange->isVisible(); }));
-    ExpectWithinReach(Window->SettingPage().sbtSaveChange);
-    ExpectWithinReach(Window->SettingPage().sbtCancelChange);
-    input::Click(Window->SettingPage().sbtCancelChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtChange->isVisible(); }));
+    ASSERT_TRUE(Window->SettingPage().isVisible());
+    ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible(); }));
+    ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
+    ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible(); }));
   }
   // The splitter dragged to the window's right edge leaves the buttons their room.
   QWidget* top = Window.get();
@@ -227,7 +227,7 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
   QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, QPoint(top->width() - 2, from.y()));
   QApplication::processEvents();
   EXPECT_GT(Window->Accordion().paLHS->width(), Window->Accordion().paLHS->minimumWidth());
-  ExpectWithinReach(Window->SettingPage().sbtChange);
+  ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   EXPECT_TRUE(Messages.Texts.empty());
 }
 
@@ -257,12 +257,12 @@ TEST_F(PanelLayoutTest, TheInformationPageIsWhiteAllOver) {
   ClickNode(Node(u"Shop"));
   ASSERT_TRUE(Window->SettingPage().Get_paPropertyValues()->isVisible());
   // The page below its title bar, to the bottom of the window's right-hand side.
-  QWidget* page = Window->SettingPage().paSequence;
+  QWidget* page = (&Window->SettingPage());
   for (const QSize size : {QSize(1140, 724), QSize(1300, 800), QSize(900, 600)}) {
     ResizeWindow(Window.get(), size);
     EXPECT_EQ(page->mapTo(Window->Panel4, QPoint(0, page->height())).y(), Window->Panel4->height());
     const QImage shot = page->grab().toImage();
-    const int top = Window->SettingPage().paTitle_Properties->height() + 2;
+    const int top = PartChild<TPanel>(&Window->SettingPage(), QStringLiteral("paTitle_Properties"))->height() + 2;
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     for (const QPoint point : {QPoint(2, top), QPoint(shot.width() - 3, top), QPoint(2, shot.height() - 3),
                                QPoint(shot.width() - 3, shot.height() - 3), QPoint(shot.width() / 2, shot.height() - 3)})

@@ -79,9 +79,9 @@ void TSettingPage::DetailPanelUnHide(TDetailPanel APanel) {
 }
 
 void TSettingPage::KeepPageRoom(std::optional<TDetailPanel> AKeep) {
-  if (paLower->isHidden() || paSequence->isHidden() || FSettingArray.empty()) return;
+  if (paLower->isHidden() || isHidden() || FSettingArray.empty()) return;
   // The page and the panels share the right-hand side below the detail title.
-  QWidget* side = paSequence->parentWidget();
+  QWidget* side = parentWidget();
   QWidget* detailTitle = paContext->parentWidget();
   int32_t shared = side->height() - paTitle_Properties->height();
   for (QWidget* bar : {detailTitle, static_cast<QWidget*>(paExtra_Properties),

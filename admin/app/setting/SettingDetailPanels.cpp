@@ -144,7 +144,7 @@ void TSettingPage::FillVariablesPanel(TConfigGroup* Group) {
 }
 
 bool TSettingPage::LeftTreeHasFocus() const {
-  for (const TOVPanel& panel : OnGetPanels())
+  for (const TOVPanel& panel : FHost.LeftPanels())
     if (panel.ovpPanel->IsOpen() && panel.ovpPanelTreeView != nullptr && panel.ovpPanelTreeView->hasFocus()) return true;
   return false;
 }

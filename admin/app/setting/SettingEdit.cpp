@@ -47,20 +47,20 @@ QColor Q(TColor AColor) { return ToQColor(AColor, QPalette()); }
 
 void TSettingPage::ConnectSettingPageEvents() {
   for (TSpeedButton* button : {sbtEdit, sbtChange})
-    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtEditClick(); }));
+    QObject::connect(button, &QToolButton::clicked, this, Guard([this] { sbtEditClick(); }));
   for (TSpeedButton* button : {sbtSaveEdit, sbtSaveChange})
-    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtSaveEditClick(); }));
+    QObject::connect(button, &QToolButton::clicked, this, Guard([this] { sbtSaveEditClick(); }));
   for (TSpeedButton* button : {sbtCancelEdit, sbtCancelChange})
-    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtCancelEditClick(); }));
-  QObject::connect(AddOverride1, &QAction::triggered, FShared.FWindow,
+    QObject::connect(button, &QToolButton::clicked, this, Guard([this] { sbtCancelEditClick(); }));
+  QObject::connect(AddOverride1, &QAction::triggered, this,
                    Guard([this] { AddOverride1Click(AddOverride1); }));
-  QObject::connect(RemoveOverride1, &QAction::triggered, FShared.FWindow,
+  QObject::connect(RemoveOverride1, &QAction::triggered, this,
                    Guard([this] { RemoveOverride1Click(RemoveOverride1); }));
-  QObject::connect(cboxContextValues, &QComboBox::currentIndexChanged, FShared.FWindow,
+  QObject::connect(cboxContextValues, &QComboBox::currentIndexChanged, this,
                    Guard([this] { cboxContextValuesChange(cboxContextValues); }));
-  QObject::connect(sbtViewConfigSource, &QToolButton::clicked, FShared.FWindow,
+  QObject::connect(sbtViewConfigSource, &QToolButton::clicked, this,
                    Guard([this] { sbtViewConfigSourceClick(); }));
-  QObject::connect(sbtEditConfigSource, &QToolButton::clicked, FShared.FWindow,
+  QObject::connect(sbtEditConfigSource, &QToolButton::clicked, this,
                    Guard([this] { sbtEditConfigSourceClick(); }));
   WatchConfigSourceResize();
   FollowPropertyValuesViewport();
@@ -84,7 +84,7 @@ void TSettingPage::ArrangePropertyToolBar() {
   paPropertyToolBarButtons->raise();
   const int32_t room = paPropertyToolBarButtons->x() - gap - FContextDropDown->x();
   FContextDropDown->SetStyleWidth(std::clamp(room, ScaleForDpi(80), ScaleForDpi(230)));
-  OnDetailSideMinWidth(DetailSideMinWidth());
+  emit DetailSideMinWidthChanged(DetailSideMinWidth());
 }
 
 int32_t TSettingPage::DetailSideMinWidth() const {
@@ -92,17 +92,17 @@ int32_t TSettingPage::DetailSideMinWidth() const {
   return std::max(sbtChange->x() + sbtChange->width() + gap, paPropertiesSaveCancelButtons->width());
 }
 
-void TSettingPage::KeepDetailSideWidth() { OnKeepSideRoom(DetailSideMinWidth()); }
+void TSettingPage::KeepDetailSideWidth() { emit SideRoomNeeded(DetailSideMinWidth()); }
 
 void TSettingPage::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }
 
 void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {
   // Change mode opens only on a page it can save or cancel: that of the selected node's group,
   // with a row that may be changed.
-  const TcpsNode* cps = FShared.FOVPanelIndex > kLocalPanel ? OnSelectedCpsNode() : nullptr;
+  const TcpsNode* cps = FShared.FOVPanelIndex > kLocalPanel ? FHost.SelectedCpsNode() : nullptr;
   if (cps == nullptr || cps->ConfigGroup == nullptr) return;
   DisplayCustomDetail(FShared.FOVPanelIndex, CustomDetailMode);
-  if (FCustomDetailMode != CustomDetailMode || paSequence->isHidden() || !FChangeAllowed) {
+  if (FCustomDetailMode != CustomDetailMode || isHidden() || !FChangeAllowed) {
     if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
     return;
   }
@@ -119,8 +119,8 @@ void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode Custo
 }
 
 void TSettingPage::SetEditControlsEnabled(bool AEnabled) {
-  OnEnableMenus(AEnabled);
-  OnEnableLHS(AEnabled);
+  emit MenusEnabled(AEnabled);
+  emit LeftSideEnabled(AEnabled);
   cboxContextValues->setEnabled(AEnabled);
   FContextDropDown->setEnabled(AEnabled);
 }
@@ -185,7 +185,7 @@ void TSettingPage::sbtSaveEditClick() {
   }
   EndEditMode();
   ShowDisplayMode();
-  OnRefreshCustomMenuStates();
+  emit CustomMenuStatesChanged();
   UnfadeLHS();
   if (!messages.empty()) ShowMessage(SaveFailureText(messages));
 }
@@ -197,7 +197,7 @@ void TSettingPage::ShowDisplayMode() {
     ClearDisplayedSettings();
     FCurrentConfigGroup = nullptr;
     FCustomDetailMode = TCustomDetailMode::cdmDisplay;
-    OnRebuildActiveTree();
+    emit ActiveTreeRebuildRequested();
   }
   DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
 }
@@ -225,7 +225,7 @@ void TSettingPage::MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size
 void TSettingPage::sbtCancelEditClick() {
   if (FCustomDetailMode == TCustomDetailMode::cdmAdd) {
     QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
-    TcpsNode* cps = OnSelectedCpsNode();
+    TcpsNode* cps = FHost.SelectedCpsNode();
     if (cps != nullptr) {
       String path = NodeCaptionPath(node->parent());
       String message;
@@ -235,15 +235,15 @@ void TSettingPage::sbtCancelEditClick() {
         if (reloaded) path = NodeCaptionPath(node);
       }
       if (!message.empty()) ShowMessage(message);
-      OnRefreshActiveTreeView();
-      OnSelectNodeByCaptionXPath(path);
+      emit ActiveTreeRefreshRequested();
+      emit NodeSelectRequested(path);
     }
   } else {
     ShowDisplayMode();
   }
   FTreeOutOfDate = false;
   EndEditMode();
-  OnClearDetailTitle();
+  emit DetailTitleCleared();
   laChangeAddPhrase->setText(ToQString(kSView));
   SetFontColor(laChangeAddPhrase, kPageSilver);
   laChangeAddPhrase->adjustSize();
@@ -328,7 +328,7 @@ void TSettingPage::cboxContextValuesChange(QComboBox* Sender) {
     setIndex(index);
   }
   RedisplayCustomDetail(FShared.FOVPanelIndex);
-  if (QTreeWidget* tree = OnActiveTreeView()) tree->setFocus();
+  if (QTreeWidget* tree = FHost.ActiveTreeView()) tree->setFocus();
 }
 
 void TSettingPage::ContextDropDownChange(TOVButtonedComboBox* Sender) {
@@ -401,7 +401,7 @@ void TSettingPage::FadeLHS() { ColourEditArea(kFadedPage, kFadedBars); }
 void TSettingPage::UnfadeLHS() { ColourEditArea(kPropertyValuesColor, kUnfadedBars); }
 
 void TSettingPage::ColourEditArea(TColor APage, TColor ABars) {
-  const TOVPanelArray& panels = OnGetPanels();
+  const TOVPanelArray& panels = FHost.LeftPanels();
   const bool anyOpen = std::any_of(panels.begin(), panels.end(), [](const TOVPanel& P) { return P.ovpPanel->IsOpen(); });
   if (!anyOpen) return;
   SetControlColor(paPropertyValues, APage);

@@ -133,9 +133,9 @@ void TSettingPage::RedisplayCustomDetail(int32_t PanelIndex) { DisplayCustomDeta
 
 void TSettingPage::DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode) {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
-  TcpsNode* cps = OnSelectedCpsNode();
+  TcpsNode* cps = FHost.SelectedCpsNode();
   if (cps == nullptr) {
-    OnHideDetail();
+    emit HideDetailRequested();
   } else if (cps->ConfigGroup != nullptr) {
     BuildPropertyPage(*cps, Mode);
   } else if (cps->NodeType == TcpsNodeType::ntError || cps->NodeType == TcpsNodeType::ntFileError) {
@@ -143,7 +143,7 @@ void TSettingPage::DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mod
   } else if (cps->GetParentNode() == nullptr) {
     BuildInfoPage(PanelIndex, node);
   } else {
-    OnHideDetail();
+    emit HideDetailRequested();
   }
 }
 
@@ -165,7 +165,7 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   TConfigGroup* group = Cps.ConfigGroup.get();
   SetDetailCaption(group->GetTitle());
   if (group->GroupConfigFileDoc == nullptr) {
-    OnHideDetail();
+    emit HideDetailRequested();
     return;
   }
   FCurrentConfigGroup = group;
@@ -204,7 +204,7 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   FitPageToControls();
   QCoreApplication::processEvents();
   paPropertyValues->show();
-  OnUnHideDetail(true);
+  emit UnHideDetailRequested(true);
   KeepPageRoom();
   if (FLastHighlightedSettingIndex != -1 && !LeftTreeHasFocus()) SelectSettingRow(FLastHighlightedSettingIndex);
   FillVariablesPanel(group);
@@ -634,7 +634,7 @@ void TSettingPage::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   FitPageToControls();
   memo->show();
   paPropertyValues->show();
-  OnUnHideDetail(false);
+  emit UnHideDetailRequested(false);
   sbtEdit->hide();
   SetDetailCaption(ErrorPageCaption(Cps));
   if (Node != nullptr) Node->setExpanded(true);
@@ -647,13 +647,13 @@ void TSettingPage::BuildInfoPage(int32_t PanelIndex, QTreeWidgetItem* Node) {
   SetControlColor(paPropertyValues->widget(), kPageWhite);
   FitPageToControls();
   paPropertyValues->show();
-  OnUnHideDetail(false);
+  emit UnHideDetailRequested(false);
   sbtEdit->hide();
   SetDetailCaption(Node != nullptr ? Str(Node->text(0)) : String());
 }
 
 void TSettingPage::BuildPanelInfoPage(int32_t PanelIndex) {
-  const TOVPanelArray& panels = OnGetPanels();
+  const TOVPanelArray& panels = FHost.LeftPanels();
   if (PanelIndex < 0 || PanelIndex >= static_cast<int32_t>(panels.size())) return;
   const TOVCustomPanelSpec* spec = panels[static_cast<size_t>(PanelIndex)].ovpCustomPanelSpec.get();
   if (spec == nullptr) return;
@@ -695,15 +695,31 @@ void TSettingPage::BuildPanelInfoPage(int32_t PanelIndex) {
     link->move(title->x() + S(10), layout.LinksTop + S(40) + i * S(40));
     link->setCursor(Qt::PointingHandCursor);
     SetControlTag(link, PanelIndex * 100 + i);
-    TControlEvents::Of(link).OnClick = [this](QWidget* ASender) { OnPanelLinkClick(ASender); };
+    TControlEvents::Of(link).OnClick = [this](QWidget* ASender) { emit PanelLinkClicked(ASender); };
   }
 }
 
 // ---- Creation -------------------------------------------------------------------------------
 
-TSettingPage::TSettingPage(TWindowShared& AShared) : FShared(AShared) {}
+TSettingPage::TSettingPage(TWindowShared& AShared, TSettingPageHost& AHost, TPanel* ADetailTitle, TPanel* ASide)
+    : TPanel(ASide, QStringLiteral("paSequence")), FShared(AShared), FHost(AHost) {
+  hide();
+  SetAlign(this, TAlign::alClient);
+  CreateTitleControls(ADetailTitle);
+  CreateLowerPanel(ASide);
+  CreatePageControls();
+  CreateOverrideMenus();
+  FinishPageControls();
+  PlaceTitleButtons();
+  laChangeAddPhrase->clear();
+  paContext->hide();
+}
 
-TSettingPage::~TSettingPage() = default;
+TSettingPage::~TSettingPage() {
+  delete FOverridesByContextEditor;
+  FOverridesByContextEditor = nullptr;
+  FOverridesByContextEditorTagListKeyValues.reset();
+}
 
 void TSettingPage::CreateTitleControls(TPanel* ADetailTitle) {
   paContext = new TPanel(ADetailTitle, QStringLiteral("paContext"));
@@ -739,12 +755,9 @@ TCollapsiblePanel* TSettingPage::CreateDetailPanel(const QString& AMainName, con
   return new TCollapsiblePanel(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
 }
 
-void TSettingPage::CreatePageControls(TPanel* ASide) {
+void TSettingPage::CreatePageControls() {
   // The setting property page.
-  paSequence = new TPanel(ASide, QStringLiteral("paSequence"));
-  paSequence->hide();
-  SetAlign(paSequence, TAlign::alClient);
-  paTitle_Properties = new TPanel(paSequence, QStringLiteral("paTitle_Properties"));
+  paTitle_Properties = new TPanel(this, QStringLiteral("paTitle_Properties"));
   paTitle_Properties->resize(S(800), S(kTitleBarHeight));
   SetAlign(paTitle_Properties, TAlign::alTop);
   imgPropertiesTitle =
@@ -755,7 +768,7 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   imgArrowRight_Properties->hide();
   imgArrowDown_Properties->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
   Label1 = MakeLabel(paTitle_Properties, QStringLiteral("Label1"), ToQString(kSProperties), kTitleTextLeft, 4);
-  paExtra_Properties = new TPanel(paSequence, QStringLiteral("paExtra_Properties"));
+  paExtra_Properties = new TPanel(this, QStringLiteral("paExtra_Properties"));
   paExtra_Properties->resize(S(800), S(30));
   SetAlign(paExtra_Properties, TAlign::alTop);
   laChangeAddPhrase = MakeLabel(paExtra_Properties, QStringLiteral("laChangeAddPhrase"), QString(), 8, 7);
@@ -763,7 +776,7 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   paPropertyToolBarButtons->resize(S(200), S(30));
   SetAlign(paPropertyToolBarButtons, TAlign::alRight);
   sbtChange = MakeButton(paPropertyToolBarButtons, QStringLiteral("sbtChange"), kSChange, 4, 4, 60);
-  paExtraLower_Properties = new TPanel(paSequence, QStringLiteral("paExtraLower_Properties"));
+  paExtraLower_Properties = new TPanel(this, QStringLiteral("paExtraLower_Properties"));
   paExtraLower_Properties->resize(S(800), S(30));
   SetAlign(paExtraLower_Properties, TAlign::alBottom);
   paPropertiesSaveCancelButtons = new TPanel(paExtraLower_Properties, QStringLiteral("paPropertiesSaveCancelButtons"));
@@ -772,7 +785,7 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   sbtSaveChange = MakeButton(paPropertiesSaveCancelButtons, QStringLiteral("sbtSaveChange"), kSSave, 4, 4, 55);
   sbtCancelChange = MakeButton(paPropertiesSaveCancelButtons, QStringLiteral("sbtCancelChange"), kSCancel, 64, 4, 60);
   paPropertiesSaveCancelButtons->hide();
-  paPropertyValues = new QScrollArea(paSequence);
+  paPropertyValues = new QScrollArea(this);
   paPropertyValues->setObjectName(QStringLiteral("paPropertyValues"));
   paPropertyValues->setFrameShape(QFrame::NoFrame);
   paPropertyValues->setWidget(new TPanel(nullptr, QStringLiteral("paPropertyValues_Content")));
@@ -834,12 +847,12 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
 }
 
-void TSettingPage::CreateOverrideMenus(QWidget* AWindow) {
-  popupAddOverride = new QMenu(AWindow);
+void TSettingPage::CreateOverrideMenus() {
+  popupAddOverride = new QMenu(this);
   popupAddOverride->setObjectName(QStringLiteral("popupAddOverride"));
   AddOverride1 = popupAddOverride->addAction(ToQString(kSMenuAddOverride));
   SetControlTag(AddOverride1, 0);
-  popupRemoveOverride = new QMenu(AWindow);
+  popupRemoveOverride = new QMenu(this);
   popupRemoveOverride->setObjectName(QStringLiteral("popupRemoveOverride"));
   RemoveOverride1 = popupRemoveOverride->addAction(ToQString(kSMenuRemoveOverride));
   SetControlTag(RemoveOverride1, 0);
@@ -852,10 +865,7 @@ void TSettingPage::ScaleImages() {
   for (TCollapsiblePanel* panel : {paConfigSource, paContextValues, paDetail, paErrors, paVariables}) panel->ScaleArrows();
 }
 
-void TSettingPage::FormCreate() {
-  FFirstDisplayedSettingIndex = -1;
-  FLastHighlightedSettingIndex = -1;
-  FClearingDisplayedSettings = false;
+void TSettingPage::FinishPageControls() {
   CreateContextDropDown();
 
   // The save and cancel buttons of the page stand in its tool bar.
@@ -881,17 +891,11 @@ void TSettingPage::PlaceTitleButtons() {
 void TSettingPage::FinishFormCreate() {
   for (int32_t i = 1; i < kDetailPanelCount; ++i) {
     const auto panel = static_cast<TDetailPanel>(i);
-    OnDetailPanelVisible(panel, !DetailPanel(panel).isHidden());
+    emit DetailPanelVisibilityChanged(panel, !DetailPanel(panel).isHidden());
   }
   for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
     SetFontColor(label, kSettingNameColor);
   ConnectSettingPageEvents();
-}
-
-void TSettingPage::FormDestroy() {
-  delete FOverridesByContextEditor;
-  FOverridesByContextEditor = nullptr;
-  FOverridesByContextEditorTagListKeyValues.reset();
 }
 
 void TSettingPage::CreateContextDropDown() {
@@ -908,7 +912,7 @@ void TSettingPage::CreateContextDropDown() {
   FContextDropDown->SetStyleWidth(S(230));
   SetControlColor(FContextDropDown, clWhite);
   FContextDropDown->SetItemsType(TOVComboBoxItemsType::cbitNameEqualsValue);
-  QObject::connect(FContextDropDown, &QComboBox::currentIndexChanged, FShared.FWindow,
+  QObject::connect(FContextDropDown, &QComboBox::currentIndexChanged, this,
                    Guard([this] { ContextDropDownChange(FContextDropDown); }));
   FContextDropDown->SetOnDrawItem([this](TOVButtonedComboBox* AControl, QPainter& ACanvas, int32_t AIndex,
                                          const QRect& ARect, TOwnerDrawState AState) {
@@ -963,7 +967,7 @@ void TSettingPage::CreateOverridesEditor() {
 
 void TSettingPage::InitDetailPanels() {
   FDetailPanels = {paErrors, paDetail, paVariables, paConfigSource, paContextValues};
-  FDetailStack->SetClosedHeight(OnGetPanelClosedHeight());
+  FDetailStack->SetClosedHeight(FHost.PanelClosedHeight());
   // The memo of Hints and the grid of Overrides stay out of the tab order, open or closed.
   FDetailStack->OnOpenChanged = [this](int32_t I, bool AOpen) {
     switch (static_cast<TDetailPanel>(I)) {
@@ -989,7 +993,7 @@ void TSettingPage::InitDetailPanels() {
     panel.PlaceArrows();
     panel.ShowOpen(false);
     panel.show();
-    panel.SetPlannedHeight(OnGetPanelClosedHeight());
+    panel.SetPlannedHeight(FHost.PanelClosedHeight());
     WireDetailTitleBar(static_cast<TDetailPanel>(i));
   }
 }
@@ -1011,7 +1015,7 @@ void TSettingPage::WireDetailTitleBar(TDetailPanel APanel) {
 // ---- The page shown and hidden in the detail area -----------------------------------------
 
 QTreeWidgetItem* TSettingPage::ActiveTreeViewSelectedNode() const {
-  return SelectedNodeOf(OnActiveTreeView());
+  return SelectedNodeOf(FHost.ActiveTreeView());
 }
 
 void TSettingPage::LeaveChangeMode() {
@@ -1024,7 +1028,7 @@ void TSettingPage::LeaveChangeMode() {
 }
 
 void TSettingPage::HidePage() {
-  for (QWidget* control : {static_cast<QWidget*>(paSequence), static_cast<QWidget*>(paLower),
+  for (QWidget* control : {static_cast<QWidget*>(this), static_cast<QWidget*>(paLower),
                            static_cast<QWidget*>(sbtEdit), static_cast<QWidget*>(paChangeSaveCancel),
                            static_cast<QWidget*>(paContext), static_cast<QWidget*>(FContextDropDown)})
     control->hide();
@@ -1042,8 +1046,17 @@ void TSettingPage::UnHidePage(bool AllowDetailPanels) {
     paExtra_Properties->hide();
     paExtraLower_Properties->hide();
   }
-  paSequence->show();
-  paSequence->raise();
+  show();
+  raise();
+}
+
+void TSettingPage::HideTitleControls() {
+  sbtEdit->hide();
+  paContext->hide();
+}
+
+void TSettingPage::StartAddMode() {
+  if (!sbtEdit->isHidden()) MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmAdd);
 }
 
 void TSettingPage::ShowViewButtons() {

@@ -5,22 +5,26 @@
 // add and save, the override pop-ups, and below it the stack of detail panels (Errors, Hints,
 // Variables, Config Source, Overrides by Context) for the setting that has the focus.
 //
-// The page owns its controls (Qt children of the parents it is given) and the rows it shows.
-// What lies outside it (the left-hand panels, the detail tree and title, the menus, the
-// selected node of a custom panel) it reaches through the On... events the window sets.
+// The page is a widget built whole by its constructor; it keeps its controls private (its own
+// children, and the parts it places in the detail title and below itself on the side) and owns
+// the rows it shows. What lies outside it (the left-hand panels, the detail tree and title,
+// the menus, the selected node of a custom panel) it asks of its host and tells through its
+// signals.
+#include <QPointer>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "veredav/admin/app/AlignPanel.h"
 #include "veredav/admin/app/OVPanel.h"
 #include "veredav/admin/app/PanelStack.h"
 #include "veredav/admin/app/SettingPageTypes.h"
 #include "veredav/admin/app/WindowShared.h"
 #include "veredav/admin/controls/ButtonedComboBox.h"
+#include "veredav/admin/controls/ValueListEditor.h"
 #include "veredav/platform/StringList.h"
 #include "veredav/platform/Strings.h"
 
@@ -48,78 +52,77 @@ class TcpsNode;
 class TOVShape;
 class TOVStaticText;
 class TOVTextControlStyle;
-class TOVValueListEditor;
 class TPanel;
 class TSpeedButton;
 class TTagListKeyValues;
 
-class TSettingPage {
+// What the page asks of the window: the queries it answers from its other parts.
+class TSettingPageHost {
  public:
-  explicit TSettingPage(TWindowShared& AShared);
-  ~TSettingPage();
-  TSettingPage(const TSettingPage&) = delete;
-  TSettingPage& operator=(const TSettingPage&) = delete;
-
-  // ---- What the page asks or tells the rest of the window -------------------------------
-  // The window's HideDetail: the detail tree and the page hidden.
-  std::function<void()> OnHideDetail;
-  // The window's UnHideDetail: the page shown in place of the detail tree.
-  std::function<void(bool AllowDetailPanels)> OnUnHideDetail;
   // The tree of the active left-hand panel; null when none.
-  std::function<QTreeWidget*()> OnActiveTreeView;
+  virtual QTreeWidget* ActiveTreeView() const = 0;
   // The selected node of the active custom panel; null when none.
-  std::function<TcpsNode*()> OnSelectedCpsNode;
+  virtual TcpsNode* SelectedCpsNode() const = 0;
   // The left-hand panels (the information page's panel file, which is open, which has the focus).
-  std::function<const TOVPanelArray&()> OnGetPanels;
+  virtual const TOVPanelArray& LeftPanels() const = 0;
   // The height of a closed panel: its title bar.
-  std::function<int32_t()> OnGetPanelClosedHeight;
-  // A link label of the information page clicked.
-  std::function<void(QWidget* Sender)> OnPanelLinkClick;
-  // The active custom panel's tree rebuilt and its first node selected.
-  std::function<void()> OnRefreshActiveTreeView;
-  // The active custom panel's tree rebuilt from its documents as they are held now (no file
-  // read again), and the node of the same caption path selected again.
-  std::function<void()> OnRebuildActiveTree;
-  // The node of a caption path selected in the active tree and expanded.
-  std::function<void(const String& APath)> OnSelectNodeByCaptionXPath;
-  // The custom panel's menu items enabled as the saved content allows.
-  std::function<void()> OnRefreshCustomMenuStates;
-  // The menu bar enabled or disabled for Change mode.
-  std::function<void(bool AEnabled)> OnEnableMenus;
-  // The left-hand side enabled or disabled for Change mode.
-  std::function<void(bool AEnabled)> OnEnableLHS;
-  // The detail title's text cleared.
-  std::function<void()> OnClearDetailTitle;
-  // The left-hand side narrowed, down to its minimum, while the right-hand side has less than
-  // ARoom, and widened again, up to the width it was given, once the room is back.
-  std::function<void(int32_t ARoom)> OnKeepSideRoom;
-  // The right-hand side needs at least AWidth: the window's minimum width follows.
-  std::function<void(int32_t AWidth)> OnDetailSideMinWidth;
-  // The View > "Setting Detail" item of a detail panel checked as the panel is visible.
-  std::function<void(TDetailPanel APanel, bool AVisible)> OnDetailPanelVisible;
+  virtual int32_t PanelClosedHeight() const = 0;
+
+  virtual ~TSettingPageHost() = default;
+};
+
+class TSettingPage : public TPanel {
+  Q_OBJECT
+
+ public:
+  // The page (paSequence, hidden) filling ASide, with its detail panels below it in ASide and
+  // the controls of its title in ADetailTitle (before the title's own label). AHost answers
+  // the page's queries.
+  TSettingPage(TWindowShared& AShared, TSettingPageHost& AHost, TPanel* ADetailTitle, TPanel* ASide);
+  ~TSettingPage() override;
 
   // ---- Creation -------------------------------------------------------------------------------
-  // The controls of the detail title (ADetailTitle's children, before its title label), and
-  // the page and the detail panels (children of ASide).
-  void CreateTitleControls(TPanel* ADetailTitle);
-  void CreateLowerPanel(TPanel* ASide);
-  void CreatePageControls(TPanel* ASide);
-  // The pop-up menus of the override buttons (the window's children).
-  void CreateOverrideMenus(QWidget* AWindow);
-  // The arrows of the page and the detail panels scaled to their pictures.
+  // The arrows of the page and the detail panels scaled to their pictures, the variables'
+  // tree to the window's pictures.
   void ScaleImages();
-  // The window's creation: the context drop-down, the tool bar's Save and Cancel, the page's
-  // colours, the text sizes and the overrides editor.
-  void FormCreate();
-  // The detail title's buttons placed at its right end.
-  void PlaceTitleButtons();
   // The detail panels closed, Errors and Config Source hidden.
   void SetUpDetailPanels();
   // The View > "Setting Detail" items checked, the setting-name labels coloured and the
   // controls' events connected.
   void FinishFormCreate();
-  void FormDestroy();
 
+ signals:
+  // ---- What the page tells the rest of the window -----------------------------------------
+  // The window's HideDetail: the detail tree and the page hidden.
+  void HideDetailRequested();
+  // The window's UnHideDetail: the page shown in place of the detail tree.
+  void UnHideDetailRequested(bool AllowDetailPanels);
+  // A link label of the information page clicked.
+  void PanelLinkClicked(QWidget* Sender);
+  // The active custom panel's tree rebuilt and its first node selected.
+  void ActiveTreeRefreshRequested();
+  // The active custom panel's tree rebuilt from its documents as they are held now (no file
+  // read again), and the node of the same caption path selected again.
+  void ActiveTreeRebuildRequested();
+  // The node of a caption path selected in the active tree and expanded.
+  void NodeSelectRequested(const String& APath);
+  // The custom panel's menu items to be enabled as the saved content allows.
+  void CustomMenuStatesChanged();
+  // The menu bar enabled or disabled for Change mode.
+  void MenusEnabled(bool AEnabled);
+  // The left-hand side enabled or disabled for Change mode.
+  void LeftSideEnabled(bool AEnabled);
+  // The detail title's text to be cleared.
+  void DetailTitleCleared();
+  // The left-hand side narrowed, down to its minimum, while the right-hand side has less than
+  // ARoom, and widened again, up to the width it was given, once the room is back.
+  void SideRoomNeeded(int32_t ARoom);
+  // The right-hand side needs at least AWidth: the window's minimum width follows.
+  void DetailSideMinWidthChanged(int32_t AWidth);
+  // The View > "Setting Detail" item of a detail panel to be checked as the panel is visible.
+  void DetailPanelVisibilityChanged(TDetailPanel APanel, bool AVisible);
+
+ public:
   // ---- Operations of the window ----------------------------------------------------------
   // Not in display mode: Change or Add.
   bool InChangeMode() const { return FCustomDetailMode != TCustomDetailMode::cdmDisplay; }
@@ -131,10 +134,17 @@ class TSettingPage {
   // shown; then its display mode's buttons and phrase.
   void UnHidePage(bool AllowDetailPanels);
   void ShowViewButtons();
+  // The Change button and the context selector of the detail title hidden: a built-in panel
+  // shows its detail tree.
+  void HideTitleControls();
+  // The page's add mode, when Change is offered.
+  void StartAddMode();
   void SetDetailCaption(const String& S);
   // The control that stands for setting row N; null for -1 or a row outside the page.
   QWidget* SettingRowControl(int32_t N) const;
   QScrollArea* Get_paPropertyValues() const { return paPropertyValues; }
+  QMenu* AddOverrideMenu() const { return popupAddOverride; }
+  QMenu* RemoveOverrideMenu() const { return popupRemoveOverride; }
   // A detail panel: open, closed or hidden; the panels are there once SetUpDetailPanels made
   // them ready.
   const TCollapsiblePanel& DetailPanel(TDetailPanel APanel) const { return *FDetailPanels[static_cast<size_t>(APanel)]; }
@@ -217,7 +227,20 @@ class TSettingPage {
   void sbtViewConfigSourceClick();
   void sbtEditConfigSourceClick();
 
-  // ---- Controls: Qt children of the parents the page is given ----------------------------
+ private:
+  friend struct TfmMainInspector;  // tests
+
+  void CreateTitleControls(TPanel* ADetailTitle);
+  void CreateLowerPanel(TPanel* ASide);
+  void CreatePageControls();
+  void CreateOverrideMenus();
+  // The context drop-down, the tool bar's Save and Cancel, the page's colours, the text sizes
+  // and the overrides editor: made last, after the rest of the page.
+  void FinishPageControls();
+  // The detail title's buttons placed at its right end.
+  void PlaceTitleButtons();
+
+  // ---- Controls: children of the page, of its detail title and of its side ---------------
   // In the detail title.
   TPanel* paChangeSaveCancel;
   TSpeedButton* sbtEdit;
@@ -227,8 +250,7 @@ class TSettingPage {
   QLabel* laSettingsWhenContextIs;
   TOVShape* shContextOverride;
   QComboBox* cboxContextValues;
-  // The property page.
-  TPanel* paSequence;
+  // The property page (the page itself is paSequence).
   TPanel* paTitle_Properties;
   QLabel* imgPropertiesTitle;
   QLabel* imgArrowRight_Properties;
@@ -290,8 +312,6 @@ class TSettingPage {
   QMenu* popupRemoveOverride;
   QAction* RemoveOverride1;
 
- private:
-  friend struct TfmMainInspector;  // tests
 
   TCollapsiblePanel* CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
   TCollapsiblePanel& Panel(TDetailPanel APanel) { return *FDetailPanels[static_cast<size_t>(APanel)]; }
@@ -345,6 +365,7 @@ class TSettingPage {
   void ArrangePropertyToolBar();
 
   TWindowShared& FShared;
+  TSettingPageHost& FHost;
   TConfigSettingInfoArray FSettingArray;
   int32_t FFirstDisplayedSettingIndex = -1;
   int32_t FLastHighlightedSettingIndex = -1;
@@ -356,7 +377,9 @@ class TSettingPage {
   TCustomDetailMode FCustomDetailMode = TCustomDetailMode::cdmDisplay;
   TConfigGroup* FCurrentConfigGroup = nullptr;  // not owned
   int32_t FMaxLabelEndPos = 0;
-  TOVValueListEditor* FOverridesByContextEditor = nullptr;  // freed by FormDestroy
+  // A child of the Overrides panel; gone with it, or freed by the destructor before the key
+  // values it shows.
+  QPointer<TOVValueListEditor> FOverridesByContextEditor;
   std::unique_ptr<TTagListKeyValues> FOverridesByContextEditorTagListKeyValues;
   // Per font size 0 to 16 in points: approximate character width and text height.
   std::array<std::pair<int32_t, int32_t>, 17> FApproxTextFontHeightWidths{};
