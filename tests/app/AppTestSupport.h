@@ -33,7 +33,9 @@ struct TfmMainInspector {
   static void InitPanel(TfmMain& W, int32_t I) { W.FAccordion->InitOVPanel(I); }
   static bool AutoEnterEditMode(const TfmMain& W) { return W.FCustomPanels->FAutoEnterEditMode; }
   static TOVButtonedComboBox* ContextDropDown(TfmMain& W) { return W.FSettingPage->FContextDropDown; }
-  static TOVValueListEditor* OverridesEditor(TfmMain& W) { return W.FSettingPage->FOverridesByContextEditor; }
+  static TOVValueListEditor* OverridesEditor(TfmMain& W) {
+    return PartChild<TOVValueListEditor>(W.FSettingPage, QStringLiteral("FOverridesByContextEditor"));
+  }
   static int32_t MenuPosition(const TfmMain& W, int32_t AWhich) {
     const TMainMenus& M = *W.FMainMenus;
     const int32_t positions[] = {M.FMainMenuItemIndex_Action, M.FMainMenuItemIndex_View, M.FMainMenuItemIndex_Help,

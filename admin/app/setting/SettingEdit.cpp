@@ -58,11 +58,7 @@ void TSettingPage::ConnectSettingPageEvents() {
                    Guard([this] { RemoveOverride1Click(RemoveOverride1); }));
   QObject::connect(cboxContextValues, &QComboBox::currentIndexChanged, this,
                    Guard([this] { cboxContextValuesChange(cboxContextValues); }));
-  QObject::connect(sbtViewConfigSource, &QToolButton::clicked, this,
-                   Guard([this] { sbtViewConfigSourceClick(); }));
-  QObject::connect(sbtEditConfigSource, &QToolButton::clicked, this,
-                   Guard([this] { sbtEditConfigSourceClick(); }));
-  WatchConfigSourceResize();
+  FConfigSource->Connect([this] { UpdateLowerPanelHeight(); });
   FollowPropertyValuesViewport();
   for (TSpeedButton* button : {sbtChange, sbtSaveChange, sbtCancelChange})
     button->OnRefit = Guard([this] { ArrangePropertyToolBar(); });

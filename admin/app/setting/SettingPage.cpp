@@ -54,8 +54,6 @@ int32_t S(int32_t N) { return ScaleForDpi(N); }
 const QString kErrorMemoName = QStringLiteral("meErrorPage");
 
 constexpr TColor kContextBorderColor = 10066329;
-constexpr TColor kContextShapeColor = 14475748;
-constexpr TColor kSettingNameColor = 2237106;
 
 // The approximate (width, height) of a character per font size: sizes 0-9, then 10 to 16.
 constexpr std::pair<int32_t, int32_t> kApproxSmall{8, 15};
@@ -123,7 +121,7 @@ void TSettingPage::ClearDisplayedSettings() {
   FSettingArray.clear();
   FFirstDisplayedSettingIndex = -1;
   FLastHighlightedSettingIndex = -1;
-  for (QLineEdit* edit : {edBranch, edKey, edFile, edXPath, edTag, edAttribute}) edit->clear();
+  FConfigSource->Clear();
   FCharWidthCurrent = ApproxCharWidth(FontSizeOf(paPropertyValues->font()));
   FCharWidth10 = ApproxCharWidth(10);
   FClearingDisplayedSettings = false;
@@ -207,7 +205,7 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   emit UnHideDetailRequested(true);
   KeepPageRoom();
   if (FLastHighlightedSettingIndex != -1 && !LeftTreeHasFocus()) SelectSettingRow(FLastHighlightedSettingIndex);
-  FillVariablesPanel(group);
+  FVariables->ShowGroup(group);
   if (Mode != TCustomDetailMode::cdmDisplay && FFirstDisplayedSettingIndex != -1)
     SelectSettingRow(FFirstDisplayedSettingIndex);
   sbtEdit->setVisible(FChangeAllowed);
@@ -716,9 +714,6 @@ TSettingPage::TSettingPage(TWindowShared& AShared, TSettingPageHost& AHost, TPan
 }
 
 TSettingPage::~TSettingPage() {
-  delete FOverridesByContextEditor;
-  FOverridesByContextEditor = nullptr;
-  FOverridesByContextEditorTagListKeyValues.reset();
 }
 
 void TSettingPage::CreateTitleControls(TPanel* ADetailTitle) {
@@ -794,57 +789,16 @@ void TSettingPage::CreatePageControls() {
   // The detail panels, each a title bar over its content.
   paErrors = CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors"));
   ScrollBox_Errors = MakeScrollBox(paErrors->Content(), QStringLiteral("ScrollBox_Errors"), 780, 30);
-
   paDetail = CreateDetailPanel(QStringLiteral("paDetail"), QStringLiteral("_Detail"));
-  ScrollBox_Detail = MakeScrollBox(paDetail->Content(), QStringLiteral("ScrollBox_Detail"), 780, 122);
-  QWidget* hints = ScrollBox_Detail->widget();
-  laSettingName_Hint = MakeLabel(hints, QStringLiteral("laSettingName_Hint"), QString(), 8, 4);
-  laHintUse = MakeLabel(hints, QStringLiteral("laHintUse"), ToQString(kSUse), 8, 24);
-  laSettingUse = MakeLabel(hints, QStringLiteral("laSettingUse"), QString(), 70, 24);
-  laHintDefault = MakeLabel(hints, QStringLiteral("laHintDefault"), ToQString(kSDefault), 8, 42);
-  laSettingDefault = MakeLabel(hints, QStringLiteral("laSettingDefault"), QString(), 70, 42);
-  meSettingDetail = new QPlainTextEdit(hints);
-  meSettingDetail->setObjectName(QStringLiteral("meSettingDetail"));
-  meSettingDetail->setReadOnly(true);
-  meSettingDetail->setGeometry(S(8), S(62), S(760), S(56));
-
+  FHints = std::make_unique<TSettingHintsView>(paDetail->Content());
   paVariables = CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables"));
-  tviewVariables = new QTreeWidget(paVariables->Content());
-  tviewVariables->setObjectName(QStringLiteral("tviewVariables"));
-  SetupTreeView(tviewVariables, FShared.ImageList1, false);
-  SetAlign(tviewVariables, TAlign::alClient);
-
+  FVariables = std::make_unique<TVariablesView>(paVariables->Content(), FShared.ImageList1);
   paConfigSource = CreateDetailPanel(QStringLiteral("paConfigSource"), QStringLiteral("_ConfigSource"));
-  ScrollBox_ConfigSource = MakeScrollBox(paConfigSource->Content(), QStringLiteral("ScrollBox_ConfigSource"), 780, 136);
-  QWidget* source = ScrollBox_ConfigSource->widget();
-  laSettingName_ConfigSource = MakeLabel(source, QStringLiteral("laSettingName_ConfigSource"), QString(), 8, 2);
-  const std::pair<QLabel**, const char16_t*> captions[] = {{&laBranch, kSBranch}, {&laKey, kSKey},
-                                                           {&laFile, kSFile},     {&laXPath, kSXpath},
-                                                           {&laTag, kSTag},       {&laAttribute, kSAttribute}};
-  QLineEdit** edits[] = {&edBranch, &edKey, &edFile, &edXPath, &edTag, &edAttribute};
-  const char* editNames[] = {"edBranch", "edKey", "edFile", "edXPath", "edTag", "edAttribute"};
-  for (int32_t row = 0; row < 6; ++row) {
-    const int32_t top = 20 + row * 19;
-    *captions[row].first = MakeLabel(source, QStringLiteral("la") + ToQString(captions[row].second), ToQString(captions[row].second), 8, top + 2);
-    *edits[row] = MakeReadOnlyEdit(source, QString::fromLatin1(editNames[row]), 70, top, 560);
-  }
-  sbtViewConfigSource = MakeButton(source, QStringLiteral("sbtViewConfigSource"), kSViewSource, 640, 20, 100);
-  sbtEditConfigSource = MakeButton(source, QStringLiteral("sbtEditConfigSource"), kSEditSource, 640, 46, 100);
-
+  FConfigSource = std::make_unique<TConfigSourceView>(*paConfigSource);
   paContextValues = CreateDetailPanel(QStringLiteral("paContextValues"), QStringLiteral("_Context"));
-  laSettingName_Overrides = MakeLabel(paContextValues->Content(), QStringLiteral("laSettingName_Overrides"), QString(), 8, 0);
-  laSettingName_Overrides->setIndent(S(8));
-  laSettingName_Overrides->resize(S(800), S(20));
-  SetAlign(laSettingName_Overrides, TAlign::alTop);
-  ScrollBox_Context = MakeScrollBox(paContextValues->Content(), QStringLiteral("ScrollBox_Context"), 780, 110);
-  paContextOverridesContainer = new TPanel(ScrollBox_Context->widget(), QStringLiteral("paContextOverridesContainer"));
-  paContextOverridesContainer->setGeometry(S(8), S(2), S(500), S(104));
-  meSettingContext = new QPlainTextEdit(paContextOverridesContainer);
-  meSettingContext->setObjectName(QStringLiteral("meSettingContext"));
-  meSettingContext->setReadOnly(true);
-  SetAlign(meSettingContext, TAlign::alClient);
+  FOverrides = std::make_unique<TOverridesView>(paContextValues->Content());
 
-  TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
+  FVariables->OnEnter = [this] { tviewVariablesEnter(); };
 }
 
 void TSettingPage::CreateOverrideMenus() {
@@ -859,7 +813,7 @@ void TSettingPage::CreateOverrideMenus() {
 }
 
 void TSettingPage::ScaleImages() {
-  tviewVariables->setIconSize(QSize(FShared.ImageList1.GetWidth(), FShared.ImageList1.GetHeight()));
+  FVariables->ScaleImages();
   for (QLabel* arrow : {imgArrowRight_Properties, imgArrowDown_Properties})
     arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
   for (TCollapsiblePanel* panel : {paConfigSource, paContextValues, paDetail, paErrors, paVariables}) panel->ScaleArrows();
@@ -875,10 +829,9 @@ void TSettingPage::FinishPageControls() {
   paPropertiesSaveCancelButtons->setVisible(buttonsShown);
   SetControlColor(paPropertyValues->viewport(), kPropertyValuesColor);
   SetControlColor(paPropertyValues->widget(), kPropertyValuesColor);
-  meSettingContext->hide();
 
   FillApproxTextFontHeightWidths();
-  CreateOverridesEditor();
+  FOverrides->CreateGrid();
 }
 
 void TSettingPage::PlaceTitleButtons() {
@@ -893,8 +846,9 @@ void TSettingPage::FinishFormCreate() {
     const auto panel = static_cast<TDetailPanel>(i);
     emit DetailPanelVisibilityChanged(panel, !DetailPanel(panel).isHidden());
   }
-  for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
-    SetFontColor(label, kSettingNameColor);
+  FHints->SetNameColor(kSettingNameColor);
+  FConfigSource->SetNameColor(kSettingNameColor);
+  FOverrides->SetNameColor(kSettingNameColor);
   ConnectSettingPageEvents();
 }
 
@@ -934,36 +888,6 @@ void TSettingPage::FillApproxTextFontHeightWidths() {
   }
 }
 
-void TSettingPage::CreateOverridesEditor() {
-  FOverridesByContextEditor = new TOVValueListEditor(paContextOverridesContainer);
-  FOverridesByContextEditor->setObjectName(QStringLiteral("FOverridesByContextEditor"));
-  SetAlign(FOverridesByContextEditor, TAlign::alClient);
-  TOVValueListEditor& editor = *FOverridesByContextEditor;
-  editor.SetKeyTitle(kSOverridesKeyTitle);
-  editor.SetValueTitle(kSOverridesValueTitle);
-  editor.SetHighlightColor(12189695);
-  editor.SetHighlightColorEditing(12189695);
-  editor.SetHighlightColorNotFocused(12189695);
-  editor.SetFixedColor(15663086);
-  editor.SetColor(kPropertyValuesColor);
-  editor.SetBaseTitlesHeight(18);
-  editor.SetBaseRowFontSize(10);
-  editor.SetBaseRowHeight(22);
-  editor.SetBaseWidth(-1);
-  editor.SetBaseHeight(-1);
-  editor.SetContextUsed(true);
-  editor.SetValueColor(16711680);
-  editor.SetFontName(kSFontName);
-  editor.SetContextShapeType(TContextShapeType::csSquare);
-  editor.SetContextShapeColor(kContextShapeColor);
-  editor.SetContextShapeOverrideColor(6334056);
-  editor.SetAutoSize(true);
-  editor.OnSelectCell = Guard([this](TValueListGrid*, int32_t ACol, int32_t ARow, bool& CanSelect) {
-    OverridesGridSelectCell(ACol, ARow, CanSelect);
-  });
-  FOverridesByContextEditorTagListKeyValues = std::make_unique<TTagListKeyValues>(kSOverridesKeyNickName, false);
-  editor.SetTagListKeyValues(FOverridesByContextEditorTagListKeyValues.get());
-}
 
 void TSettingPage::InitDetailPanels() {
   FDetailPanels = {paErrors, paDetail, paVariables, paConfigSource, paContextValues};
@@ -972,13 +896,13 @@ void TSettingPage::InitDetailPanels() {
   FDetailStack->OnOpenChanged = [this](int32_t I, bool AOpen) {
     switch (static_cast<TDetailPanel>(I)) {
       case TDetailPanel::dpHints:
-        meSettingDetail->setFocusPolicy(Qt::ClickFocus);
+        FHints->KeepOutOfTabOrder();
         break;
       case TDetailPanel::dpVariables:
-        tviewVariables->setFocusPolicy(AOpen ? Qt::StrongFocus : Qt::ClickFocus);
+        FVariables->SetTabStop(AOpen);
         break;
       case TDetailPanel::dpOverrides:
-        FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus);
+        FOverrides->KeepOutOfTabOrder();
         break;
       default:
         break;

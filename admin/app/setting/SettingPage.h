@@ -23,8 +23,8 @@
 #include "veredav/admin/app/PanelStack.h"
 #include "veredav/admin/app/SettingPageTypes.h"
 #include "veredav/admin/app/WindowShared.h"
+#include "veredav/admin/app/setting/DetailViews.h"
 #include "veredav/admin/controls/ButtonedComboBox.h"
-#include "veredav/admin/controls/ValueListEditor.h"
 #include "veredav/platform/StringList.h"
 #include "veredav/platform/Strings.h"
 
@@ -189,7 +189,6 @@ class TSettingPage : public TPanel {
   void HighlightSettingRow(int32_t Row);
   void ShowSettingDetail(QWidget* Sender);
   void UnhighlightLastSettingRow();
-  void OverridesGridSelectCell(int32_t ACol, int32_t ARow, bool& CanSelect);
   // Shows the selected node of the active custom panel: the page of its configuration group,
   // its error page or the panel's information page. PanelIndex is the panel in the left-hand
   // panels.
@@ -220,12 +219,8 @@ class TSettingPage : public TPanel {
   void FadeLHS();
   void UnfadeLHS();
   void RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect);
-  void FillVariablesPanel(TConfigGroup* Group);
   bool LeftTreeHasFocus() const;
   void UpdateLowerPanelVisibility();
-  void ScrollBox_ConfigSourceResize();
-  void sbtViewConfigSourceClick();
-  void sbtEditConfigSourceClick();
 
  private:
   friend struct TfmMainInspector;  // tests
@@ -274,38 +269,11 @@ class TSettingPage : public TPanel {
   TCollapsiblePanel* paContextValues;
   // Errors.
   QScrollArea* ScrollBox_Errors;
-  // Hints.
-  QScrollArea* ScrollBox_Detail;
-  QLabel* laHintUse;
-  QLabel* laHintDefault;
-  QLabel* laSettingUse;
-  QLabel* laSettingDefault;
-  QLabel* laSettingName_Hint;
-  QPlainTextEdit* meSettingDetail;
-  // Variables.
-  QTreeWidget* tviewVariables;
-  // Config Source.
-  QScrollArea* ScrollBox_ConfigSource;
-  QLabel* laBranch;
-  QLabel* laKey;
-  QLabel* laFile;
-  QLabel* laXPath;
-  QLabel* laTag;
-  QLabel* laAttribute;
-  QLabel* laSettingName_ConfigSource;
-  QLineEdit* edBranch;
-  QLineEdit* edKey;
-  QLineEdit* edFile;
-  QLineEdit* edXPath;
-  QLineEdit* edTag;
-  QLineEdit* edAttribute;
-  TSpeedButton* sbtViewConfigSource;
-  TSpeedButton* sbtEditConfigSource;
-  // Overrides by Context.
-  QScrollArea* ScrollBox_Context;
-  QLabel* laSettingName_Overrides;
-  TPanel* paContextOverridesContainer;
-  QPlainTextEdit* meSettingContext;
+  // The contents of the detail panels.
+  std::unique_ptr<TSettingHintsView> FHints;
+  std::unique_ptr<TVariablesView> FVariables;
+  std::unique_ptr<TConfigSourceView> FConfigSource;
+  std::unique_ptr<TOverridesView> FOverrides;
   // The override pop-ups.
   QMenu* popupAddOverride;
   QAction* AddOverride1;
@@ -316,7 +284,6 @@ class TSettingPage : public TPanel {
   TCollapsiblePanel* CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
   TCollapsiblePanel& Panel(TDetailPanel APanel) { return *FDetailPanels[static_cast<size_t>(APanel)]; }
   void CreateContextDropDown();
-  void CreateOverridesEditor();
   void FillApproxTextFontHeightWidths();
   void InitDetailPanels();
   void WireDetailTitleBar(TDetailPanel APanel);
@@ -338,10 +305,7 @@ class TSettingPage : public TPanel {
   // to that view.
   void FitPageToControls();
   void FollowPropertyValuesViewport();
-  // ScrollBox_ConfigSourceResize after every resize of the scroll box.
-  void WatchConfigSourceResize();
   void ShowSettingDetailForRow(int32_t Row);
-  void ShowOverridesByContext(TConfigSetting& Setting);
   // Leaves edit or add mode: buttons, menus, left-hand side and selectors as in display mode.
   void EndEditMode();
   // The page in display mode, built anew from the documents; first, when a save read a
@@ -377,10 +341,6 @@ class TSettingPage : public TPanel {
   TCustomDetailMode FCustomDetailMode = TCustomDetailMode::cdmDisplay;
   TConfigGroup* FCurrentConfigGroup = nullptr;  // not owned
   int32_t FMaxLabelEndPos = 0;
-  // A child of the Overrides panel; gone with it, or freed by the destructor before the key
-  // values it shows.
-  QPointer<TOVValueListEditor> FOverridesByContextEditor;
-  std::unique_ptr<TTagListKeyValues> FOverridesByContextEditorTagListKeyValues;
   // Per font size 0 to 16 in points: approximate character width and text height.
   std::array<std::pair<int32_t, int32_t>, 17> FApproxTextFontHeightWidths{};
   TOVButtonedComboBox* FContextDropDown = nullptr;  // child of paExtra_Properties
