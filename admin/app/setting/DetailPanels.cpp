@@ -11,6 +11,7 @@
 #include "veredav/admin/app/AlignPanel.h"
 #include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/app/setting/SettingPage.h"
+#include "veredav/admin/app/setting/SettingTitleBar.h"
 #include "veredav/admin/controls/ControlTag.h"
 #include "veredav/admin/controls/ValueListEditor.h"
 #include "veredav/admin/model/ScreenScaling.h"
@@ -82,7 +83,7 @@ void TSettingPage::KeepPageRoom(std::optional<TDetailPanel> AKeep) {
   if (paLower->isHidden() || isHidden() || FSettingArray.empty()) return;
   // The page and the panels share the right-hand side below the detail title.
   QWidget* side = parentWidget();
-  QWidget* detailTitle = paContext->parentWidget();
+  QWidget* detailTitle = FTitleBar->DetailTitle();
   int32_t shared = side->height() - paTitle_Properties->height();
   for (QWidget* bar : {detailTitle, static_cast<QWidget*>(paExtra_Properties),
                        static_cast<QWidget*>(paExtraLower_Properties)})

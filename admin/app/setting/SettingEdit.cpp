@@ -20,6 +20,7 @@
 #include "veredav/admin/app/AppMessages.h"
 #include "veredav/admin/app/SettingPageMessages.h"
 #include "veredav/admin/app/setting/SettingPageRules.h"
+#include "veredav/admin/app/setting/SettingTitleBar.h"
 #include "veredav/admin/app/SettingSave.h"
 #include "veredav/admin/controls/ButtonedComboBox.h"
 #include "veredav/admin/model/TagListKeyValues.h"
@@ -46,18 +47,18 @@ QColor Q(TColor AColor) { return ToQColor(AColor, QPalette()); }
 }  // namespace
 
 void TSettingPage::ConnectSettingPageEvents() {
-  for (TSpeedButton* button : {sbtEdit, sbtChange})
-    QObject::connect(button, &QToolButton::clicked, this, Guard([this] { sbtEditClick(); }));
-  for (TSpeedButton* button : {sbtSaveEdit, sbtSaveChange})
-    QObject::connect(button, &QToolButton::clicked, this, Guard([this] { sbtSaveEditClick(); }));
-  for (TSpeedButton* button : {sbtCancelEdit, sbtCancelChange})
-    QObject::connect(button, &QToolButton::clicked, this, Guard([this] { sbtCancelEditClick(); }));
+  QObject::connect(FTitleBar, &TSettingTitleBar::ChangeClicked, this, Guard([this] { sbtEditClick(); }));
+  QObject::connect(sbtChange, &QToolButton::clicked, this, Guard([this] { sbtEditClick(); }));
+  QObject::connect(FTitleBar, &TSettingTitleBar::SaveClicked, this, Guard([this] { sbtSaveEditClick(); }));
+  QObject::connect(sbtSaveChange, &QToolButton::clicked, this, Guard([this] { sbtSaveEditClick(); }));
+  QObject::connect(FTitleBar, &TSettingTitleBar::CancelClicked, this, Guard([this] { sbtCancelEditClick(); }));
+  QObject::connect(sbtCancelChange, &QToolButton::clicked, this, Guard([this] { sbtCancelEditClick(); }));
   QObject::connect(AddOverride1, &QAction::triggered, this,
                    Guard([this] { AddOverride1Click(AddOverride1); }));
   QObject::connect(RemoveOverride1, &QAction::triggered, this,
                    Guard([this] { RemoveOverride1Click(RemoveOverride1); }));
-  QObject::connect(cboxContextValues, &QComboBox::currentIndexChanged, this,
-                   Guard([this] { cboxContextValuesChange(cboxContextValues); }));
+  QObject::connect(FTitleBar, &TSettingTitleBar::ContextChosen, this,
+                   Guard([this] { cboxContextValuesChange(FTitleBar->ContextSelector()); }));
   FConfigSource->Connect([this] { UpdateLowerPanelHeight(); });
   FollowPropertyValuesViewport();
   for (TSpeedButton* button : {sbtChange, sbtSaveChange, sbtCancelChange})
@@ -90,7 +91,7 @@ int32_t TSettingPage::DetailSideMinWidth() const {
 
 void TSettingPage::KeepDetailSideWidth() { emit SideRoomNeeded(DetailSideMinWidth()); }
 
-void TSettingPage::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }
+void TSettingPage::sbtEditClick() { MaintainCustomDetail(FTitleBar, TCustomDetailMode::cdmEdit); }
 
 void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {
   // Change mode opens only on a page it can save or cancel: that of the selected node's group,
@@ -102,10 +103,8 @@ void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode Custo
     if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
     return;
   }
-  sbtEdit->hide();
+  FTitleBar->ShowEditButtons(true);
   sbtChange->hide();
-  sbtSaveEdit->show();
-  sbtCancelEdit->show();
   paPropertiesSaveCancelButtons->show();
   laChangeAddPhrase->setText(ToQString(CustomDetailMode == TCustomDetailMode::cdmAdd ? kSAdd : kSChange));
   SetFontColor(laChangeAddPhrase, kPageBlue);
@@ -117,15 +116,13 @@ void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode Custo
 void TSettingPage::SetEditControlsEnabled(bool AEnabled) {
   emit MenusEnabled(AEnabled);
   emit LeftSideEnabled(AEnabled);
-  cboxContextValues->setEnabled(AEnabled);
+  FTitleBar->SetContextEnabled(AEnabled);
   FContextDropDown->setEnabled(AEnabled);
 }
 
 void TSettingPage::EndEditMode() {
-  sbtEdit->show();
+  FTitleBar->ShowEditButtons(false);
   sbtChange->show();
-  sbtSaveEdit->hide();
-  sbtCancelEdit->hide();
   paPropertiesSaveCancelButtons->hide();
   SetEditControlsEnabled(true);
 }
@@ -402,9 +399,7 @@ void TSettingPage::ColourEditArea(TColor APage, TColor ABars) {
   if (!anyOpen) return;
   SetControlColor(paPropertyValues, APage);
   SetControlColor(paPropertyValues->widget(), APage);
-  for (QWidget* bar : {paContext->parentWidget(), static_cast<QWidget*>(paChangeSaveCancel),
-                       static_cast<QWidget*>(paContext)})
-    SetControlColor(bar, ABars);
+  FTitleBar->SetColor(ABars);
 }
 
 }  // namespace vrd

@@ -27,6 +27,7 @@
 #include "veredav/admin/app/QtText.h"
 #include "veredav/admin/app/SettingPageMessages.h"
 #include "veredav/admin/app/setting/SettingPageRules.h"
+#include "veredav/admin/app/setting/SettingTitleBar.h"
 #include "veredav/admin/app/TreeViews.h"
 #include "veredav/admin/controls/ButtonedEdit.h"
 #include "veredav/admin/controls/ButtonedMemo.h"
@@ -173,17 +174,11 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
     int32_t index = 0;
     group->SetCurrentContext(group->GetGroupCustomPanelContext(), false, contextSet, index);
     FillContextLists(group->GetGroupContextValues(), index);
-    const bool none = contextSet.empty();
-    laSettingsWhenContextIs->setText(ToQString(none ? kSSettingsWhenContextIs : kSOverridesWhenContextIs));
-    laSettingsWhenContextIs->adjustSize();
-    const QColor fill = Q(none ? kContextFreeShape : kContextOverrideShape);
-    shContextOverride->SetBrush(QBrush(fill));
-    shContextOverride->SetShape(TShapeType::stRoundSquare);
-    paContext->show();
+    FTitleBar->ShowContext(!contextSet.empty());
     FContextDropDown->show();
   } else {
     group->SetGroupContext(String());
-    paContext->hide();
+    FTitleBar->HideContext();
     FContextDropDown->hide();
   }
 
@@ -208,7 +203,7 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   FVariables->ShowGroup(group);
   if (Mode != TCustomDetailMode::cdmDisplay && FFirstDisplayedSettingIndex != -1)
     SelectSettingRow(FFirstDisplayedSettingIndex);
-  sbtEdit->setVisible(FChangeAllowed);
+  FTitleBar->ShowChange(FChangeAllowed);
   sbtChange->setVisible(FChangeAllowed);
 }
 
@@ -263,7 +258,7 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
   const bool displayOnly = FCustomDetailMode == TCustomDetailMode::cdmDisplay || setting.ReadOnly;
   TConfigGroup* group = setting.GetParentGroup();
   const String groupContext = group != nullptr ? group->GetGroupContext() : String();
-  const bool contextShown = !paContext->isHidden() || !FContextDropDown->isHidden();
+  const bool contextShown = FTitleBar->IsContextShown() || !FContextDropDown->isHidden();
   const QFontMetrics metrics(page->font());
   const TTextWidthFunc textWidth = [&metrics](const String& AText) {
     return static_cast<int32_t>(metrics.horizontalAdvance(ToQString(AText)));
@@ -577,15 +572,11 @@ void TSettingPage::UnhighlightSettingRow(int32_t Row) {
 }
 
 void TSettingPage::FillContextLists(const TStringList& Contexts, int32_t Index) {
-  const QSignalBlocker blockCombo(cboxContextValues);
+  FTitleBar->FillContexts(ContextComboItems(Contexts), Index);
   const QSignalBlocker blockDropDown(FContextDropDown);
-  cboxContextValues->clear();
-  const TStringList plain = ContextComboItems(Contexts);
-  for (int i = 0; i < plain.GetCount(); ++i) cboxContextValues->addItem(ToQString(plain.GetStrings(i)));
   FContextDropDown->clear();
   const TStringList pairs = ContextDropDownItems(Contexts);
   for (int i = 0; i < pairs.GetCount(); ++i) FContextDropDown->addItem(ToQString(pairs.GetStrings(i)));
-  cboxContextValues->setCurrentIndex(Index);
   FContextDropDown->setCurrentIndex(Index);
   // The drop-down's square and colour say the context it now shows.
   ColourContextDropDown();
@@ -633,7 +624,7 @@ void TSettingPage::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   memo->show();
   paPropertyValues->show();
   emit UnHideDetailRequested(false);
-  sbtEdit->hide();
+  FTitleBar->ShowChange(false);
   SetDetailCaption(ErrorPageCaption(Cps));
   if (Node != nullptr) Node->setExpanded(true);
 }
@@ -646,7 +637,7 @@ void TSettingPage::BuildInfoPage(int32_t PanelIndex, QTreeWidgetItem* Node) {
   FitPageToControls();
   paPropertyValues->show();
   emit UnHideDetailRequested(false);
-  sbtEdit->hide();
+  FTitleBar->ShowChange(false);
   SetDetailCaption(Node != nullptr ? Str(Node->text(0)) : String());
 }
 
@@ -703,38 +694,16 @@ TSettingPage::TSettingPage(TWindowShared& AShared, TSettingPageHost& AHost, TPan
     : TPanel(ASide, QStringLiteral("paSequence")), FShared(AShared), FHost(AHost) {
   hide();
   SetAlign(this, TAlign::alClient);
-  CreateTitleControls(ADetailTitle);
+  FTitleBar = new TSettingTitleBar(ADetailTitle);
   CreateLowerPanel(ASide);
   CreatePageControls();
   CreateOverrideMenus();
   FinishPageControls();
-  PlaceTitleButtons();
   laChangeAddPhrase->clear();
-  paContext->hide();
+  FTitleBar->HideContext();
 }
 
 TSettingPage::~TSettingPage() {
-}
-
-void TSettingPage::CreateTitleControls(TPanel* ADetailTitle) {
-  paContext = new TPanel(ADetailTitle, QStringLiteral("paContext"));
-  paContext->resize(S(420), S(30));
-  SetAlign(paContext, TAlign::alLeft);
-  laSettingsWhenContextIs = MakeLabel(paContext, QStringLiteral("laSettingsWhenContextIs"), ToQString(kSSettingsWhenContextIs), 8, 7);
-  shContextOverride = new TOVShape(paContext);
-  shContextOverride->setObjectName(QStringLiteral("shContextOverride"));
-  shContextOverride->setGeometry(S(170), S(9), S(12), S(12));
-  cboxContextValues = new QComboBox(paContext);
-  cboxContextValues->setObjectName(QStringLiteral("cboxContextValues"));
-  cboxContextValues->setGeometry(S(188), S(4), S(220), S(22));
-  paChangeSaveCancel = new TPanel(ADetailTitle, QStringLiteral("paChangeSaveCancel"));
-  paChangeSaveCancel->resize(S(140), S(30));
-  SetAlign(paChangeSaveCancel, TAlign::alRight);
-  sbtEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtEdit"), kSChange, 65, 4, 60);
-  sbtCancelEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtCancelEdit"), kSCancel, 65, 4, 60);
-  sbtSaveEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtSaveEdit"), kSSave, 10, 4, 50);
-  sbtCancelEdit->hide();
-  sbtSaveEdit->hide();
 }
 
 void TSettingPage::CreateLowerPanel(TPanel* ASide) {
@@ -832,13 +801,6 @@ void TSettingPage::FinishPageControls() {
 
   FillApproxTextFontHeightWidths();
   FOverrides->CreateGrid();
-}
-
-void TSettingPage::PlaceTitleButtons() {
-  sbtSaveEdit->move(paChangeSaveCancel->width() - S(130), sbtSaveEdit->y());
-  sbtCancelEdit->move(paChangeSaveCancel->width() - S(75), sbtCancelEdit->y());
-  sbtEdit->move(paChangeSaveCancel->width() - S(75), sbtEdit->y());
-  for (QWidget* button : {sbtSaveEdit, sbtCancelEdit, sbtEdit}) button->setFont(QFont(ToQString(kSFontName), 9));
 }
 
 void TSettingPage::FinishFormCreate() {
@@ -952,10 +914,10 @@ void TSettingPage::LeaveChangeMode() {
 }
 
 void TSettingPage::HidePage() {
-  for (QWidget* control : {static_cast<QWidget*>(this), static_cast<QWidget*>(paLower),
-                           static_cast<QWidget*>(sbtEdit), static_cast<QWidget*>(paChangeSaveCancel),
-                           static_cast<QWidget*>(paContext), static_cast<QWidget*>(FContextDropDown)})
-    control->hide();
+  hide();
+  paLower->hide();
+  FTitleBar->Hide();
+  FContextDropDown->hide();
 }
 
 void TSettingPage::UnHidePage(bool AllowDetailPanels) {
@@ -975,16 +937,16 @@ void TSettingPage::UnHidePage(bool AllowDetailPanels) {
 }
 
 void TSettingPage::HideTitleControls() {
-  sbtEdit->hide();
-  paContext->hide();
+  FTitleBar->ShowChange(false);
+  FTitleBar->HideContext();
 }
 
 void TSettingPage::StartAddMode() {
-  if (!sbtEdit->isHidden()) MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmAdd);
+  if (FTitleBar->IsChangeShown()) MaintainCustomDetail(FTitleBar, TCustomDetailMode::cdmAdd);
 }
 
 void TSettingPage::ShowViewButtons() {
-  sbtEdit->show();
+  FTitleBar->ShowChange(true);
   laChangeAddPhrase->setText(ToQString(kSView));
   SetFontColor(laChangeAddPhrase, clSilver);
   laChangeAddPhrase->adjustSize();

@@ -53,6 +53,7 @@ class TOVShape;
 class TOVStaticText;
 class TOVTextControlStyle;
 class TPanel;
+class TSettingTitleBar;
 class TSpeedButton;
 class TTagListKeyValues;
 
@@ -214,7 +215,7 @@ class TSettingPage : public TPanel {
   // Items of the override menus; the first item's Tag is the row.
   void AddOverride1Click(QAction* Sender);
   void RemoveOverride1Click(QAction* Sender);
-  // Sender is cboxContextValues or the context drop-down.
+  // Sender is the title bar's context selector or the context drop-down.
   void cboxContextValuesChange(QComboBox* Sender);
   void FadeLHS();
   void UnfadeLHS();
@@ -225,26 +226,16 @@ class TSettingPage : public TPanel {
  private:
   friend struct TfmMainInspector;  // tests
 
-  void CreateTitleControls(TPanel* ADetailTitle);
   void CreateLowerPanel(TPanel* ASide);
   void CreatePageControls();
   void CreateOverrideMenus();
   // The context drop-down, the tool bar's Save and Cancel, the page's colours, the text sizes
   // and the overrides editor: made last, after the rest of the page.
   void FinishPageControls();
-  // The detail title's buttons placed at its right end.
-  void PlaceTitleButtons();
 
   // ---- Controls: children of the page, of its detail title and of its side ---------------
-  // In the detail title.
-  TPanel* paChangeSaveCancel;
-  TSpeedButton* sbtEdit;
-  TSpeedButton* sbtCancelEdit;
-  TSpeedButton* sbtSaveEdit;
-  TPanel* paContext;
-  QLabel* laSettingsWhenContextIs;
-  TOVShape* shContextOverride;
-  QComboBox* cboxContextValues;
+  // In the detail title: the context selector and Change, Save and Cancel.
+  TSettingTitleBar* FTitleBar;
   // The property page (the page itself is paSequence).
   TPanel* paTitle_Properties;
   QLabel* imgPropertiesTitle;
