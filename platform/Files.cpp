@@ -784,9 +784,9 @@ int64_t RewriteFile(const Utf8String& FileName, const TContentWriter& Content) {
   return r.Size;
 }
 
-int OpenForReading(const Utf8String& FileName) {
+int OpenForReading(const Utf8String& FileName, bool AWithoutWaiting) {
   if (!ValidName(FileName)) return -1;
-  const int fd = OpenRetrying(FileName.c_str(), O_RDONLY);
+  const int fd = OpenRetrying(FileName.c_str(), O_RDONLY | (AWithoutWaiting ? O_NONBLOCK : 0));
   struct stat st{};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !HasSeveralNames(st)) return fd;
   Utf8String folder, base;

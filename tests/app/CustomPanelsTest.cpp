@@ -256,6 +256,25 @@ TEST_F(CustomPanelWindow, AddAndDuplicate) {
   EXPECT_EQ(Messages.Texts.size(), 1u);
 }
 
+// An identifier that looks like path syntax is an identifier like any other: the new node
+// carries it, and no other node is taken for it.
+TEST_F(CustomPanelWindow, AnIdentifierLikePathSyntaxNamesItsOwnNode) {
+  OpenServers();
+  const std::string before = MainText();
+  Select(u"Shop");
+  Answer = std::vector<String>{u"Server name=@x", u"Insert Before=9999"};
+  Click("Add Server");
+  EXPECT_EQ(Messages.Texts, std::vector<String>());
+  EXPECT_NE(MainText().find("<Server name=\"@x\"/>"), std::string::npos) << MainText();
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n  @x\n");
+  EXPECT_EQ(Selected(), u"Shop\t@x");
+  Select(u"Shop");
+  Answer = std::vector<String>{u"Server name=@x", u"Insert Before=9999"};
+  Click("Add Server");
+  EXPECT_EQ(Messages.Texts, std::vector<String>{u"Server name \"@x\" already exists - please try again"});
+  EXPECT_EQ(Selected(), u"Shop\t@x");
+}
+
 // The node added is the one put into add mode and taken out again by Cancel, though an
 // earlier row shows the same caption.
 TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCaption) {

@@ -6,7 +6,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "AppTestSupport.h"
 #include "DialogAnswers.h"
@@ -176,6 +181,45 @@ TEST_F(WindowTest, BranchArgumentsThatDoNotLoadEachShowTheirReason) {
   EXPECT_FALSE(Panel(0).ovpPanel->isHidden());
   EXPECT_TRUE(Panel(0).ovpPanel->IsOpen());
   EXPECT_TRUE(Panel(1).ovpPanel->isHidden());
+}
+
+// A panel key that names a folder, a pipe or a device: the window comes up with the reason,
+// and nothing waits for the pipe's writer or reads the device. A writer held ready lets a
+// window that would wait for one go on, to show what it read instead.
+TEST_F(WindowTest, APanelKeyNamingAPipeOrADeviceShowsTheReason) {
+  const std::string fifo = Files.Root() + "Ledger/pipe.xml";
+  std::filesystem::create_directories(Files.Root() + "Ledger/folder.xml");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {Files.Root() + "Ledger/folder.xml", "The name is that of a folder, not a file"},
+      {fifo, "The name is that of a pipe, a device or a socket, not a file"},
+      {"/dev/zero", "The name is that of a pipe, a device or a socket, not a file"},
+  };
+  for (const auto& [target, reason] : cases) {
+    SCOPED_TRACE(target);
+    Files.Write("root/Ledger/OVKeybox.xml",
+                Keybox("<KeyGroups><KeyGroup name=\"VERedav\"><Keys><Key2File name=\"VERedavCustomPanel\" "
+                       "filename=\"" + target + "\"/></Keys></KeyGroup></KeyGroups>"));
+    std::thread writer;
+    if (target == fifo)
+      writer = std::thread([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+      });
+    Messages.Texts.clear();
+    Make({"Ledger"});
+    if (writer.joinable()) {
+      const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      writer.join();
+      if (release >= 0) ::close(release);
+    }
+    ASSERT_EQ(Messages.Texts.size(), 1u);
+    EXPECT_TRUE(Messages.Texts[0].starts_with(u"Error loading Custom Panel Spec. ")) << Utf16ToUtf8(Messages.Texts[0]);
+    EXPECT_NE(Utf16ToUtf8(Messages.Texts[0]).find(reason), std::string::npos) << Utf16ToUtf8(Messages.Texts[0]);
+    EXPECT_TRUE(Panel(0).ovpVisible);
+    EXPECT_TRUE(Panel(0).ovpOpen);
+    Window.reset();
+  }
 }
 
 TEST_F(WindowTest, TitleNamesTheActiveCustomPanel) {

@@ -270,7 +270,7 @@ TEST(XmlDocument, EightBitFiles) {
   EXPECT_EQ(doc.GetRoot()->GetValueAsString(), "é");
 
   const std::pair<std::string, const char*> refused[] = {
-      {"", "Unsupported string encoding"},
+      {"", "The input is empty: there is no XML to read"},
       {std::string("\x00\x00\xFE\xFF<\0\0\0", 8), "Unsupported string encoding"},
   };
   for (const auto& [bytes, message] : refused) {
@@ -348,12 +348,12 @@ TEST_F(FileFixture, FilesShorterThanAnEncodingRowReadAsTheirText) {
     TovUTF8StringStream stream(text);
     EXPECT_EQ(AnyError([&] { TUtf8OvXml().LoadFromStream(stream); }), fromString);
   }
-  // A byte-order mark alone is an empty text in its encoding; an empty file stays refused.
+  // A byte-order mark alone is an empty text in its encoding; an empty file is refused as empty.
   const std::pair<std::string, const char*> marks[] = {
       {"\xFF\xFE", "No root element found in xml"},
       {"\xFE\xFF", "No root element found in xml"},
       {kBom, "No root element found in xml"},
-      {"", "Unsupported string encoding"},
+      {"", "The input is empty: there is no XML to read"},
   };
   for (const auto& [bytes, message] : marks) {
     SCOPED_TRACE(testing::PrintToString(bytes));
