@@ -216,8 +216,8 @@ TEST_F(WindowTest, APanelKeyNamingAPipeOrADeviceShowsTheReason) {
     ASSERT_EQ(Messages.Texts.size(), 1u);
     EXPECT_TRUE(Messages.Texts[0].starts_with(u"Error loading Custom Panel Spec. ")) << Utf16ToUtf8(Messages.Texts[0]);
     EXPECT_NE(Utf16ToUtf8(Messages.Texts[0]).find(reason), std::string::npos) << Utf16ToUtf8(Messages.Texts[0]);
-    EXPECT_TRUE(Panel(0).ovpVisible);
-    EXPECT_TRUE(Panel(0).ovpOpen);
+    EXPECT_FALSE(Panel(0).ovpPanel->isHidden());
+    EXPECT_TRUE(Panel(0).ovpPanel->IsOpen());
     Window.reset();
   }
 }
