@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Children.h"
 #include "TreesWindowFixture.h"
 
 namespace vrd {
@@ -488,7 +489,7 @@ TEST_F(TreesWindowTest, RightClickOnADetailLine) {
 // only while the pointer is over it.
 TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
   MakeWindow();
-  QLabel* title = Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText;
+  QLabel* title = TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel);
   const QRect titleArea(title->mapToGlobal(QPoint(0, 0)), title->size());
   QPoint releasedAt;  // where the item was clicked, over the title
   bool enterWithDialogUp = false;
