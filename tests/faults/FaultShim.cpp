@@ -4,9 +4,13 @@
 // Kinds: "write" (write, pwrite), "fsync" (fsync, fdatasync), "rename" (rename, renameat),
 // "ftruncate", "close"
 // (only of descriptors written to since they were opened: closing any other loses nothing),
-// "linkat". A failing write at k writes half of what it was given and returns that; the
-// write that follows fails with ENOSPC, as on a disk that has just run full. The other kinds
-// fail with EIO; a failing close still closes the descriptor, as Linux does.
+// "linkat", "read" (read, pread), "dirsync" (fsync of a folder: counted as "fsync" as well).
+// A failing write at k writes half of what it was given and returns that; the write that
+// follows fails with ENOSPC, as on a disk that has just run full. The other kinds fail with
+// EIO; a failing close still closes the descriptor, as Linux does.
+// Mode "interrupted" fails the k-th call with EINTR instead, once; mode "short" makes every
+// read and write from the k-th on move half of what it was asked (at least a byte), as a
+// signal after part of a transfer or a network file system may.
 // While armed it also counts the descriptors opened without close-on-exec (open and openat
 // without O_CLOEXEC, fopen without "e"), which a child process started meanwhile would keep.
 // The tests find the control functions with dlsym.
@@ -17,6 +21,7 @@
 #include <stdio.h>
 #include <stdarg.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -24,11 +29,11 @@
 
 namespace {
 
-enum TKind { kWrite, kFsync, kRename, kFtruncate, kClose, kLinkat, kKinds };
-constexpr const char* kKindNames[kKinds] = {"write", "fsync", "rename", "ftruncate", "close", "linkat"};
+enum TKind { kWrite, kFsync, kRename, kFtruncate, kClose, kLinkat, kRead, kDirSync, kKinds };
+constexpr const char* kKindNames[kKinds] = {"write", "fsync", "rename", "ftruncate", "close", "linkat", "read", "dirsync"};
 
 // Fault modes.
-constexpr int kOnce = 1, kFromThenOn = 2, kKill = 3;
+constexpr int kOnce = 1, kFromThenOn = 2, kKill = 3, kInterrupted = 4, kShort = 5;
 // Refusals of the folder: no unnamed files, no new files at all.
 constexpr int kNoUnnamedFiles = 1, kNoNewFiles = 2;
 
@@ -50,15 +55,18 @@ F Next(const char* Name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, Name));
 }
 
-// Counts the call; true when it is to fail.
+// Counts the call; true when it is to fail (or, in mode "short", to move less).
 bool Hit(TKind Kind) {
   if (!gArmed) return false;
   const int n = ++gCounts[Kind];
   if (Kind != gFailKind) return false;
-  if (gMode == kFromThenOn ? n < gFailAt : n != gFailAt) return false;
+  if (gMode == kFromThenOn || gMode == kShort ? n < gFailAt : n != gFailAt) return false;
   if (gMode == kKill) ::raise(SIGKILL);
   return true;
 }
+
+// The count a short transfer moves of N.
+size_t Shortened(size_t N) { return N < 2 ? N : N / 2; }
 
 void MarkWritten(int Fd) {
   if (Fd >= 0 && static_cast<size_t>(Fd) < gWritten.size()) gWritten.set(static_cast<size_t>(Fd));
@@ -75,6 +83,11 @@ ssize_t Written(int Fd, size_t N, F Real) {
     return -1;
   }
   if (Hit(kWrite)) {
+    if (gMode == kInterrupted) {
+      errno = EINTR;
+      return -1;
+    }
+    if (gMode == kShort) return Real(Shortened(N));
     if (N < 2 || gMode == kFromThenOn) {
       errno = ENOSPC;
       return -1;
@@ -87,14 +100,27 @@ ssize_t Written(int Fd, size_t N, F Real) {
   return r;
 }
 
-// A call of Kind that fails with EIO when it is hit.
+// A call of Kind that fails with EIO (or EINTR) when it is hit.
 template <typename F>
 int FailingWithEio(TKind Kind, F Real) {
   if (Hit(Kind)) {
-    errno = EIO;
+    errno = gMode == kInterrupted ? EINTR : EIO;
     return -1;
   }
   return Real();
+}
+
+template <typename F>
+ssize_t Read(size_t N, F Real) {
+  if (!Hit(kRead)) return Real(N);
+  if (gMode == kShort) return Real(Shortened(N));
+  errno = gMode == kInterrupted ? EINTR : EIO;
+  return -1;
+}
+
+bool IsFolder(int Fd) {
+  struct stat st;
+  return ::fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int Refused(int Flags) {
@@ -163,7 +189,29 @@ ssize_t pwrite64(int Fd, const void* Buf, size_t N, off_t At) {
 
 int fsync(int Fd) {
   static auto real = Next<int (*)(int)>("fsync");
+  if (gArmed && IsFolder(Fd)) {
+    const int r = FailingWithEio(kDirSync, [&] { return 0; });
+    if (r != 0) {
+      ++gCounts[kFsync];
+      return r;
+    }
+  }
   return FailingWithEio(kFsync, [&] { return real(Fd); });
+}
+
+ssize_t read(int Fd, void* Buf, size_t N) {
+  static auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
+  return Read(N, [&](size_t n) { return real(Fd, Buf, n); });
+}
+
+ssize_t pread(int Fd, void* Buf, size_t N, off_t At) {
+  static auto real = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  return Read(N, [&](size_t n) { return real(Fd, Buf, n, At); });
+}
+
+ssize_t pread64(int Fd, void* Buf, size_t N, off_t At) {
+  static auto real = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
+  return Read(N, [&](size_t n) { return real(Fd, Buf, n, At); });
 }
 
 int fdatasync(int Fd) {

@@ -22,6 +22,7 @@
 #include "veredav/Source/xml/XmlDocument.h"
 #include "veredav/platform/Files.h"
 #include "veredav/platform/Memory.h"
+#include "veredav/platform/Streams.h"
 
 namespace vrd {
 namespace {
@@ -326,6 +327,82 @@ TEST_P(FileFaults, KilledThroughOneFolderThenSavedThroughAnother) {
 INSTANTIATE_TEST_SUITE_P(Saves, FileFaults,
                          ::testing::Values(TSave::XmlSaveToFile, TSave::SaveFile, TSave::EndUpdate),
                          [](const auto& Info) { return std::string(kSaveNames[int(Info.param)]); });
+
+constexpr int kInterrupted = 4, kShort = 5;
+
+// The ways a file is read: the document's own loads, a file stream handed to it, a keyed
+// document, and the whole-file helper. Each returns what it read, written out again.
+struct TReadCase {
+  const char* Name;
+  std::function<std::string(const std::string&)> Read;
+};
+
+const TReadCase kReads[] = {
+    {"LoadFromFile", [](const std::string& P) {
+       TUtf8OvXml doc;
+       doc.LoadFromFile(P);
+       return doc.WriteToString();
+     }},
+    {"TFileStream and LoadFromStream", [](const std::string& P) {
+       TUtf8OvXml doc;
+       TFileStream file(P, TFileMode::fmOpenRead);
+       doc.LoadFromStream(file);
+       return doc.WriteToString();
+     }},
+    {"keyed document", [](const std::string& P) {
+       TOrvaneXmlDoc doc(Utf8ToUtf16(P), u"R", u"", u"context");
+       if (!doc.LoadFile()) throw Exception(doc.GetLastError());
+       return Utf16ToUtf8(doc.WriteToString());
+     }},
+    {"ReadFileBytes", [](const std::string& P) { return ReadFileBytes(P); }},
+};
+
+// A file that ends in a comment after its root, larger than one read of a stream.
+std::string WithTrailingComment() { return Elements(20000).substr(0, Elements(20000).size() - 1) + "<!-- end -->\n"; }
+
+// A read that moves fewer bytes than asked is no end of the file; a read that fails is an
+// error with the system's reason, wherever it comes, also after the last element.
+TEST(Reads, ShortReadsReadOnAndAFailingReadRaisesItsReason) {
+  ASSERT_NE(Shim().Arm, nullptr) << "run with the fault shim preloaded";
+  TempDir dir;
+  const std::string path = dir.Path("R.xml");
+  WriteBytes(path, WithTrailingComment());
+  for (const TReadCase& c : kReads) {
+    SCOPED_TRACE(c.Name);
+    Shim().Arm(nullptr, 0, 0, 0);
+    const std::string whole = c.Read(path);
+    const int reads = Shim().Count("read");
+    Shim().Disarm();
+    ASSERT_NE(whole.find("<!-- end -->"), std::string::npos);
+    ASSERT_GT(reads, 0);
+    for (const int mode : {kShort, kInterrupted}) {
+      Shim().Arm("read", 1, mode, 0);
+      std::string got;
+      try {
+        got = c.Read(path);
+      } catch (const Exception& e) {
+        got = "raised: " + Utf16ToUtf8(e.Message());
+      }
+      Shim().Disarm();
+      EXPECT_TRUE(got == whole) << (mode == kShort ? "short reads: " : "an interrupted read: ")
+                                << (got.size() < 200 ? got : "the content cut at " + std::to_string(got.size()));
+    }
+    for (int k = 1; k <= reads; ++k) {
+      SCOPED_TRACE("read #" + std::to_string(k) + " of " + std::to_string(reads) + " fails");
+      Shim().Arm("read", k, kOnce, 0);
+      String message;
+      try {
+        c.Read(path);
+      } catch (const Exception& e) {
+        message = e.Message();
+      }
+      Shim().Disarm();
+      EXPECT_NE(message.find(u"Cannot read file \"" + Utf8ToUtf16(path) + u"\". 5: Input/output error"),
+                String::npos)
+          << Utf16ToUtf8(message);
+    }
+  }
+}
 
 // No descriptor that the libraries open reaches a program that another thread of the host
 // starts meanwhile: each is opened close-on-exec.
