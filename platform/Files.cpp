@@ -58,6 +58,9 @@ int OpenRetrying(const char* Name, int Flags, mode_t Mode = 0) {
   return fd;
 }
 
+// fsync of a folder; a file system that cannot flush folders (EINVAL) has nothing to flush.
+bool FlushFolder(int DirFd) { return FlushFile(DirFd) || errno == EINVAL; }
+
 // Writes Bytes at Offset, or, with Offset -1, where the descriptor stands (a pipe or a device
 // has no offsets).
 bool WriteAllAt(int Fd, std::string_view Bytes, off_t Offset) {
@@ -284,13 +287,13 @@ bool CopyOver(int From, int To) {
     if (!WriteAll(To, std::string_view(buf.get(), static_cast<size_t>(n)), at)) return false;
     at += n;
   }
-  return ::ftruncate(To, at) == 0 && ::fsync(To) == 0;
+  return TruncateFile(To, at) && FlushFile(To);
 }
 
 // The whole content first, the cut to its length last, then the flush: a failure leaves no
 // tail of the old content after the new end that would not be written over again.
 bool Overwrite(int Fd, std::string_view Bytes) {
-  return WriteAll(Fd, Bytes, 0) && ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0 && ::fsync(Fd) == 0;
+  return WriteAll(Fd, Bytes, 0) && TruncateFile(Fd, static_cast<int64_t>(Bytes.size())) && FlushFile(Fd);
 }
 
 // Writes Bytes over the open file Fd (closed here when Own). A crash half-way cannot be made
@@ -303,21 +306,14 @@ void RewriteInPlace(int Fd, bool Own, int DirFd, const Utf8String& Base, const U
     if (Own) ::close(Fd);
     RaiseWrite(Name, err);
   }
-  int err = 0;
-  if (!Overwrite(Fd, Bytes)) {
-    err = errno;
-  } else if (Own) {
-    // A failing close still takes the descriptor; the old content goes back through another.
-    const int rc = ::close(Fd);
-    if (rc == 0) return;
-    err = errno;
-    do Fd = ::openat(DirFd, Base.c_str(), O_RDWR | O_CLOEXEC);
-    while (Fd < 0 && errno == EINTR);
-  } else {
+  if (Overwrite(Fd, Bytes)) {
+    // Flushed: what closing it may still report has no bearing on the content.
+    if (Own) ::close(Fd);
     return;
   }
-  const bool restored = Fd >= 0 && Overwrite(Fd, old);
-  if (Own && Fd >= 0) ::close(Fd);
+  const int err = errno;
+  const bool restored = Overwrite(Fd, old);
+  if (Own) ::close(Fd);
   if (restored) RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
   RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
 }
@@ -391,7 +387,7 @@ bool PutBackKeptCopy(int DirFd, int Fd, const struct stat& St) {
     const int copyDir = dir.Fd >= 0 ? dir.Fd : DirFd;
     if (!CopyOver(copy.Fd, Fd)) return false;
     if (::unlinkat(copyDir, KeptCopyName(St).c_str(), 0) != 0) return false;
-    if (::fsync(copyDir) != 0 && errno != EINVAL) return false;
+    if (!FlushFolder(copyDir)) return false;
   }
   // A mark whose copy is gone names nothing.
   if (marked && ::fremovexattr(Fd, kKeptCopyMark) != 0 && errno != ENODATA) return false;
@@ -473,7 +469,7 @@ bool MarkKept(int Fd, const Utf8String& Folder, bool& Marked) {
       return MarksUnsupported(errno);
   }
   Marked = true;
-  if (::fsync(Fd) == 0) return true;
+  if (FlushFile(Fd)) return true;
   const int err = errno;
   ::fremovexattr(Fd, kKeptCopyMark);
   Marked = false;
@@ -503,7 +499,7 @@ void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8St
     RaiseWrite(Name, err);
   }
   bool marked = false;
-  if ((::fsync(DirFd) != 0 && errno != EINVAL) || !MarkKept(Fd, Folder, marked)) {
+  if (!FlushFolder(DirFd) || !MarkKept(Fd, Folder, marked)) {
     const int err = errno;
     ::unlinkat(DirFd, kept.c_str(), 0);
     RaiseWrite(Name, err);
@@ -514,30 +510,24 @@ void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8St
     // file, through any of its names, tries again.
     if (!CopyOver(copy.Fd, Fd)) RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
     ::unlinkat(DirFd, kept.c_str(), 0);
-    ::fsync(DirFd);
+    FlushFolder(DirFd);
     if (marked) ::fremovexattr(Fd, kKeptCopyMark);
     RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
   }
-  const bool removed = ::unlinkat(DirFd, kept.c_str(), 0) == 0 && (::fsync(DirFd) == 0 || errno == EINVAL);
+  const bool removed = ::unlinkat(DirFd, kept.c_str(), 0) == 0 && FlushFolder(DirFd);
   if (!removed) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
   // A mark left by a failure here names a folder without the copy, which names nothing.
   if (marked) ::fremovexattr(Fd, kKeptCopyMark);
-  if (Own) {
-    own.Fd = -1;
-    if (::close(Fd) != 0) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
-  }
 }
 
 struct TReplaced {
   int Fd = -1;        // the new file, locked, when the old one was held
-  int CloseErr = 0;   // errno of a failed close of the new file after the rename
   int FolderErr = 0;  // errno of a failed flush of the folder after the rename
   int64_t Size = 0;   // the bytes written
 
   // The new content is in place; whatever failed after the rename is reported.
   void RaiseLateFailure(const Utf8String& Name) const {
     if (FolderErr != 0) RaiseWrite(Name, FolderErr, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
-    if (CloseErr != 0) RaiseWrite(Name, CloseErr, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
   }
 };
 
@@ -685,18 +675,19 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     return result;
   }
   if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
-  if (::fsync(fd) != 0) fail(errno);
+  if (!FlushFile(fd)) fail(errno);
   if (HeldFd >= 0 && !LockWhole(fd)) fail(errno);
   // Named only now, so that a writer killed before this point leaves nothing behind.
   if (temp.empty() && !NameNewFile(fd, dirFd, base, temp)) fail(errno);
   if (::renameat(dirFd, temp.c_str(), dirFd, base.c_str()) != 0) fail(errno);
 
   if (HeldFd < 0) {
-    // Closed only after the rename, so that its hidden name lasts no longer than it must.
-    if (::close(fd) != 0) result.CloseErr = errno;
+    // Closed only after the rename, so that its hidden name lasts no longer than it must. It
+    // was flushed: what closing it may still report has no bearing on the content.
+    ::close(fd);
     fd = -1;
   }
-  if (::fsync(dirFd) != 0 && errno != EINVAL) result.FolderErr = errno;
+  if (!FlushFolder(dirFd)) result.FolderErr = errno;
   releaseOwn();
   tLastOSError = result.FolderErr;
   result.Fd = fd;
@@ -708,6 +699,20 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, const THeld& H
                  Held);
 }
 }  // namespace
+
+bool FlushFile(int Fd) {
+  int rc;
+  do rc = ::fsync(Fd);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+bool TruncateFile(int Fd, int64_t Length) {
+  int rc;
+  do rc = ::ftruncate(Fd, static_cast<off_t>(Length));
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
 
 int GetLastOSError() { return tLastOSError; }
 void SetLastOSError(int Code) { tLastOSError = Code; }
@@ -865,10 +870,10 @@ void TFileUpdateHandle::Rewrite(const TContentWriter& Content) {
 }
 
 void TFileUpdateHandle::Close() {
-  const int fd = FHandle;
+  // Whatever was written through the handle was flushed by its rewrite: what closing it may
+  // still report has no bearing on the content.
+  if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
-  if (fd >= 0 && ::close(fd) != 0)
-    RaiseWrite(FFileName, errno, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
 }
 
 }  // namespace vrd

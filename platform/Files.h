@@ -19,6 +19,10 @@ namespace vrd {
 int GetLastOSError();
 void SetLastOSError(int Code);
 
+// fsync and ftruncate, retried while a signal interrupts them; false with errno set.
+bool FlushFile(int Fd);
+bool TruncateFile(int Fd, int64_t Length);
+
 // The folder part of a path including its last "/", and the part after it.
 String ExtractFilePath(std::u16string_view FileName);
 String ExtractFileName(std::u16string_view FileName);
@@ -49,8 +53,7 @@ enum class TRewriteOutcome {
   roOldKept,        // the old content was never touched
   roOldRestored,    // written over in place, and the old content has been put back
   roOldLost,        // written over in place, and the old content could not be put back
-  roNewUnflushed,   // the new content is in place, but its folder could not be flushed or
-                    // closing it failed
+  roNewUnflushed,   // the new content is in place, but its folder could not be flushed
 };
 
 class ERewriteError : public EWriteError {
@@ -127,8 +130,8 @@ class TFileUpdateHandle {
   // and owner. Raises ERewriteError as RewriteFile does.
   void Rewrite(std::string_view Bytes);
   void Rewrite(const TContentWriter& Content);
-  // Releases the file. Raises ERewriteError (the new content is in place) when closing a
-  // rewritten file fails.
+  // Releases the file. A rewrite has flushed what it wrote, so a failing close loses nothing
+  // and is not reported.
   void Close();
 
  private:

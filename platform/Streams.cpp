@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Files.h"
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Messages.h"
 
@@ -192,14 +193,14 @@ int64_t TFileStream::GetSize() {
 }
 
 void TFileStream::SetSize(int64_t NewSize) {
-  if (::ftruncate(FHandle, NewSize) != 0) {
+  if (!TruncateFile(FHandle, NewSize)) {
     FLastErrno = errno;
     throw EStreamError(Format(SFSizeErrorEx, {FFileName, SysErrorText(FLastErrno)}));
   }
 }
 
 void TFileStream::Flush() {
-  if (::fsync(FHandle) != 0) {
+  if (!FlushFile(FHandle)) {
     FLastErrno = errno;
     throw EWriteError(Format(SFWriteErrorEx, {FFileName, SysErrorText(FLastErrno)}));
   }

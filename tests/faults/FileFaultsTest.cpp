@@ -197,9 +197,13 @@ TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
             if (run.Linked) {
               EXPECT_EQ(ReadBytes(run.LinkPath()), disk) << "the names part";
             }
-            if (saved && run.Linked && std::string(kCalls[c]) == "close") {
-              // The close of a copy made only for the time of the save loses nothing.
+            if (std::string(kCalls[c]) == "close") {
+              // Every descriptor written to is flushed before it is closed: a failing close
+              // loses nothing, and the save is reported as what it is.
+              EXPECT_TRUE(saved) << Utf16ToUtf8(run.Message);
               EXPECT_EQ(disk, written);
+              EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>());
+              ExpectDocumentFollowsDisk(run, true);
               continue;
             }
             EXPECT_FALSE(saved) << "a failure reported as success";
@@ -228,6 +232,31 @@ TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
     }
   }
   EXPECT_GT(faults, 20);
+}
+
+// A call that a signal interrupts (as network and user-space file systems let it) is made
+// again: the save goes through.
+TEST_P(FileFaults, InterruptedCallsAreMadeAgain) {
+  constexpr int kInterrupted = 4;
+  for (const TPath path : {TPath::Normal, TPath::NamedNewFile, TPath::InPlace, TPath::HardLinked}) {
+    const int refuse = kRefusals[int(path)];
+    TRun run{GetParam(), Path, Elements(3), Elements(200), nullptr, {}, path == TPath::HardLinked};
+    run.Prepare();
+    ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse)) << Utf16ToUtf8(run.Message);
+    const std::string written = ReadBytes(Path);
+    for (const char* call : {"write", "fsync", "ftruncate"}) {
+      const int count = Shim().Count(call);
+      for (int k = 1; k <= count; ++k) {
+        SCOPED_TRACE(std::string(kPathNames[int(path)]) + ", " + call + " #" + std::to_string(k) + " interrupted");
+        run.Prepare();
+        EXPECT_TRUE(run.Saves(call, k, kInterrupted, refuse)) << Utf16ToUtf8(run.Message);
+        EXPECT_EQ(ReadBytes(Path), written);
+        EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>());
+      }
+      run.Prepare();
+      ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse));
+    }
+  }
 }
 
 // Killed at any of those calls, a writer leaves the old or the new content. Only between
