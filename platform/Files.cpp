@@ -743,20 +743,51 @@ bool DirectoryExists(const Utf8String& Dir) {
   return S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// Flushes the folder that holds the entry Name, so that its creation or removal outlives a
+// power cut.
+bool FlushFolderOf(const Utf8String& Name) {
+  TFdCloser dir{OpenFolder(Utf8String(FolderOf(Name)))};
+  return (dir.Fd >= 0 && FlushFolder(dir.Fd)) || Failed();
+}
+
+}  // namespace
+
 bool ForceDirectories(const Utf8String& Dir) {
   if (!ValidName(Dir)) return false;
   if (Dir.empty()) {
     errno = ENOENT;
     return Failed();
   }
-  // Each prefix ending before a "/" (and the whole path) is made when missing.
+  // Each prefix ending before a "/" (and the whole path) is made when missing, and the folder
+  // it is made in flushed.
   for (size_t end = Dir.find('/', 1);; end = Dir.find('/', end + 1)) {
     const Utf8String part = Dir.substr(0, end);
-    if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-      return Failed();
+    if (!part.empty() && part.back() != '/') {
+      if (::mkdir(part.c_str(), 0777) == 0) {
+        if (!FlushFolderOf(part)) return false;
+      } else if (errno != EEXIST) {
+        return Failed();
+      }
+    }
     if (end == Utf8String::npos) break;
   }
   return DirectoryExists(Dir);
+}
+
+bool DeleteFile(const Utf8String& FileName) {
+  if (!ValidName(FileName)) return false;
+  if (::unlink(FileName.c_str()) != 0) return Failed();
+  return FlushFolderOf(FileName) && Succeeded();
+}
+
+bool RemoveDir(const Utf8String& Dir) {
+  if (!ValidName(Dir)) return false;
+  Utf8String dir = Dir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (::rmdir(dir.c_str()) != 0) return Failed();
+  return FlushFolderOf(dir) && Succeeded();
 }
 
 TFileAge FileAgeOf(const Utf8String& FileName) {

@@ -30,8 +30,15 @@ String ExtractFileName(std::u16string_view FileName);
 // True for an existing file that is not a folder (links followed).
 bool FileExists(const Utf8String& FileName);
 bool DirectoryExists(const Utf8String& Dir);
-// Creates Dir with every missing folder above it; true when Dir exists afterwards.
+// Creates Dir with every missing folder above it; true when Dir exists afterwards. Each
+// folder made, and each removed by the two below, is flushed with the folder that holds it
+// before they return: a power cut afterwards neither loses nor brings it back. False (the last
+// OS error set) when that flush fails too.
 bool ForceDirectories(const Utf8String& Dir);
+// Removes a file (a link itself, not what it leads to); true when it is gone.
+bool DeleteFile(const Utf8String& FileName);
+// Removes an empty folder; true when it is gone.
+bool RemoveDir(const Utf8String& Dir);
 
 // What tells one state of a file from another. Two ages are the same only when all fields
 // are equal; a missing file has the default age (Exists false).

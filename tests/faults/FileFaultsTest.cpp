@@ -18,6 +18,7 @@
 
 #include "../platform/ReadThroughLibrary.h"
 #include "../platform/TempDir.h"
+#include "Shim.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "veredav/Source/xml/XmlDocument.h"
 #include "veredav/platform/Files.h"
@@ -27,24 +28,6 @@
 namespace vrd {
 namespace {
 
-struct TShim {
-  void (*Arm)(const char*, int, int, int) = nullptr;
-  void (*Disarm)() = nullptr;
-  int (*Count)(const char*) = nullptr;
-  int (*Inherited)() = nullptr;
-  TShim() {
-    Inherited = reinterpret_cast<decltype(Inherited)>(dlsym(RTLD_DEFAULT, "vrdfault_inherited"));
-    Arm = reinterpret_cast<decltype(Arm)>(dlsym(RTLD_DEFAULT, "vrdfault_arm"));
-    Disarm = reinterpret_cast<decltype(Disarm)>(dlsym(RTLD_DEFAULT, "vrdfault_disarm"));
-    Count = reinterpret_cast<decltype(Count)>(dlsym(RTLD_DEFAULT, "vrdfault_count"));
-  }
-};
-const TShim& Shim() {
-  static const TShim shim;
-  return shim;
-}
-
-constexpr int kOnce = 1, kFromThenOn = 2, kKill = 3;
 constexpr const char* kCalls[] = {"write", "fsync", "rename", "ftruncate", "close", "linkat"};
 
 enum class TPath { Normal, NamedNewFile, InPlace, HardLinked };
@@ -237,7 +220,6 @@ TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
 // A call that a signal interrupts (as network and user-space file systems let it) is made
 // again: the save goes through.
 TEST_P(FileFaults, InterruptedCallsAreMadeAgain) {
-  constexpr int kInterrupted = 4;
   for (const TPath path : {TPath::Normal, TPath::NamedNewFile, TPath::InPlace, TPath::HardLinked}) {
     const int refuse = kRefusals[int(path)];
     TRun run{GetParam(), Path, Elements(3), Elements(200), nullptr, {}, path == TPath::HardLinked};
@@ -357,7 +339,6 @@ INSTANTIATE_TEST_SUITE_P(Saves, FileFaults,
                          ::testing::Values(TSave::XmlSaveToFile, TSave::SaveFile, TSave::EndUpdate),
                          [](const auto& Info) { return std::string(kSaveNames[int(Info.param)]); });
 
-constexpr int kInterrupted = 4, kShort = 5;
 
 // The ways a file is read: the document's own loads, a file stream handed to it, a keyed
 // document, and the whole-file helper. Each returns what it read, written out again.
