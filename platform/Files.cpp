@@ -296,58 +296,124 @@ bool Overwrite(int Fd, std::string_view Bytes) {
   return WriteAll(Fd, Bytes, 0) && TruncateFile(Fd, static_cast<int64_t>(Bytes.size())) && FlushFile(Fd);
 }
 
-// Writes Bytes over the open file Fd (closed here when Own). A crash half-way cannot be made
-// harmless in place, but a failure can: the old content, kept in memory, is written back.
-void RewriteInPlace(int Fd, bool Own, int DirFd, const Utf8String& Base, const Utf8String& Name,
-                    std::string_view Bytes) {
+// Writes the whole new content over the file To from its start, cuts it to that length and
+// flushes it; false with errno set.
+using TWriteNew = std::function<bool(int To)>;
+
+// Writes the new content over the open file Fd. A failure is made harmless: the old content,
+// kept in memory, is written back. A crash half-way is not: only where no copy of the old
+// content can be kept (see RewriteThroughKeptCopy) is a file written this way.
+void RewriteInPlace(int Fd, const TWriteNew& WriteNew, const Utf8String& Name) {
   std::string old;
-  if (!ReadAll(Fd, old)) {
-    const int err = errno;
-    if (Own) ::close(Fd);
-    RaiseWrite(Name, err);
-  }
-  if (Overwrite(Fd, Bytes)) {
-    // Flushed: what closing it may still report has no bearing on the content.
-    if (Own) ::close(Fd);
-    return;
-  }
+  if (!ReadAll(Fd, old)) RaiseWrite(Name, errno);
+  if (WriteNew(Fd)) return;
   const int err = errno;
-  const bool restored = Overwrite(Fd, old);
-  if (Own) ::close(Fd);
-  if (restored) RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
+  if (Overwrite(Fd, old)) RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
   RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
 }
 
-// The mark that a file with more than one name carries while it is written over in place:
-// the folder of the copy of its old content. Through it every name of the file, in whichever
-// folder, finds the copy, and once the mark is gone no copy is taken for the file's content.
+// The mark that a file carries while it is written over in place with a copy of its old
+// content kept: the folder of the copy, then, after a NUL, the copy's identity (its inode and
+// change time), so that no other file under the copy's name is ever taken for the content.
+// Through it every name of the file, in whichever folder, finds the copy, and once the mark is
+// gone no copy is taken for the file's content. A mark of the folder alone is taken as it is.
 constexpr char kKeptCopyMark[] = "user.veredav.kept";
+
+Utf8String CopyIdentity(const struct stat& St) {
+  char id[80];
+  std::snprintf(id, sizeof id, "%llx:%llx.%lx", static_cast<unsigned long long>(St.st_ino),
+                static_cast<unsigned long long>(St.st_ctim.tv_sec), static_cast<long>(St.st_ctim.tv_nsec));
+  return id;
+}
+
+bool MarksUnsupported(int Err) { return Err == ENOTSUP || Err == EOPNOTSUPP; }
+
+// Whether the open file Fd (St) may have a copy of its old content kept: it has more than one
+// name, or it carries the mark.
+bool MayKeepCopy(int Fd, const struct stat& St) {
+  return S_ISREG(St.st_mode) && (St.st_nlink > 1 || ::fgetxattr(Fd, kKeptCopyMark, nullptr, 0) >= 0);
+}
+
+// ---- Access rights beyond the mode -------------------------------------------------------
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The attributes that go with a file's content into the file that replaces it: its access ACL
+// and its extended attributes (user.*, and trusted.* and security.* where the process sees them).
+bool CarriedAttribute(std::string_view Name) {
+  return Name != kKeptCopyMark && (Name == kAccessAcl || Name.starts_with("user.") ||
+                                   Name.starts_with("trusted.") || Name.starts_with("security."));
+}
+
+// Reads what Get (an flistxattr or fgetxattr call given a buffer and its size) returns into
+// Out, however large; false with errno set.
+template <typename TGet>
+bool ReadAttributeBytes(TGet Get, std::string& Out) {
+  for (;;) {
+    const ssize_t size = Get(nullptr, 0);
+    if (size < 0) return false;
+    Out.resize(static_cast<size_t>(size));
+    if (size == 0) return true;
+    const ssize_t n = Get(Out.data(), Out.size());
+    if (n >= 0) {
+      Out.resize(static_cast<size_t>(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+// Gives the new file To the access ACL and the extended attributes of From, and takes from it
+// an ACL that it had from its folder's default where From has none. False with errno set when
+// one cannot be given; a file system that keeps none has none to give.
+bool CarryAttributes(int From, int To) {
+  std::string names;
+  if (!ReadAttributeBytes([&](char* B, size_t N) { return ::flistxattr(From, B, N); }, names))
+    return MarksUnsupported(errno);
+  bool acl = false;
+  std::string value;
+  for (size_t at = 0; at < names.size();) {
+    const char* name = names.c_str() + at;
+    const std::string_view view(name);
+    at += view.size() + 1;
+    if (!CarriedAttribute(view)) continue;
+    if (!ReadAttributeBytes([&](char* B, size_t N) { return ::fgetxattr(From, name, B, N); }, value)) {
+      if (errno == ENODATA) continue;
+      return false;
+    }
+    if (::fsetxattr(To, name, value.data(), value.size(), 0) != 0) return false;
+    acl = acl || view == kAccessAcl;
+  }
+  return acl || ::fremovexattr(To, kAccessAcl) == 0 || errno == ENODATA || MarksUnsupported(errno);
+}
 
 enum class TKeptMark { kmAbsent, kmPresent, kmUnsupported };
 
-// The folder the file Fd's mark names. Where the file system keeps no marks, a copy is looked
-// for beside the name used only.
-TKeptMark ReadKeptMark(int Fd, Utf8String& Folder) {
-  char buf[PATH_MAX];
+// The folder the file Fd's mark names, and the identity of the copy there (empty when the
+// mark names none). Where the file system keeps no marks, a copy is looked for beside the name
+// used only.
+TKeptMark ReadKeptMark(int Fd, Utf8String& Folder, Utf8String& Identity) {
+  char buf[PATH_MAX + 96];
   const ssize_t n = ::fgetxattr(Fd, kKeptCopyMark, buf, sizeof buf);
-  // An empty mark stands for a folder too long to be named in one: the name's own.
+  // An empty folder stands for one too long to be named in a mark: the name's own.
   if (n >= 0) {
-    Folder.assign(buf, static_cast<size_t>(n));
+    const std::string_view mark(buf, static_cast<size_t>(n));
+    const size_t end = mark.find('\0');
+    Folder = Utf8String(mark.substr(0, end));
+    Identity = end == std::string_view::npos ? Utf8String() : Utf8String(mark.substr(end + 1));
     return TKeptMark::kmPresent;
   }
   return errno == ENODATA ? TKeptMark::kmAbsent : TKeptMark::kmUnsupported;
 }
-
-bool MarksUnsupported(int Err) { return Err == ENOTSUP || Err == EOPNOTSUPP; }
 
 // The copy of the old content of the file Fd (St): opened for reading in Dir (the folder its
 // mark names, else OwnDir, the folder of the name used), -1 when there is none (errno ENOENT)
 // or it cannot be opened. Marked tells that the file carries the mark.
 int OpenKeptCopy(int Fd, const struct stat& St, int OwnDir, TFdCloser& Dir, bool& Marked) {
   Marked = false;
-  Utf8String folder;
+  Utf8String folder, identity;
   int dirFd = OwnDir;
-  switch (ReadKeptMark(Fd, folder)) {
+  switch (ReadKeptMark(Fd, folder, identity)) {
     case TKeptMark::kmAbsent: errno = ENOENT; return -1;
     case TKeptMark::kmPresent:
       Marked = true;
@@ -363,7 +429,8 @@ int OpenKeptCopy(int Fd, const struct stat& St, int OwnDir, TFdCloser& Dir, bool
   do copy = ::openat(dirFd, KeptCopyName(St).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   while (copy < 0 && errno == EINTR);
   struct stat cs{};
-  if (copy >= 0 && (::fstat(copy, &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_dev != St.st_dev)) {
+  if (copy >= 0 && (::fstat(copy, &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_dev != St.st_dev ||
+                    (!identity.empty() && CopyIdentity(cs) != identity))) {
     ::close(copy);
     errno = ENOENT;
     return -1;
@@ -375,7 +442,7 @@ int OpenKeptCopy(int Fd, const struct stat& St, int OwnDir, TFdCloser& Dir, bool
 // kept beside the name it wrote through, and removes that copy and the file's mark. True when
 // there was none or it is back; false with errno set.
 bool PutBackKeptCopy(int DirFd, int Fd, const struct stat& St) {
-  if (!HasSeveralNames(St)) return true;
+  if (!MayKeepCopy(Fd, St)) return true;
   TFdCloser dir;
   bool marked = false;
   TFdCloser copy{OpenKeptCopy(Fd, St, DirFd, dir, marked)};
@@ -454,18 +521,22 @@ int64_t WriteContent(int Fd, const TContentWriter& Content, const Utf8String& Na
   return sink.GetSize();
 }
 
-// Marks the file Fd as written over in place, its old content kept in Folder, and flushes the
-// mark. True when marked (Marked) or the file system keeps no marks; false with errno set.
-bool MarkKept(int Fd, const Utf8String& Folder, bool& Marked) {
+// Marks the file Fd as written over in place, its old content kept in Folder (the file's own,
+// Own) under the identity Identity, and flushes the mark. True when marked (Marked) or the file
+// system keeps no marks; false with errno set.
+bool MarkKept(int Fd, const Utf8String& Folder, bool Own, const Utf8String& Identity, bool& Marked) {
   Marked = false;
   char* real = ::realpath(Folder.c_str(), nullptr);
   if (real == nullptr) return false;
-  const std::string where(real);
+  const std::string where = std::string(real) + '\0' + Identity;
   ::free(real);
   if (::fsetxattr(Fd, kKeptCopyMark, where.data(), where.size(), 0) != 0) {
     if (MarksUnsupported(errno)) return true;
-    // No room for the folder's name: the copy is then found beside the names in its folder.
-    if ((errno != ENOSPC && errno != E2BIG && errno != ERANGE) || ::fsetxattr(Fd, kKeptCopyMark, "", 0, 0) != 0)
+    // No room for the folder's name: a copy beside the file is then found beside the names in
+    // its folder, one elsewhere not at all.
+    const std::string beside = '\0' + Identity;
+    if ((errno != ENOSPC && errno != E2BIG && errno != ERANGE) || !Own ||
+        ::fsetxattr(Fd, kKeptCopyMark, beside.data(), beside.size(), 0) != 0)
       return MarksUnsupported(errno);
   }
   Marked = true;
@@ -477,47 +548,113 @@ bool MarkKept(int Fd, const Utf8String& Folder, bool& Marked) {
   return false;
 }
 
-// Writes the new content, whole in the new file NewFd, over the file Fd (closed here when Own),
-// which has more than one name. First its old content is copied to a hidden file beside it
-// and flushed with its name, and the file is marked with that folder (Folder); then the new
-// content is copied over it, cut and flushed, and the copy and the mark removed. A writer
-// killed in between leaves the copy, which the next holder of the file, through any of its
-// names, puts back and which readers read meanwhile (see OpenForReading).
-void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8String& Folder, const Utf8String& Base,
-                            const struct stat& Old, const Utf8String& Name) {
-  TFdCloser own{Own ? Fd : -1};
-  TFdCloser newFile{NewFd};
-  Utf8String temp;
-  TFdCloser copy{CreateNewFile(DirFd, Base, Old.st_mode & 0666, temp)};
+// Where the copy of a file's old content is kept while the file is written over in place.
+struct TKeptPlace {
+  int DirFd = -1;     // the folder, open (not owned)
+  Utf8String Folder;  // its name, for the mark
+  bool Own = true;    // the file's own folder, else one borrowed above it
+  // The permission bits the copy may keep of the file's: a copy above folders that keep group
+  // or others from the file keeps them from the copy too.
+  mode_t ModeMask = 07777;
+};
+
+// Writes the new content over the file Fd (Old, named Base) itself, with a copy of its old
+// content kept in Place until it is done: the copy is written and flushed with its name first,
+// and the file marked with where it is; then the new content goes over the file, and the copy
+// and the mark are removed. A writer killed in between leaves the copy, which the next holder
+// of the file, through any of its names, puts back and which readers read meanwhile (see
+// OpenForReading). False, with nothing written, where no copy can be kept that its readers
+// would find: in a borrowed folder that refuses it after all, or too long to be named in a
+// mark, or for a file of one name that can carry no mark. Raises ERewriteError as RewriteFile
+// does.
+bool RewriteThroughKeptCopy(int Fd, const TWriteNew& WriteNew, const TKeptPlace& Place, const struct stat& Old,
+                            const Utf8String& Base, const Utf8String& Name) {
+  if (!HasSeveralNames(Old) && ::fgetxattr(Fd, kKeptCopyMark, nullptr, 0) < 0 && MarksUnsupported(errno))
+    return false;
+  const int dirFd = Place.DirFd;
   const Utf8String kept = KeptCopyName(Old);
-  if (copy.Fd < 0) RaiseWrite(Name, errno);
+  // The file is held and its own copy, if any, put back: a copy under the name is a killed
+  // writer's, made before it marked the file.
+  ::unlinkat(dirFd, kept.c_str(), 0);
+  auto refuse = [&](int Err) { RaiseWrite(Name, Err); };
+  Utf8String temp;
+  TFdCloser copy{CreateNewFile(dirFd, Base, Old.st_mode & 0666, temp)};
+  if (copy.Fd < 0 && !Place.Own && (errno == EACCES || errno == EPERM)) return false;
+  if (copy.Fd < 0) refuse(errno);
   // Readable by whoever may read the file, where the process may give it away.
-  (void)!::fchown(copy.Fd, Old.st_uid, Old.st_gid);
-  if (!CopyOver(Fd, copy.Fd) || !GiveName(copy.Fd, DirFd, temp, kept)) {
+  if (::fchown(copy.Fd, Old.st_uid, Old.st_gid) != 0) (void)!::fchown(copy.Fd, static_cast<uid_t>(-1), Old.st_gid);
+  if (Place.Own) {
+    (void)CarryAttributes(Fd, copy.Fd);
+  } else {
+    ::fremovexattr(copy.Fd, kAccessAcl);
+  }
+  (void)!::fchmod(copy.Fd, Old.st_mode & 0666 & Place.ModeMask);
+  struct stat named{};
+  if (!CopyOver(Fd, copy.Fd) || !GiveName(copy.Fd, dirFd, temp, kept)) {
     const int err = errno;
-    if (!temp.empty()) ::unlinkat(DirFd, temp.c_str(), 0);
-    RaiseWrite(Name, err);
+    if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
+    refuse(err);
   }
   bool marked = false;
-  if (!FlushFolder(DirFd) || !MarkKept(Fd, Folder, marked)) {
+  if (::fstat(copy.Fd, &named) != 0 || !FlushFolder(dirFd) ||
+      !MarkKept(Fd, Place.Folder, Place.Own, CopyIdentity(named), marked)) {
     const int err = errno;
-    ::unlinkat(DirFd, kept.c_str(), 0);
-    RaiseWrite(Name, err);
+    ::unlinkat(dirFd, kept.c_str(), 0);
+    // A folder too long to be named in the mark: a copy there would never be found.
+    if (!Place.Own && (err == ENOSPC || err == E2BIG || err == ERANGE)) return false;
+    refuse(err);
   }
-  if (!CopyOver(NewFd, Fd)) {
+  if (!marked && !HasSeveralNames(Old)) {
+    ::unlinkat(dirFd, kept.c_str(), 0);
+    return false;
+  }
+  if (!WriteNew(Fd)) {
     const int err = errno;
     // The copy and the mark stay where it cannot be put back now: the next holder of the
     // file, through any of its names, tries again.
     if (!CopyOver(copy.Fd, Fd)) RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
-    ::unlinkat(DirFd, kept.c_str(), 0);
-    FlushFolder(DirFd);
+    ::unlinkat(dirFd, kept.c_str(), 0);
+    FlushFolder(dirFd);
     if (marked) ::fremovexattr(Fd, kKeptCopyMark);
     RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
   }
-  const bool removed = ::unlinkat(DirFd, kept.c_str(), 0) == 0 && FlushFolder(DirFd);
+  const bool removed = ::unlinkat(dirFd, kept.c_str(), 0) == 0 && FlushFolder(dirFd);
   if (!removed) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
   // A mark left by a failure here names a folder without the copy, which names nothing.
   if (marked) ::fremovexattr(Fd, kKeptCopyMark);
+  return true;
+}
+
+// A place for the copy of the old content of a file (Old) in Folder, which takes no new file:
+// the nearest folder above it on the same file system that takes one, opened in Dir. False
+// when there is none.
+bool BorrowPlace(const Utf8String& Folder, const struct stat& Old, TKeptPlace& Place, TFdCloser& Dir) {
+  char* real = ::realpath(Folder.c_str(), nullptr);
+  if (real == nullptr) return false;
+  Utf8String at = real;
+  ::free(real);
+  mode_t mask = 07777;
+  while (at != "/") {
+    struct stat st{};
+    if (::stat(at.c_str(), &st) != 0 || st.st_dev != Old.st_dev) return false;
+    if ((st.st_mode & S_IXGRP) == 0) mask &= ~mode_t(0070);
+    if ((st.st_mode & S_IXOTH) == 0) mask &= ~mode_t(0007);
+    at = Utf8String(FolderOf(at));
+    if (::faccessat(AT_FDCWD, at.c_str(), W_OK | X_OK, AT_EACCESS) != 0) continue;
+    Dir.Fd = OpenFolder(at);
+    if (Dir.Fd < 0 || ::fstat(Dir.Fd, &st) != 0 || st.st_dev != Old.st_dev) return false;
+    Place = TKeptPlace{Dir.Fd, at, false, mask};
+    return true;
+  }
+  return false;
+}
+
+// Writes the new content over the file Fd (Old) itself, with a copy of its old content kept in
+// Place while it does where one can be kept (Place given), else as RewriteInPlace does.
+void WriteOver(int Fd, const TWriteNew& WriteNew, const TKeptPlace* Place, const struct stat& Old,
+               const Utf8String& Base, const Utf8String& Name) {
+  if (Place != nullptr && RewriteThroughKeptCopy(Fd, WriteNew, *Place, Old, Base, Name)) return;
+  RewriteInPlace(Fd, WriteNew, Name);
 }
 
 struct TReplaced {
@@ -614,7 +751,20 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     releaseOwn();
     RaiseWrite(Name, err);
   }
-  if (exists) RemoveLeftovers(dirFd, base);
+  if (exists) {
+    RemoveLeftovers(dirFd, base);
+    // A copy of the old content beside a file that no longer has it marked (put back above)
+    // is a killed writer's, made before it marked the file.
+    if (!HasSeveralNames(old)) ::unlinkat(dirFd, KeptCopyName(old).c_str(), 0);
+  }
+  // The file itself takes the new content (see WriteOver); the descriptor is released after.
+  auto writeOver = [&](const TWriteNew& WriteNew, const TKeptPlace* Place) {
+    const TFdCloser ownCloser{own != HeldFd ? own : -1};
+    const int held = own;
+    own = -1;
+    WriteOver(held, WriteNew, Place, old, base, Name);
+    tLastOSError = 0;
+  };
 
   Utf8String temp;
   int fd = CreateNewFile(dirFd, base, exists ? (old.st_mode & 0777) : 0666, temp);
@@ -624,7 +774,8 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
       releaseOwn();
       RaiseWrite(Name, err);
     }
-    // No new file can be made, not even a copy: the content is made in memory.
+    // The folder takes no new file: the content is made in memory, and the copy of the old
+    // one kept in a folder above that takes one, where there is such a folder.
     TMemoryStream bytes;
     try {
       Content(bytes);
@@ -632,8 +783,10 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
       releaseOwn();
       throw;
     }
-    RewriteInPlace(own, own != HeldFd, dirFd, base, Name, bytes.Bytes());
-    tLastOSError = 0;
+    TKeptPlace place;
+    TFdCloser placeDir;
+    const bool borrowed = BorrowPlace(folder, old, place, placeDir);
+    writeOver([&](int To) { return Overwrite(To, bytes.Bytes()); }, borrowed ? &place : nullptr);
     TReplaced done;
     done.Size = bytes.GetSize();
     return done;
@@ -658,22 +811,19 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
   // Names are counted again once the content is written, which may take long: a name made
   // meanwhile would keep the old content after a rename.
   if (struct stat now{}; exists && ::fstat(own, &now) == 0) old.st_nlink = now.st_nlink;
-  if (exists && HasSeveralNames(old)) {
-    // A rename would split the names: the file itself takes the new content.
+  // A rename would split the names, or change who owns the file or who may read or write it
+  // (an ACL or an attribute the new file cannot carry): the file itself takes the new content,
+  // with a copy of the old one kept beside it.
+  if (exists && (HasSeveralNames(old) || !ownerKept || !CarryAttributes(own, fd))) {
     if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
-    RewriteThroughKeptCopy(own, own != HeldFd, fd, dirFd, folder, base, old, Name);
-    tLastOSError = 0;
+    const TFdCloser newFile{fd};
+    fd = -1;
+    const TKeptPlace place{dirFd, folder, true};
+    writeOver([&](int To) { return CopyOver(newFile.Fd, To); }, &place);
     return result;
   }
-  if (!ownerKept) {
-    // A new file would change who owns the file: it is written over in place instead.
-    std::string bytes;
-    if (!ReadAll(fd, bytes)) fail(errno);
-    discard();
-    RewriteInPlace(own, own != HeldFd, dirFd, base, Name, bytes);
-    tLastOSError = 0;
-    return result;
-  }
+  // The mode last: it sets the ACL's mask as the old mode has it, and the set-id bits that
+  // changing the owner may have cleared.
   if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
   if (!FlushFile(fd)) fail(errno);
   if (HeldFd >= 0 && !LockWhole(fd)) fail(errno);
@@ -824,7 +974,7 @@ int OpenForReading(const Utf8String& FileName) {
   if (!ValidName(FileName)) return -1;
   const int fd = OpenRetrying(FileName.c_str(), O_RDONLY);
   struct stat st{};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !HasSeveralNames(st)) return fd;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !MayKeepCopy(fd, st)) return fd;
   Utf8String folder, base;
   SplitTarget(FileName, nullptr, folder, base);
   TFdCloser own{OpenFolder(folder)};
@@ -850,7 +1000,7 @@ TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(Fil
     Failed();
     raise(SysErrorText(tLastOSError));
   }
-  if (HasSeveralNames(named)) {
+  if (MayKeepCopy(fd, named)) {
     // A writer killed while it wrote the file over in place left its old content beside it.
     Utf8String folder, base;
     SplitTarget(FileName, nullptr, folder, base);

@@ -78,23 +78,31 @@ using TContentWriter = std::function<void(TStream& Out)>;
 // Replaces the whole content of FileName (creating the file when it is missing) so that a
 // reader, or a crash at any moment, finds either the old content or the new one whole: the
 // bytes go to an unnamed new file in the folder (a hidden named one where the file system
-// offers no unnamed files), which is flushed, takes the old file's mode and owner and is
-// given a name only just before it is renamed over the real file behind any symbolic link;
-// then the folder is flushed. Hidden new files that a killed writer left beside the file are
-// removed. Every name is taken relative to the folder, so a file at any path the system takes
-// can be rewritten.
-// A file with more than one name (hard links) keeps them all: the new content, made whole
-// in a new file first, is copied over the file itself, while a copy of its old content,
-// flushed with its name, waits beside it in the folder, and the file carries a mark (an
-// extended attribute) naming that folder. A writer killed in between leaves the copy and the
-// mark; readers through OpenForReading read the copy, and whoever next holds the file for an
-// update or a rewrite puts it back, through any of the file's names. A failure puts the old
-// content back at once. Where the file system keeps no extended attributes, the copy is
-// found through the names in its own folder only. The names are counted once the new
-// content is written, so that a name given to the file meanwhile sees it too.
-// Only where the folder takes no new file, or the owner could not be kept, is the old file
-// written over in place without such a copy: the whole new content first, then cut to its
-// length and flushed; when a step fails, the old content (kept in memory) is written back.
+// offers no unnamed files), which is flushed, takes the old file's owner, access ACL,
+// extended attributes (user.*, and trusted.* and security.* where the process sees them) and
+// mode, and is given a name only just before it is renamed over the real file behind any
+// symbolic link; then the folder is flushed. Hidden new files that a killed writer left
+// beside the file are removed. Every name is taken relative to the folder, so a file at any
+// path the system takes can be rewritten.
+// Where a new file would change the file, the new content, made whole in a new file first
+// (or in memory), is copied over the file itself instead: a file with more than one name
+// (hard links, which a rename would split), or one whose owner, ACL or attributes the new
+// file could not keep (another user's file that a member of its group saves). Meanwhile a
+// copy of its old content, flushed with its name, waits beside it in the folder, and the file
+// carries a mark (an extended attribute) naming that folder and the copy. A writer killed in
+// between leaves the copy and the mark; readers through OpenForReading read the copy, and
+// whoever next holds the file for an update or a rewrite puts it back, through any of the
+// file's names. A failure puts the old content back at once. Where the file system keeps no
+// extended attributes, the copy of a file with several names is found through the names in
+// its own folder only, and a file of one name is written over without one. The names are
+// counted once the new content is written, so that a name given to the file meanwhile sees
+// it too.
+// Where the folder takes no new file, the copy goes to the nearest folder above it on the
+// same file system that takes one (readable only as far as the folders between let others
+// reach the file). Only where there is none is the old file written over in place without a
+// copy: the whole new content first, then cut to its length and flushed; when a step fails,
+// the old content (kept in memory) is written back, but a crash meanwhile can leave the file
+// holding the start of the new content and the end of the old.
 // A file the caller may not open for reading and writing is refused with the system's
 // reason, as TFileUpdateHandle refuses it; so is a file another holder keeps for an update.
 // The file is held as TFileUpdateHandle holds it for the time of the rewrite.
@@ -105,8 +113,8 @@ void RewriteFile(const Utf8String& FileName, std::string_view Bytes);
 int64_t RewriteFile(const Utf8String& FileName, const TContentWriter& Content);
 
 // Opens FileName for reading (O_RDONLY, close-on-exec): the file itself, or the copy of its
-// old content that a writer writing over a file with more than one name keeps, or that one
-// killed meanwhile left (see RewriteFile). -1 with errno set when the open fails.
+// old content that a writer writing over the file in place keeps, or that one killed
+// meanwhile left (see RewriteFile). -1 with errno set when the open fails.
 int OpenForReading(const Utf8String& FileName);
 
 // An existing file held for an update: open for reading and writing, with a write lock on

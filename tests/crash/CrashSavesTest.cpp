@@ -1,11 +1,12 @@
 // Writers killed with SIGKILL at random moments while they save, again and again: after
 // every kill the file must load and hold one of the two contents written, whole, with no
-// new file of the writer left beside it once the next save has run. Writing in place (where
-// the folder takes no new file) cannot be made safe against a crash: there the trials count
-// the files found cut or mixed, and only check that nothing is left beside them. A file with
-// a second name is written in place too, but with its old content kept beside it until the
-// new one is whole: both names must read one of the two contents, the same, after every kill.
+// new file of the writer left beside it once the next save has run. Some files are written
+// over in place, with a copy of their old content kept until the new one is whole: a file
+// with a second name (both names must read one of the two contents, the same, after every
+// kill), a file of another owner saved by a member of its group, and a file in a folder that
+// takes no new file (the copy goes to the folder above).
 #include <signal.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -34,8 +35,18 @@ namespace {
 constexpr int kTrials = 100;
 
 enum class TSave { SaveToFile, EndUpdate };
-enum class TFolder { Normal, InPlace, HardLinked };
-constexpr const char* kFolderNames[] = {"Normal", "InPlace", "HardLinked"};
+enum class TFolder { Normal, InPlace, HardLinked, GroupMember };
+constexpr const char* kFolderNames[] = {"Normal", "InPlace", "HardLinked", "GroupMember"};
+
+// The group of the file a member saves, and of its folder.
+constexpr gid_t kFileGroup = 100;
+
+// In a child: becomes the writer of the trials (see DropToUnprivileged), for a group member's
+// save a member of the file's group as well.
+bool BecomeWriter(TFolder Kind) {
+  if (Kind == TFolder::GroupMember && ::setgroups(1, &kFileGroup) != 0) return false;
+  return DropToUnprivileged();
+}
 
 std::string ReadBytes(const std::string& Path) {
   std::ifstream in(Path, std::ios::binary);
@@ -53,7 +64,7 @@ std::string Elements(int N) {
 int Leftovers(const std::string& Dir) {
   int n = 0;
   for (const auto& e : std::filesystem::directory_iterator(Dir))
-    n += e.path().filename() != "R.xml" && e.path().filename() != "R-link.xml";
+    n += e.path().filename() != "R.xml" && e.path().filename() != "R-link.xml" && e.path().filename() != "cfg";
   return n;
 }
 
@@ -100,6 +111,8 @@ class CrashSaves : public ::testing::TestWithParam<std::tuple<TSave, TFolder>> {
 TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
   const auto [save, kind] = GetParam();
   const bool inPlace = kind == TFolder::InPlace;
+  if (kind == TFolder::GroupMember && ::geteuid() != 0)
+    GTEST_SKIP() << "a group member's save of another user's file needs the superuser to set up";
   TempDir dir;
   ::chmod(dir.Path().c_str(), 0755);
   const std::string folder = dir.Path("cfg");
@@ -125,7 +138,18 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
     ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
   }
   ::chmod(path.c_str(), 0644);
-  if (inPlace) ::chmod(folder.c_str(), 0555);
+  if (inPlace) {
+    ::chmod(folder.c_str(), 0555);
+    // The folder above takes the copy of the old content.
+    ::chmod(dir.Path().c_str(), 0777);
+  }
+  if (kind == TFolder::GroupMember) {
+    // Another user's file that the file's group may write, in the group's folder.
+    ASSERT_EQ(::chown(folder.c_str(), 0, kFileGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+    ASSERT_EQ(::chown(path.c_str(), 0, kFileGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+  }
   if (kind == TFolder::HardLinked) {
     ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
   }
@@ -142,7 +166,7 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
     if (child == 0) {
       ::close(ready[0]);
       // Folder permissions bind no superuser: the writer is an ordinary user.
-      if (!DropToUnprivileged()) ::_exit(2);
+      if (!BecomeWriter(kind)) ::_exit(2);
       try {
         SaveInTurn(save, path, texts, -1, ready[1]);
       } catch (...) {
@@ -168,11 +192,7 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
       const pid_t next = ::fork();
       ASSERT_GE(next, 0);
       if (next == 0) {
-        if (!DropToUnprivileged()) ::_exit(2);
-        if (inPlace && disk != saved[0] && disk != saved[1]) {
-          // A cut file does not load for an update: the next writer starts from a whole one.
-          std::ofstream(path, std::ios::binary | std::ios::trunc) << saved[0];
-        }
+        if (!BecomeWriter(kind)) ::_exit(2);
         bool ok = false;
         try {
           ok = SaveInTurn(save, path, texts, 1);
@@ -182,7 +202,7 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
       }
       ASSERT_EQ(::waitpid(next, &status, 0), next);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next save failed";
-      t.LeftAfterNextSave += Leftovers(folder);
+      t.LeftAfterNextSave += Leftovers(folder) + Leftovers(dir.Path());
       if (kind == TFolder::HardLinked && ReadBytes(link) != ReadBytes(path)) ++t.Corrupt;
     }
   }
@@ -190,21 +210,20 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
   std::printf("one save %ld us; ", long(saveTime.count()));
   std::printf("%s, %s: %d trials, %d corrupt, %d left beside at once, %d after the next save, %d writers failed\n",
               save == TSave::SaveToFile ? "SaveToFile" : "EndUpdate",
-              inPlace ? "in place" : kind == TFolder::HardLinked ? "hard-linked" : "normal", t.Trials,
+              kFolderNames[int(kind)], t.Trials,
               t.Corrupt, t.LeftAtOnce, t.LeftAfterNextSave, t.WriterFailed);
   EXPECT_EQ(t.WriterFailed, 0);
   EXPECT_EQ(t.LeftAfterNextSave, 0);
-  if (!inPlace) {
-    EXPECT_EQ(t.Corrupt, 0);
-  }
+  EXPECT_EQ(t.Corrupt, 0);
   if (inPlace) {
-    EXPECT_EQ(t.LeftAtOnce, 0) << "in place no new file is made";
+    EXPECT_EQ(t.LeftAtOnce, 0) << "the folder takes no new file";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CrashSaves,
                          ::testing::Combine(::testing::Values(TSave::SaveToFile, TSave::EndUpdate),
-                                            ::testing::Values(TFolder::Normal, TFolder::InPlace, TFolder::HardLinked)),
+                                            ::testing::Values(TFolder::Normal, TFolder::InPlace, TFolder::HardLinked,
+                                                              TFolder::GroupMember)),
                          [](const auto& Info) {
                            return std::string(std::get<0>(Info.param) == TSave::SaveToFile ? "SaveToFile"
                                                                                             : "EndUpdate") +

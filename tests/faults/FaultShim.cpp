@@ -34,14 +34,16 @@ constexpr const char* kKindNames[kKinds] = {"write", "fsync", "rename", "ftrunca
 
 // Fault modes.
 constexpr int kOnce = 1, kFromThenOn = 2, kKill = 3, kInterrupted = 4, kShort = 5;
-// Refusals of the folder: no unnamed files, no new files at all.
-constexpr int kNoUnnamedFiles = 1, kNoNewFiles = 2;
+// Refusals: no unnamed files, no new files at all, no change of a file's owner (as for a
+// user who does not own the file), no new files in one folder (vrdfault_refuse_folder).
+constexpr int kNoUnnamedFiles = 1, kNoNewFiles = 2, kNoOwnerChange = 4, kNoNewFilesInFolder = 8;
 
 bool gArmed = false;
 int gCounts[kKinds];
 int gFailKind = -1, gFailAt = 0, gMode = 0, gRefuse = 0;
 bool gWriteFailsNext = false;
 int gInherited = 0;
+char gRefusedFolder[4096];
 std::bitset<65536> gWritten;
 
 int KindOf(const char* Name) {
@@ -123,18 +125,39 @@ bool IsFolder(int Fd) {
   return ::fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int Refused(int Flags) {
+// Whether a new file named Name in the folder Dir (an unnamed one: Name ".") would be made in
+// the refused folder.
+bool InRefusedFolder(int Dir, const char* Name) {
+  char path[4096];
+  if (const char* slash = strrchr(Name, '/')) {
+    const size_t n = static_cast<size_t>(slash - Name);
+    if (Name[0] != '/' || n >= sizeof path) return false;
+    memcpy(path, Name, n);
+    path[n] = 0;
+  } else {
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", Dir);
+    const ssize_t n = Dir == AT_FDCWD ? -1 : readlink(link, path, sizeof path - 1);
+    if (n < 0) return false;
+    path[n] = 0;
+  }
+  return strcmp(path, gRefusedFolder) == 0;
+}
+
+int Refused(int Dir, const char* Name, int Flags) {
   if (!gArmed) return 0;
   const bool unnamed = (Flags & O_TMPFILE) == O_TMPFILE;
+  const bool creates = unnamed || (Flags & O_CREAT);
   if (unnamed && (gRefuse & kNoUnnamedFiles)) return EOPNOTSUPP;
-  if ((unnamed || (Flags & O_CREAT)) && (gRefuse & kNoNewFiles)) return EACCES;
+  if (creates && (gRefuse & kNoNewFiles)) return EACCES;
+  if (creates && (gRefuse & kNoNewFilesInFolder) && InRefusedFolder(Dir, Name)) return EACCES;
   return 0;
 }
 
 template <typename F>
-int Opened(const char* Name, int Flags, mode_t Mode, F Real) {
+int Opened(int Dir, const char* Name, int Flags, mode_t Mode, F Real) {
   if (gArmed && (Flags & O_CLOEXEC) == 0) ++gInherited;
-  if (const int err = Refused(Flags)) {
+  if (const int err = Refused(Dir, Name, Flags)) {
     errno = err;
     return -1;
   }
@@ -164,6 +187,18 @@ void vrdfault_arm(const char* Kind, int At, int Mode, int Refuse) {
 }
 
 void vrdfault_disarm() { gArmed = false; }
+
+// The folder that refusal kNoNewFilesInFolder names (its real path).
+void vrdfault_refuse_folder(const char* Folder) { snprintf(gRefusedFolder, sizeof gRefusedFolder, "%s", Folder); }
+
+int fchown(int Fd, uid_t Owner, gid_t Group) {
+  static auto real = Next<int (*)(int, uid_t, gid_t)>("fchown");
+  if (gArmed && (gRefuse & kNoOwnerChange)) {
+    errno = EPERM;
+    return -1;
+  }
+  return real(Fd, Owner, Group);
+}
 
 int vrdfault_inherited() { return gInherited; }
 
@@ -261,7 +296,7 @@ int open(const char* Name, int Flags, ...) {
   va_start(args, Flags);
   const mode_t mode = ModeArg(Flags, args);
   va_end(args);
-  return Opened(Name, Flags, mode, [](const char* n, int f, mode_t m) { return real(n, f, m); });
+  return Opened(AT_FDCWD, Name, Flags, mode, [](const char* n, int f, mode_t m) { return real(n, f, m); });
 }
 
 // On this platform the two open calls are one.
@@ -279,7 +314,7 @@ int openat(int Dir, const char* Name, int Flags, ...) {
   va_start(args, Flags);
   const mode_t mode = ModeArg(Flags, args);
   va_end(args);
-  return Opened(Name, Flags, mode, [Dir](const char* n, int f, mode_t m) { return real(Dir, n, f, m); });
+  return Opened(Dir, Name, Flags, mode, [Dir](const char* n, int f, mode_t m) { return real(Dir, n, f, m); });
 }
 
 int openat64(int Dir, const char* Name, int Flags, ...) {

@@ -30,9 +30,19 @@ namespace {
 
 constexpr const char* kCalls[] = {"write", "fsync", "rename", "ftruncate", "close", "linkat"};
 
-enum class TPath { Normal, NamedNewFile, InPlace, HardLinked };
-constexpr int kRefusals[] = {0, 1, 2, 0};  // the shim's folder refusals per path
-constexpr const char* kPathNames[] = {"normal", "named new file", "in place", "hard-linked"};
+// The ways a save goes: a new file renamed over the old one (unnamed until then, or named);
+// the old one written over in place where no new file can be made anywhere; a file with a
+// second name, and one whose folder takes no new file but the folder above does, and one
+// whose owner a new file could not keep, all written over in place with a copy of the old
+// content kept.
+enum class TPath { Normal, NamedNewFile, InPlace, HardLinked, CopyAbove, NotOwner };
+constexpr int kRefusals[] = {0, 1, 2, 0, 8, 4};  // the shim's refusals per path
+constexpr const char* kPathNames[] = {"normal", "named new file", "in place", "hard-linked",
+                                      "copy in the folder above", "not the owner"};
+constexpr TPath kPaths[] = {TPath::Normal,     TPath::NamedNewFile, TPath::InPlace,
+                            TPath::HardLinked, TPath::CopyAbove,    TPath::NotOwner};
+// Written over in place; only the first with nothing to keep a copy in.
+bool WrittenInPlace(TPath Path) { return Path == TPath::InPlace || Path == TPath::CopyAbove || Path == TPath::NotOwner; }
 constexpr const char* kLinkName = "R-link.xml";
 
 enum class TSave { XmlSaveToFile, SaveFile, EndUpdate };
@@ -55,10 +65,11 @@ std::string Elements(int N) {
   return s + "</R>\n";
 }
 
+// What lies in Dir and the folders below it beside the file, its second name and its folder.
 std::vector<std::string> Leftovers(const std::string& Dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(Dir))
-    if (e.path().filename() != "R.xml" && e.path().filename() != kLinkName)
+  for (const auto& e : std::filesystem::recursive_directory_iterator(Dir))
+    if (e.path().filename() != "R.xml" && e.path().filename() != kLinkName && e.path().filename() != "cfg")
       names.push_back(e.path().filename().string());
   return names;
 }
@@ -125,13 +136,18 @@ constexpr char16_t kNewInFile[] = u"The new content is in the file";
 constexpr char16_t kPutBack[] = u"its old content has been put back";
 constexpr char16_t kNotPutBack[] = u"its old content could not be put back";
 
+// The file lies in the folder "cfg" of the test's folder; that folder is the one that takes
+// no new file on the path that keeps its copy above.
 class FileFaults : public ::testing::TestWithParam<TSave> {
  protected:
   void SetUp() override {
     ASSERT_NE(Shim().Arm, nullptr) << "run with the fault shim preloaded";
+    std::filesystem::create_directory(Folder);
+    Shim().RefuseFolder(std::filesystem::canonical(Folder).c_str());
   }
   TempDir Dir;
-  std::string Path = Dir.Path("R.xml");
+  std::string Folder = Dir.Path("cfg");
+  std::string Path = Folder + "/R.xml";
 };
 
 // Whether the document's recorded state describes the file as it is.
@@ -159,7 +175,7 @@ void ExpectDocumentFollowsDisk(TRun& Run, bool NewOnDisk) {
 TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
   int faults = 0;
   for (const int newCount : {200, 1}) {
-    for (const TPath path : {TPath::Normal, TPath::NamedNewFile, TPath::InPlace, TPath::HardLinked}) {
+    for (const TPath path : kPaths) {
       const int refuse = kRefusals[int(path)];
       TRun run{GetParam(), Path, Elements(3), Elements(newCount), nullptr, {}, path == TPath::HardLinked};
       run.Prepare();
@@ -169,7 +185,7 @@ TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
       for (size_t c = 0; c < std::size(kCalls); ++c) counts[c] = Shim().Count(kCalls[c]);
       for (size_t c = 0; c < std::size(kCalls); ++c) {
         for (const int mode : {kOnce, kFromThenOn}) {
-          if (mode == kFromThenOn && path != TPath::InPlace) continue;
+          if (mode == kFromThenOn && !WrittenInPlace(path)) continue;
           for (int k = 1; k <= counts[c]; ++k) {
             SCOPED_TRACE(std::string(kPathNames[int(path)]) + ", " + kCalls[c] + " #" + std::to_string(k) +
                          (mode == kOnce ? "" : " and on") + ", " + std::to_string(newCount) + " elements");
@@ -202,10 +218,17 @@ TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
             if (path != TPath::InPlace && mode == kOnce) {
               EXPECT_TRUE(isOld || isNew);
             }
-            EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>());
-            // Where putting back failed too, the file counts as changed by others.
+            // A copy that could not be put back stays for the next holder of the file.
+            if (!run.Says(kNotPutBack)) {
+              EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>());
+            }
+            // Where putting back failed too, the file counts as changed by others; a copy of
+            // the old content kept for it is put back, and removed, by the next save.
             if (run.Says(kNotPutBack)) {
               EXPECT_EQ(mode, kFromThenOn);
+              run.Prepare();
+              EXPECT_TRUE(run.Saves(nullptr, 0, 0, refuse)) << Utf16ToUtf8(run.Message);
+              EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>()) << "after the next save";
             } else {
               ExpectDocumentFollowsDisk(run, isNew);
             }
@@ -220,7 +243,7 @@ TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
 // A call that a signal interrupts (as network and user-space file systems let it) is made
 // again: the save goes through.
 TEST_P(FileFaults, InterruptedCallsAreMadeAgain) {
-  for (const TPath path : {TPath::Normal, TPath::NamedNewFile, TPath::InPlace, TPath::HardLinked}) {
+  for (const TPath path : kPaths) {
     const int refuse = kRefusals[int(path)];
     TRun run{GetParam(), Path, Elements(3), Elements(200), nullptr, {}, path == TPath::HardLinked};
     run.Prepare();
@@ -241,13 +264,17 @@ TEST_P(FileFaults, InterruptedCallsAreMadeAgain) {
   }
 }
 
-// Killed at any of those calls, a writer leaves the old or the new content. Only between
-// naming its new file and the rename, or where the file system gives no unnamed files, can
-// it leave that file beside, and the next save removes it.
+// Killed at any of those calls, a writer leaves the old or the new content, as readers find
+// it, whether the new content is longer or shorter than the old. Only between naming its new
+// file and the rename, or where the file system gives no unnamed files, can it leave that
+// file beside, and the next save removes it; a copy of the old content kept while the file
+// is written over in place is put back and removed by the next save.
 TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
-  for (const TPath path : {TPath::Normal, TPath::NamedNewFile, TPath::HardLinked}) {
+  for (const auto& [path, newCount] : {std::pair{TPath::Normal, 200}, {TPath::NamedNewFile, 200},
+                                       {TPath::HardLinked, 200}, {TPath::HardLinked, 1}, {TPath::CopyAbove, 200},
+                                       {TPath::CopyAbove, 1}, {TPath::NotOwner, 200}, {TPath::NotOwner, 1}}) {
     const int refuse = kRefusals[int(path)];
-    TRun run{GetParam(), Path, Elements(3), Elements(200), nullptr, {}, path == TPath::HardLinked};
+    TRun run{GetParam(), Path, Elements(3), Elements(newCount), nullptr, {}, path == TPath::HardLinked};
     run.Prepare();
     ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse));
     const std::string written = ReadBytes(Path);
@@ -255,7 +282,8 @@ TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
     for (size_t c = 0; c < std::size(kCalls); ++c) counts[c] = Shim().Count(kCalls[c]);
     for (size_t c = 0; c < std::size(kCalls); ++c) {
       for (int k = 1; k <= counts[c]; ++k) {
-        SCOPED_TRACE(std::string(kPathNames[int(path)]) + ", killed at " + kCalls[c] + " #" + std::to_string(k));
+        SCOPED_TRACE(std::string(kPathNames[int(path)]) + ", killed at " + kCalls[c] + " #" + std::to_string(k) +
+                     ", " + std::to_string(newCount) + " elements");
         run.Prepare();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -275,10 +303,13 @@ TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
         if (path == TPath::Normal && std::string(kCalls[c]) != "rename") {
           EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>());
         }
+        // The next save, through the same path, and then one renamed over it.
         run.Doc.reset();
         run.Prepare();
-        ASSERT_TRUE(run.Saves(nullptr, 0, 0, 0)) << Utf16ToUtf8(run.Message);
+        ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse)) << Utf16ToUtf8(run.Message);
         EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>()) << "after the next save";
+        run.Prepare();
+        ASSERT_TRUE(run.Saves(nullptr, 0, 0, 0)) << Utf16ToUtf8(run.Message);
         if (run.Linked) {
           EXPECT_EQ(ReadBytes(run.LinkPath()), ReadBytes(Path));
         }

@@ -9,7 +9,9 @@ struct TShim {
   void (*Disarm)() = nullptr;
   int (*Count)(const char*) = nullptr;
   int (*Inherited)() = nullptr;
+  void (*RefuseFolder)(const char*) = nullptr;
   TShim() {
+    RefuseFolder = reinterpret_cast<decltype(RefuseFolder)>(dlsym(RTLD_DEFAULT, "vrdfault_refuse_folder"));
     Inherited = reinterpret_cast<decltype(Inherited)>(dlsym(RTLD_DEFAULT, "vrdfault_inherited"));
     Arm = reinterpret_cast<decltype(Arm)>(dlsym(RTLD_DEFAULT, "vrdfault_arm"));
     Disarm = reinterpret_cast<decltype(Disarm)>(dlsym(RTLD_DEFAULT, "vrdfault_disarm"));
