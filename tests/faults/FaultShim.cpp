@@ -35,8 +35,10 @@ constexpr const char* kKindNames[kKinds] = {"write", "fsync", "rename", "ftrunca
 // Fault modes.
 constexpr int kOnce = 1, kFromThenOn = 2, kKill = 3, kInterrupted = 4, kShort = 5;
 // Refusals: no unnamed files, no new files at all, no change of a file's owner (as for a
-// user who does not own the file), no new files in one folder (vrdfault_refuse_folder).
-constexpr int kNoUnnamedFiles = 1, kNoNewFiles = 2, kNoOwnerChange = 4, kNoNewFilesInFolder = 8;
+// user who does not own the file), no new files in one folder (vrdfault_refuse_folder), no
+// extended attributes named "user.refused.*" (as one a process may see but not set).
+constexpr int kNoUnnamedFiles = 1, kNoNewFiles = 2, kNoOwnerChange = 4, kNoNewFilesInFolder = 8,
+              kNoRefusedAttributes = 16;
 
 bool gArmed = false;
 int gCounts[kKinds];
@@ -190,6 +192,15 @@ void vrdfault_disarm() { gArmed = false; }
 
 // The folder that refusal kNoNewFilesInFolder names (its real path).
 void vrdfault_refuse_folder(const char* Folder) { snprintf(gRefusedFolder, sizeof gRefusedFolder, "%s", Folder); }
+
+int fsetxattr(int Fd, const char* Name, const void* Value, size_t Size, int Flags) {
+  static auto real = Next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
+  if (gArmed && (gRefuse & kNoRefusedAttributes) && strncmp(Name, "user.refused.", 13) == 0) {
+    errno = EPERM;
+    return -1;
+  }
+  return real(Fd, Name, Value, Size, Flags);
+}
 
 int fchown(int Fd, uid_t Owner, gid_t Group) {
   static auto real = Next<int (*)(int, uid_t, gid_t)>("fchown");

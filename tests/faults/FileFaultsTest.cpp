@@ -5,6 +5,8 @@
 // and a keyed document's recorded state follows what is on disk. A file with a second name
 // (a hard link) keeps it through every failure, with the same content under both.
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,16 +35,21 @@ constexpr const char* kCalls[] = {"write", "fsync", "rename", "ftruncate", "clos
 // The ways a save goes: a new file renamed over the old one (unnamed until then, or named);
 // the old one written over in place where no new file can be made anywhere; a file with a
 // second name, and one whose folder takes no new file but the folder above does, and one
-// whose owner a new file could not keep, all written over in place with a copy of the old
-// content kept.
-enum class TPath { Normal, NamedNewFile, InPlace, HardLinked, CopyAbove, NotOwner };
-constexpr int kRefusals[] = {0, 1, 2, 0, 8, 4};  // the shim's refusals per path
-constexpr const char* kPathNames[] = {"normal", "named new file", "in place", "hard-linked",
-                                      "copy in the folder above", "not the owner"};
-constexpr TPath kPaths[] = {TPath::Normal,     TPath::NamedNewFile, TPath::InPlace,
-                            TPath::HardLinked, TPath::CopyAbove,    TPath::NotOwner};
+// whose owner, or whose extended attribute, a new file could not keep, all written over in
+// place with a copy of the old content kept.
+enum class TPath { Normal, NamedNewFile, InPlace, HardLinked, CopyAbove, NotOwner, AttributeRefused };
+constexpr int kRefusals[] = {0, 1, 2, 0, 8, 4, 16};  // the shim's refusals per path
+constexpr const char* kPathNames[] = {"normal",        "named new file",           "in place", "hard-linked",
+                                      "copy in the folder above", "not the owner", "attribute refused"};
+constexpr TPath kPaths[] = {TPath::Normal,    TPath::NamedNewFile, TPath::InPlace,         TPath::HardLinked,
+                            TPath::CopyAbove, TPath::NotOwner,     TPath::AttributeRefused};
 // Written over in place; only the first with nothing to keep a copy in.
-bool WrittenInPlace(TPath Path) { return Path == TPath::InPlace || Path == TPath::CopyAbove || Path == TPath::NotOwner; }
+bool WrittenInPlace(TPath Path) {
+  return Path == TPath::InPlace || Path == TPath::CopyAbove || Path == TPath::NotOwner ||
+         Path == TPath::AttributeRefused;
+}
+// The attribute that the shim refuses to give a file.
+constexpr char kRefusedAttribute[] = "user.refused.origin";
 constexpr const char* kLinkName = "R-link.xml";
 
 enum class TSave { XmlSaveToFile, SaveFile, EndUpdate };
@@ -57,6 +64,12 @@ std::string ReadBytes(const std::string& Path) {
 
 void WriteBytes(const std::string& Path, const std::string& Bytes) {
   std::ofstream(Path, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
+ino_t InodeOf(const std::string& Path) {
+  struct stat st{};
+  ::stat(Path.c_str(), &st);
+  return st.st_ino;
 }
 
 std::string Elements(int N) {
@@ -83,6 +96,8 @@ struct TRun {
   bool Linked = false;
   // The folder of the second name, when not the file's own.
   std::string LinkFolder;
+  // The file carries the attribute that the shim refuses to give a new file.
+  bool Attribute = false;
 
   std::string LinkPath() const {
     return LinkFolder.empty() ? std::filesystem::path(Path).replace_filename(kLinkName).string()
@@ -91,6 +106,7 @@ struct TRun {
   void Prepare() {
     std::filesystem::remove(LinkPath());
     WriteBytes(Path, Old);
+    if (Attribute) ASSERT_EQ(::setxattr(Path.c_str(), kRefusedAttribute, "cm", 2, 0), 0);
     if (Linked) ASSERT_EQ(::link(Path.c_str(), LinkPath().c_str()), 0);
     Doc = std::make_unique<TOrvaneXmlDoc>(Utf8ToUtf16(Path), u"R", u"", u"context");
     ASSERT_TRUE(Doc->LoadFile());
@@ -178,9 +194,16 @@ TEST_P(FileFaults, EveryFailureIsReportedAndLeavesTheOldOrTheReportedContent) {
     for (const TPath path : kPaths) {
       const int refuse = kRefusals[int(path)];
       TRun run{GetParam(), Path, Elements(3), Elements(newCount), nullptr, {}, path == TPath::HardLinked};
+      run.Attribute = path == TPath::AttributeRefused;
       run.Prepare();
+      const ino_t inode = InodeOf(Path);
       ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse)) << Utf16ToUtf8(run.Message);
       const std::string written = ReadBytes(Path);
+      if (run.Attribute) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(Path.c_str(), kRefusedAttribute, value, sizeof value), 2) << "the attribute is kept";
+        EXPECT_EQ(InodeOf(Path), inode) << "written over in place";
+      }
       int counts[std::size(kCalls)];
       for (size_t c = 0; c < std::size(kCalls); ++c) counts[c] = Shim().Count(kCalls[c]);
       for (size_t c = 0; c < std::size(kCalls); ++c) {
@@ -246,6 +269,7 @@ TEST_P(FileFaults, InterruptedCallsAreMadeAgain) {
   for (const TPath path : kPaths) {
     const int refuse = kRefusals[int(path)];
     TRun run{GetParam(), Path, Elements(3), Elements(200), nullptr, {}, path == TPath::HardLinked};
+    run.Attribute = path == TPath::AttributeRefused;
     run.Prepare();
     ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse)) << Utf16ToUtf8(run.Message);
     const std::string written = ReadBytes(Path);
@@ -272,9 +296,11 @@ TEST_P(FileFaults, InterruptedCallsAreMadeAgain) {
 TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
   for (const auto& [path, newCount] : {std::pair{TPath::Normal, 200}, {TPath::NamedNewFile, 200},
                                        {TPath::HardLinked, 200}, {TPath::HardLinked, 1}, {TPath::CopyAbove, 200},
-                                       {TPath::CopyAbove, 1}, {TPath::NotOwner, 200}, {TPath::NotOwner, 1}}) {
+                                       {TPath::CopyAbove, 1}, {TPath::NotOwner, 200}, {TPath::NotOwner, 1},
+                                       {TPath::AttributeRefused, 1}}) {
     const int refuse = kRefusals[int(path)];
     TRun run{GetParam(), Path, Elements(3), Elements(newCount), nullptr, {}, path == TPath::HardLinked};
+    run.Attribute = path == TPath::AttributeRefused;
     run.Prepare();
     ASSERT_TRUE(run.Saves(nullptr, 0, 0, refuse));
     const std::string written = ReadBytes(Path);
