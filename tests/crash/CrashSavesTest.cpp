@@ -22,10 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../map/MapFixture.h"
 #include "../platform/ReadThroughLibrary.h"
 #include "../platform/TempDir.h"
 #include "../platform/Unprivileged.h"
+#include "PowerCut.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/map/OrvanixSetup.h"
 #include "veredav/Source/xml/XmlDocument.h"
 #include "veredav/platform/Files.h"
 
@@ -229,6 +232,152 @@ INSTANTIATE_TEST_SUITE_P(Paths, CrashSaves,
                                                                                             : "EndUpdate") +
                                   kFolderNames[int(std::get<1>(Info.param))];
                          });
+
+
+// Power cut in the middle of saves, again and again, on an ext4 file system in an image: after
+// the file system is mounted again, the file must load and read (as readers of the library
+// find it) one of the two contents, whole, on every path that keeps the old content while it
+// writes; the next save then goes through and leaves nothing beside. Where no folder of the
+// file system takes a copy of the old content, the file is written over with none: the cuts
+// that leave it mixed there are counted, not checked.
+enum class TCutFolder { Normal, CopyAbove, GroupMember, Nowhere };
+constexpr const char* kCutFolderNames[] = {"Normal", "CopyAbove", "GroupMember", "Nowhere"};
+constexpr int kPowerCuts = 25;
+
+class PowerCuts : public ::testing::TestWithParam<TCutFolder> {};
+
+TEST_P(PowerCuts, ACutInASaveLeavesAWholeFile) {
+  const TCutFolder kind = GetParam();
+  TPowerCutImage image;
+  if (!image.WhyNot().empty()) GTEST_SKIP() << image.WhyNot();
+  const std::string folder = image.Path("cfg"), path = folder + "/R.xml";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  const std::string texts[2] = {Elements(3), Elements(1000)};
+  std::string saved[2];
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << texts[0];
+    ASSERT_TRUE(SaveInTurn(TSave::SaveToFile, path, texts, i + 1));
+    saved[i] = ReadBytes(path);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(SaveInTurn(TSave::SaveToFile, path, texts, 4));
+  const auto saveTime =
+      std::chrono::duration_cast<std::chrono::microseconds>((std::chrono::steady_clock::now() - start) / 4);
+  const TFolder writer = kind == TCutFolder::GroupMember ? TFolder::GroupMember : TFolder::Normal;
+  switch (kind) {
+    case TCutFolder::Normal:
+    case TCutFolder::CopyAbove:
+    case TCutFolder::Nowhere:
+      ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+      if (kind != TCutFolder::Normal) ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+      // The file system's root folder takes the copy, or takes nothing.
+      ASSERT_EQ(::chmod(image.Mount().c_str(), kind == TCutFolder::CopyAbove ? 0777 : 0755), 0);
+      break;
+    case TCutFolder::GroupMember:
+      ASSERT_EQ(::chown(folder.c_str(), 0, kFileGroup), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+      ASSERT_EQ(::chown(path.c_str(), 0, kFileGroup), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+      break;
+  }
+  ::sync();
+  auto leftovers = [&] { return Leftovers(folder) + Leftovers(image.Mount()) - 1; };  // less "lost+found"
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<long> delay(0, std::min<long>(3 * saveTime.count(), 100000) + 200);
+  int corrupt = 0, left = 0;
+  for (int trial = 0; trial < kPowerCuts; ++trial) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      if (!BecomeWriter(writer)) ::_exit(2);
+      try {
+        SaveInTurn(TSave::SaveToFile, path, texts, -1, ready[1]);
+      } catch (...) {
+      }
+      ::_exit(3);
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ASSERT_TRUE(image.Cut());
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(image.Restart());
+    const std::string disk = ReadThroughLibrary(path);
+    if ((disk != saved[0] && disk != saved[1]) || !Loads(path)) ++corrupt;
+    // The next save, by the writer, puts back a copy of the old content left kept.
+    const pid_t next = ::fork();
+    ASSERT_GE(next, 0);
+    if (next == 0) {
+      if (!BecomeWriter(writer)) ::_exit(2);
+      bool ok = false;
+      try {
+        ok = SaveInTurn(TSave::SaveToFile, path, texts, 1);
+      } catch (...) {
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next save failed";
+    left += leftovers();
+    ::sync();
+  }
+  std::printf("one save %ld us; power cuts, %s: %d cuts, %d corrupt, %d left beside after the next save\n",
+              long(saveTime.count()), kCutFolderNames[int(kind)], kPowerCuts, corrupt, left);
+  EXPECT_EQ(left, 0);
+  if (kind != TCutFolder::Nowhere) {
+    EXPECT_EQ(corrupt, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PowerCuts,
+                         ::testing::Values(TCutFolder::Normal, TCutFolder::CopyAbove, TCutFolder::GroupMember,
+                                           TCutFolder::Nowhere),
+                         [](const auto& Info) { return std::string(kCutFolderNames[int(Info.param)]); });
+
+// A branch that the setup reports created, and a file it reports deleted, stay so after a
+// power cut.
+TEST(SetupPowerCuts, ACreatedBranchStaysAndADeletedFileStaysGone) {
+  TPowerCutImage image;
+  if (!image.WhyNot().empty()) GTEST_SKIP() << image.WhyNot();
+  const std::string root = image.Path("root");
+  ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((root + "/B").c_str(), 0755), 0);
+  ::sync();
+  TEnvGuard env("Orvanix", root + "/");
+  TempDir elsewhere;
+  auto setup = [&] {
+    auto s = TOrvanixSetup::CreateForBranch(u"B");
+    s->SetLocalKeyboxPath(Utf8ToUtf16(elsewhere.Path() + "/"));
+    s->SetMachineEnvironment(TMachineEnvironment(elsewhere.Path("environment")));
+    return s;
+  };
+  for (int i = 0; i < 5; ++i) {
+    const std::string branch = "New" + std::to_string(i) + "/Sub";
+    SCOPED_TRACE(branch);
+    ASSERT_TRUE(setup()->CreateOVBranch(Utf8ToUtf16(branch), true));
+    ASSERT_TRUE(image.Cut());
+    ASSERT_TRUE(image.Restart());
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/" + branch)) << "the branch is gone";
+  }
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE("deletion " + std::to_string(i));
+    ASSERT_TRUE(setup()->CreateOVContextFile(TContextLocation::clBranch, u"old"));
+    ::sync();
+    ASSERT_TRUE(setup()->DeleteOVContextFile(TContextLocation::clBranch));
+    ASSERT_TRUE(image.Cut());
+    ASSERT_TRUE(image.Restart());
+    EXPECT_FALSE(std::filesystem::exists(root + "/B/OVContext.xml")) << "the deleted file is back";
+  }
+}
 
 }  // namespace
 }  // namespace vrd
