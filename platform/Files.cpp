@@ -176,6 +176,25 @@ Utf8String KeptCopyName(const struct stat& St) {
   return name;
 }
 
+// The second name that a file of one name has, in the folder of the copy of its old content,
+// while it is written over in place: readers look for a copy only for a file with several
+// names, so that a file of one name costs them nothing more.
+Utf8String HeldName(const struct stat& St) {
+  char name[64];
+  std::snprintf(name, sizeof name, ".held.%llx.%llx", static_cast<unsigned long long>(St.st_dev),
+                static_cast<unsigned long long>(St.st_ino));
+  return name;
+}
+
+// Removes the name HeldName gives the file St in the folder DirFd, where it names the file.
+// True when one was removed.
+bool RemoveHeldName(int DirFd, const struct stat& St) {
+  const Utf8String held = HeldName(St);
+  struct stat hs{};
+  return ::fstatat(DirFd, held.c_str(), &hs, AT_SYMLINK_NOFOLLOW) == 0 && hs.st_dev == St.st_dev &&
+         hs.st_ino == St.st_ino && ::unlinkat(DirFd, held.c_str(), 0) == 0;
+}
+
 bool HasSeveralNames(const struct stat& St) { return S_ISREG(St.st_mode) && St.st_nlink > 1; }
 
 int OpenFolder(const Utf8String& Folder) { return OpenRetrying(Folder.c_str(), O_RDONLY | O_DIRECTORY); }
@@ -328,11 +347,6 @@ Utf8String CopyIdentity(const struct stat& St) {
 
 bool MarksUnsupported(int Err) { return Err == ENOTSUP || Err == EOPNOTSUPP; }
 
-// Whether the open file Fd (St) may have a copy of its old content kept: it has more than one
-// name, or it carries the mark.
-bool MayKeepCopy(int Fd, const struct stat& St) {
-  return S_ISREG(St.st_mode) && (St.st_nlink > 1 || ::fgetxattr(Fd, kKeptCopyMark, nullptr, 0) >= 0);
-}
 
 // ---- Access rights beyond the mode -------------------------------------------------------
 
@@ -442,7 +456,7 @@ int OpenKeptCopy(int Fd, const struct stat& St, int OwnDir, TFdCloser& Dir, bool
 // kept beside the name it wrote through, and removes that copy and the file's mark. True when
 // there was none or it is back; false with errno set.
 bool PutBackKeptCopy(int DirFd, int Fd, const struct stat& St) {
-  if (!MayKeepCopy(Fd, St)) return true;
+  if (!HasSeveralNames(St)) return true;
   TFdCloser dir;
   bool marked = false;
   TFdCloser copy{OpenKeptCopy(Fd, St, DirFd, dir, marked)};
@@ -450,12 +464,14 @@ bool PutBackKeptCopy(int DirFd, int Fd, const struct stat& St) {
   // An unmarked copy beside the name, of a writer killed before it marked the file, holds
   // what the file still holds.
   if (copy.Fd < 0 && !marked) ::unlinkat(DirFd, KeptCopyName(St).c_str(), 0);
+  const int copyDir = dir.Fd >= 0 ? dir.Fd : DirFd;
   if (copy.Fd >= 0) {
-    const int copyDir = dir.Fd >= 0 ? dir.Fd : DirFd;
     if (!CopyOver(copy.Fd, Fd)) return false;
     if (::unlinkat(copyDir, KeptCopyName(St).c_str(), 0) != 0) return false;
-    if (!FlushFolder(copyDir)) return false;
   }
+  // The second name the file had only for the time of that writer's save.
+  const bool unnamed = RemoveHeldName(copyDir, St);
+  if ((copy.Fd >= 0 || unnamed) && !FlushFolder(copyDir)) return false;
   // A mark whose copy is gone names nothing.
   if (marked && ::fremovexattr(Fd, kKeptCopyMark) != 0 && errno != ENODATA) return false;
   return true;
@@ -553,30 +569,38 @@ struct TKeptPlace {
   int DirFd = -1;     // the folder, open (not owned)
   Utf8String Folder;  // its name, for the mark
   bool Own = true;    // the file's own folder, else one borrowed above it
+  int OwnDirFd = -1;  // the file's own folder, open (not owned)
   // The permission bits the copy may keep of the file's: a copy above folders that keep group
   // or others from the file keeps them from the copy too.
   mode_t ModeMask = 07777;
 };
 
 // Writes the new content over the file Fd (Old, named Base) itself, with a copy of its old
-// content kept in Place until it is done: the copy is written and flushed with its name first,
-// and the file marked with where it is; then the new content goes over the file, and the copy
-// and the mark are removed. A writer killed in between leaves the copy, which the next holder
-// of the file, through any of its names, puts back and which readers read meanwhile (see
+// content kept in Place until it is done: the copy is written and flushed with its name first
+// (a file of one name is given a second one beside it, HeldName), and the file marked with
+// where it is; then the new content goes over the file, and the copy, the second name and the
+// mark are removed. A writer killed in between leaves the copy, which the next holder of the
+// file, through any of its names, puts back and which readers read meanwhile (see
 // OpenForReading). False, with nothing written, where no copy can be kept that its readers
-// would find: in a borrowed folder that refuses it after all, or too long to be named in a
-// mark, or for a file of one name that can carry no mark. Raises ERewriteError as RewriteFile
-// does.
+// would find: in a borrowed folder that refuses it after all, that cannot be named in a mark,
+// or on a file system without marks, or where the file cannot be given a second name.
+// Raises ERewriteError as RewriteFile does.
 bool RewriteThroughKeptCopy(int Fd, const TWriteNew& WriteNew, const TKeptPlace& Place, const struct stat& Old,
                             const Utf8String& Base, const Utf8String& Name) {
-  if (!HasSeveralNames(Old) && ::fgetxattr(Fd, kKeptCopyMark, nullptr, 0) < 0 && MarksUnsupported(errno))
-    return false;
+  if (!Place.Own && ::fgetxattr(Fd, kKeptCopyMark, nullptr, 0) < 0 && MarksUnsupported(errno)) return false;
   const int dirFd = Place.DirFd;
-  const Utf8String kept = KeptCopyName(Old);
+  const Utf8String kept = KeptCopyName(Old), held = HeldName(Old);
+  const bool oneName = !HasSeveralNames(Old);
   // The file is held and its own copy, if any, put back: a copy under the name is a killed
   // writer's, made before it marked the file.
   ::unlinkat(dirFd, kept.c_str(), 0);
   auto refuse = [&](int Err) { RaiseWrite(Name, Err); };
+  // Takes back what was made; true when the copy was flushed away.
+  auto unmake = [&] {
+    const bool gone = ::unlinkat(dirFd, kept.c_str(), 0) == 0;
+    if (oneName) RemoveHeldName(dirFd, Old);
+    return gone && FlushFolder(dirFd);
+  };
   Utf8String temp;
   TFdCloser copy{CreateNewFile(dirFd, Base, Old.st_mode & 0666, temp)};
   if (copy.Fd < 0 && !Place.Own && (errno == EACCES || errno == EPERM)) return false;
@@ -589,37 +613,50 @@ bool RewriteThroughKeptCopy(int Fd, const TWriteNew& WriteNew, const TKeptPlace&
     ::fremovexattr(copy.Fd, kAccessAcl);
   }
   (void)!::fchmod(copy.Fd, Old.st_mode & 0666 & Place.ModeMask);
-  struct stat named{};
   if (!CopyOver(Fd, copy.Fd) || !GiveName(copy.Fd, dirFd, temp, kept)) {
     const int err = errno;
     if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
     refuse(err);
   }
+  struct stat named{};
   bool marked = false;
   if (::fstat(copy.Fd, &named) != 0 || !FlushFolder(dirFd) ||
       !MarkKept(Fd, Place.Folder, Place.Own, CopyIdentity(named), marked)) {
     const int err = errno;
-    ::unlinkat(dirFd, kept.c_str(), 0);
+    unmake();
     // A folder too long to be named in the mark: a copy there would never be found.
     if (!Place.Own && (err == ENOSPC || err == E2BIG || err == ERANGE)) return false;
     refuse(err);
   }
-  if (!marked && !HasSeveralNames(Old)) {
-    ::unlinkat(dirFd, kept.c_str(), 0);
-    return false;
+  if (oneName) {
+    // Given only once the mark names the copy, so that whoever finds the second name finds
+    // where to take it away. A stale one of a killed writer goes first; the new one must name
+    // the held file.
+    RemoveHeldName(dirFd, Old);
+    struct stat hs{};
+    const bool linked = ::linkat(Place.OwnDirFd, Base.c_str(), dirFd, held.c_str(), 0) == 0;
+    // A file the system lets no second name have (a link count at its limit, a user who may
+    // not link another's file) is written over without the copy.
+    const bool refused = !linked && (errno == EPERM || errno == EMLINK || errno == EXDEV || MarksUnsupported(errno));
+    if (!linked || ::fstatat(dirFd, held.c_str(), &hs, AT_SYMLINK_NOFOLLOW) != 0 || hs.st_ino != Old.st_ino ||
+        hs.st_dev != Old.st_dev || !FlushFolder(dirFd)) {
+      const int err = linked && hs.st_ino != Old.st_ino ? EAGAIN : errno;
+      unmake();
+      if (marked) ::fremovexattr(Fd, kKeptCopyMark);
+      if (refused) return false;
+      refuse(err);
+    }
   }
   if (!WriteNew(Fd)) {
     const int err = errno;
     // The copy and the mark stay where it cannot be put back now: the next holder of the
     // file, through any of its names, tries again.
     if (!CopyOver(copy.Fd, Fd)) RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
-    ::unlinkat(dirFd, kept.c_str(), 0);
-    FlushFolder(dirFd);
+    unmake();
     if (marked) ::fremovexattr(Fd, kKeptCopyMark);
     RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
   }
-  const bool removed = ::unlinkat(dirFd, kept.c_str(), 0) == 0 && FlushFolder(dirFd);
-  if (!removed) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
+  if (!unmake()) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
   // A mark left by a failure here names a folder without the copy, which names nothing.
   if (marked) ::fremovexattr(Fd, kKeptCopyMark);
   return true;
@@ -643,7 +680,7 @@ bool BorrowPlace(const Utf8String& Folder, const struct stat& Old, TKeptPlace& P
     if (::faccessat(AT_FDCWD, at.c_str(), W_OK | X_OK, AT_EACCESS) != 0) continue;
     Dir.Fd = OpenFolder(at);
     if (Dir.Fd < 0 || ::fstat(Dir.Fd, &st) != 0 || st.st_dev != Old.st_dev) return false;
-    Place = TKeptPlace{Dir.Fd, at, false, mask};
+    Place = TKeptPlace{Dir.Fd, at, false, -1, mask};
     return true;
   }
   return false;
@@ -786,6 +823,7 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     TKeptPlace place;
     TFdCloser placeDir;
     const bool borrowed = BorrowPlace(folder, old, place, placeDir);
+    place.OwnDirFd = dirFd;
     writeOver([&](int To) { return Overwrite(To, bytes.Bytes()); }, borrowed ? &place : nullptr);
     TReplaced done;
     done.Size = bytes.GetSize();
@@ -818,7 +856,7 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
     const TFdCloser newFile{fd};
     fd = -1;
-    const TKeptPlace place{dirFd, folder, true};
+    const TKeptPlace place{dirFd, folder, true, dirFd};
     writeOver([&](int To) { return CopyOver(newFile.Fd, To); }, &place);
     return result;
   }
@@ -974,7 +1012,7 @@ int OpenForReading(const Utf8String& FileName) {
   if (!ValidName(FileName)) return -1;
   const int fd = OpenRetrying(FileName.c_str(), O_RDONLY);
   struct stat st{};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !MayKeepCopy(fd, st)) return fd;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !HasSeveralNames(st)) return fd;
   Utf8String folder, base;
   SplitTarget(FileName, nullptr, folder, base);
   TFdCloser own{OpenFolder(folder)};
@@ -1000,7 +1038,7 @@ TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(Fil
     Failed();
     raise(SysErrorText(tLastOSError));
   }
-  if (MayKeepCopy(fd, named)) {
+  if (HasSeveralNames(named)) {
     // A writer killed while it wrote the file over in place left its old content beside it.
     Utf8String folder, base;
     SplitTarget(FileName, nullptr, folder, base);

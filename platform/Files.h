@@ -88,19 +88,20 @@ using TContentWriter = std::function<void(TStream& Out)>;
 // (or in memory), is copied over the file itself instead: a file with more than one name
 // (hard links, which a rename would split), or one whose owner, ACL or attributes the new
 // file could not keep (another user's file that a member of its group saves). Meanwhile a
-// copy of its old content, flushed with its name, waits beside it in the folder, and the file
-// carries a mark (an extended attribute) naming that folder and the copy. A writer killed in
-// between leaves the copy and the mark; readers through OpenForReading read the copy, and
-// whoever next holds the file for an update or a rewrite puts it back, through any of the
-// file's names. A failure puts the old content back at once. Where the file system keeps no
-// extended attributes, the copy of a file with several names is found through the names in
-// its own folder only, and a file of one name is written over without one. The names are
-// counted once the new content is written, so that a name given to the file meanwhile sees
-// it too.
-// Where the folder takes no new file, the copy goes to the nearest folder above it on the
-// same file system that takes one (readable only as far as the folders between let others
-// reach the file). Only where there is none is the old file written over in place without a
-// copy: the whole new content first, then cut to its length and flushed; when a step fails,
+// copy of its old content, flushed with its name, waits beside it in the folder, the file
+// carries a mark (an extended attribute) naming that folder and the copy, and a file of one
+// name has a second, hidden one beside the copy (readers look for a copy only for a file with
+// several names). A writer killed in between leaves the copy and the mark; readers through
+// OpenForReading read the copy, and whoever next holds the file for an update or a rewrite
+// puts it back, through any of the file's names. A failure puts the old content back at once.
+// Where the file system keeps no extended attributes, the copy is found through the names in
+// its own folder only. The names are counted once the new content is written, so that a name
+// given to the file meanwhile sees it too.
+// Where the folder takes no new file, the copy (and the second name) go to the nearest
+// folder above it on the same file system that takes one, where the file system keeps marks
+// (the copy readable only as far as the folders between let others reach the file). Only
+// where there is none, or the file may have no second name, is the old file written over in
+// place without a copy: the whole new content first, then cut to its length and flushed; when a step fails,
 // the old content (kept in memory) is written back, but a crash meanwhile can leave the file
 // holding the start of the new content and the end of the old.
 // A file the caller may not open for reading and writing is refused with the system's
