@@ -105,6 +105,61 @@ bool SaveInTurn(TSave Save, const std::string& Path, const std::string Texts[2],
   return true;
 }
 
+// The bytes each of the two texts is saved as (Saved), and how long one save takes, as the
+// test's own user.
+template <typename TDuration>
+void MeasureSaves(TSave Save, const std::string& Path, const std::string Texts[2], std::string Saved[2],
+                  TDuration& SaveTime) {
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(Path, std::ios::binary | std::ios::trunc) << Texts[0];
+    ASSERT_TRUE(SaveInTurn(Save, Path, Texts, i + 1));
+    Saved[i] = ReadBytes(Path);
+  }
+  constexpr int kRounds = 6;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(SaveInTurn(Save, Path, Texts, kRounds));
+  SaveTime = std::chrono::duration_cast<TDuration>((std::chrono::steady_clock::now() - start) / kRounds);
+}
+
+// A writer (Kind) saving the two texts in turn for ever in a child, started and ready; -1
+// when it cannot be started.
+pid_t StartWriter(TSave Save, TFolder Kind, const std::string& Path, const std::string Texts[2]) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    // Folder permissions bind no superuser: the writer is an ordinary user.
+    if (!BecomeWriter(Kind)) ::_exit(2);
+    try {
+      SaveInTurn(Save, Path, Texts, -1, ready[1]);
+    } catch (...) {
+    }
+    ::_exit(3);
+  }
+  ::close(ready[1]);
+  char c;
+  const bool started = child > 0 && ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  return started ? child : -1;
+}
+
+// The next save of the writer (Kind), in a child; true when it went through.
+bool NextSaveGoesThrough(TSave Save, TFolder Kind, const std::string& Path, const std::string Texts[2]) {
+  const pid_t next = ::fork();
+  if (next == 0) {
+    if (!BecomeWriter(Kind)) ::_exit(2);
+    bool ok = false;
+    try {
+      ok = SaveInTurn(Save, Path, Texts, 1);
+    } catch (...) {
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return next > 0 && ::waitpid(next, &status, 0) == next && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 struct TTally {
   int Trials = 0, Corrupt = 0, LeftAtOnce = 0, LeftAfterNextSave = 0, WriterFailed = 0;
 };
@@ -123,18 +178,10 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
   ::chmod(folder.c_str(), 0777);
   const std::string path = folder + "/R.xml", link = folder + "/R-link.xml";
   const std::string texts[2] = {Elements(3), Elements(1000)};
-  // The bytes each text is saved as, and how long one save takes.
   std::string saved[2];
-  for (int i = 0; i < 2; ++i) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << texts[0];
-    ASSERT_TRUE(SaveInTurn(save, path, texts, i + 1));
-    saved[i] = ReadBytes(path);
-  }
-  constexpr int kRounds = 6;
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(SaveInTurn(save, path, texts, kRounds));
-  const auto saveTime =
-      std::chrono::duration_cast<std::chrono::microseconds>((std::chrono::steady_clock::now() - start) / kRounds);
+  std::chrono::microseconds saveTime{};
+  MeasureSaves(save, path, texts, saved, saveTime);
+  if (HasFatalFailure()) return;
   // The writers' own file in their own folder (in place: a folder they may not add to).
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
@@ -162,24 +209,8 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
   std::uniform_int_distribution<long> delay(0, std::min<long>(3 * saveTime.count(), 30000) + 200);
   TTally t;
   for (; t.Trials < kTrials; ++t.Trials) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      // Folder permissions bind no superuser: the writer is an ordinary user.
-      if (!BecomeWriter(kind)) ::_exit(2);
-      try {
-        SaveInTurn(save, path, texts, -1, ready[1]);
-      } catch (...) {
-      }
-      ::_exit(3);
-    }
-    ::close(ready[1]);
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
+    const pid_t child = StartWriter(save, kind, path, texts);
+    ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -190,21 +221,9 @@ TEST_P(CrashSaves, KilledWritersLeaveAWholeFile) {
     if (kind == TFolder::HardLinked && (ReadThroughLibrary(link) != disk || !Loads(link))) ++t.Corrupt;
     const int left = Leftovers(folder);
     t.LeftAtOnce += left;
-    if (left > 0 || disk != saved[0]) {
-      // The next save, by an ordinary user as well; the file starts from the first text again.
-      const pid_t next = ::fork();
-      ASSERT_GE(next, 0);
-      if (next == 0) {
-        if (!BecomeWriter(kind)) ::_exit(2);
-        bool ok = false;
-        try {
-          ok = SaveInTurn(save, path, texts, 1);
-        } catch (...) {
-        }
-        ::_exit(ok ? 0 : 1);
-      }
-      ASSERT_EQ(::waitpid(next, &status, 0), next);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next save failed";
+    if (left > 0 || Leftovers(dir.Path()) > 0 || disk != saved[0]) {
+      // The next save, by an ordinary user as well.
+      EXPECT_TRUE(NextSaveGoesThrough(save, kind, path, texts)) << "the next save failed";
       t.LeftAfterNextSave += Leftovers(folder) + Leftovers(dir.Path());
       if (kind == TFolder::HardLinked && ReadBytes(link) != ReadBytes(path)) ++t.Corrupt;
     }
@@ -254,15 +273,9 @@ TEST_P(PowerCuts, ACutInASaveLeavesAWholeFile) {
   ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
   const std::string texts[2] = {Elements(3), Elements(1000)};
   std::string saved[2];
-  for (int i = 0; i < 2; ++i) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << texts[0];
-    ASSERT_TRUE(SaveInTurn(TSave::SaveToFile, path, texts, i + 1));
-    saved[i] = ReadBytes(path);
-  }
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(SaveInTurn(TSave::SaveToFile, path, texts, 4));
-  const auto saveTime =
-      std::chrono::duration_cast<std::chrono::microseconds>((std::chrono::steady_clock::now() - start) / 4);
+  std::chrono::microseconds saveTime{};
+  MeasureSaves(TSave::SaveToFile, path, texts, saved, saveTime);
+  if (HasFatalFailure()) return;
   const TFolder writer = kind == TCutFolder::GroupMember ? TFolder::GroupMember : TFolder::Normal;
   switch (kind) {
     case TCutFolder::Normal:
@@ -271,7 +284,9 @@ TEST_P(PowerCuts, ACutInASaveLeavesAWholeFile) {
       ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
       ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
       ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-      if (kind != TCutFolder::Normal) ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+      if (kind != TCutFolder::Normal) {
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+      }
       // The file system's root folder takes the copy, or takes nothing.
       ASSERT_EQ(::chmod(image.Mount().c_str(), kind == TCutFolder::CopyAbove ? 0777 : 0755), 0);
       break;
@@ -288,23 +303,8 @@ TEST_P(PowerCuts, ACutInASaveLeavesAWholeFile) {
   std::uniform_int_distribution<long> delay(0, std::min<long>(3 * saveTime.count(), 100000) + 200);
   int corrupt = 0, left = 0;
   for (int trial = 0; trial < kPowerCuts; ++trial) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      if (!BecomeWriter(writer)) ::_exit(2);
-      try {
-        SaveInTurn(TSave::SaveToFile, path, texts, -1, ready[1]);
-      } catch (...) {
-      }
-      ::_exit(3);
-    }
-    ::close(ready[1]);
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
+    const pid_t child = StartWriter(TSave::SaveToFile, writer, path, texts);
+    ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ASSERT_TRUE(image.Cut());
     ::kill(child, SIGKILL);
@@ -314,19 +314,7 @@ TEST_P(PowerCuts, ACutInASaveLeavesAWholeFile) {
     const std::string disk = ReadThroughLibrary(path);
     if ((disk != saved[0] && disk != saved[1]) || !Loads(path)) ++corrupt;
     // The next save, by the writer, puts back a copy of the old content left kept.
-    const pid_t next = ::fork();
-    ASSERT_GE(next, 0);
-    if (next == 0) {
-      if (!BecomeWriter(writer)) ::_exit(2);
-      bool ok = false;
-      try {
-        ok = SaveInTurn(TSave::SaveToFile, path, texts, 1);
-      } catch (...) {
-      }
-      ::_exit(ok ? 0 : 1);
-    }
-    ASSERT_EQ(::waitpid(next, &status, 0), next);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next save failed";
+    EXPECT_TRUE(NextSaveGoesThrough(TSave::SaveToFile, writer, path, texts)) << "the next save failed";
     left += leftovers();
     ::sync();
   }
