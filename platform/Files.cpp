@@ -166,13 +166,14 @@ Utf8String TempName(const Utf8String& Base) {
   return s + ".tmp";
 }
 
-// The hidden name of the copy of its old content that a file with more than one name keeps
-// beside it while it is written over in place. Named after the file itself, not after one of
-// its names, so that every name of the file in that folder finds it.
+// The hidden name of the copy of its old content that a file keeps while it is written over
+// in place. Named after the file itself, not after one of its names, so that every name of the
+// file in that folder finds it; after its inode alone, which the copy's folder (always on the
+// file's file system) tells apart, and not after the device, whose number a file system may
+// not keep from one mount to the next.
 Utf8String KeptCopyName(const struct stat& St) {
   char name[64];
-  std::snprintf(name, sizeof name, ".kept.%llx.%llx", static_cast<unsigned long long>(St.st_dev),
-                static_cast<unsigned long long>(St.st_ino));
+  std::snprintf(name, sizeof name, ".kept.%llx", static_cast<unsigned long long>(St.st_ino));
   return name;
 }
 
@@ -181,8 +182,7 @@ Utf8String KeptCopyName(const struct stat& St) {
 // names, so that a file of one name costs them nothing more.
 Utf8String HeldName(const struct stat& St) {
   char name[64];
-  std::snprintf(name, sizeof name, ".held.%llx.%llx", static_cast<unsigned long long>(St.st_dev),
-                static_cast<unsigned long long>(St.st_ino));
+  std::snprintf(name, sizeof name, ".held.%llx", static_cast<unsigned long long>(St.st_ino));
   return name;
 }
 

@@ -298,7 +298,18 @@ TEST_P(PowerCuts, ACutInASaveLeavesAWholeFile) {
       break;
   }
   ::sync();
-  auto leftovers = [&] { return Leftovers(folder) + Leftovers(image.Mount()) - 1; };  // less "lost+found"
+  // What lies beside the file and in the file system's root folder, but for lost+found.
+  auto leftovers = [&] {
+    int n = 0;
+    for (const std::string& at : {folder, image.Mount()})
+      for (const auto& e : std::filesystem::directory_iterator(at)) {
+        const std::string name = e.path().filename().string();
+        if (name == "R.xml" || name == "cfg" || name == "lost+found") continue;
+        ADD_FAILURE() << "left beside: " << name;
+        ++n;
+      }
+    return n;
+  };
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<long> delay(0, std::min<long>(3 * saveTime.count(), 100000) + 200);
   int corrupt = 0, left = 0;

@@ -1,13 +1,16 @@
 #pragma once
 // An ext4 file system in an image file, mounted through a loop device, whose power can be cut:
 // the file system is shut down without writing its journal or any data not yet flushed, then
-// mounted again, as after a power cut. Needs the superuser, mkfs.ext4 and loop devices.
+// mounted again, as after a power cut, through another loop device, so that its device number
+// changes as a disk's may from one start of the machine to the next. Needs the superuser,
+// mkfs.ext4 and loop devices.
 #include <fcntl.h>
 #include <linux/types.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,7 +28,7 @@ class TPowerCutImage {
     const std::string image = FDir.Path("image"), mnt = Mount();
     // Reached by the ordinary users the tests write as.
     ::chmod(FDir.Path().c_str(), 0755);
-    if (!Shell("command -v mkfs.ext4 && command -v mount")) {
+    if (!Shell("command -v mkfs.ext4 && command -v mount && command -v losetup")) {
       FWhyNot = "mkfs.ext4 or mount is not installed (scripts/setup installs them)";
       return;
     }
@@ -37,6 +40,7 @@ class TPowerCutImage {
   }
   ~TPowerCutImage() {
     if (FMounted) Shell("umount '" + Mount() + "'");
+    if (!FDevice.empty()) Shell("losetup -d " + FDevice);
   }
   TPowerCutImage(const TPowerCutImage&) = delete;
   TPowerCutImage& operator=(const TPowerCutImage&) = delete;
@@ -64,18 +68,32 @@ class TPowerCutImage {
     FMounted = false;
     return MountImage();
   }
+  // The loop device the file system is mounted from.
+  const std::string& Device() const { return FDevice; }
 
  private:
   static bool Shell(const std::string& Command) {
     return std::system(("(" + Command + ") >/dev/null 2>&1").c_str()) == 0;
   }
+  // Attaches the image to a free loop device (while the one before is still attached, so
+  // another one), lets the one before go and mounts the file system.
   bool MountImage() {
-    FMounted = Shell("mount -o loop '" + FDir.Path("image") + "' '" + Mount() + "'");
+    std::string device;
+    if (FILE* p = ::popen(("losetup -f --show '" + FDir.Path("image") + "' 2>/dev/null").c_str(), "r")) {
+      char line[256] = {};
+      if (std::fgets(line, sizeof line, p) != nullptr) device = line;
+      ::pclose(p);
+    }
+    while (!device.empty() && (device.back() == '\n' || device.back() == ' ')) device.pop_back();
+    if (!FDevice.empty()) Shell("losetup -d " + FDevice);
+    FDevice = device;
+    FMounted = !device.empty() && Shell("mount " + device + " '" + Mount() + "'");
     return FMounted;
   }
 
   TempDir FDir;
   std::string FWhyNot;
+  std::string FDevice;
   bool FMounted = false;
 };
 
