@@ -736,6 +736,21 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
   // A name that is the held file itself: it was opened for reading and writing when the
   // update began, and what the name gave is what the file is.
   const bool isHeld = plain && HeldFd >= 0 && Held.Known && entry.st_dev == Held.Device && entry.st_ino == Held.Inode;
+  // A pipe that no update holds is written as any writer writes one: opened for writing only,
+  // which waits for a reader. Opened for reading and writing, it would be its own reader, and
+  // the content would go nowhere when the real one comes late.
+  if (struct stat named{}; HeldFd < 0 && !plain && ::fstatat(dirFd, base.c_str(), &named, 0) == 0 &&
+                           S_ISFIFO(named.st_mode)) {
+    int into;
+    do into = ::openat(dirFd, base.c_str(), O_WRONLY | O_CLOEXEC);
+    while (into < 0 && errno == EINTR);
+    if (into < 0) RaiseWrite(Name, errno);
+    const TFdCloser intoCloser{into};
+    TReplaced done;
+    done.Size = WriteContent(into, Content, Name, [] {}, true);
+    tLastOSError = 0;
+    return done;
+  }
   // The same refusal as an update's: a file the caller may not open for writing is kept.
   int own = HeldFd;
   if (HeldFd < 0) {
