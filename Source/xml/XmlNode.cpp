@@ -96,7 +96,7 @@ Utf8String AttributeItem(std::string_view AName, std::string_view AValue, bool A
   const char q = !AEscape && AValue.find('"') != std::string_view::npos ? '\'' : '"';
   item.push_back(q);
   if (AEscape)
-    AppendEscaped(item, AValue);
+    AppendAttributeEscaped(item, AValue);
   else
     item.append(AValue);
   item.push_back(q);
@@ -515,7 +515,10 @@ Utf8String TUtf8XmlNode::GetValueAsString() const {
   return UnEscape(GetValueDirect());
 }
 
-void TUtf8XmlNode::SetValueAsString(std::string_view AValue) { SetValueDirect(EscapeString(AValue)); }
+void TUtf8XmlNode::SetValueAsString(std::string_view AValue) {
+  const bool text = FElementType == TXmlElementType::xeNormal || FElementType == TXmlElementType::xeCharData;
+  SetValueDirect(text ? EscapeTextString(AValue) : EscapeString(AValue));
+}
 
 void TUtf8XmlNode::SetValueDirect(std::string_view AValue) {
   if (AValue == GetValueDirect()) return;
@@ -613,7 +616,7 @@ void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
 
 String TUtf8XmlNode::GetValueAsUnicodeString() const { return Utf8ToUtf16(GetValueAsString()); }
 
-void TUtf8XmlNode::SetValueAsUnicodeString(std::u16string_view AValue) { SetValueAsString(Utf16ToUtf8(AValue)); }
+void TUtf8XmlNode::SetValueAsUnicodeString(std::u16string_view AValue) { SetValueAsString(Utf16ToModelUtf8(AValue)); }
 
 Utf8String TUtf8XmlNode::UnEscape(std::string_view S) const { return UnEscapeString(S); }
 
@@ -935,7 +938,7 @@ String TUtf8XmlNode::GetAttributeByNameWide(std::string_view AName) const {
 }
 
 void TUtf8XmlNode::SetAttributeByNameWide(std::string_view AName, std::u16string_view AValue) {
-  SetAttributeByName(AName, Utf16ToUtf8(AValue));
+  SetAttributeByName(AName, Utf16ToModelUtf8(AValue));
 }
 
 void TUtf8XmlNode::SetAttributeItem(int Index, std::string_view AItem) {
@@ -980,7 +983,7 @@ void TUtf8XmlNode::SetAttributeValueAsInteger(int Index, int32_t AValue) { SetAt
 String TUtf8XmlNode::GetAttributeValueAsUnicodeString(int Index) const { return Utf8ToUtf16(GetAttributeValue(Index)); }
 
 void TUtf8XmlNode::SetAttributeValueAsUnicodeString(int Index, std::u16string_view AValue) {
-  SetAttributeValue(Index, Utf16ToUtf8(AValue));
+  SetAttributeValue(Index, Utf16ToModelUtf8(AValue));
 }
 
 Utf8String TUtf8XmlNode::GetAttributeValueDirect(int Index) const {

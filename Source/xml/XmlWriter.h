@@ -67,6 +67,13 @@ class TXmlWriter {
   // that writing makes to a node (a declaration losing its empty attributes), ADocument is
   // checked whole, so that a document that fails is left as it was.
   void CheckCharacters(const TUtf8OvXml& ADocument) { FCheckDocument = &ADocument; }
+  // From now on text and attribute values are written with a character reference for each
+  // character that code page ACodePage (a resolved one) lacks; with ARefuseLoss a name, and
+  // markup other than text, holding such a character raises EFilerError.
+  void WriteInCodePage(int ACodePage, bool ARefuseLoss) {
+    FCodePage = ACodePage;
+    FRefuseLoss = ARefuseLoss;
+  }
   // The check for a node whose text is not written by WriteNode (with its subtree).
   void CheckUnwritten(TUtf8XmlNode& ANode);
 
@@ -78,6 +85,12 @@ class TXmlWriter {
 
  private:
   void WriteElement(TUtf8XmlNode& ANode, int ADepth);
+  // The start tag and the value of an element for a code page, its characters referred to.
+  void WriteStartTagInCodePage(const TUtf8XmlNode& ANode, int ADepth, bool ABreakAfterValue);
+  void PutReferred(std::string_view S);
+  static bool HasNonAscii(const TUtf8XmlNode& ANode);
+  // A CDATA section; one that holds "]]>" as two.
+  void WriteCData(std::string_view AValue);
   void WriteIndent(const TUtf8XmlNode& ANode, int ADepth);
   void WriteIndentOf(const TUtf8OvXml& ADocument, int ADepth) {
     if (ADepth <= 0) return;
@@ -120,6 +133,9 @@ class TXmlWriter {
   char* FCur = nullptr;
   char* FLimit = nullptr;
   const TUtf8OvXml* FCheckDocument = nullptr;  // the document whose nodes are still to be checked
+  int FCodePage = -1;  // the 8-bit code page written into, -1 for none
+  bool FRefuseLoss = false;
+  std::string FReferred;  // a text with references, made for the code page
   // The next node written follows character data; the node being written does (its own
   // indentation is left out).
   bool FAfterCharData = false;
