@@ -398,8 +398,11 @@ void CheckSavedRootLevel(const TUtf8OvXml& ADocument) {
 
 namespace {
 
-// Whether code page ACodePage has a form for the UTF-8 character AChar; the last answers kept.
+// Whether code page ACodePage has a form for the UTF-8 character AChar. The C1 controls stand
+// for the bytes a code page leaves undefined, which other readers refuse.
 bool InCodePage(std::string_view AChar, int ACodePage) {
+  if (AChar.size() == 2 && static_cast<unsigned char>(AChar[0]) == 0xC2 && static_cast<unsigned char>(AChar[1]) < 0xA0)
+    return false;
   bool lossy = false;
   Utf8ToCodePage(AChar, ACodePage, &lossy);
   return !lossy;

@@ -5,8 +5,8 @@
 // Elements are "<name a="v">content</name>" with their attributes in order, comments
 // "<!--text-->", processing instructions "<?target data?>", a DOCTYPE "<!DOCTYPE name>", an
 // entity reference "&name;". Text and CDATA sections that stand next to each other are one
-// text, written as it reads (no escaping); with ATrim each text loses its white space at both
-// ends and is left out when nothing remains, as this library reads an element's value.
+// text, written as it reads (no escaping). A text may be taken in one of the forms of
+// TXmlTextForm; one left empty is left out.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -14,6 +14,12 @@
 #include <string>
 
 namespace vrd::test {
+
+enum class TXmlTextForm {
+  AsRead,
+  Trimmed,         // without white space at either end, as this library reads an element's value
+  WithoutBlanks,   // without any white space, where a layout adds its own between markup
+};
 
 inline void QuietXmlErrors(void*, const char*, ...) {}
 
@@ -29,12 +35,21 @@ inline std::string XmlContent(const xmlNode* N) {
   return s;
 }
 
-inline void DumpOtherChildren(const xmlNode* AFirst, bool ATrim, std::string& AOut) {
+inline std::string InTextForm(const std::string& S, TXmlTextForm AForm) {
+  if (AForm == TXmlTextForm::Trimmed) return TrimmedXmlText(S);
+  if (AForm == TXmlTextForm::AsRead) return S;
+  std::string kept;
+  for (const char c : S)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') kept += c;
+  return kept;
+}
+
+inline void DumpOtherChildren(const xmlNode* AFirst, TXmlTextForm AForm, std::string& AOut) {
   std::string text;
   bool inText = false;
   const auto flush = [&] {
     if (!inText) return;
-    AOut += ATrim ? TrimmedXmlText(text) : text;
+    AOut += InTextForm(text, AForm);
     text.clear();
     inText = false;
   };
@@ -49,6 +64,10 @@ inline void DumpOtherChildren(const xmlNode* AFirst, bool ATrim, std::string& AO
     switch (n->type) {
       case XML_ELEMENT_NODE:
         AOut += "<" + name;
+        // Namespace declarations are attributes here as well, ahead of the others.
+        for (const xmlNs* ns = n->nsDef; ns; ns = ns->next)
+          AOut += std::string(" xmlns") + (ns->prefix ? ":" + std::string(reinterpret_cast<const char*>(ns->prefix)) : "") +
+                  "=\"" + (ns->href ? reinterpret_cast<const char*>(ns->href) : "") + "\"";
         for (const xmlAttr* a = n->properties; a; a = a->next) {
           xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
           AOut += " " + std::string(reinterpret_cast<const char*>(a->name)) + "=\"" +
@@ -56,7 +75,7 @@ inline void DumpOtherChildren(const xmlNode* AFirst, bool ATrim, std::string& AO
           xmlFree(value);
         }
         AOut += ">";
-        DumpOtherChildren(n->children, ATrim, AOut);
+        DumpOtherChildren(n->children, AForm, AOut);
         AOut += "</" + name + ">";
         break;
       case XML_COMMENT_NODE: AOut += "<!--" + XmlContent(n) + "-->"; break;
@@ -69,13 +88,13 @@ inline void DumpOtherChildren(const xmlNode* AFirst, bool ATrim, std::string& AO
   flush();
 }
 
-inline std::optional<std::string> OtherReading(const std::string& ABytes, bool ATrim = false) {
+inline std::optional<std::string> OtherReading(const std::string& ABytes, TXmlTextForm AForm = TXmlTextForm::AsRead) {
   xmlSetGenericErrorFunc(nullptr, QuietXmlErrors);
   xmlDocPtr doc = xmlReadMemory(ABytes.data(), static_cast<int>(ABytes.size()), "saved.xml", nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (doc == nullptr) return std::nullopt;
   std::string out;
-  DumpOtherChildren(doc->children, ATrim, out);
+  DumpOtherChildren(doc->children, AForm, out);
   xmlFreeDoc(doc);
   return out;
 }

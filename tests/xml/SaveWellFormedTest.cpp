@@ -408,7 +408,9 @@ TEST_F(SaveWellFormed, LoneSurrogatesOfTheUtf16FacadeAreRefused) {
       message = e.what();
     }
     EXPECT_EQ(message, c.Refusal);
-    if (!c.Refusal.empty()) EXPECT_EQ(ReadFile(path), kOld);
+    if (!c.Refusal.empty()) {
+      EXPECT_EQ(ReadFile(path), kOld);
+    }
   }
 }
 
@@ -427,7 +429,7 @@ TEST_F(SaveWellFormed, TheReadableLayoutLeavesTextAsItIs) {
     e.NodeNew("f");
     const std::string path = FDir.Path("readable.xml");
     doc->SaveToFile(path);
-    const std::optional<std::string> read = OtherReading(ReadFile(path), true);
+    const std::optional<std::string> read = OtherReading(ReadFile(path), vrd::test::TXmlTextForm::Trimmed);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, "<r><e>abcd<f></f></e></r>") << ReadFile(path);
     TUtf8OvXml again;
