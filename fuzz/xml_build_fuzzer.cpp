@@ -216,9 +216,13 @@ class TBuilder {
             Node().AttributeAdd(name, value);
           auto& items = Shadow().Attributes;
           bool replaced = false;
+          // The item replaced is the first whose stored text begins with the name and "=",
+          // ASCII letters ignoring case: a name that holds "=" may stand for another.
           if (AOp & 0x10)
-            for (auto& item : items)
-              if (!replaced && vrd::Utf8CompareText(item.first, name) == 0) item = {name, value}, replaced = true;
+            for (auto& item : items) {
+              const std::string stored = item.first + "=\"" + vrd::EscapeAttributeString(item.second) + "\"";
+              if (!replaced && vrd::TextMatchesAt(name + "=", stored, 1)) item = {name, value}, replaced = true;
+            }
           if (!replaced) items.emplace_back(name, value);
           break;
         }

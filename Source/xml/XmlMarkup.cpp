@@ -6,6 +6,10 @@
 #include <cstring>
 #include <unordered_set>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "veredav/Source/xml/XmlCharacters.h"
 #include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/Source/xml/XmlText.h"
@@ -83,8 +87,20 @@ constexpr std::array<uint8_t, 256> MakeByteKinds() {
 }
 constexpr std::array<uint8_t, 256> kByteKinds = MakeByteKinds();
 
-[[noreturn]] void RaiseText(std::string_view AText, const Utf8String& APlace, const TUtf8XmlNode& ANode) {
-  throw EFilerError(Format8(kSTextNotInXml, {AText, APlace, ANode.GetFullPath()}));
+// Where a text stands: the value, or the value of an attribute (named), made into words only
+// for a message.
+struct TPlace {
+  std::string_view Attribute;
+  bool InAttribute = false;
+  // Set when the text held a reference that only the document's DOCTYPE makes good.
+  mutable bool NeededDoctype = false;
+  Utf8String Words() const {
+    return InAttribute ? Format8(kSCharacterInAttribute, {Attribute}) : Utf8String(kSCharacterInValue);
+  }
+};
+
+[[noreturn]] void RaiseText(std::string_view AText, const TPlace& APlace, const TUtf8XmlNode& ANode) {
+  throw EFilerError(Format8(kSTextNotInXml, {AText, APlace.Words(), ANode.GetFullPath()}));
 }
 
 bool HasDoctype(const TUtf8XmlNode& ANode) {
@@ -98,7 +114,12 @@ bool HasDoctype(const TUtf8XmlNode& ANode) {
 
 // The length of the reference at S[At] ("&"), 0 when none stands there. A character reference
 // names a character XML holds; an entity other than XML's own needs a DOCTYPE to declare it.
-size_t ReferenceLength(std::string_view S, size_t At, const TUtf8XmlNode& ANode) {
+size_t ReferenceLength(std::string_view S, size_t At, const TUtf8XmlNode& ANode, const TPlace& APlace) {
+  // XML's own entities, the usual case, without looking for the ";".
+  const std::string_view rest = S.substr(At + 1);
+  if (rest.starts_with("lt;") || rest.starts_with("gt;")) return 4;
+  if (rest.starts_with("amp;")) return 5;
+  if (rest.starts_with("quot;") || rest.starts_with("apos;")) return 6;
   const size_t semicolon = S.find(';', At + 1);
   if (semicolon == std::string_view::npos) return 0;
   const std::string_view body = S.substr(At + 1, semicolon - At - 1);
@@ -119,9 +140,11 @@ size_t ReferenceLength(std::string_view S, size_t At, const TUtf8XmlNode& ANode)
                         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
     return isChar ? body.size() + 2 : 0;
   }
-  if (!IsXmlName(body)) return 0;
   const bool own = body == "lt" || body == "gt" || body == "amp" || body == "apos" || body == "quot";
-  return own || HasDoctype(ANode) ? body.size() + 2 : 0;
+  if (own) return body.size() + 2;
+  if (!IsXmlName(body)) return 0;
+  APlace.NeededDoctype = true;
+  return HasDoctype(ANode) ? body.size() + 2 : 0;
 }
 
 // The bytes that AWatch (the kinds above) looks at, one bit each in the masks of ByteMask.
@@ -130,59 +153,113 @@ constexpr bool Watches(unsigned char B) {
   return (kByteKinds[B] & AWatch) != 0;
 }
 
-// A mask with the high bit of each byte of W that AWatch looks at; the lowest bit set is exact.
+#ifdef __SSE2__
+// One bit for each of the sixteen bytes at P that AWatch looks at.
 template <uint8_t AWatch>
-inline uint64_t WatchedBytes(uint64_t W) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  const auto equal = [&](unsigned char B) {
-    const uint64_t v = W ^ (kOnes * B);
-    return (v - kOnes) & ~v & kHigh;
-  };
-  uint64_t mask = 0;
-  if constexpr ((AWatch & kNonAscii) != 0) mask |= W & kHigh;
-  if constexpr ((AWatch & kLt) != 0) mask |= equal('<');
-  if constexpr ((AWatch & kAmp) != 0) mask |= equal('&');
-  if constexpr ((AWatch & kBracket) != 0) mask |= equal(']');
-  if constexpr ((AWatch & kDash) != 0) mask |= equal('-');
-  if constexpr ((AWatch & kQuestion) != 0) mask |= equal('?');
-  if constexpr ((AWatch & kQuote) != 0) mask |= equal('"') | equal('\'');
-  return mask;
+inline unsigned WatchedBits(__m128i v) {
+  const auto equal = [&](char B) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(B)); };
+  __m128i hit = _mm_setzero_si128();
+  if constexpr ((AWatch & kLt) != 0) hit = _mm_or_si128(hit, equal('<'));
+  if constexpr ((AWatch & kAmp) != 0) hit = _mm_or_si128(hit, equal('&'));
+  if constexpr ((AWatch & kBracket) != 0) hit = _mm_or_si128(hit, equal(']'));
+  if constexpr ((AWatch & kDash) != 0) hit = _mm_or_si128(hit, equal('-'));
+  if constexpr ((AWatch & kQuestion) != 0) hit = _mm_or_si128(hit, equal('?'));
+  if constexpr ((AWatch & kQuote) != 0) hit = _mm_or_si128(hit, _mm_or_si128(equal('"'), equal('\'')));
+  // The top bit of every byte from 0x80 on.
+  return static_cast<unsigned>(_mm_movemask_epi8(hit)) |
+         ((AWatch & kNonAscii) != 0 ? static_cast<unsigned>(_mm_movemask_epi8(v)) : 0u);
+}
+#endif
+
+// The end of the run of well-formed UTF-8 characters beyond ASCII at P[AFrom] (of AN bytes):
+// the first ASCII byte after them, AN, or the first byte that is not part of such a character.
+// Overlong forms, surrogates and values past U+10FFFF are none.
+inline size_t EndOfUtf8Run(const unsigned char* P, size_t AN, size_t AFrom) {
+  size_t i = AFrom;
+  const auto tail = [&](size_t At) { return At < AN && (P[At] & 0xC0) == 0x80; };
+  while (i < AN && P[i] >= 0x80) {
+    const unsigned char b = P[i];
+    if (b >= 0xC2 && b <= 0xDF) {
+      if (!tail(i + 1)) return i;
+      i += 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      if (!tail(i + 1) || !tail(i + 2)) return i;
+      if ((b == 0xE0 && P[i + 1] < 0xA0) || (b == 0xED && P[i + 1] >= 0xA0)) return i;
+      i += 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      if (!tail(i + 1) || !tail(i + 2) || !tail(i + 3)) return i;
+      if ((b == 0xF0 && P[i + 1] < 0x90) || (b == 0xF4 && P[i + 1] >= 0x90)) return i;
+      i += 4;
+    } else {
+      return i;
+    }
+  }
+  return i;
+}
+
+// The index of the first byte at or after AFrom of the AN bytes at P that AWatch looks at; AN
+// when there is none. Sixteen bytes at a time; what is left, and a text shorter than sixteen
+// bytes, in one look at pieces that overlap, never reading beyond the text.
+template <uint8_t AWatch>
+size_t NextWatched(const unsigned char* P, size_t AN, size_t AFrom) {
+  size_t i = AFrom;
+#ifdef __SSE2__
+  const auto load = [](const unsigned char* At) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(At)); };
+  for (; i + 16 <= AN; i += 16)
+    if (const unsigned mask = WatchedBits<AWatch>(load(P + i))) return i + static_cast<size_t>(__builtin_ctz(mask));
+  if (i >= AN) return AN;
+  if (AN >= 16) {
+    const unsigned mask = WatchedBits<AWatch>(load(P + AN - 16)) >> (16 - (AN - i));
+    return mask != 0 ? i + static_cast<size_t>(__builtin_ctz(mask)) : AN;
+  }
+  if (AN >= 4) {
+    // Byte k of the look stands for position At(k) of the text.
+    __m128i v;
+    size_t half;
+    if (AN >= 8) {
+      v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(P)),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(P + AN - 8)));
+      half = 8;
+    } else {
+      uint32_t first, last;
+      std::memcpy(&first, P, 4);
+      std::memcpy(&last, P + AN - 4, 4);
+      v = _mm_cvtsi64_si128(static_cast<int64_t>((uint64_t(last) << 32) | first));
+      half = 4;
+    }
+    size_t best = AN;
+    for (unsigned mask = WatchedBits<AWatch>(v); mask != 0; mask &= mask - 1) {
+      const size_t k = static_cast<size_t>(__builtin_ctz(mask));
+      const size_t at = k < half ? k : AN - 2 * half + k;
+      if (at >= i && at < best) best = at;
+    }
+    return best;
+  }
+#endif
+  while (i < AN && !Watches<AWatch>(P[i])) ++i;
+  return i;
 }
 
 // Checks the text S that ANode writes as APlace: UTF-8 throughout, and nothing of AWatch in a
-// place its markup cannot hold it. AQuote is the quote of an attribute value. One pass, eight
+// place its markup cannot hold it. AQuote is the quote of an attribute value. One pass, sixteen
 // bytes at a time while none of them is looked at.
 template <uint8_t AWatch>
-void CheckText(std::string_view S, char AQuote, const char* APlace, const TUtf8XmlNode& ANode) {
+void CheckText(std::string_view S, char AQuote, const TPlace& APlace, const TUtf8XmlNode& ANode) {
   const auto* p = reinterpret_cast<const unsigned char*>(S.data());
   const size_t n = S.size();
-  size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      const uint64_t mask = WatchedBytes<AWatch>(w);
-      if (mask == 0) {
-        i += 8;
-        continue;
-      }
-      i += static_cast<size_t>(__builtin_ctzll(mask)) / 8;
-    } else if (!Watches<AWatch>(p[i])) {
-      ++i;
-      continue;
-    }
+  for (size_t i = NextWatched<AWatch>(p, n, 0); i < n; i = NextWatched<AWatch>(p, n, i)) {
     switch (kByteKinds[p[i]] & AWatch) {
       case kNonAscii: {
-        char32_t c;
-        const size_t length = Utf8Length(S, i, c);
-        if (length == 0)
-          throw EFilerError(Format8(kSBytesNotUtf8, {static_cast<int64_t>(i), APlace, ANode.GetFullPath()}));
-        i += length;
+        // The run of characters beyond ASCII that starts here, in one go.
+        const size_t end = EndOfUtf8Run(p, n, i);
+        if (end < n && p[end] >= 0x80)
+          throw EFilerError(Format8(kSBytesNotUtf8, {static_cast<int64_t>(end), APlace.Words(), ANode.GetFullPath()}));
+        i = end;
         continue;
       }
       case kLt: RaiseText("<", APlace, ANode);
       case kAmp: {
-        const size_t length = ReferenceLength(S, i, ANode);
+        const size_t length = ReferenceLength(S, i, ANode, APlace);
         if (length == 0) {
           const size_t semicolon = S.find(';', i);
           RaiseText(S.substr(i, semicolon == std::string_view::npos ? 12 : std::min<size_t>(semicolon - i + 1, 12)),
@@ -212,45 +289,79 @@ void CheckText(std::string_view S, char AQuote, const char* APlace, const TUtf8X
 
 constexpr uint8_t kInText = kNonAscii | kLt | kAmp | kBracket;
 
+// For each ASCII byte: 1 when it may start a name, 2 when it may stand in one.
+constexpr std::array<uint8_t, 128> MakeAsciiNameBytes() {
+  std::array<uint8_t, 128> bytes{};
+  for (int c = 0; c < 128; ++c) {
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    bytes[c] = static_cast<uint8_t>((start ? 3 : 0) | ((c >= '0' && c <= '9') || c == '-' || c == '.' ? 2 : 0));
+  }
+  return bytes;
+}
+constexpr std::array<uint8_t, 128> kAsciiNameBytes = MakeAsciiNameBytes();
+
+// IsXmlName, quick for a name of ASCII bytes.
+bool IsName(std::string_view S) {
+  if (S.empty()) return false;
+  for (size_t i = 0; i < S.size(); ++i) {
+    const auto b = static_cast<unsigned char>(S[i]);
+    if (b >= 0x80) return IsXmlName(S);
+    if ((kAsciiNameBytes[b] & (i == 0 ? 1 : 2)) == 0) return false;
+  }
+  return true;
+}
+
 void CheckName(std::string_view AName, const char* AAs, const TUtf8XmlNode& ANode) {
-  if (!IsXmlName(AName)) throw EFilerError(Format8(kSNotAnXmlName, {AName, AAs, ANode.GetFullPath()}));
+  if (!IsName(AName)) throw EFilerError(Format8(kSNotAnXmlName, {AName, AAs, ANode.GetFullPath()}));
 }
 
 std::string_view ItemName(std::string_view AItem) { return AItem.substr(0, AItem.find('=')); }
 
 // Each attribute item of an element: a name, "=", a quoted value its quotes can hold; no name twice.
 void CheckAttributes(const TUtf8XmlNode& ANode) {
-  const TovUTF8StringList& items = ANode.Attributes();
-  const int count = ANode.GetAttributeCount();
-  for (const std::string_view item : items) {
-    const size_t eq = item.find('=');
+  // Checked once until they change, unless the answer came from the document.
+  if (ANode.Attributes().GetMarkupChecked()) return;
+  bool neededDoctype = false;
+  // The names of the first items, to look for one twice; beyond them a set.
+  constexpr size_t kFew = 8;
+  std::string_view names[kFew];
+  std::unordered_set<std::string_view> more;
+  size_t count = 0;
+  for (const std::string_view item : ANode.Attributes()) {
+    // The name, as far as the "=", in one look at its bytes when they are ASCII.
+    size_t eq = 0;
+    bool ascii = !item.empty() && static_cast<unsigned char>(item[0]) < 0x80 &&
+                 (kAsciiNameBytes[static_cast<unsigned char>(item[0])] & 1) != 0;
+    if (ascii) {
+      for (eq = 1; eq < item.size() && item[eq] != '='; ++eq) {
+        const auto b = static_cast<unsigned char>(item[eq]);
+        if (b >= 0x80 || (kAsciiNameBytes[b] & 2) == 0) {
+          ascii = false;
+          break;
+        }
+      }
+    }
+    if (!ascii) eq = item.find('=');
     const std::string_view name = item.substr(0, eq);
-    CheckName(name, kSAsAnAttributeName, ANode);
+    if (!ascii) CheckName(name, kSAsAnAttributeName, ANode);
     const std::string_view quoted = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
     if (quoted.size() < 2 || (quoted[0] != '"' && quoted[0] != '\'') || quoted.back() != quoted[0])
       throw EFilerError(Format8(kSAttributeWithoutValue, {name, ANode.GetFullPath()}));
-    const Utf8String place = Format8(kSCharacterInAttribute, {name});
-    CheckText<kNonAscii | kLt | kAmp | kQuote>(quoted.substr(1, quoted.size() - 2), quoted[0], place.c_str(), ANode);
-  }
-  if (count < 2) return;
-  const auto twice = [&](std::string_view AName) {
-    throw EFilerError(Format8(kSAttributeTwice, {AName, ANode.GetFullPath()}));
-  };
-  if (count <= 8) {
-    int i = 0;
-    for (const std::string_view a : items) {
-      int j = 0;
-      for (const std::string_view b : items) {
-        if (j++ >= i) break;
-        if (ItemName(a) == ItemName(b)) twice(ItemName(a));
-      }
-      ++i;
+    const TPlace place{name, true};
+    CheckText<kNonAscii | kLt | kAmp | kQuote>(quoted.substr(1, quoted.size() - 2), quoted[0], place, ANode);
+    neededDoctype = neededDoctype || place.NeededDoctype;
+    bool twice = false;
+    if (count < kFew) {
+      for (size_t i = 0; i < count && !twice; ++i) twice = names[i] == name;
+      names[count] = name;
+    } else {
+      if (more.empty()) more.insert(names, names + kFew);
+      twice = !more.insert(name).second;
     }
-    return;
+    if (twice) throw EFilerError(Format8(kSAttributeTwice, {name, ANode.GetFullPath()}));
+    ++count;
   }
-  std::unordered_set<std::string_view> seen;
-  for (const std::string_view item : items)
-    if (!seen.insert(ItemName(item)).second) twice(ItemName(item));
+  if (!neededDoctype) ANode.Attributes().SetMarkupChecked();
 }
 
 // A declaration's pseudo-attributes: version (1.x) first, then encoding and standalone (yes or
@@ -324,17 +435,17 @@ void CheckOwnMarkup(const TUtf8XmlNode& ANode) {
     case E::xeNormal:
       CheckName(ANode.GetName(), kSAsTheName, ANode);
       if (ANode.GetAttributeCount() > 0) CheckAttributes(ANode);
-      CheckText<kInText>(value, 0, kSCharacterInValue, ANode);
+      CheckText<kInText>(value, 0, TPlace{}, ANode);
       break;
     case E::xeCharData:
-      CheckText<kInText>(value, 0, kSCharacterInValue, ANode);
+      CheckText<kInText>(value, 0, TPlace{}, ANode);
       break;
     case E::xeComment:
-      CheckText<kNonAscii | kDash>(value, 0, kSCharacterInValue, ANode);
+      CheckText<kNonAscii | kDash>(value, 0, TPlace{}, ANode);
       break;
     case E::xeCData:
       // "]]>" is written as two sections.
-      CheckText<kNonAscii>(value, 0, kSCharacterInValue, ANode);
+      CheckText<kNonAscii>(value, 0, TPlace{}, ANode);
       break;
     case E::xeQuestion: {
       const size_t end = value.find_first_of(" \t\r\n");
@@ -342,13 +453,13 @@ void CheckOwnMarkup(const TUtf8XmlNode& ANode) {
       CheckName(target, kSAsTheTarget, ANode);
       if (target.size() == 3 && SameText8(target, "xml"))
         throw EFilerError(Format8(kSReservedTarget, {target, ANode.GetFullPath()}));
-      CheckText<kNonAscii | kQuestion>(value, 0, kSCharacterInValue, ANode);
+      CheckText<kNonAscii | kQuestion>(value, 0, TPlace{}, ANode);
       break;
     }
     case E::xeStylesheet: {
-      CheckText<kNonAscii | kQuestion>(value, 0, kSCharacterInValue, ANode);
+      CheckText<kNonAscii | kQuestion>(value, 0, TPlace{}, ANode);
       for (const std::string_view item : ANode.Attributes())
-        CheckText<kNonAscii | kQuestion>(item, 0, Format8(kSCharacterInAttribute, {ItemName(item)}).c_str(), ANode);
+        CheckText<kNonAscii | kQuestion>(item, 0, TPlace{ItemName(item), true}, ANode);
       break;
     }
     case E::xeDeclaration:
@@ -358,7 +469,7 @@ void CheckOwnMarkup(const TUtf8XmlNode& ANode) {
       break;
     case E::xeDoctype:
       CheckName(ANode.GetName(), kSAsTheName, ANode);
-      CheckText<kNonAscii>(value, 0, kSCharacterInValue, ANode);
+      CheckText<kNonAscii>(value, 0, TPlace{}, ANode);
       break;
     default:
       // Markup of a DOCTYPE's subset and the lenient kinds are written as they were read.
@@ -398,10 +509,11 @@ void CheckSavedRootLevel(const TUtf8OvXml& ADocument) {
 
 namespace {
 
-// Whether code page ACodePage has a form for the UTF-8 character AChar. The C1 controls stand
-// for the bytes a code page leaves undefined, which other readers refuse.
+// Whether code page ACodePage has a form for the UTF-8 character AChar. In a built-in code page
+// the C1 controls stand for the bytes it leaves undefined, which other readers refuse.
 bool InCodePage(std::string_view AChar, int ACodePage) {
-  if (AChar.size() == 2 && static_cast<unsigned char>(AChar[0]) == 0xC2 && static_cast<unsigned char>(AChar[1]) < 0xA0)
+  if (AChar.size() == 2 && static_cast<unsigned char>(AChar[0]) == 0xC2 && static_cast<unsigned char>(AChar[1]) < 0xA0 &&
+      IsSingleByteCodePage(ACodePage))
     return false;
   bool lossy = false;
   Utf8ToCodePage(AChar, ACodePage, &lossy);

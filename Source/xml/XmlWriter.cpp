@@ -317,12 +317,7 @@ void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
   }
 }
 
-void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
-  const TUtf8OvXml* document = ANode.GetDocument();
-  const bool readable = document && document->GetXmlFormat() == TXmlFormatType::xfReadable;
-  const int count = ANode.GetNodeCount();
-  const bool selfClosing = UseSelfClosingTag(ANode, ADepth);
-  if (readable && !FSkipIndent) WriteIndentOf(*document, ADepth);
+void TXmlWriter::WriteStartTag(const TUtf8XmlNode& ANode, bool ASelfClosing, bool ABreakAfterValue) {
   // The start tag and the value, "<%s%s>" with the name and InnerTagText, then the value,
   // each piece looked at for characters XML cannot hold as it is copied (markup adds no
   // suspect byte: any found stands in the name, an attribute or the value). Written through
@@ -335,16 +330,6 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
     at = FCur;
   };
   const std::string_view name = ANode.GetName();
-  TUtf8XmlNode* first = ANode.GetNodes(0);
-  // The layout's line break after the value, unless character data follows it at once: that
-  // would become part of the text.
-  const bool breakAfterValue = count > 0 && readable && !IsCharData(first);
-  if (FCodePage >= 0 && HasNonAscii(ANode)) {
-    FCur = at;
-    WriteStartTagInCodePage(ANode, ADepth, breakAfterValue);
-    at = FCur;
-    if (FCheckDocument != nullptr) CheckOwnXmlCharacters(ANode);
-  } else {
   room(name.size() + 1);
   *at++ = '<';
   bool suspect = CopyNotingSuspects(at, name);
@@ -366,10 +351,10 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   }
   // Followed by the layout's line break, the value leaves out the one it was read with.
   const std::string_view value =
-      breakAfterValue ? WithoutTrailingLineBreaks(ANode.GetValueDirect()) : ANode.GetValueDirect();
+      ABreakAfterValue ? WithoutTrailingLineBreaks(ANode.GetValueDirect()) : ANode.GetValueDirect();
   room(value.size() + 3);
   if (at[-1] == '/') *at++ = ' ';
-  if (selfClosing) *at++ = '/';
+  if (ASelfClosing) *at++ = '/';
   *at++ = '>';
   suspect |= CopyNotingSuspects(at, value);
   FCur = at + value.size();
@@ -381,6 +366,24 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
     else
       CheckOwnMarkup(ANode);
   }
+}
+
+void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
+  const TUtf8OvXml* document = ANode.GetDocument();
+  const bool readable = document && document->GetXmlFormat() == TXmlFormatType::xfReadable;
+  const int count = ANode.GetNodeCount();
+  const bool selfClosing = UseSelfClosingTag(ANode, ADepth);
+  if (readable && !FSkipIndent) WriteIndentOf(*document, ADepth);
+  const std::string_view name = ANode.GetName();
+  TUtf8XmlNode* first = ANode.GetNodes(0);
+  // The layout's line break after the value, unless character data follows it at once: that
+  // would become part of the text.
+  const bool breakAfterValue = count > 0 && readable && !IsCharData(first);
+  if (FCodePage >= 0 && HasNonAscii(ANode)) {
+    WriteStartTagInCodePage(ANode, ADepth, breakAfterValue);
+    if (FCheckDocument != nullptr) CheckOwnXmlCharacters(ANode);
+  } else {
+    WriteStartTag(ANode, selfClosing, breakAfterValue);
   }
   if (breakAfterValue) Put("\r\n");
   FlushWhenFull();

@@ -9,7 +9,9 @@
 // breaks and no indentation. Character data stands between its neighbours with no line
 // break or indentation on either side, and an element's value followed by children leaves out
 // the line breaks (and what follows them) it ends with, which the layout writes anew: what
-// was read from a readable layout is written back the same. An element with neither value
+// was read from a readable layout is written back the same; a value followed by character data
+// is written whole, with no line break between them. A CDATA section whose value holds "]]>" is
+// written as two, split after its "]]". An element with neither value
 // nor children is written as an empty-element tag, except at the root level and when the
 // document's UseFullNodes is set.
 #include <cstring>
@@ -85,6 +87,8 @@ class TXmlWriter {
 
  private:
   void WriteElement(TUtf8XmlNode& ANode, int ADepth);
+  // The start tag and the value of an element, and the check of its own text when checking.
+  void WriteStartTag(const TUtf8XmlNode& ANode, bool ASelfClosing, bool ABreakAfterValue);
   // The start tag and the value of an element for a code page, its characters referred to.
   void WriteStartTagInCodePage(const TUtf8XmlNode& ANode, int ADepth, bool ABreakAfterValue);
   void PutReferred(std::string_view S);

@@ -320,57 +320,69 @@ TEST_F(SaveWellFormed, WhiteSpaceInValuesReadsBackAsItWasPut) {
   }
 }
 
+// Written into windows-1252, checked or not.
+std::string InCodePage1252(TUtf8OvXml& ADoc, bool AChecked) {
+  TovUTF8StringStream out;
+  TovUtf8Stream codec(&out);
+  codec.SetEncoding(TStringEncodingType::seAnsi);
+  codec.SetCodePage(1252);
+  if (AChecked)
+    ADoc.WriteCheckedToStream(codec);
+  else
+    ADoc.WriteToStream(codec);
+  return out.DataString();
+}
+
 // An 8-bit code page: a character it lacks is a reference in text and attribute values, and
 // refused in a name; an unchecked write that loses one tells the document.
-TEST_F(SaveWellFormed, EightBitOutputRefersToCharactersTheCodePageLacks) {
-  const auto written = [](TUtf8OvXml& ADoc, bool AChecked) {
-    TovUTF8StringStream out;
-    TovUtf8Stream codec(&out);
-    codec.SetEncoding(TStringEncodingType::seAnsi);
-    codec.SetCodePage(1252);
-    if (AChecked)
-      ADoc.WriteCheckedToStream(codec);
-    else
-      ADoc.WriteToStream(codec);
-    return out.DataString();
-  };
+template <typename TDoc>
+void CheckEightBitOutput(TDoc& ADoc) {
   const std::string zhong = "\xE4\xB8\xAD";  // U+4E2D
-  for (const bool wide : {false, true}) {
-    SCOPED_TRACE(wide ? "UTF-16" : "UTF-8");
-    std::unique_ptr<TUtf8OvXml> doc = wide ? std::make_unique<TWideOvXml>(u"r") : std::make_unique<TUtf8OvXml>("r");
-    int losses = 0;
-    doc->SetOnUnicodeLoss([&](TUtf8OvXml*) { ++losses; });
-    doc->GetRoot()->AttributeAdd("a", zhong + "\xC3\xA9");
-    doc->GetRoot()->NodeNew("t")->SetValueAsString("x" + zhong);
-    doc->GetRoot()->NodeNew("u")->SetValueAsString("\xC3\xA9");  // in the code page
-    const std::string bytes = written(*doc, true);
-    EXPECT_NE(bytes.find("<r a=\"&#20013;\xE9\"><t>x&#20013;</t><u>\xE9</u></r>"), std::string::npos) << bytes;
-    EXPECT_EQ(losses, 0);
-    // Read back by libxml2 (the declaration names the code page) and by this library.
-    const std::optional<std::string> read = OtherReading(bytes);
-    ASSERT_TRUE(read.has_value()) << bytes;
-    EXPECT_EQ(*read, "<r a=\"" + zhong + "\xC3\xA9\"><t>x" + zhong + "</t><u>\xC3\xA9</u></r>");
-    TUtf8OvXml again;
-    TovUTF8StringStream in(bytes);
-    again.LoadFromStream(in);
-    EXPECT_EQ(again.GetRoot()->GetAttributeByName("a"), zhong + "\xC3\xA9");
-    EXPECT_EQ(again.GetRoot()->GetNodes(0)->GetValueAsString(), "x" + zhong);
+  int losses = 0;
+  ADoc.SetOnUnicodeLoss([&](TUtf8OvXml*) { ++losses; });
+  ADoc.GetRoot()->AttributeAdd(In(ADoc, "a"), In(ADoc, zhong + "\xC3\xA9"));
+  ADoc.GetRoot()->NodeNew(In(ADoc, "t"))->SetValueAsString(In(ADoc, "x" + zhong));
+  ADoc.GetRoot()->NodeNew(In(ADoc, "u"))->SetValueAsString(In(ADoc, "\xC3\xA9\xC2\x81"));  // U+0081: no byte
+  const std::string bytes = InCodePage1252(ADoc, true);
+  EXPECT_NE(bytes.find("<r a=\"&#20013;\xE9\"><t>x&#20013;</t><u>\xE9&#129;</u></r>"), std::string::npos) << bytes;
+  EXPECT_EQ(losses, 0);
+  // Read back by libxml2 (the declaration names the code page) and by this library.
+  const std::optional<std::string> read = OtherReading(bytes);
+  ASSERT_TRUE(read.has_value()) << bytes;
+  EXPECT_EQ(*read, "<r a=\"" + zhong + "\xC3\xA9\"><t>x" + zhong + "</t><u>\xC3\xA9\xC2\x81</u></r>");
+  TUtf8OvXml again;
+  TovUTF8StringStream in(bytes);
+  again.LoadFromStream(in);
+  EXPECT_EQ(again.GetRoot()->GetAttributeByName("a"), zhong + "\xC3\xA9");
+  EXPECT_EQ(again.GetRoot()->GetNodes(0)->GetValueAsString(), "x" + zhong);
 
-    doc->GetRoot()->NodeNew(zhong);
-    EXPECT_THROW(
-        {
-          try {
-            written(*doc, true);
-          } catch (const EFilerError& e) {
-            EXPECT_STREQ(e.what(), ("The character U+4E2D cannot be saved in windows-1252: it stands in the name of "
-                                    "node \"/r/" + zhong + "\"").c_str());
-            throw;
-          }
-        },
-        EFilerError);
-    // Written unchecked, the name loses the character, and the document hears of it.
-    EXPECT_NE(written(*doc, false).find("<?/>"), std::string::npos);
-    EXPECT_EQ(losses, 1);
+  ADoc.GetRoot()->NodeNew(In(ADoc, zhong));
+  std::string message;
+  try {
+    InCodePage1252(ADoc, true);
+  } catch (const EFilerError& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, "The character U+4E2D cannot be saved in windows-1252: it stands in the name of node \"/r/" + zhong + "\"");
+  // Written unchecked, the name loses the character, and the document hears of it.
+  EXPECT_NE(InCodePage1252(ADoc, false).find("<?/>"), std::string::npos);
+  EXPECT_EQ(losses, 1);
+  // A comment has no references: refused as well.
+  ADoc.GetRoot()->NodeDelete(ADoc.GetRoot()->GetNodeCount() - 1);
+  ADoc.SetCommentString(In(ADoc, zhong));
+  EXPECT_THROW(InCodePage1252(ADoc, true), EFilerError);
+}
+
+TEST_F(SaveWellFormed, EightBitOutputRefersToCharactersTheCodePageLacks) {
+  {
+    SCOPED_TRACE("UTF-8");
+    TUtf8OvXml doc("r");
+    CheckEightBitOutput(doc);
+  }
+  {
+    SCOPED_TRACE("UTF-16");
+    TWideOvXml doc(u"r");
+    CheckEightBitOutput(doc);
   }
 }
 
@@ -436,6 +448,50 @@ TEST_F(SaveWellFormed, TheReadableLayoutLeavesTextAsItIs) {
     again.LoadFromFile(path);
     EXPECT_EQ(again.GetRoot()->GetNodes(0)->GetValueAsString(), "abcd");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Attributes found good are not looked at again until they change: every change is seen.
+TEST_F(SaveWellFormed, AChangeAfterASaveIsCheckedAgain) {
+  struct TChange {
+    const char* What;
+    std::function<void(TUtf8XmlNode&)> Change;
+    std::function<void(TUtf8XmlNode&)> Undo;
+  };
+  const TChange changes[] = {
+      {"added twice", [](TUtf8XmlNode& N) { N.AttributeAdd("a", "2"); }, [](TUtf8XmlNode& N) { N.AttributeDelete(2); }},
+      {"renamed", [](TUtf8XmlNode& N) { N.SetAttributeName(1, "1b"); }, [](TUtf8XmlNode& N) { N.SetAttributeName(1, "b"); }},
+      {"renamed alike", [](TUtf8XmlNode& N) { N.SetAttributeName(1, "a"); }, [](TUtf8XmlNode& N) { N.SetAttributeName(1, "b"); }},
+      {"value given escaped", [](TUtf8XmlNode& N) { N.SetAttributeValueDirect(0, "<"); },
+       [](TUtf8XmlNode& N) { N.SetAttributeValue(0, "1"); }},
+      {"set by name", [](TUtf8XmlNode& N) { N.SetAttributeByName("c d", "x"); },
+       [](TUtf8XmlNode& N) { N.AttributeDelete(2); }},
+  };
+  TUtf8OvXml doc("r");
+  TUtf8XmlNode& node = *doc.GetRoot()->NodeNew("k");
+  node.AttributeAdd("a", "1");
+  node.AttributeAdd("b", "2");
+  const std::string path = FDir.Path("again.xml");
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.What);
+    EXPECT_NO_THROW(doc.SaveToFile(path));
+    c.Change(node);
+    EXPECT_THROW(doc.SaveToFile(path), EFilerError);
+    c.Undo(node);
+  }
+  // The list of another node taken over, and one read anew, are checked as well.
+  EXPECT_NO_THROW(doc.SaveToFile(path));
+  TUtf8OvXml bad;
+  bad.ReadFromString("<r><k a='1' a='2'/></r>");
+  doc.Assign(bad);
+  EXPECT_THROW(doc.SaveToFile(path), EFilerError);
+  doc.ReadFromString("<r><k a='1'/></r>");
+  EXPECT_NO_THROW(doc.SaveToFile(path));
+  doc.ReadFromString("<r><k a='1' a='2'/></r>");
+  EXPECT_THROW(doc.SaveToFile(path), EFilerError);
 }
 
 }  // namespace
