@@ -293,7 +293,8 @@ constexpr uint8_t kInText = kNonAscii | kLt | kAmp | kBracket;
 constexpr std::array<uint8_t, 128> MakeAsciiNameBytes() {
   std::array<uint8_t, 128> bytes{};
   for (int c = 0; c < 128; ++c) {
-    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    // The colon takes the slow way: it must make a qualified name.
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
     bytes[c] = static_cast<uint8_t>((start ? 3 : 0) | ((c >= '0' && c <= '9') || c == '-' || c == '.' ? 2 : 0));
   }
   return bytes;
@@ -301,11 +302,20 @@ constexpr std::array<uint8_t, 128> MakeAsciiNameBytes() {
 constexpr std::array<uint8_t, 128> kAsciiNameBytes = MakeAsciiNameBytes();
 
 // IsXmlName, quick for a name of ASCII bytes.
+// Whether the colons of the XML name S make a qualified name, as readers that know namespaces
+// read it: none, or one between a prefix and a local name that are names without one.
+bool ColonsMakeQualifiedName(std::string_view S) {
+  const size_t colon = S.find(':');
+  if (colon == std::string_view::npos) return true;
+  return colon > 0 && S.find(':', colon + 1) == std::string_view::npos && IsXmlName(S.substr(colon + 1));
+}
+
+// IsXmlName, quick for a name of ASCII bytes without a colon.
 bool IsName(std::string_view S) {
   if (S.empty()) return false;
   for (size_t i = 0; i < S.size(); ++i) {
     const auto b = static_cast<unsigned char>(S[i]);
-    if (b >= 0x80) return IsXmlName(S);
+    if (b >= 0x80 || b == ':') return IsXmlName(S);
     if ((kAsciiNameBytes[b] & (i == 0 ? 1 : 2)) == 0) return false;
   }
   return true;
@@ -313,6 +323,8 @@ bool IsName(std::string_view S) {
 
 void CheckName(std::string_view AName, const char* AAs, const TUtf8XmlNode& ANode) {
   if (!IsName(AName)) throw EFilerError(Format8(kSNotAnXmlName, {AName, AAs, ANode.GetFullPath()}));
+  if (!ColonsMakeQualifiedName(AName))
+    throw EFilerError(Format8(kSNotAQualifiedName, {AName, AAs, ANode.GetFullPath()}));
 }
 
 std::string_view ItemName(std::string_view AItem) { return AItem.substr(0, AItem.find('=')); }

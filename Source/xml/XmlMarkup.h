@@ -18,7 +18,8 @@ bool IsXmlName(std::string_view S);
 size_t FindNonUtf8(std::string_view S);
 
 // ANode's own markup, after its characters passed CheckOwnXmlCharacters: its name, its
-// attributes, and what its kind writes its value into.
+// attributes, and what its kind writes its value into. A name with a colon must be a prefix and
+// a local name, as readers that know namespaces read it.
 void CheckOwnMarkup(const TUtf8XmlNode& ANode);
 
 // The root level of ADocument (one root element, the declaration first and once, a DOCTYPE

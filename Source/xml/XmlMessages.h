@@ -27,6 +27,7 @@ inline constexpr const char* kSCharacterInName = "the name";
 inline constexpr const char* kSCharacterInValue = "the value";
 inline constexpr const char* kSCharacterInAttribute = "attribute \"%s\"";
 inline constexpr const char* kSNotAnXmlName = "\"%s\" cannot be saved in XML: it is not an XML name; it stands as %s of node \"%s\"";
+inline constexpr const char* kSNotAQualifiedName = "\"%s\" cannot be saved in XML: its colons do not make a prefix and a local name; it stands as %s of node \"%s\"";
 inline constexpr const char* kSAsTheName = "the name";
 inline constexpr const char* kSAsAnAttributeName = "an attribute name";
 inline constexpr const char* kSAsTheTarget = "the target";

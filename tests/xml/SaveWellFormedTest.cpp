@@ -150,6 +150,18 @@ TEST_F(SaveWellFormed, NamesAreXmlNamesAndAttributesStandOnce) {
          dt->SetElementType(TXmlElementType::xeDoctype);
        }),
        "\"1d\" cannot be saved in XML: it is not an XML name; it stands as the name of node \"/1d\"", ""},
+      {"two colons", Both([](auto& D) { D.GetRoot()->NodeNew(In(D, "a:b:c")); }),
+       "\"a:b:c\" cannot be saved in XML: its colons do not make a prefix and a local name; it stands as the name of "
+       "node \"/r/a:b:c\"",
+       ""},
+      {"local name with a digit first", Both([](auto& D) { D.GetRoot()->AttributeAdd(In(D, "p:1"), In(D, "v")); }),
+       "\"p:1\" cannot be saved in XML: its colons do not make a prefix and a local name; it stands as an attribute "
+       "name of node \"/r\"",
+       ""},
+      {"colon first", Both([](auto& D) { D.GetRoot()->NodeNew(In(D, ":a")); }),
+       "\":a\" cannot be saved in XML: its colons do not make a prefix and a local name; it stands as the name of node "
+       "\"/r/:a\"",
+       ""},
       {"names beyond ASCII", Both([](auto& D) {
          D.GetRoot()->NodeNew(In(D, "\xC3\xA9l\xC3\xA9ment:x-1.\xC2\xB7"))->AttributeAdd(In(D, "_\xE4\xB8\xAD"), In(D, "v"));
        }),
