@@ -356,7 +356,8 @@ void CheckAttributes(const TUtf8XmlNode& ANode) {
     if (!ascii) eq = item.find('=');
     const std::string_view name = item.substr(0, eq);
     if (!ascii) CheckName(name, kSAsAnAttributeName, ANode);
-    const std::string_view quoted = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
+    // A bare word, read from a file, has no "=".
+    const std::string_view quoted = eq >= item.size() ? std::string_view() : item.substr(eq + 1);
     if (quoted.size() < 2 || (quoted[0] != '"' && quoted[0] != '\'') || quoted.back() != quoted[0])
       throw EFilerError(Format8(kSAttributeWithoutValue, {name, ANode.GetFullPath()}));
     const TPlace place{name, true};

@@ -124,6 +124,8 @@ TEST_F(SaveWellFormed, NamesAreXmlNamesAndAttributesStandOnce) {
        "\"a b\" cannot be saved in XML: it is not an XML name; it stands as an attribute name of node \"/r\"", ""},
       {"attribute name with a quote", Both([](auto& D) { D.GetRoot()->AttributeAdd(In(D, "a\"b"), In(D, "1")); }),
        "\"a\"b\" cannot be saved in XML: it is not an XML name; it stands as an attribute name of node \"/r\"", ""},
+      {"attribute read as a bare word", Both([](auto& D) { D.ReadFromString(In(D, "<r b c='1'/>")); }),
+       "The attribute \"b\" cannot be saved in XML: it has no quoted value in node \"/r\"", ""},
       {"attribute twice", Both([](auto& D) {
          D.GetRoot()->AttributeAdd(In(D, "a"), In(D, "1"));
          D.GetRoot()->AttributeAdd(In(D, "a"), In(D, "2"));
