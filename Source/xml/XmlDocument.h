@@ -145,7 +145,8 @@ class TUtf8OvXml {
   // Replaces the file with the UTF-8 byte-order mark and the document's text in UTF-8, whose
   // declaration then names UTF-8. The new content is written beside the file and renamed over
   // it, so the file is either the old or the new one. A character that XML cannot hold (see
-  // XmlCharacters.h) raises EFilerError first.
+  // XmlCharacters.h), and markup that its readers would not read as the nodes it stands for (see
+  // XmlMarkup.h), raise EFilerError first.
   virtual void SaveToFile(const Utf8String& AFileName);
 
   // Settings.
@@ -216,10 +217,13 @@ class TUtf8OvXml {
   // Every root-level node followed by RootLineBreak. Raises EFilerError "XML root element
   // not defined." without a root element when ParserWarnings is set. Written to a codec stream,
   // a declaration names the encoding the stream writes (see DeclaredEncodingFor); the
-  // document itself is left as it is.
+  // document itself is left as it is. Into an 8-bit code page, text and attribute values refer to
+  // the characters it lacks ("&#20013;"); a character lost elsewhere fires OnUnicodeLoss.
   void WriteToStream(TStream& S);
   // WriteToStream that raises EFilerError, as CheckXmlCharacters does, when a node holds a
-  // character that XML cannot hold; the document is then left as it was.
+  // character that XML cannot hold or markup its readers would read otherwise, or when the root
+  // level is not one root element after the declaration; into an 8-bit code page, when a name or
+  // markup other than text holds a character it lacks. The document is then left as it was.
   void WriteCheckedToStream(TStream& S);
   Utf8String WriteToString();
   // The bytes WriteCheckedToStream gives a UTF-8 codec stream, after APrefix, kept whole in

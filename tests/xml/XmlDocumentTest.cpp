@@ -448,11 +448,12 @@ TEST_F(FileFixture, SaveToFileRefusesCharactersXmlCannotHold) {
     EXPECT_EQ(ReadFile(Path), "old");
   }
 
-  // Tab, line feed, carriage return and the characters beyond U+001F are written.
+  // Tab, line feed, carriage return (as references, which a reader keeps in an attribute value)
+  // and the characters beyond U+001F are written.
   TUtf8OvXml doc("r");
   doc.GetRoot()->AttributeAdd("a", "\t\n\r\x7f\xC2\x85\xEF\xBF\xBD");
   doc.SaveToFile(Path);
-  EXPECT_NE(ReadFile(Path).find("a=\"\t\n\r\x7f\xC2\x85\xEF\xBF\xBD\""), std::string::npos);
+  EXPECT_NE(ReadFile(Path).find("a=\"&#9;&#10;&#13;\x7f\xC2\x85\xEF\xBF\xBD\""), std::string::npos);
 }
 
 // A pipe named in the file system is read to its end, however its writer hands out the text,
