@@ -33,6 +33,7 @@ struct TfmMainInspector {
   static TOVPanelArray& DetailPanels(TfmMain& W) { return W.FSettingPage->FDetailPanels; }
   static TOVButtonedComboBox* ContextDropDown(TfmMain& W) { return W.FSettingPage->FContextDropDown; }
   static TOVValueListEditor* OverridesEditor(TfmMain& W) { return W.FSettingPage->FOverridesByContextEditor; }
+  static TCustomDetailMode DetailMode(const TfmMain& W) { return W.FSettingPage->FCustomDetailMode; }
   static int32_t MenuPosition(const TfmMain& W, int32_t AWhich) {
     const TMainMenus& M = *W.FMainMenus;
     const int32_t positions[] = {M.FMainMenuItemIndex_Action, M.FMainMenuItemIndex_View, M.FMainMenuItemIndex_Help,

@@ -1,0 +1,137 @@
+// A panel written by hand rather than copied from the examples: captions of any shape the format
+// allows, and what every node action lands on.
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "ClinicPanelFixture.h"
+#include "veredav/admin/app/SpeedButton.h"
+
+namespace vrd {
+namespace {
+
+using namespace input;
+
+constexpr char16_t kDoctors[] = u"Clinic\tDoctors";
+
+TEST_F(ClinicPanel, EveryPlaceholderOfACaptionIsExpanded) {
+  Open();
+  EXPECT_EQ(TreeText(), "Clinic\n  General\n  Doctors\n    D01 Adams\n    D02 Baker\n");
+  Select(kDoctors);
+  Answer.reset();
+  Click("Add Doctor");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Lines, u"Doctor ID=\r\nInsert Before=<select>=Please Select|0=D01 Adams|1=D02 Baker|9999=Insert "
+                            u"after end</select>\r\n");
+}
+
+// Add and Duplicate, with either insert position and captions of every shape: the tree then
+// has one selected row, the new element's, shown in its list and open in add mode.
+TEST_F(ClinicPanel, AddAndDuplicateLandOnTheNewNodeInAddMode) {
+  const struct {
+    const char* Caption;
+    bool Duplicate;
+    const char* Before;  // the row's value of Insert Before
+    const char* Id;
+    const char* Shown;  // the caption of the new row
+  } cases[] = {
+      {"(~@id~)", false, "9999", "D03", "D03"},
+      {"(~@id~)", false, "0", "D00", "D00"},
+      {"(~@id~)", true, "9999", "D04", "D04"},
+      {"(~@id~)", true, "0", "D00", "D00"},
+      {kClinicDoctorCaption, false, "9999", "D03", "D03 "},
+      {kClinicDoctorCaption, false, "0", "D00", "D00 "},
+      {kClinicDoctorCaption, true, "9999", "D04", "D04 Baker"},
+      {kClinicDoctorCaption, true, "0", "D00", "D00 Baker"},
+      {"(~@name~)|New doctor", false, "9999", "D03", "New doctor"},
+      {"(~@name~)|New doctor", false, "0", "D00", "New doctor"},
+      // The copy shows the caption of the row it copies, which stands before or after it.
+      {"(~@name~)|New doctor", true, "9999", "D04", "Baker"},
+      {"(~@name~)|New doctor", true, "0", "D00", "Baker"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Caption) + (c.Duplicate ? " duplicate " : " add ") + c.Id + " before " + c.Before);
+    Asked.clear();
+    Open(ClinicPanelText(c.Caption));
+    const String id = Utf8ToUtf16(c.Id);
+    if (c.Duplicate) {
+      Select(std::u16string(kDoctors) + u"\t" + Tree()->topLevelItem(0)->child(1)->child(1)->text(0).toStdU16String());
+      Answer = std::vector<String>{u"Save As=" + id, u"Insert Before=" + Utf8ToUtf16(c.Before)};
+      Click("Duplicate Doctor");
+    } else {
+      Select(kDoctors);
+      Answer = std::vector<String>{u"Doctor ID=" + id, u"Insert Before=" + Utf8ToUtf16(c.Before)};
+      Click("Add Doctor");
+    }
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Messages.Texts, std::vector<String>());
+    EXPECT_NE(ClinicText().find("<Doctor id=\"" + std::string(c.Id) + "\""), std::string::npos) << ClinicText();
+    EXPECT_EQ(SelectedItems(), std::vector<std::string>{c.Shown});
+    EXPECT_EQ(CurrentElementId(), c.Id);
+    ASSERT_NE(Tree()->currentItem(), nullptr);
+    EXPECT_TRUE(Tree()->currentItem()->isSelected());
+    ASSERT_NE(Tree()->currentItem()->parent(), nullptr);
+    EXPECT_TRUE(Tree()->currentItem()->parent()->isExpanded());
+    EXPECT_TRUE(InAddMode());
+    EXPECT_TRUE(Page().sbtCancelChange->isVisible());
+    Window.reset();
+    Messages.Texts.clear();
+  }
+}
+
+// Cancel in add mode takes out the element added, not the row whose caption it shares.
+TEST_F(ClinicPanel, CancellingAnAddedCopyTakesOutTheCopy) {
+  Open(ClinicPanelText("(~@name~)|New doctor"));
+  Select(u"Clinic\tDoctors\tBaker");
+  Answer = std::vector<String>{u"Save As=D04", u"Insert Before=0"};
+  Click("Duplicate Doctor");
+  ASSERT_EQ(CurrentElementId(), "D04");
+  ASSERT_TRUE(InAddMode());
+  ClickOn(Page().sbtCancelChange);
+  EXPECT_EQ(ClinicText().find("D04"), std::string::npos) << ClinicText();
+  EXPECT_NE(ClinicText().find("<Doctor id=\"D02\" name=\"Baker\"/>"), std::string::npos) << ClinicText();
+}
+
+// Rename lands on the renamed row, and a name in use on the row that holds it, whatever the
+// captions show.
+TEST_F(ClinicPanel, RenameLandsOnTheRenamedRow) {
+  const struct {
+    const char* Caption;
+    const char* NewId;
+    const char* Shown;    // the row selected afterwards
+    const char* Element;  // the id of its element
+  } cases[] = {
+      {"(~@id~)", "D05", "D05", "D05"},
+      {kClinicDoctorCaption, "D05", "D05 Baker", "D05"},
+      {kClinicDoctorCaption, "D01", "D01 Adams", "D01"},  // refused: D01 is in use
+      {"(~@name~)|New doctor", "D05", "Baker", "D05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Caption) + " " + c.NewId);
+    Open(ClinicPanelText(c.Caption));
+    Select(std::u16string(kDoctors) + u"\t" + Tree()->topLevelItem(0)->child(1)->child(1)->text(0).toStdU16String());
+    Answer = std::vector<String>{u"Doctor ID=" + Utf8ToUtf16(c.NewId)};
+    Click("Rename Doctor");
+    EXPECT_EQ(SelectedItems(), std::vector<std::string>{c.Shown});
+    EXPECT_EQ(CurrentElementId(), c.Element);
+    Window.reset();
+    Messages.Texts.clear();
+  }
+}
+
+// The tree has one current row: moving with the keys leaves exactly that one selected.
+TEST_F(ClinicPanel, TheKeysLeaveOneSelectedRow) {
+  Open();
+  ClickNode(Tree()->topLevelItem(0));
+  ASSERT_EQ(QApplication::focusWidget(), Tree());
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(SelectedItems(), std::vector<std::string>{"Doctors"});
+  EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("Doctors"));
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(SelectedItems(), std::vector<std::string>{"Doctors"});
+}
+
+}  // namespace
+}  // namespace vrd
