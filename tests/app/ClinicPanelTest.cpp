@@ -1,5 +1,6 @@
 // A panel written by hand rather than copied from the examples: captions of any shape the format
 // allows, and what every node action lands on.
+#include <QMessageBox>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,27 @@ TEST_F(ClinicPanel, RenameLandsOnTheRenamedRow) {
     Window.reset();
     Messages.Texts.clear();
   }
+}
+
+// The question before a delete is as wide as its title, the window's, asks: the frame shows it
+// whole.
+TEST_F(ClinicPanel, TheDeleteQuestionIsAsWideAsItsTitle) {
+  Open();
+  Select(u"Clinic\tDoctors\tD02 Baker");
+  QString title;
+  int width = 0;
+  WhileUp = [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      title = box->windowTitle();
+      width = box->width();
+    }
+  };
+  Yes = false;
+  Click("Delete Doctor");
+  ASSERT_EQ(Questions, std::vector<String>{u"Delete Doctor \"D02 Baker\" "});
+  EXPECT_EQ(title, QStringLiteral("VERedav: Clinic Configuration"));
+  EXPECT_GT(WidthForWindowTitle(title), QFontMetrics(QApplication::font()).horizontalAdvance(title));
+  EXPECT_GE(width, WidthForWindowTitle(title));
 }
 
 // The tree has one current row: moving with the keys leaves exactly that one selected.
