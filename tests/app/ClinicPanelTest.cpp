@@ -6,6 +6,7 @@
 
 #include "ClinicPanelFixture.h"
 #include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/controls/ValueListEditor.h"
 
 namespace vrd {
 namespace {
@@ -116,6 +117,41 @@ TEST_F(ClinicPanel, RenameLandsOnTheRenamedRow) {
     EXPECT_EQ(CurrentElementId(), c.Element);
     Window.reset();
     Messages.Texts.clear();
+  }
+}
+
+// Overrides by Context lists a context only where its element carries the setting's attribute:
+// the Night element holds the hours alone.
+TEST_F(ClinicPanel, OverridesByContextShowOnlyTheContextsThatOverride) {
+  Open();
+  Window->resize(Window->width(), 1000);
+  ASSERT_TRUE(WaitFor([this] { return Window->height() == 1000; }));
+  Select(u"Clinic\tGeneral");
+  input::Click(Page().laTitle_Context);
+  ChooseComboItem(TfmMainInspector::ContextDropDown(*Window), 1);
+  TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
+  const auto rows = [&grid] {
+    std::string text;
+    for (int32_t i = 0; i < grid.GetStrings().GetCount(); ++i)
+      text += Utf16ToUtf8(grid.GetStrings().GetStrings(i)) + "\n";
+    return text;
+  };
+  const struct {
+    int32_t Row;
+    const char* Caption;
+    const char* Shown;  // the page's value in the context Night
+    const char* Grid;
+  } cases[] = {
+      {0, "Name", "North clinic", "(no context)=North clinic\n"},
+      {1, "Hours", "Night", "(no context)=Day\nNight=Night\n"},
+      {2, "Beds", "12", "(no context)=12\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Caption);
+    ClickOn(Row(c.Row));
+    EXPECT_EQ(Page().laSettingName_Overrides->text().toStdString(), c.Caption);
+    EXPECT_EQ(Shown(Row(c.Row)).toStdString(), c.Shown);
+    EXPECT_EQ(rows(), c.Grid);
   }
 }
 
