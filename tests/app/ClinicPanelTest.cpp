@@ -176,8 +176,9 @@ TEST_F(ClinicPanel, TheDeleteQuestionIsAsWideAsItsTitle) {
   EXPECT_GE(width, WidthForWindowTitle(title));
 }
 
-// The tree has one current row: moving with the keys leaves exactly that one selected.
-TEST_F(ClinicPanel, TheKeysLeaveOneSelectedRow) {
+// The tree has one current row, and it is the one selected: moved to with the keys, or with the
+// mouse pressed on one row and let go on another.
+TEST_F(ClinicPanel, TheTreeHasOneSelectedRow) {
   Open();
   ClickNode(Tree()->topLevelItem(0));
   ASSERT_EQ(QApplication::focusWidget(), Tree());
@@ -186,8 +187,20 @@ TEST_F(ClinicPanel, TheKeysLeaveOneSelectedRow) {
   Key(Qt::Key_Right);
   EXPECT_EQ(SelectedItems(), std::vector<std::string>{"Doctors"});
   EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("Doctors"));
-  Key(Qt::Key_Right);
-  Key(Qt::Key_Up);
+
+  QTreeWidgetItem* general = Tree()->topLevelItem(0)->child(0);
+  QTreeWidgetItem* doctors = Tree()->topLevelItem(0)->child(1);
+  QWindow* window = Window->windowHandle();
+  const auto at = [this](QTreeWidgetItem* AItem) {
+    const QRect line = Tree()->visualItemRect(AItem);
+    return Tree()->viewport()->mapTo(Window.get(), QPoint(line.left() + 30, line.center().y()));
+  };
+  QTest::mouseMove(window, at(general));
+  QTest::mousePress(window, Qt::LeftButton, {}, at(general));
+  QTest::mouseMove(window, at(doctors));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at(doctors));
+  QApplication::processEvents();
+  EXPECT_EQ(Tree()->currentItem(), doctors);
   EXPECT_EQ(SelectedItems(), std::vector<std::string>{"Doctors"});
 }
 
