@@ -217,6 +217,40 @@ std::vector<QLabel*> Captions(TSettingPage& APage) {
 // The Pay run page: a heading one level out whose indentation change moves the rows after it,
 // values placed after their own caption, at a fixed margin and in the aligned column, a
 // caption that the column does not make room for, and fixed texts instead of stored values.
+// A pay group added or duplicated is the row selected, its page in Add mode, though its caption
+// is its code and name: a new group has no name yet, a copy has the name it copied.
+TEST_F(PayrollPanel, APayGroupAddedOrDuplicatedOpensInAddMode) {
+  Select(u"Payroll 2026\tPay groups");
+  Answer = std::vector<String>{u"Pay group code=TEMP", u"Insert Before=1"};
+  Click("Add Pay Group");
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_NE(Text("paygroups.xml").find("<PayGroup code=\"MGMT\" name=\"Management\" frequency=\"monthly\"/>\n"
+                                       "    <PayGroup code=\"TEMP\"/>\n    <PayGroup code=\"STAFF\""),
+            std::string::npos)
+      << Text("paygroups.xml");
+  EXPECT_EQ(Selected(), u"Payroll 2026\tPay groups\tTEMP ");
+  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  Enter(1, QStringLiteral("Temporary staff"));
+  Enter(2, QStringLiteral("weekly=Weekly"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_NE(Text("paygroups.xml").find("<PayGroup code=\"TEMP\" name=\"Temporary staff\" frequency=\"weekly\"/>"),
+            std::string::npos)
+      << Text("paygroups.xml");
+
+  Select(u"Payroll 2026\tPay groups\tHOURLY Hourly workers");
+  Answer = std::vector<String>{u"Save As=SHIFT", u"Insert Before=9999"};
+  Click("Duplicate Pay Group");
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_NE(Text("paygroups.xml").find("<PayGroup code=\"SHIFT\" name=\"Hourly workers\" frequency=\"weekly\"/>\n"
+                                       "  </PayGroups>"),
+            std::string::npos)
+      << Text("paygroups.xml");
+  EXPECT_EQ(Selected(), u"Payroll 2026\tPay groups\tSHIFT Hourly workers");
+  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  EXPECT_EQ(Tree()->selectedItems().size(), 1);
+}
+
 TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   Select(kPayRun);
   EXPECT_EQ(Page().Label1->text(), QStringLiteral("Pay run 2026"));
@@ -295,7 +329,7 @@ TEST_F(PayrollPanel, RowPagesShowTheirElementsAndComputedRows) {
     const char* Title;
     const char* Rows;
   } cases[] = {
-      {u"Payroll 2026\tPay groups\tHourly workers", "Pay group HOURLY", "HOURLY\nHourly workers\nWeekly\n"},
+      {u"Payroll 2026\tPay groups\tHOURLY Hourly workers", "Pay group HOURLY", "HOURLY\nHourly workers\nWeekly\n"},
       {u"Payroll 2026\tBank holidays\tSt Stephen's Day", "Holiday on 2026-12-26", "St Stephen's Day\n2026-12-26\n"},
       {kAccounts, "Department Accounts", "Accounts\n"},
       {kE100, "Employee E100",
