@@ -1,11 +1,15 @@
 // A panel written by hand rather than copied from the examples: captions of any shape the format
 // allows, and what every node action lands on.
+#include <QAccessible>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "ClinicPanelFixture.h"
 #include "veredav/admin/app/SpeedButton.h"
+#include "veredav/admin/controls/StaticText.h"
 #include "veredav/admin/controls/ValueListEditor.h"
 
 namespace vrd {
@@ -118,6 +122,40 @@ TEST_F(ClinicPanel, RenameLandsOnTheRenamedRow) {
     Window.reset();
     Messages.Texts.clear();
   }
+}
+
+// An item's heading stands above its rows, its placeholders expanded, in the captions' font, and
+// is read as text; an item without one keeps the gap above its rows.
+TEST_F(ClinicPanel, AnItemsHeadingIsDrawnAboveItsRows) {
+  Open();
+  Select(u"Clinic\tGeneral");
+  QWidget* page = Page().Get_paPropertyValues()->widget();
+  const auto label = [page](const QString& AText) -> QLabel* {
+    for (QLabel* candidate : page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+      if (candidate->text() == AText) return candidate;
+    return nullptr;
+  };
+  QLabel* heading = label(QStringLiteral("The clinic north"));
+  ASSERT_NE(heading, nullptr);
+  QLabel* name = label(QStringLiteral("Name"));
+  QLabel* hours = label(QStringLiteral("Hours"));
+  QLabel* beds = label(QStringLiteral("Beds"));
+  ASSERT_TRUE(name && hours && beds);
+  EXPECT_TRUE(heading->isVisible());
+  EXPECT_EQ(heading->font(), name->font());
+  EXPECT_EQ(heading->x(), name->x());
+  EXPECT_LE(heading->geometry().bottom(), name->y());
+  EXPECT_GE(heading->y(), 0);
+  // Nothing stands between the rows of the item without a heading but the gap.
+  const int rowStep = hours->y() - name->y();
+  EXPECT_EQ(beds->y() - hours->y(), rowStep + 20);
+  for (QLabel* other : page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<TOVStaticText*>(other) == nullptr && other->y() > hours->y() && other->y() < beds->y())
+      ADD_FAILURE() << "between the items: " << other->text().toStdString();
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(heading);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->role(), QAccessible::StaticText);
+  EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("The clinic north"));
 }
 
 // Overrides by Context lists a context only where its element carries the setting's attribute:

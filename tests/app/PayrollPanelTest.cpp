@@ -207,16 +207,21 @@ TEST_F(PayrollPanel, ADeductionIsAddedWithItsCodeChosenFromAList) {
 }
 
 // The caption label of each row and heading, top to bottom, with the row controls.
-std::vector<QLabel*> Captions(TSettingPage& APage) {
+// The labels of the page that are not value controls, in their order: the items' headings and
+// the rows' captions.
+std::vector<QLabel*> PageLabels(TSettingPage& APage) {
   std::vector<QLabel*> labels;
   for (QLabel* label : APage.Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
     if (dynamic_cast<TOVStaticText*>(label) == nullptr) labels.push_back(label);
   return labels;
 }
+bool IsItemHeading(const QLabel* ALabel) { return ALabel->objectName() == QStringLiteral("laItemHeading"); }
+std::vector<QLabel*> Captions(TSettingPage& APage) {
+  std::vector<QLabel*> labels = PageLabels(APage);
+  std::erase_if(labels, IsItemHeading);
+  return labels;
+}
 
-// The Pay run page: a heading one level out whose indentation change moves the rows after it,
-// values placed after their own caption, at a fixed margin and in the aligned column, a
-// caption that the column does not make room for, and fixed texts instead of stored values.
 // A pay group added or duplicated is the row selected, its page in Add mode, though its caption
 // is its code and name: a new group has no name yet, a copy has the name it copied.
 TEST_F(PayrollPanel, APayGroupAddedOrDuplicatedOpensInAddMode) {
@@ -251,6 +256,9 @@ TEST_F(PayrollPanel, APayGroupAddedOrDuplicatedOpensInAddMode) {
   EXPECT_EQ(Tree()->selectedItems().size(), 1);
 }
 
+// The Pay run page: a heading one level out whose indentation change moves the rows after it,
+// values placed after their own caption, at a fixed margin and in the aligned column, a
+// caption that the column does not make room for, and fixed texts instead of stored values; each item under its heading.
 TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   Select(kPayRun);
   EXPECT_EQ(Page().Label1->text(), QStringLiteral("Pay run 2026"));
@@ -260,6 +268,14 @@ TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   ASSERT_EQ(texts, (std::vector<std::string>{"Dates", "Cut-off day", "Pay day", "Bank and payslips", "Bank file format",
                                              "Note printed at the foot of every payslip", "Currency", "Approved by",
                                              "Tax tables file"}));
+  // Each of the two items stands under its heading, at the captions' left.
+  std::vector<std::string> all;
+  for (QLabel* label : PageLabels(Page())) all.push_back((IsItemHeading(label) ? "heading " : "") + label->text().toStdString());
+  EXPECT_EQ(all, (std::vector<std::string>{"heading Every run", "Dates", "Cut-off day", "Pay day", "Bank and payslips",
+                                           "Bank file format", "Note printed at the foot of every payslip", "Currency",
+                                           "Approved by", "heading Tax tables", "Tax tables file"}));
+  for (QLabel* label : PageLabels(Page()))
+    if (IsItemHeading(label)) EXPECT_EQ(label->x(), ScaleForDpi(25) + 10) << label->text().toStdString();
   const auto x = [](const QWidget* AWidget) { return AWidget->x(); };
   const int32_t indent = ScaleForDpi(25);
   // "Dates" stands one level out (outdent) and not bold (style normal); the rows after it
