@@ -180,6 +180,10 @@ TEST_F(TreesWindowTest, TheFirstVariableIsWrittenWithTheDelimitersOffered) {
             std::string::npos)
       << ReadFile(file);
   EXPECT_EQ(ChildCaptions(NodeAt(Window->DetailView().tviewDetail, {"Variables"})), (V{"$(Spool) = \"/var/spool/\""}));
+  EXPECT_EQ(CurrentDetailLine(), "Variables");
+  const QModelIndexList selected = Window->DetailView().tviewDetail->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(Caption(selected[0]), "Variables");
 
   const std::string scanners = Root() + "Warehouse/Scanners/OVKeybox.xml";
   Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "Scanners", "OVKeybox.xml"});
