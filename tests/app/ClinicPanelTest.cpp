@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "Children.h"
 #include "ClinicPanelFixture.h"
 #include "veredav/admin/app/SpeedButton.h"
 #include "veredav/admin/controls/StaticText.h"
@@ -78,7 +79,7 @@ TEST_F(ClinicPanel, AddAndDuplicateLandOnTheNewNodeInAddMode) {
     ASSERT_NE(Tree()->currentItem()->parent(), nullptr);
     EXPECT_TRUE(Tree()->currentItem()->parent()->isExpanded());
     EXPECT_TRUE(InAddMode());
-    EXPECT_TRUE(Page().sbtCancelChange->isVisible());
+    EXPECT_TRUE(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange"))->isVisible());
     Window.reset();
     Messages.Texts.clear();
   }
@@ -92,7 +93,7 @@ TEST_F(ClinicPanel, CancellingAnAddedCopyTakesOutTheCopy) {
   Click("Duplicate Doctor");
   ASSERT_EQ(CurrentElementId(), "D04");
   ASSERT_TRUE(InAddMode());
-  ClickOn(Page().sbtCancelChange);
+  ClickOn(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange")));
   EXPECT_EQ(ClinicText().find("D04"), std::string::npos) << ClinicText();
   EXPECT_NE(ClinicText().find("<Doctor id=\"D02\" name=\"Baker\"/>"), std::string::npos) << ClinicText();
 }
@@ -165,7 +166,8 @@ TEST_F(ClinicPanel, OverridesByContextShowOnlyTheContextsThatOverride) {
   Window->resize(Window->width(), 1000);
   ASSERT_TRUE(WaitFor([this] { return Window->height() == 1000; }));
   Select(u"Clinic\tGeneral");
-  input::Click(Page().laTitle_Context);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpOverrides)));
+  ASSERT_TRUE(Page().DetailPanel(TDetailPanel::dpOverrides).IsOpen());
   ChooseComboItem(TfmMainInspector::ContextDropDown(*Window), 1);
   TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
   const auto rows = [&grid] {
@@ -187,7 +189,7 @@ TEST_F(ClinicPanel, OverridesByContextShowOnlyTheContextsThatOverride) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Caption);
     ClickOn(Row(c.Row));
-    EXPECT_EQ(Page().laSettingName_Overrides->text().toStdString(), c.Caption);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Overrides"))->text().toStdString(), c.Caption);
     EXPECT_EQ(Shown(Row(c.Row)).toStdString(), c.Shown);
     EXPECT_EQ(rows(), c.Grid);
   }
