@@ -225,35 +225,46 @@ std::vector<QLabel*> Captions(TSettingPage& APage) {
 // A pay group added or duplicated is the row selected, its page in Add mode, though its caption
 // is its code and name: a new group has no name yet, a copy has the name it copied.
 TEST_F(PayrollPanel, APayGroupAddedOrDuplicatedOpensInAddMode) {
-  Select(u"Payroll 2026\tPay groups");
-  Answer = std::vector<String>{u"Pay group code=TEMP", u"Insert Before=1"};
-  Click("Add Pay Group");
-  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
-  EXPECT_NE(Text("paygroups.xml").find("<PayGroup code=\"MGMT\" name=\"Management\" frequency=\"monthly\"/>\n"
-                                       "    <PayGroup code=\"TEMP\"/>\n    <PayGroup code=\"STAFF\""),
-            std::string::npos)
-      << Text("paygroups.xml");
-  EXPECT_EQ(Selected(), u"Payroll 2026\tPay groups\tTEMP ");
-  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
-  Enter(1, QStringLiteral("Temporary staff"));
-  Enter(2, QStringLiteral("weekly=Weekly"));
-  Save();
-  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
-  EXPECT_NE(Text("paygroups.xml").find("<PayGroup code=\"TEMP\" name=\"Temporary staff\" frequency=\"weekly\"/>"),
-            std::string::npos)
-      << Text("paygroups.xml");
-
-  Select(u"Payroll 2026\tPay groups\tHOURLY Hourly workers");
-  Answer = std::vector<String>{u"Save As=SHIFT", u"Insert Before=9999"};
-  Click("Duplicate Pay Group");
-  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
-  EXPECT_NE(Text("paygroups.xml").find("<PayGroup code=\"SHIFT\" name=\"Hourly workers\" frequency=\"weekly\"/>\n"
-                                       "  </PayGroups>"),
-            std::string::npos)
-      << Text("paygroups.xml");
-  EXPECT_EQ(Selected(), u"Payroll 2026\tPay groups\tSHIFT Hourly workers");
-  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
-  EXPECT_EQ(Tree()->selectedItems().size(), 1);
+  const struct {
+    const char16_t* From;
+    std::vector<String> Answers;
+    const char* Command;
+    const char* Written;  // the file's text around the new element
+    const char16_t* Lands;
+    std::vector<std::pair<int32_t, QString>> Entries;
+    const char* Saved;
+  } cases[] = {
+      {u"Payroll 2026\tPay groups",
+       {u"Pay group code=TEMP", u"Insert Before=1"},
+       "Add Pay Group",
+       "<PayGroup code=\"MGMT\" name=\"Management\" frequency=\"monthly\"/>\n"
+       "    <PayGroup code=\"TEMP\"/>\n    <PayGroup code=\"STAFF\"",
+       u"Payroll 2026\tPay groups\tTEMP ",
+       {{1, QStringLiteral("Temporary staff")}, {2, QStringLiteral("weekly=Weekly")}},
+       "<PayGroup code=\"TEMP\" name=\"Temporary staff\" frequency=\"weekly\"/>"},
+      {u"Payroll 2026\tPay groups\tHOURLY Hourly workers",
+       {u"Save As=SHIFT", u"Insert Before=9999"},
+       "Duplicate Pay Group",
+       "<PayGroup code=\"SHIFT\" name=\"Hourly workers\" frequency=\"weekly\"/>\n  </PayGroups>",
+       u"Payroll 2026\tPay groups\tSHIFT Hourly workers",
+       {},
+       "<PayGroup code=\"SHIFT\" name=\"Hourly workers\" frequency=\"weekly\"/>\n  </PayGroups>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Command);
+    Select(c.From);
+    Answer = c.Answers;
+    Click(c.Command);
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    EXPECT_NE(Text("paygroups.xml").find(c.Written), std::string::npos) << Text("paygroups.xml");
+    EXPECT_EQ(Selected(), c.Lands);
+    EXPECT_EQ(Tree()->selectedItems().size(), 1);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
+    for (const auto& [row, text] : c.Entries) Enter(row, text);
+    Save();
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    EXPECT_NE(Text("paygroups.xml").find(c.Saved), std::string::npos) << Text("paygroups.xml");
+  }
 }
 
 // The Pay run page: a heading one level out whose indentation change moves the rows after it,
