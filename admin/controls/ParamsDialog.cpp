@@ -302,9 +302,10 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
   spec.pLabel->show();
   const QPoint at(ALayout.ControlLeft, ALayout.Top);
   const std::u16string_view value = AValue;
-  // An edit or read-only text is as wide as its characters ask; the widest sets the dialog's width.
-  const auto setWidth = [&](auto* AControl) {
-    AControl->SetStyleWidth(AWidthInChars * ScaleForDpi(6));
+  // An edit or read-only text is as wide as its characters ask, and never narrower than what it
+  // holds; the widest sets the dialog's width.
+  const auto setWidth = [&](auto* AControl, const QString& AHeld) {
+    AControl->SetStyleWidth(std::max(AWidthInChars * ScaleForDpi(6), AControl->WidthForText(AHeld)));
     ALayout.Widest = std::max(ALayout.Widest, static_cast<int32_t>(AControl->width()));
   };
 
@@ -331,16 +332,16 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
   } else if (value.starts_with(kReadOnlyOpen)) {
     auto* text = NewRowControl<TOVStaticText>(this, ARow, at);
     spec.pStaticText = text;
-    setWidth(text);
     text->SetSpecialCaption(ToQString(MarkedText(value, kReadOnlyOpen, kReadOnlyClose)));
+    setWidth(text, text->GetSpecialCaption());
     text->setFocusPolicy(Qt::NoFocus);
     SetBackground(text, clWhite);
     text->show();
   } else {
     auto* edit = NewRowControl<TOVButtonedEdit>(this, ARow, at);
     spec.pEdit = edit;
-    setWidth(edit);
     edit->setText(ToQString(value));
+    setWidth(edit, edit->text());
     if (ARow == 0) FInitialFocus = edit;
     edit->installEventFilter(this);
     edit->show();

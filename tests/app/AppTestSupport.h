@@ -36,6 +36,7 @@ struct TfmMainInspector {
   static TOVValueListEditor* OverridesEditor(TfmMain& W) {
     return PartChild<TOVValueListEditor>(W.FSettingPage, QStringLiteral("FOverridesByContextEditor"));
   }
+  static TCustomDetailMode DetailMode(const TfmMain& W) { return W.FSettingPage->FCustomDetailMode; }
   static int32_t MenuPosition(const TfmMain& W, int32_t AWhich) {
     const TMainMenus& M = *W.FMainMenus;
     const int32_t positions[] = {M.FMainMenuItemIndex_Action, M.FMainMenuItemIndex_View, M.FMainMenuItemIndex_Help,

@@ -227,13 +227,13 @@ TEST_F(CustomPanelWindow, AddAndDuplicate) {
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n  srv3\n");
   EXPECT_EQ(Selected(), u"Shop\tsrv3");
 
-  // A copy appended after the end is looked for below the duplicated row, so the add mode
-  // is not asked for.
+  // A copy appended after the end is the row selected, as one inserted before a row is; the
+  // add mode it asks for is taken by the selection (these rows have no page).
   Select(u"Shop\tsrv1");
   Answer = std::vector<String>{u"Save As=web2", u"Insert Before=9999"};
   Click("Duplicate Server");
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n  srv3\n  web2\n");
-  EXPECT_EQ(Selected(), u"Shop");
+  EXPECT_EQ(Selected(), u"Shop\tweb2");
   EXPECT_FALSE(TfmMainInspector::AutoEnterEditMode(*Window));
 
   // An identifier in use is refused: the file stays, the existing row is selected.

@@ -124,11 +124,12 @@ TEST_F(TreesWindowTest, AddingAndDeletingElementsOfTheKeybox) {
   Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   SelectDetail({});
   EXPECT_EQ(ActionItems(), (V{"Add Variables Node", "-", "Add KeyGroups Node (disabled)"}));
+  Answer({});
   Click("Add Variables Node");
   EXPECT_EQ(CurrentDetailLine(), "OVKeybox");
   EXPECT_EQ(ActionItems(), (V{"Add Variables Node (disabled)", "-", "Add KeyGroups Node (disabled)"}));
   EXPECT_TRUE(NodeAt(Window->DetailView().tviewDetail, {"Variables"}).isValid());
-  EXPECT_NE(ReadFile(file).find("<Variables/>"), std::string::npos) << ReadFile(file);
+  EXPECT_NE(ReadFile(file).find("<Variables begin=\"$(\" end=\")\"/>"), std::string::npos) << ReadFile(file);
 
   // An empty Variables element without delimiters in use can go, after a Yes.
   SelectDetail({"Variables"});
@@ -136,18 +137,68 @@ TEST_F(TreesWindowTest, AddingAndDeletingElementsOfTheKeybox) {
   ConfirmAnswers = {false};
   Click("Delete");
   EXPECT_EQ(Questions.back(), "Delete <Variables> node ?");
-  EXPECT_NE(ReadFile(file).find("<Variables/>"), std::string::npos);
+  EXPECT_NE(ReadFile(file).find("<Variables begin=\"$(\" end=\")\"/>"), std::string::npos);
   ConfirmAnswers = {true};
   Click("Delete");
   EXPECT_EQ(ReadFile(file).find("Variables"), std::string::npos);
   EXPECT_EQ(CurrentDetailLine(), "OVKeybox");
 
+  // Cancelled, the delimiters' question writes nothing.
+  Click("Add Variables Node");
+  EXPECT_EQ(ReadFile(file).find("Variables"), std::string::npos);
+
   // Another process changed the file: refused, and the view shows the other content.
   ChangeBehindTheWindow(file, "<OVKeybox><KeyGroups/></OVKeybox>");
+  Answer({});
   Click("Add Variables Node");
   EXPECT_EQ(Messages, V{"Unable to add Node - File changed by another process"});
   EXPECT_EQ(Detail(), "OVKeybox [103 1]\n  KeyGroups [106 9]\n");
   EXPECT_EQ(ReadFile(file), "<OVKeybox><KeyGroups/></OVKeybox>");
+}
+
+// A keybox's first variable, from a keybox without Variables: the element is made with the
+// delimiters offered, which Return accepts, and the variable is written at once. A Variables
+// element another tool wrote without delimiters gets them asked at its first variable.
+TEST_F(TreesWindowTest, TheFirstVariableIsWrittenWithTheDelimitersOffered) {
+  std::ofstream(Root() + "Warehouse/Scanners/OVKeybox.xml") << "<OVKeybox><Variables/></OVKeybox>";
+  MakeWindow();
+  Dialogs.AnswerByKeys = true;
+  const std::string file = Root() + "Warehouse/OVKeybox.xml";
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  SelectDetail({});
+  Answer({});
+  Click("Add Variables Node");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].substr(0, Asked[0].find("/")), "Add|Variables Properties|begin=$(");
+  EXPECT_NE(Asked[0].find("|end=)/"), std::string::npos) << Asked[0];
+  EXPECT_NE(ReadFile(file).find("<Variables begin=\"$(\" end=\")\"/>"), std::string::npos) << ReadFile(file);
+  SelectDetail({"Variables"});
+  Answer({{"name", "Spool"}, {"value", "/var/spool/"}});
+  Click("Add Var Node");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_NE(ReadFile(file).find("<Variables begin=\"$(\" end=\")\">\r\n    <Var name=\"Spool\" value=\"/var/spool/\"/>"),
+            std::string::npos)
+      << ReadFile(file);
+  EXPECT_EQ(ChildCaptions(NodeAt(Window->DetailView().tviewDetail, {"Variables"})), (V{"$(Spool) = \"/var/spool/\""}));
+  EXPECT_EQ(CurrentDetailLine(), "Variables");
+  const QModelIndexList selected = Window->DetailView().tviewDetail->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(Caption(selected[0]), "Variables");
+
+  const std::string scanners = Root() + "Warehouse/Scanners/OVKeybox.xml";
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "Scanners", "OVKeybox.xml"});
+  SelectDetail({"Variables"});
+  Answer({});
+  Answer({{"name", "Logs"}, {"value", "/var/log/"}});
+  Click("Add Var Node");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  ASSERT_EQ(Asked.size(), 4u);
+  EXPECT_EQ(Asked[2].substr(0, Asked[2].find("/")), "Add|Variables Properties|begin=$(");
+  EXPECT_EQ(Asked[3], "Add|Add a new Var|name=/40|value=/40");
+  EXPECT_NE(ReadFile(scanners).find("begin=\"$(\" end=\")\""), std::string::npos) << ReadFile(scanners);
+  EXPECT_NE(ReadFile(scanners).find("<Var name=\"Logs\" value=\"/var/log/\"/>"), std::string::npos)
+      << ReadFile(scanners);
 }
 
 TEST_F(TreesWindowTest, VariablesAddedAndDeleted) {

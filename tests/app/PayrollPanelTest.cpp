@@ -207,16 +207,69 @@ TEST_F(PayrollPanel, ADeductionIsAddedWithItsCodeChosenFromAList) {
 }
 
 // The caption label of each row and heading, top to bottom, with the row controls.
-std::vector<QLabel*> Captions(TSettingPage& APage) {
+// The labels of the page that are not value controls, in their order: the items' headings and
+// the rows' captions.
+std::vector<QLabel*> PageLabels(TSettingPage& APage) {
   std::vector<QLabel*> labels;
   for (QLabel* label : APage.Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
     if (dynamic_cast<TOVStaticText*>(label) == nullptr) labels.push_back(label);
   return labels;
 }
+bool IsItemHeading(const QLabel* ALabel) { return ALabel->objectName() == QStringLiteral("laItemHeading"); }
+std::vector<QLabel*> Captions(TSettingPage& APage) {
+  std::vector<QLabel*> labels = PageLabels(APage);
+  std::erase_if(labels, IsItemHeading);
+  return labels;
+}
+
+// A pay group added or duplicated is the row selected, its page in Add mode, though its caption
+// is its code and name: a new group has no name yet, a copy has the name it copied.
+TEST_F(PayrollPanel, APayGroupAddedOrDuplicatedOpensInAddMode) {
+  const struct {
+    const char16_t* From;
+    std::vector<String> Answers;
+    const char* Command;
+    const char* Written;  // the file's text around the new element
+    const char16_t* Lands;
+    std::vector<std::pair<int32_t, QString>> Entries;
+    const char* Saved;
+  } cases[] = {
+      {u"Payroll 2026\tPay groups",
+       {u"Pay group code=TEMP", u"Insert Before=1"},
+       "Add Pay Group",
+       "<PayGroup code=\"MGMT\" name=\"Management\" frequency=\"monthly\"/>\n"
+       "    <PayGroup code=\"TEMP\"/>\n    <PayGroup code=\"STAFF\"",
+       u"Payroll 2026\tPay groups\tTEMP ",
+       {{1, QStringLiteral("Temporary staff")}, {2, QStringLiteral("weekly=Weekly")}},
+       "<PayGroup code=\"TEMP\" name=\"Temporary staff\" frequency=\"weekly\"/>"},
+      {u"Payroll 2026\tPay groups\tHOURLY Hourly workers",
+       {u"Save As=SHIFT", u"Insert Before=9999"},
+       "Duplicate Pay Group",
+       "<PayGroup code=\"SHIFT\" name=\"Hourly workers\" frequency=\"weekly\"/>\n  </PayGroups>",
+       u"Payroll 2026\tPay groups\tSHIFT Hourly workers",
+       {},
+       "<PayGroup code=\"SHIFT\" name=\"Hourly workers\" frequency=\"weekly\"/>\n  </PayGroups>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Command);
+    Select(c.From);
+    Answer = c.Answers;
+    Click(c.Command);
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    EXPECT_NE(Text("paygroups.xml").find(c.Written), std::string::npos) << Text("paygroups.xml");
+    EXPECT_EQ(Selected(), c.Lands);
+    EXPECT_EQ(Tree()->selectedItems().size(), 1);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
+    for (const auto& [row, text] : c.Entries) Enter(row, text);
+    Save();
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    EXPECT_NE(Text("paygroups.xml").find(c.Saved), std::string::npos) << Text("paygroups.xml");
+  }
+}
 
 // The Pay run page: a heading one level out whose indentation change moves the rows after it,
 // values placed after their own caption, at a fixed margin and in the aligned column, a
-// caption that the column does not make room for, and fixed texts instead of stored values.
+// caption that the column does not make room for, and fixed texts instead of stored values; each item under its heading.
 TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   Select(kPayRun);
   EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("Label1"))->text(), QStringLiteral("Pay run 2026"));
@@ -226,6 +279,14 @@ TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   ASSERT_EQ(texts, (std::vector<std::string>{"Dates", "Cut-off day", "Pay day", "Bank and payslips", "Bank file format",
                                              "Note printed at the foot of every payslip", "Currency", "Approved by",
                                              "Tax tables file"}));
+  // Each of the two items stands under its heading, at the captions' left.
+  std::vector<std::string> all;
+  for (QLabel* label : PageLabels(Page())) all.push_back((IsItemHeading(label) ? "heading " : "") + label->text().toStdString());
+  EXPECT_EQ(all, (std::vector<std::string>{"heading Every run", "Dates", "Cut-off day", "Pay day", "Bank and payslips",
+                                           "Bank file format", "Note printed at the foot of every payslip", "Currency",
+                                           "Approved by", "heading Tax tables", "Tax tables file"}));
+  for (QLabel* label : PageLabels(Page()))
+    if (IsItemHeading(label)) EXPECT_EQ(label->x(), ScaleForDpi(25) + 10) << label->text().toStdString();
   const auto x = [](const QWidget* AWidget) { return AWidget->x(); };
   const int32_t indent = ScaleForDpi(25);
   // "Dates" stands one level out (outdent) and not bold (style normal); the rows after it
@@ -295,7 +356,7 @@ TEST_F(PayrollPanel, RowPagesShowTheirElementsAndComputedRows) {
     const char* Title;
     const char* Rows;
   } cases[] = {
-      {u"Payroll 2026\tPay groups\tHourly workers", "Pay group HOURLY", "HOURLY\nHourly workers\nWeekly\n"},
+      {u"Payroll 2026\tPay groups\tHOURLY Hourly workers", "Pay group HOURLY", "HOURLY\nHourly workers\nWeekly\n"},
       {u"Payroll 2026\tBank holidays\tSt Stephen's Day", "Holiday on 2026-12-26", "St Stephen's Day\n2026-12-26\n"},
       {kAccounts, "Department Accounts", "Accounts\n"},
       {kE100, "Employee E100",

@@ -696,7 +696,10 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   ClickOn(Row(2));
   EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingName_Hint"))->text(), QStringLiteral("User"));
   EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingDefault"))->text(), QStringLiteral("admin"));
-  ASSERT_EQ(grid.GetStrings().GetCount(), 2);  // both elements, neither with a user
+  // Neither element has a user: the one without context shows it empty, the Test one, which
+  // overrides nothing of it, not at all.
+  ASSERT_EQ(grid.GetStrings().GetCount(), 1);
+  EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
   EXPECT_EQ(grid.GetStringsValue(0), u"");
   // The variables of the group's file.
   QTreeWidget& variables = *PartChild<QTreeWidget>(&Window->SettingPage(), QStringLiteral("tviewVariables"));

@@ -317,9 +317,13 @@ TEST_F(WarehousePanel, StoresAreAddedDuplicatedRenamedAndDeleted) {
                             "      <Bin id=\"C1-01\"/>\r\n    </Store>\r\n  </Stores>"),
             std::string::npos)
       << duplicated;
-  // The path looked for is the duplicated row's own, below which the copy is not: the walk
-  // ends at the panel's root.
-  EXPECT_EQ(Selected(), String(kRoot));
+  // The copy's row is selected, its page in Add mode, as for a copy inserted before a row; Save
+  // keeps it as it was copied.
+  EXPECT_EQ(Selected(), u"Hall 3\tStores\tC2");
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_EQ(ReadFile(Stores()), duplicated);
 
   // The returns store renamed; a code another store has is refused.
   Select(u"Hall 3\tStores\tR1");

@@ -103,6 +103,34 @@ class ParamsDialogTest : public ::testing::Test {
   TDialogRunner FRunner{FDialog};
 };
 
+// A field narrower in characters than what it holds is widened to show it whole: a
+// two-character delimiter in a field of 4, a long fixed text. Wider fields keep their width.
+TEST_F(ParamsDialogTest, EveryFieldShowsWhatItHoldsWhole) {
+  TStringList list = ListOf({{u"begin=$(", 4},
+                             {u"end=)", 4},
+                             {u"Name=abc", 40},
+                             {u"Info=<readonly>a fixed text of some length</readonly>", 4}});
+  FRunner.Run(list, nullptr, [&] {
+    for (intptr_t row : {0, 1, 2}) {
+      auto* edit = FRunner.Row<TOVButtonedEdit>(row);
+      ASSERT_NE(edit, nullptr) << row;
+      edit->setFocus();
+      // Home and End: the caret moves across the whole text, none of it scrolled out of view.
+      const auto caret = [edit] { return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+      QTest::keyClick(edit, Qt::Key_Home);
+      const int home = caret().center().x();
+      QTest::keyClick(edit, Qt::Key_End);
+      const int end = caret().center().x();
+      EXPECT_EQ(end - home, edit->fontMetrics().horizontalAdvance(edit->text())) << edit->text().toStdString();
+      EXPECT_LE(caret().right(), edit->width()) << edit->text().toStdString();
+    }
+    EXPECT_EQ(FRunner.Row<TOVButtonedEdit>(2)->width(), 240);
+    auto* text = FRunner.Row<TOVStaticText>(3);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->width(), text->WidthForText(text->GetSpecialCaption()));
+  });
+}
+
 TEST_F(ParamsDialogTest, OneRowPerLineWithItsControlAndTheLayout) {
   TStringList list = ListOf({{u"Name=abc", 40},
                              {u"Use=<select>None|Optional|Required</select>", 20},

@@ -120,6 +120,12 @@ std::vector<TWideXmlNode*> ContextOverridesOf(TOrvaneXmlDoc& Doc, const TWideXml
   return overrides;
 }
 
+// The action lands on AElement of ADoc.
+void LandOn(TXmlNodeActionResult& AResult, const TOrvaneXmlDoc& ADoc, const TWideXmlNode* AElement) {
+  AResult.LandOnPosition = ElementPosition(AElement);
+  AResult.LandOnDoc = &ADoc;
+}
+
 String GroupedPath(bool Grouping, const String& GroupingBase, const String& Plain) {
   return Grouping ? GroupingBase + kTab + u"*" : Plain;
 }
@@ -304,8 +310,9 @@ TXmlNodeActionResult AddOrDuplicateXmlNode(const TcpsNode& Cps, const TmiActionD
   bool reloaded = false;
   RunInUpdate(doc, messages, kSConfigFileChangedByAnotherProcess, reloaded, [&](TUpdate& update) {
     String error;
-    if (FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, key, error) != nullptr) {
+    if (const TWideXmlNode* existing = FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, key, error)) {
       messages.Add(Format(kSAlreadyExists, {Form.KeyCaption, shown}));
+      LandOn(result, doc, existing);
       result.Path = (Form.Duplicate ? GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.GrandParent, Paths.Parent)
                                     : GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.Parent, Paths.Node)) +
                     kTab + shown;
@@ -329,11 +336,10 @@ TXmlNodeActionResult AddOrDuplicateXmlNode(const TcpsNode& Cps, const TmiActionD
     }
     if (node == nullptr) {
       update.Cancel();
-    } else if (const TElementPosition position = ElementPosition(node); update.End()) {
+    } else if (update.End()) {
       result.Path += kTab + shown;
       result.Added = true;
-      result.AddedNodePosition = position;
-      result.AddedNodeDoc = &doc;
+      LandOn(result, doc, node);
     } else {
       messages.Add(update.Error());
     }
@@ -372,8 +378,9 @@ TXmlNodeActionResult RenameXmlNodeIdentifier(TWideXmlNode* Target, const TmiActi
   bool reloaded = false;
   RunInUpdate(doc, messages, kSConfigFileChangedByAnotherProcess, reloaded, [&](TUpdate& update) {
     String error;
-    if (FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, value, error) != nullptr) {
+    if (const TWideXmlNode* existing = FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, value, error)) {
       messages.Add(kSTheValue + value + kSValueAlreadyExistsEnd);
+      LandOn(result, doc, existing);
       result.Path = GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.GrandParent, Paths.Parent) + kTab + value;
       update.Cancel();
     } else if (!error.empty()) {
@@ -383,8 +390,12 @@ TXmlNodeActionResult RenameXmlNodeIdentifier(TWideXmlNode* Target, const TmiActi
       for (TWideXmlNode* variant : ContextOverridesOf(doc, *Target, Ad.adXpath))
         variant->SetAttributeByName(Ad.adUniqueAttribute, value);
       Target->SetAttributeByName(Ad.adUniqueAttribute, value);
-      if (update.End()) result.Path = Paths.Parent + kTab + value;
-      else messages.Add(update.Error());
+      if (update.End()) {
+        result.Path = Paths.Parent + kTab + value;
+        LandOn(result, doc, Target);
+      } else {
+        messages.Add(update.Error());
+      }
     }
   });
   result.Message = messages.Text();

@@ -184,6 +184,7 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
 
   for (const auto& item : group->GetConfigItems()) {
     FRunningTop += 20;
+    if (!item->Heading.empty()) BuildItemHeading(item->Heading, 10);
     for (const auto& setting : item->Settings) {
       const int32_t row = BuildSettingRow(setting.get(), 10);
       if (row < 0 || FFirstDisplayedSettingIndex != -1) continue;
@@ -205,6 +206,20 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
     SelectSettingRow(FFirstDisplayedSettingIndex);
   FTitleBar->ShowChange(FChangeAllowed);
   sbtChange->setVisible(FChangeAllowed);
+}
+
+void TSettingPage::BuildItemHeading(const String& AHeading, int32_t Left) {
+  QWidget* page = paPropertyValues->widget();
+  auto* heading = new QLabel(ToQString(AHeading), page);
+  heading->setObjectName(QStringLiteral("laItemHeading"));
+  heading->setTextFormat(Qt::PlainText);
+  QFont font = page->font();
+  font.setBold(false);
+  heading->setFont(font);
+  heading->adjustSize();
+  heading->move(Left + S(25), FRunningTop);
+  heading->show();
+  FRunningTop += heading->height() + 8;
 }
 
 int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {

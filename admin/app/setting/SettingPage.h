@@ -287,6 +287,8 @@ class TSettingPage : public TPanel {
   void BuildPanelInfoPage(int32_t PanelIndex);
   // One row of the page; its index, -1 for a heading.
   int32_t BuildSettingRow(TConfigSetting* Setting, int32_t Left);
+  // An item's heading, in the captions' font, at the running top; the rows follow below it.
+  void BuildItemHeading(const String& AHeading, int32_t Left);
   void CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft);
   // The common settings of every value control of a row.
   void PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft);
