@@ -230,18 +230,12 @@ int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   }
 
   const int32_t rowIndex = static_cast<int32_t>(FSettingArray.size());
-  TConfigSettingInfo info;
-  info.csiConfigSetting = Setting;
-  info.csiSettingCaption = caption;
-  FSettingArray.push_back(info);
+  FSettingArray.emplace_back(*Setting, *caption);
   const int32_t valueLeft = ValueColumnLeft(Setting->GetLeftMargin(), caption->width(), left - Left);
   CreateRowControls(FSettingArray.back(), rowIndex, valueLeft);
 
-  TConfigSettingInfo& row = FSettingArray.back();
   int32_t rowHeight = caption->height();
-  for (QWidget* control : {row.csiWinControlDisplay, row.csiWinControlEditContextFreeValue,
-                           row.csiWinControlEditContextOverride, row.csiWinControlEditGrid}) {
-    if (control == nullptr) continue;
+  if (QWidget* control = FSettingArray.back().SizingControl()) {
     rowHeight = control->height();
     if (dynamic_cast<TOVValueListEditor*>(control) != nullptr) rowHeight += S(15);
   }
@@ -249,8 +243,8 @@ int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   return rowIndex;
 }
 
-void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft) {
-  TConfigSetting& setting = *Row.csiConfigSetting;
+void TSettingPage::CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t ValueLeft) {
+  TConfigSetting& setting = Row.Setting();
   QWidget* page = paPropertyValues->widget();
   const TSettingType type = setting.GetSettingType();
   if (HasNoControl(type)) return;
@@ -373,13 +367,10 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
 
   // Fills the override pair of an editable row of a group with a context.
   auto overridePair = [&](QWidget* AFree, QWidget* AOverride) {
-    Row.csiWinControlEditContextFreeValue = AFree;
-    Row.csiWinControlEditContextOverride = AOverride;
-    Row.csiContextOverrideFoundBeforeEdit = setting.GetContextOverrideValueFound();
     const bool used = !setting.GetContextUsedOnGet().empty();
+    Row.SetOverridePair(*AFree, *AOverride, used, setting.GetContextOverrideValueFound());
     AFree->setVisible(!used);
     AOverride->setVisible(used);
-    Row.csiSettingAction = used ? TSettingAction::saUpdateContextOverride : TSettingAction::saNoAction;
     if (TOVTextControlStyle* style = StyleOf(AFree)) style->GetLeftButton()->SetDropDownMenu(popupAddOverride);
     if (TOVTextControlStyle* style = StyleOf(AOverride)) style->GetLeftButton()->SetDropDownMenu(popupRemoveOverride);
   };
@@ -419,13 +410,7 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
     SetControlTag(grid, RowIndex);
     grid->move(ValueLeft, FRunningTop - S(2));
     grid->show();
-    if (displayOnly) {
-      Row.csiWinControlDisplay = grid;
-      Row.csiSettingAction = TSettingAction::saDisplay;
-    } else {
-      Row.csiWinControlEditGrid = grid;
-      Row.csiSettingAction = TSettingAction::saUpdateGrid;
-    }
+    Row.SetControl(*grid, displayOnly ? TSettingAction::saDisplay : TSettingAction::saUpdateGrid);
     return;
   }
 
@@ -444,9 +429,7 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
       String options, display, value;
       int32_t selected = -1;
       setting.GetSelectOptions(options, selected, display, value);
-      Row.csiWinControlDisplay =
-          makeStatic(display, SelectStaticWidth(display, textWidth), displayFound, contextShown, fromOverride);
-      Row.csiSettingAction = TSettingAction::saDisplay;
+      Row.SetControl(*makeStatic(display, SelectStaticWidth(display, textWidth), displayFound, contextShown, fromOverride), TSettingAction::saDisplay);
     } else if (withContext) {
       String options, freeDisplay, value;
       int32_t selected = -1;
@@ -457,32 +440,27 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
       QWidget* free = makeStatic(freeDisplay, SelectStaticWidth(freeDisplay, textWidth), found, true, false);
       overridePair(free, makeCombo(true));
     } else {
-      Row.csiWinControlEditContextFreeValue = makeCombo(false);
-      Row.csiSettingAction = TSettingAction::saUpdateContextFreeValue;
+      Row.SetControl(*makeCombo(false), TSettingAction::saUpdateContextFreeValue);
     }
   } else if (IsMemoType(type)) {
     if (displayOnly) {
-      Row.csiWinControlDisplay = makeMemo(displayValue, true, contextShown, fromOverride);
-      Row.csiSettingAction = TSettingAction::saDisplay;
+      Row.SetControl(*makeMemo(displayValue, true, contextShown, fromOverride), TSettingAction::saDisplay);
     } else if (withContext) {
       const String freeValue = setting.GetContextFreeValue();
       QWidget* free = makeMemo(freeValue, true, true, false);
       overridePair(free, makeMemo(displayValue, false, true, true));
     } else {
-      Row.csiWinControlEditContextFreeValue = makeMemo(displayValue, false, contextShown, false);
-      Row.csiSettingAction = TSettingAction::saUpdateContextFreeValue;
+      Row.SetControl(*makeMemo(displayValue, false, contextShown, false), TSettingAction::saUpdateContextFreeValue);
     }
   } else {
     const int32_t width = FCharWidth10 * setting.Size;
     if (displayOnly) {
-      Row.csiWinControlDisplay = makeStatic(displayValue, width, displayFound, contextShown, fromOverride);
-      Row.csiSettingAction = TSettingAction::saDisplay;
+      Row.SetControl(*makeStatic(displayValue, width, displayFound, contextShown, fromOverride), TSettingAction::saDisplay);
     } else if (withContext) {
       QWidget* free = makeStatic(setting.GetContextFreeValue(), width, freeFound, true, false);
       overridePair(free, makeEdit(setting.GetContextOverrideValue(), overrideFound, true));
     } else {
-      Row.csiWinControlEditContextFreeValue = makeEdit(displayValue, freeFound, false);
-      Row.csiSettingAction = TSettingAction::saUpdateContextFreeValue;
+      Row.SetControl(*makeEdit(displayValue, freeFound, false), TSettingAction::saUpdateContextFreeValue);
     }
   }
 }
@@ -512,10 +490,9 @@ void TSettingPage::ShowContextIndicator(TOVTextControlStyle* Control, bool Overr
 
 void TSettingPage::AlignValueControls() {
   const int32_t shift = AlignmentShift(FMaxLabelEndPos);
-  for (const TConfigSettingInfo& row : FSettingArray) {
-    if (row.csiConfigSetting->GetLeftMargin() != -1) continue;
-    for (QWidget* control : {row.csiWinControlDisplay, row.csiWinControlEditContextFreeValue,
-                             row.csiWinControlEditContextOverride, row.csiWinControlEditGrid})
+  for (const TSettingRow& row : FSettingArray) {
+    if (row.Setting().GetLeftMargin() != -1) continue;
+    for (QWidget* control : row.Controls())
       if (control != nullptr) control->move(control->x() - shift, control->y());
   }
 }
@@ -559,12 +536,12 @@ void TSettingPage::HighlightSettingRow(int32_t Row) {
     control->update();
   }
   FLastHighlightedSettingIndex = Row;
-  SetFontColor(FSettingArray[static_cast<size_t>(Row)].csiSettingCaption, kCaptionHighlight);
+  SetFontColor(&FSettingArray[static_cast<size_t>(Row)].Caption(), kCaptionHighlight);
 }
 
 void TSettingPage::UnhighlightSettingRow(int32_t Row) {
   if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
-  SetFontColor(FSettingArray[static_cast<size_t>(Row)].csiSettingCaption, kPageBlack);
+  SetFontColor(&FSettingArray[static_cast<size_t>(Row)].Caption(), kPageBlack);
   if (QWidget* control = SettingRowControl(Row)) {
     SetControlColor(control, kPageWhite);
     control->update();
@@ -962,17 +939,7 @@ void TSettingPage::SetDetailCaption(const String& S) {
 
 QWidget* TSettingPage::SettingRowControl(int32_t N) const {
   if (N < 0 || N >= static_cast<int32_t>(FSettingArray.size())) return nullptr;
-  const TConfigSettingInfo& row = FSettingArray[static_cast<size_t>(N)];
-  switch (row.csiSettingAction) {
-    case TSettingAction::saUpdateContextOverride:
-      return row.csiWinControlEditContextOverride;
-    case TSettingAction::saUpdateGrid:
-      return row.csiWinControlEditGrid;
-    case TSettingAction::saDisplay:
-      return row.csiWinControlDisplay;
-    default:
-      return row.csiWinControlEditContextFreeValue;
-  }
+  return FSettingArray[static_cast<size_t>(N)].LiveControl();
 }
 
 }  // namespace vrd

@@ -287,7 +287,7 @@ class TSettingPage : public TPanel {
   void BuildPanelInfoPage(int32_t PanelIndex);
   // One row of the page; its index, -1 for a heading.
   int32_t BuildSettingRow(TConfigSetting* Setting, int32_t Left);
-  void CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft);
+  void CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t ValueLeft);
   // The common settings of every value control of a row.
   void PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft);
   void ShowContextIndicator(TOVTextControlStyle* Control, bool Override);
@@ -306,7 +306,7 @@ class TSettingPage : public TPanel {
   // that a Save again writes only the rest.
   void MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size_t ACount);
   // The row of an override menu item (its Tag) when it has both override controls; else null.
-  TConfigSettingInfo* OverridePairOfSender(const QAction* Sender);
+  TSettingRow* OverridePairOfSender(const QAction* Sender);
   // AShown hidden and ANew shown in its place with the focus.
   void SwapRowControl(QWidget* AShown, QWidget* ANew);
   void SetEditControlsEnabled(bool AEnabled);
@@ -321,7 +321,7 @@ class TSettingPage : public TPanel {
 
   TWindowShared& FShared;
   TSettingPageHost& FHost;
-  TConfigSettingInfoArray FSettingArray;
+  TSettingRows FSettingArray;
   int32_t FFirstDisplayedSettingIndex = -1;
   int32_t FLastHighlightedSettingIndex = -1;
   // Children of paLower; null until SetUpDetailPanels, and the stack empty till then.
