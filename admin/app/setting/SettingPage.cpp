@@ -22,6 +22,7 @@
 #include "veredav/admin/app/AppMessages.h"
 #include "veredav/admin/app/ControlEvents.h"
 #include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/setting/PageViews.h"
 #include "veredav/admin/app/setting/SettingPage.h"
 #include "veredav/admin/app/SpeedButton.h"
 #include "veredav/admin/app/QtText.h"
@@ -51,8 +52,6 @@ namespace vrd {
 namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
-
-const QString kErrorMemoName = QStringLiteral("meErrorPage");
 
 constexpr TColor kContextBorderColor = 10066329;
 
@@ -502,11 +501,7 @@ void TSettingPage::FitPageToControls() {
   QWidget* page = paPropertyValues->widget();
   const QSize view = paPropertyValues->viewport()->size();
   // The error page's memo fills what the scroll box shows.
-  if (auto* memo = page->findChild<QPlainTextEdit*>(kErrorMemoName, Qt::FindDirectChildrenOnly)) {
-    page->resize(view);
-    memo->setGeometry(page->rect());
-    return;
-  }
+  if (FErrorPage->FitTo(view)) return;
   // Content that fits the view fills it; content that does not scrolls, with a margin after it.
   const QRect used = page->childrenRect();
   const auto extent = [](int32_t AEnd, int32_t AView) { return AEnd < AView ? AView : AEnd + 10; };
@@ -585,20 +580,8 @@ void TSettingPage::DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas
 void TSettingPage::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   ClearDisplayedSettings();
   HideAllDetailPanels();
-  QWidget* page = paPropertyValues->widget();
-  auto* memo = new QPlainTextEdit(page);
-  memo->setObjectName(kErrorMemoName);
-  memo->setFrameShape(QFrame::NoFrame);
-  memo->setReadOnly(true);
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  SetControlColor(memo, kPageWhite);
-  SetFontColor(memo, kPageRed);
-  const TStringList lines = ErrorPageLines(Cps);
-  QStringList qlines;
-  for (int i = 0; i < lines.GetCount(); ++i) qlines << ToQString(lines.GetStrings(i));
-  memo->setPlainText(qlines.join(u'\n'));
+  FErrorPage->Show(ErrorPageLines(Cps));
   FitPageToControls();
-  memo->show();
   paPropertyValues->show();
   emit UnHideDetailRequested(false);
   FTitleBar->ShowChange(false);
@@ -623,46 +606,7 @@ void TSettingPage::BuildPanelInfoPage(int32_t PanelIndex) {
   if (PanelIndex < 0 || PanelIndex >= static_cast<int32_t>(panels.size())) return;
   const TOVCustomPanelSpec* spec = panels[static_cast<size_t>(PanelIndex)].ovpCustomPanelSpec.get();
   if (spec == nullptr) return;
-  QWidget* page = paPropertyValues->widget();
-  auto label = [page](const String& AText, int32_t ASize) {
-    auto* control = new QLabel(ToQString(AText), page);
-    control->setTextFormat(Qt::PlainText);
-    QFont font = page->font();
-    font.setPointSize(ASize);
-    font.setBold(false);
-    control->setFont(font);
-    control->adjustSize();
-    control->show();
-    return control;
-  };
-
-  QLabel* logo = nullptr;
-  const String logoName = spec->GetConfigManagerLogoFileName();
-  const QString logoFile = ToQString(spec->GetXmlSpecFolder() + logoName);
-  if (!logoName.empty() && QFileInfo::exists(logoFile)) {
-    logo = new QLabel(page);
-    logo->setPixmap(QPixmap(logoFile));
-    logo->adjustSize();
-    logo->move(S(30), S(30));
-    logo->show();
-  }
-  const TPanelInfoLayout layout = PanelInfoLayout(logo != nullptr, logo != nullptr ? logo->geometry().bottom() + 1 : 0,
-                                                  logo != nullptr ? logo->width() : 0);
-  QLabel* title = label(spec->GetConfigManagerTitle(), 14);
-  title->move(S(200), layout.TitleY);
-  QLabel* version = label(u"(" + spec->GetConfigManagerVersion() + u")", 10);
-  version->move(title->x() + title->width() + S(15), layout.TitleY + S(5));
-  QLabel* linksTitle = label(spec->GetConfigManagerLinksTitle(), 11);
-  linksTitle->move(title->x(), layout.LinksTop);
-  const TStringList& links = spec->GetConfigManagerLinks();
-  for (int i = 0; i < links.GetCount(); ++i) {
-    QLabel* link = label(links.GetNames(i), 11);
-    SetFontColor(link, kPageBlue);
-    link->move(title->x() + S(10), layout.LinksTop + S(40) + i * S(40));
-    link->setCursor(Qt::PointingHandCursor);
-    SetControlTag(link, PanelIndex * 100 + i);
-    TControlEvents::Of(link).OnClick = [this](QWidget* ASender) { emit PanelLinkClicked(ASender); };
-  }
+  FPanelInfo->Show(*spec, PanelIndex);
 }
 
 // ---- Creation -------------------------------------------------------------------------------
@@ -730,6 +674,9 @@ void TSettingPage::CreatePageControls() {
   paPropertyValues->setObjectName(QStringLiteral("paPropertyValues"));
   paPropertyValues->setFrameShape(QFrame::NoFrame);
   paPropertyValues->setWidget(new TPanel(nullptr, QStringLiteral("paPropertyValues_Content")));
+  FErrorPage = std::make_unique<TErrorPageView>(paPropertyValues->widget());
+  FPanelInfo = std::make_unique<TPanelInfoView>(paPropertyValues->widget());
+  FPanelInfo->OnLinkClicked = [this](QWidget* ALink) { emit PanelLinkClicked(ALink); };
   SetAlign(paPropertyValues, TAlign::alClient);
 
   // The detail panels, each a title bar over its content.

@@ -46,6 +46,8 @@ namespace vrd {
 
 class TCollapsiblePanel;
 class TConfigGroup;
+class TErrorPageView;
+class TPanelInfoView;
 class TConfigSetting;
 struct TSettingSaveRow;
 class TcpsNode;
@@ -265,6 +267,9 @@ class TSettingPage : public TPanel {
   std::unique_ptr<TVariablesView> FVariables;
   std::unique_ptr<TConfigSourceView> FConfigSource;
   std::unique_ptr<TOverridesView> FOverrides;
+  // The pages shown in place of a group's rows.
+  std::unique_ptr<TErrorPageView> FErrorPage;
+  std::unique_ptr<TPanelInfoView> FPanelInfo;
   // The override pop-ups.
   QMenu* popupAddOverride;
   QAction* AddOverride1;
