@@ -301,7 +301,7 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   SelectContext(0);
   ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
-  EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_FALSE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
   EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Change"));
   auto* host = dynamic_cast<TOVButtonedEdit*>(Row(0));
@@ -317,7 +317,7 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   EXPECT_NE(text.find("<Mode value=\"Y\"/>"), std::string::npos) << text;
   // Back in display mode, rebuilt from the file.
   EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
-  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_TRUE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
 }
@@ -413,7 +413,7 @@ TEST_F(SettingPage, ASaveThatFailsOnAFullDiskKeepsWhatWasTyped) {
   EXPECT_EQ(MainText(), before);
   // Still in Change mode, with what was typed.
   EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
-  EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_FALSE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("6543"));
 
