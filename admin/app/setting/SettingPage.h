@@ -190,15 +190,12 @@ class TSettingPage : public TPanel {
                                TOwnerDrawState State);
   void SelectSettingRow(int32_t Row);
   void HighlightSettingRow(int32_t Row);
-  void ShowSettingDetail(QWidget* Sender);
   void UnhighlightLastSettingRow();
   // Shows the selected node of the active custom panel: the page of its configuration group,
   // its error page or the panel's information page. PanelIndex is the panel in the left-hand
   // panels.
   void DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode);
   void RedisplayCustomDetail(int32_t PanelIndex);
-  // The setting page's add and edit modes.
-  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
   void UnhighlightSettingRow(int32_t Row);
   void SelectRowOfSender(QWidget* Sender);
   void ClearDisplayedSettings();
@@ -207,9 +204,6 @@ class TSettingPage : public TPanel {
                             int32_t X, int32_t Y);
   void DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
                       TOwnerDrawState State);
-  // Approximate character width and text height in pixels for a font size in points.
-  int32_t ApproxCharWidth(int32_t Size) const;
-  int32_t ApproxTextHeight(int32_t Size) const;
 
   void sbtEditClick();
   void sbtSaveEditClick();
@@ -222,7 +216,6 @@ class TSettingPage : public TPanel {
   void FadeLHS();
   void UnfadeLHS();
   void RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect);
-  bool LeftTreeHasFocus() const;
   void UpdateLowerPanelVisibility();
 
  private:
@@ -277,6 +270,15 @@ class TSettingPage : public TPanel {
   QAction* RemoveOverride1;
 
 
+  // The detail of the row of Sender, a row's control, shown in the detail panels.
+  void ShowSettingDetail(QWidget* Sender);
+  // The setting page's add and edit modes.
+  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
+  // Approximate character width and text height in pixels for a font size in points.
+  int32_t ApproxCharWidth(int32_t Size) const;
+  int32_t ApproxTextHeight(int32_t Size) const;
+  // An open left-hand panel's tree has the focus.
+  bool LeftTreeHasFocus() const;
   TCollapsiblePanel* CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
   TCollapsiblePanel& Panel(TDetailPanel APanel) { return *FDetailPanels[static_cast<size_t>(APanel)]; }
   void CreateContextDropDown();
