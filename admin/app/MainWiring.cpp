@@ -128,7 +128,7 @@ void TfmMain::WireParts() {
   custom.OnStartAddMode = [&page] { page.StartAddMode(); };
 
   WireSettingPage();
-  accordion.Splitter1->RoomToKeep = [&page] { return page.DetailSideMinWidth(); };
+  accordion.SetRoomToKeep([&page] { return page.DetailSideMinWidth(); });
 }
 
 namespace {
@@ -175,11 +175,11 @@ void TfmMain::WireSettingPage() {
     // An Action menu without items stays disabled.
     if (AEnabled) menus.EnableActionMenuTitle();
   });
-  connect(page, &TSettingPage::LeftSideEnabled, this, [&accordion](bool AEnabled) { accordion.paLHS->setEnabled(AEnabled); });
+  connect(page, &TSettingPage::LeftSideEnabled, this, [&accordion](bool AEnabled) { accordion.SetSideEnabled(AEnabled); });
   connect(page, &TSettingPage::DetailTitleCleared, this, [this] { laDetailTitle->clear(); });
   connect(page, &TSettingPage::SideRoomNeeded, this, [&accordion](int32_t ARoom) { accordion.KeepSideRoom(ARoom); });
   connect(page, &TSettingPage::DetailSideMinWidthChanged, this, [this, &accordion](int32_t AWidth) {
-    setMinimumWidth(accordion.paLHS->minimumWidth() + accordion.Splitter1->width() + AWidth);
+    setMinimumWidth(accordion.SideMinWidth() + AWidth);
   });
   connect(page, &TSettingPage::DetailPanelVisibilityChanged, this, [&menus](TDetailPanel APanel, bool AVisible) {
     menus.SettingDetail1->actions()[static_cast<int32_t>(APanel) - 1]->setChecked(AVisible);

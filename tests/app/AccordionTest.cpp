@@ -29,7 +29,7 @@ struct AccordionTest : TWindowTest {
       side += s.Height;
     }
     TfmMainInspector::SetSideHeight(*Window, side);
-    ASSERT_EQ(Window->Accordion().paLHS->height(), side);
+    ASSERT_EQ(Child<>(Window.get(), QStringLiteral("paLHS"))->height(), side);
   }
 
   // The mouse pressed on a resize strip at height AY (in the strip's coordinates as they are at
@@ -52,7 +52,7 @@ struct AccordionTest : TWindowTest {
 
 TEST_F(AccordionTest, OpeningAPanelWhoseMinimumDoesNotFitDoesNothing) {
   Arrange({{true, 200, 100, 200}, {false, C, 100, 100}, {false, C, 100, 100}, {false, C, 100, 100}});
-  Panel(2).ovpPanel->SetMinHeight(Window->Accordion().paLHS->height() - 3 * C + 1);
+  Panel(2).ovpPanel->SetMinHeight(Child<>(Window.get(), QStringLiteral("paLHS"))->height() - 3 * C + 1);
   const auto heights = Heights();
   Window->Accordion().OVPanelOpen(2);
   EXPECT_FALSE(Panel(2).ovpPanel->IsOpen());
@@ -142,7 +142,7 @@ TEST_F(AccordionTest, AShrinkBelowAMinimumClosesThatPanelInstead) {
   EXPECT_EQ(OpenFlags(), (std::vector<bool>{true, false, false, false}));
   // Panel 3 is the last: the panel above it takes what its closing freed.
   EXPECT_EQ(Heights(), (std::vector<int32_t>{150 + 110 - 30 - C, C, C, C}));
-  EXPECT_EQ(Window->Accordion().paLHS->height(), 150 + 110 - 30 + 2 * C);
+  EXPECT_EQ(Child<>(Window.get(), QStringLiteral("paLHS"))->height(), 150 + 110 - 30 + 2 * C);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct TfmMainInspector {
   static void InitPanel(TfmMain& W, int32_t I) { W.FAccordion->InitOVPanel(I); }
   static bool AutoEnterEditMode(const TfmMain& W) { return W.FCustomPanels->FAutoEnterEditMode; }
   static TOVButtonedComboBox* ContextDropDown(TfmMain& W) { return W.FSettingPage->FContextDropDown; }
+  static int32_t ApproxCharWidth(const TfmMain& W, int32_t ASize) { return W.FSettingPage->ApproxCharWidth(ASize); }
   static TOVValueListEditor* OverridesEditor(TfmMain& W) {
     return PartChild<TOVValueListEditor>(W.FSettingPage, QStringLiteral("FOverridesByContextEditor"));
   }

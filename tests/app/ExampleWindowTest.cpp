@@ -46,7 +46,7 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
   // The left-hand side as it stands: its width, then per panel open or closed and its height,
   // and the detail title when it shows.
   std::string Layout() {
-    std::string text = "side " + std::to_string(Window->Accordion().paLHS->width()) + "\n";
+    std::string text = "side " + std::to_string(Child<>(Window.get(), QStringLiteral("paLHS"))->width()) + "\n";
     for (const TOVPanel& panel : Window->Accordion().Get_OVPanels())
       text += Utf16ToUtf8(panel.ovpName) + (panel.ovpPanel->IsOpen() ? " open " : !panel.ovpPanel->isHidden() ? " closed " : " hidden ") +
               std::to_string(panel.ovpPanel->height()) + "\n";

@@ -137,7 +137,7 @@ TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
   if (PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible()) input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   // Whatever the page showed, the window answers as before.
   EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
-  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_TRUE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible());
   // The panel's node shows its page and opens Change and Cancel as ever.
   ClickNode(PanelNode({"Posting"}));
@@ -145,7 +145,7 @@ TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
   input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange"))->isVisible());
   input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
-  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_TRUE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(Messages, std::vector<std::string>());
 }
 
@@ -249,7 +249,7 @@ TEST_F(FinanceTest, TabReachesSaveAndCancelAndEscapeCancels) {
   Key(Qt::Key_Escape);
   EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible());
   EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible());
-  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_TRUE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
   EXPECT_EQ(LedgerText(), before);
   EXPECT_EQ(Messages, std::vector<std::string>());

@@ -301,7 +301,7 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   SelectContext(0);
   ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
-  EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_FALSE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
   EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Change"));
   auto* host = dynamic_cast<TOVButtonedEdit*>(Row(0));
@@ -317,7 +317,7 @@ TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   EXPECT_NE(text.find("<Mode value=\"Y\"/>"), std::string::npos) << text;
   // Back in display mode, rebuilt from the file.
   EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
-  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_TRUE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
 }
@@ -413,7 +413,7 @@ TEST_F(SettingPage, ASaveThatFailsOnAFullDiskKeepsWhatWasTyped) {
   EXPECT_EQ(MainText(), before);
   // Still in Change mode, with what was typed.
   EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
-  EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_FALSE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("6543"));
 
@@ -752,13 +752,12 @@ TEST_F(SettingPage, EnteringAGridOnItsCurrentRowShowsItsSetting) {
 TEST_F(SettingPage, WithTheDetailPanelsClosedAndTheTreeFocusedARowStaysUnhighlighted) {
   Load(kPanelTree);
   Show(u"Database");
-  ASSERT_TRUE(Window->SettingPage().LeftTreeHasFocus());
-  // The row's detail asked for while the tree keeps the focus, as the page build does.
-  Window->SettingPage().ShowSettingDetail(Row(1));
-  EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kPageWhite);
+  ASSERT_TRUE(Panel(PanelIndex).ovpPanelTreeView->hasFocus());
+  // The page build asked for its first row's detail while the tree keeps the focus.
+  EXPECT_EQ(FromQColor(Row(0)->palette().color(QPalette::Window)), kPageWhite);
+  // A detail panel opened shows that row's detail, and the row is highlighted.
   ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpHints)));
-  Window->SettingPage().ShowSettingDetail(Row(1));
-  EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kRowHighlight);
+  EXPECT_EQ(FromQColor(Row(0)->palette().color(QPalette::Window)), kRowHighlight);
 }
 
 TEST_F(SettingPage, ErrorAndInformationPages) {
@@ -805,7 +804,7 @@ TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
     cps.NodeConfigFileDoc = &doc;
   };
   add();
-  Window->SettingPage().MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
+  Window->SettingPage().StartAddMode();
   EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
   ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
   EXPECT_TRUE(Messages.Texts.empty());
@@ -814,7 +813,7 @@ TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
 
   add();
   Show(u"Database");
-  Window->SettingPage().MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
+  Window->SettingPage().StartAddMode();
   const std::string changed = MainText() + "\n";
   WriteForeign(changed);
   ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
@@ -907,7 +906,7 @@ TEST_F(SettingPage, AKeyValueGridIsShownAndSaved) {
   ASSERT_NE(grid, nullptr);
   EXPECT_FALSE(grid->GetEditModeActive());
   EXPECT_EQ(grid->GetStrings().GetCount(), 2);
-  EXPECT_EQ(grid->GetBaseWidth(), Window->SettingPage().ApproxCharWidth(FontSizeOf(Window->SettingPage().Get_paPropertyValues()->font())) * 30);
+  EXPECT_EQ(grid->GetBaseWidth(), TfmMainInspector::ApproxCharWidth(*Window, FontSizeOf(Window->SettingPage().Get_paPropertyValues()->font())) * 30);
   ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   grid = dynamic_cast<TOVValueListEditor*>(Row(0));
   ASSERT_NE(grid, nullptr);

@@ -365,7 +365,7 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   EXPECT_EQ(window.font().pointSize(), 12);
   // The side keeps its panels whole: the menu bar's height does not follow the window's font.
   const QWidget* tree = window.BranchTrees().tviewOVBranch;
-  EXPECT_LE(tree->mapTo(window.Accordion().paLHS, QPoint(0, tree->height())).y(), window.Accordion().paLHS->height());
+  EXPECT_LE(tree->mapTo(Child<>(&window, QStringLiteral("paLHS")), QPoint(0, tree->height())).y(), Child<>(&window, QStringLiteral("paLHS"))->height());
   int checked = 0;
   for (QAction* item : window.MainMenus().FontSizeItems) checked += item->isChecked() ? 1 : 0;
   EXPECT_EQ(checked, 1);

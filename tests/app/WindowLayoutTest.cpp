@@ -52,9 +52,9 @@ struct TreesLayoutTest : TreesWindowTest {
   }
   // The lit latch, where it stands, is over the latch itself or not shown.
   void ExpectNoLitLatchApart() {
-    for (QWidget* lit : {static_cast<QWidget*>(Window->Accordion().imgSplitterLatchOn), static_cast<QWidget*>(Window->Accordion().laImgSplitterLatchOn)})
+    for (QWidget* lit : {static_cast<QWidget*>(Child<>(Window.get(), QStringLiteral("imgSplitterLatchOn"))), static_cast<QWidget*>(Child<>(Window.get(), QStringLiteral("laImgSplitterLatchOn")))})
       if (lit->isVisible()) {
-        EXPECT_EQ(lit->geometry(), Window->Accordion().imgSplitterLatch->geometry()) << lit->objectName().toStdString();
+        EXPECT_EQ(lit->geometry(), Child<>(Window.get(), QStringLiteral("imgSplitterLatch"))->geometry()) << lit->objectName().toStdString();
       }
   }
 };
@@ -86,7 +86,7 @@ TEST_F(TreesWindowTest, AtSmallSizesTheTitleBarsAndTheSelectedPanelStayInSight) 
   for (const QSize size : {QSize(400, 300), QSize(300, 500), QSize(700, 300), QSize(1140, 724)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     ResizeWindow(Window.get(), size);
-    QWidget* side = Window->Accordion().paLHS;
+    QWidget* side = Child<>(Window.get(), QStringLiteral("paLHS"));
     for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) {
       if (!!panel.ovpPanel->isHidden()) continue;
       const QRect title(TitleBarOf(panel.ovpPanel)->mapTo(side, QPoint(0, 0)), TitleBarOf(panel.ovpPanel)->size());
@@ -106,14 +106,14 @@ TEST_F(TreesWindowTest, AtSmallSizesTheTitleBarsAndTheSelectedPanelStayInSight) 
 
 TEST_F(TreesLayoutTest, TheSplitterLatchLeavesNoLitStripBehind) {
   for (const bool shownAfter : {false, true}) {
-    Hover(Window->Accordion().imgSplitterLatch);
-    ASSERT_TRUE(WaitFor([this] { return Window->Accordion().laImgSplitterLatchOn->isVisible(); }));
-    EXPECT_EQ(Window->Accordion().imgSplitterLatchOn->geometry(), Window->Accordion().imgSplitterLatch->geometry());
-    input::Click(Window->Accordion().laImgSplitterLatchOn);
-    EXPECT_EQ(Window->Accordion().paLHS->isVisible(), shownAfter);
+    Hover(Child<>(Window.get(), QStringLiteral("imgSplitterLatch")));
+    ASSERT_TRUE(WaitFor([this] { return Child<>(Window.get(), QStringLiteral("laImgSplitterLatchOn"))->isVisible(); }));
+    EXPECT_EQ(Child<>(Window.get(), QStringLiteral("imgSplitterLatchOn"))->geometry(), Child<>(Window.get(), QStringLiteral("imgSplitterLatch"))->geometry());
+    input::Click(Child<>(Window.get(), QStringLiteral("laImgSplitterLatchOn")));
+    EXPECT_EQ(Child<>(Window.get(), QStringLiteral("paLHS"))->isVisible(), shownAfter);
     // The mouse has not moved: the latch went with the splitter, and nothing lit stayed behind.
     ExpectNoLitLatchApart();
-    EXPECT_EQ(Window->Accordion().imgSplitterLatch->x(), Window->Accordion().Splitter1->x());
+    EXPECT_EQ(Child<>(Window.get(), QStringLiteral("imgSplitterLatch"))->x(), Child<>(Window.get(), QStringLiteral("Splitter1"))->x());
   }
 }
 
@@ -221,12 +221,12 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
   }
   // The splitter dragged to the window's right edge leaves the buttons their room.
   QWidget* top = Window.get();
-  const QPoint from = Window->Accordion().Splitter1->mapTo(top, QPoint(2, Window->Accordion().Splitter1->height() / 4));
+  const QPoint from = Child<>(Window.get(), QStringLiteral("Splitter1"))->mapTo(top, QPoint(2, Child<>(Window.get(), QStringLiteral("Splitter1"))->height() / 4));
   QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, from);
   QTest::mouseMove(top->windowHandle(), QPoint(top->width() - 2, from.y()));
   QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, QPoint(top->width() - 2, from.y()));
   QApplication::processEvents();
-  EXPECT_GT(Window->Accordion().paLHS->width(), Window->Accordion().paLHS->minimumWidth());
+  EXPECT_GT(Child<>(Window.get(), QStringLiteral("paLHS"))->width(), Child<>(Window.get(), QStringLiteral("paLHS"))->minimumWidth());
   ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   EXPECT_TRUE(Messages.Texts.empty());
 }

@@ -341,6 +341,12 @@ void TAccordion::Splitter1Moved() {
 
 // ---- Splitter latch -------------------------------------------------------------------------
 
+void TAccordion::SetSideEnabled(bool AEnabled) { paLHS->setEnabled(AEnabled); }
+
+int32_t TAccordion::SideMinWidth() const { return paLHS->minimumWidth() + Splitter1->width(); }
+
+void TAccordion::SetRoomToKeep(std::function<int32_t()> ARoom) { Splitter1->RoomToKeep = std::move(ARoom); }
+
 void TAccordion::KeepSideRoom(int32_t ARoom) {
   if (paLHS->isHidden()) return;
   if (FSideWidth <= 0) FSideWidth = paLHS->width();

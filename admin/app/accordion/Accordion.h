@@ -58,6 +58,12 @@ class TAccordion {
   // Narrows the side, down to its minimum, while the rest of its parent lacks ARoom beside the
   // splitter, and widens it again, up to the width it was given, once the room is back.
   void KeepSideRoom(int32_t ARoom);
+  // The side enabled or disabled, with the panels on it.
+  void SetSideEnabled(bool AEnabled);
+  // The narrowest the side and its splitter get.
+  int32_t SideMinWidth() const;
+  // The width the splitter leaves to the rest of its parent as it is dragged.
+  void SetRoomToKeep(std::function<int32_t()> ARoom);
 
   // ---- Left-hand panels -----------------------------------------------------------------------
   int32_t NextOpenPanelDown(int32_t I) const;
@@ -100,15 +106,15 @@ class TAccordion {
   // The selected node's detail shown again, after a font size was chosen.
   std::function<void()> OnShowNodeDetail;
 
+ private:
+  friend struct TfmMainInspector;  // tests
+
   // ---- Controls: Qt children of the window ----------------------------------------------------
   TPanel* paLHS = nullptr;
   TSplitter* Splitter1 = nullptr;
   QLabel* imgSplitterLatch = nullptr;
   QLabel* imgSplitterLatchOn = nullptr;
   QLabel* laImgSplitterLatchOn = nullptr;
-
- private:
-  friend struct TfmMainInspector;  // tests
 
   TCollapsiblePanel& PanelAt(int32_t I) const { return *FOVPanels[static_cast<size_t>(I)].ovpPanel; }
   void WireTitleBar(int32_t I);

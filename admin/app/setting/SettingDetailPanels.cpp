@@ -21,7 +21,7 @@ void TSettingPage::ShowSettingDetail(QWidget* Sender) {
 
 void TSettingPage::ShowSettingDetailForRow(int32_t Row) {
   if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
-  TConfigSetting& setting = *FSettingArray[static_cast<size_t>(Row)].csiConfigSetting;
+  TConfigSetting& setting = FSettingArray[static_cast<size_t>(Row)].Setting();
   const bool anyOpen = AnySettingDetailPanelOpen();
   if (anyOpen || !LeftTreeHasFocus()) {
     HighlightSettingRow(Row);

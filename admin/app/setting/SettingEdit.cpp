@@ -142,8 +142,8 @@ void TSettingPage::sbtSaveEditClick() {
   std::vector<TSettingSaveRow> rows;
   rows.reserve(FSettingArray.size());
   for (size_t i = 0; i < FSettingArray.size(); ++i) {
-    const TConfigSettingInfo& info = FSettingArray[i];
-    TSettingSaveRow row{info.csiConfigSetting, info.csiSettingAction, {}};
+    const TSettingRow& info = FSettingArray[i];
+    TSettingSaveRow row{&info.Setting(), info.Action(), {}};
     const bool update = row.Action == TSettingAction::saUpdateContextFreeValue ||
                         row.Action == TSettingAction::saUpdateContextOverride;
     if (update) {
@@ -152,7 +152,7 @@ void TSettingPage::sbtSaveEditClick() {
       // A row left as it was shown keeps the stored value; an override the user has just
       // added is written even so.
       const bool addedOverride = row.Action == TSettingAction::saUpdateContextOverride &&
-                                 !info.csiContextOverrideFoundBeforeEdit;
+                                 !info.OverrideStored();
       if (!addedOverride && control != nullptr && ToQString(row.Value) == control->property(kShownValueProperty).toString())
         row.Action = TSettingAction::saNoAction;
     }
@@ -197,19 +197,19 @@ void TSettingPage::ShowDisplayMode() {
 
 void TSettingPage::MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size_t ACount) {
   for (size_t i = 0; i < ACount && i < ARows.size() && i < FSettingArray.size(); ++i) {
-    TConfigSettingInfo& info = FSettingArray[i];
+    TSettingRow& info = FSettingArray[i];
     switch (ARows[i].Action) {
       case TSettingAction::saUpdateContextFreeValue:
       case TSettingAction::saUpdateContextOverride:
         if (QWidget* control = SettingRowControl(static_cast<int32_t>(i)))
           control->setProperty(kShownValueProperty, ToQString(ARows[i].Value));
-        if (ARows[i].Action == TSettingAction::saUpdateContextOverride) info.csiContextOverrideFoundBeforeEdit = true;
+        if (ARows[i].Action == TSettingAction::saUpdateContextOverride) info.SetOverrideStored(true);
         break;
       case TSettingAction::saRemoveContextOverride:
-        info.csiContextOverrideFoundBeforeEdit = false;
-        info.csiSettingAction = TSettingAction::saNoAction;
+        info.SetOverrideStored(false);
+        info.SetAction(TSettingAction::saNoAction);
         break;
-      case TSettingAction::saRemoveContextFreeValue: info.csiSettingAction = TSettingAction::saNoAction; break;
+      case TSettingAction::saRemoveContextFreeValue: info.SetAction(TSettingAction::saNoAction); break;
       default: break;
     }
   }
@@ -243,12 +243,11 @@ void TSettingPage::sbtCancelEditClick() {
   UnfadeLHS();
 }
 
-TConfigSettingInfo* TSettingPage::OverridePairOfSender(const QAction* Sender) {
+TSettingRow* TSettingPage::OverridePairOfSender(const QAction* Sender) {
   const intptr_t row = GetControlTag(Sender);
   if (row < 0 || row >= static_cast<intptr_t>(FSettingArray.size())) return nullptr;
-  TConfigSettingInfo& info = FSettingArray[static_cast<size_t>(row)];
-  const bool paired = info.csiWinControlEditContextFreeValue != nullptr && info.csiWinControlEditContextOverride != nullptr;
-  return paired ? &info : nullptr;
+  TSettingRow& info = FSettingArray[static_cast<size_t>(row)];
+  return info.HasOverridePair() ? &info : nullptr;
 }
 
 void TSettingPage::SwapRowControl(QWidget* AShown, QWidget* ANew) {
@@ -262,18 +261,19 @@ void TSettingPage::SwapRowControl(QWidget* AShown, QWidget* ANew) {
 }
 
 void TSettingPage::AddOverride1Click(QAction* Sender) {
-  TConfigSettingInfo* info = OverridePairOfSender(Sender);
+  TSettingRow* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
-  SwapRowControl(info->csiWinControlEditContextFreeValue, info->csiWinControlEditContextOverride);
-  info->csiSettingAction = TSettingAction::saUpdateContextOverride;
+  const auto [free, overrideControl] = info->Controls();
+  SwapRowControl(free, overrideControl);
+  info->UseOverride();
 }
 
 void TSettingPage::RemoveOverride1Click(QAction* Sender) {
-  TConfigSettingInfo* info = OverridePairOfSender(Sender);
+  TSettingRow* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
-  SwapRowControl(info->csiWinControlEditContextOverride, info->csiWinControlEditContextFreeValue);
-  info->csiSettingAction =
-      info->csiContextOverrideFoundBeforeEdit ? TSettingAction::saRemoveContextOverride : TSettingAction::saNoAction;
+  const auto [free, overrideControl] = info->Controls();
+  SwapRowControl(overrideControl, free);
+  info->DropOverride();
 }
 
 void TSettingPage::cboxContextValuesChange(QComboBox* Sender) {

@@ -22,6 +22,7 @@
 #include "veredav/admin/app/AppMessages.h"
 #include "veredav/admin/app/ControlEvents.h"
 #include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/setting/PageViews.h"
 #include "veredav/admin/app/setting/SettingPage.h"
 #include "veredav/admin/app/SpeedButton.h"
 #include "veredav/admin/app/QtText.h"
@@ -51,8 +52,6 @@ namespace vrd {
 namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
-
-const QString kErrorMemoName = QStringLiteral("meErrorPage");
 
 constexpr TColor kContextBorderColor = 10066329;
 
@@ -245,18 +244,12 @@ int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   }
 
   const int32_t rowIndex = static_cast<int32_t>(FSettingArray.size());
-  TConfigSettingInfo info;
-  info.csiConfigSetting = Setting;
-  info.csiSettingCaption = caption;
-  FSettingArray.push_back(info);
+  FSettingArray.emplace_back(*Setting, *caption);
   const int32_t valueLeft = ValueColumnLeft(Setting->GetLeftMargin(), caption->width(), left - Left);
   CreateRowControls(FSettingArray.back(), rowIndex, valueLeft);
 
-  TConfigSettingInfo& row = FSettingArray.back();
   int32_t rowHeight = caption->height();
-  for (QWidget* control : {row.csiWinControlDisplay, row.csiWinControlEditContextFreeValue,
-                           row.csiWinControlEditContextOverride, row.csiWinControlEditGrid}) {
-    if (control == nullptr) continue;
+  if (QWidget* control = FSettingArray.back().SizingControl()) {
     rowHeight = control->height();
     if (dynamic_cast<TOVValueListEditor*>(control) != nullptr) rowHeight += S(15);
   }
@@ -264,8 +257,8 @@ int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   return rowIndex;
 }
 
-void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft) {
-  TConfigSetting& setting = *Row.csiConfigSetting;
+void TSettingPage::CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t ValueLeft) {
+  TConfigSetting& setting = Row.Setting();
   QWidget* page = paPropertyValues->widget();
   const TSettingType type = setting.GetSettingType();
   if (HasNoControl(type)) return;
@@ -388,13 +381,10 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
 
   // Fills the override pair of an editable row of a group with a context.
   auto overridePair = [&](QWidget* AFree, QWidget* AOverride) {
-    Row.csiWinControlEditContextFreeValue = AFree;
-    Row.csiWinControlEditContextOverride = AOverride;
-    Row.csiContextOverrideFoundBeforeEdit = setting.GetContextOverrideValueFound();
     const bool used = !setting.GetContextUsedOnGet().empty();
+    Row.SetOverridePair(*AFree, *AOverride, used, setting.GetContextOverrideValueFound());
     AFree->setVisible(!used);
     AOverride->setVisible(used);
-    Row.csiSettingAction = used ? TSettingAction::saUpdateContextOverride : TSettingAction::saNoAction;
     if (TOVTextControlStyle* style = StyleOf(AFree)) style->GetLeftButton()->SetDropDownMenu(popupAddOverride);
     if (TOVTextControlStyle* style = StyleOf(AOverride)) style->GetLeftButton()->SetDropDownMenu(popupRemoveOverride);
   };
@@ -434,13 +424,7 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
     SetControlTag(grid, RowIndex);
     grid->move(ValueLeft, FRunningTop - S(2));
     grid->show();
-    if (displayOnly) {
-      Row.csiWinControlDisplay = grid;
-      Row.csiSettingAction = TSettingAction::saDisplay;
-    } else {
-      Row.csiWinControlEditGrid = grid;
-      Row.csiSettingAction = TSettingAction::saUpdateGrid;
-    }
+    Row.SetControl(*grid, displayOnly ? TSettingAction::saDisplay : TSettingAction::saUpdateGrid);
     return;
   }
 
@@ -459,9 +443,7 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
       String options, display, value;
       int32_t selected = -1;
       setting.GetSelectOptions(options, selected, display, value);
-      Row.csiWinControlDisplay =
-          makeStatic(display, SelectStaticWidth(display, textWidth), displayFound, contextShown, fromOverride);
-      Row.csiSettingAction = TSettingAction::saDisplay;
+      Row.SetControl(*makeStatic(display, SelectStaticWidth(display, textWidth), displayFound, contextShown, fromOverride), TSettingAction::saDisplay);
     } else if (withContext) {
       String options, freeDisplay, value;
       int32_t selected = -1;
@@ -472,32 +454,27 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
       QWidget* free = makeStatic(freeDisplay, SelectStaticWidth(freeDisplay, textWidth), found, true, false);
       overridePair(free, makeCombo(true));
     } else {
-      Row.csiWinControlEditContextFreeValue = makeCombo(false);
-      Row.csiSettingAction = TSettingAction::saUpdateContextFreeValue;
+      Row.SetControl(*makeCombo(false), TSettingAction::saUpdateContextFreeValue);
     }
   } else if (IsMemoType(type)) {
     if (displayOnly) {
-      Row.csiWinControlDisplay = makeMemo(displayValue, true, contextShown, fromOverride);
-      Row.csiSettingAction = TSettingAction::saDisplay;
+      Row.SetControl(*makeMemo(displayValue, true, contextShown, fromOverride), TSettingAction::saDisplay);
     } else if (withContext) {
       const String freeValue = setting.GetContextFreeValue();
       QWidget* free = makeMemo(freeValue, true, true, false);
       overridePair(free, makeMemo(displayValue, false, true, true));
     } else {
-      Row.csiWinControlEditContextFreeValue = makeMemo(displayValue, false, contextShown, false);
-      Row.csiSettingAction = TSettingAction::saUpdateContextFreeValue;
+      Row.SetControl(*makeMemo(displayValue, false, contextShown, false), TSettingAction::saUpdateContextFreeValue);
     }
   } else {
     const int32_t width = FCharWidth10 * setting.Size;
     if (displayOnly) {
-      Row.csiWinControlDisplay = makeStatic(displayValue, width, displayFound, contextShown, fromOverride);
-      Row.csiSettingAction = TSettingAction::saDisplay;
+      Row.SetControl(*makeStatic(displayValue, width, displayFound, contextShown, fromOverride), TSettingAction::saDisplay);
     } else if (withContext) {
       QWidget* free = makeStatic(setting.GetContextFreeValue(), width, freeFound, true, false);
       overridePair(free, makeEdit(setting.GetContextOverrideValue(), overrideFound, true));
     } else {
-      Row.csiWinControlEditContextFreeValue = makeEdit(displayValue, freeFound, false);
-      Row.csiSettingAction = TSettingAction::saUpdateContextFreeValue;
+      Row.SetControl(*makeEdit(displayValue, freeFound, false), TSettingAction::saUpdateContextFreeValue);
     }
   }
 }
@@ -527,10 +504,9 @@ void TSettingPage::ShowContextIndicator(TOVTextControlStyle* Control, bool Overr
 
 void TSettingPage::AlignValueControls() {
   const int32_t shift = AlignmentShift(FMaxLabelEndPos);
-  for (const TConfigSettingInfo& row : FSettingArray) {
-    if (row.csiConfigSetting->GetLeftMargin() != -1) continue;
-    for (QWidget* control : {row.csiWinControlDisplay, row.csiWinControlEditContextFreeValue,
-                             row.csiWinControlEditContextOverride, row.csiWinControlEditGrid})
+  for (const TSettingRow& row : FSettingArray) {
+    if (row.Setting().GetLeftMargin() != -1) continue;
+    for (QWidget* control : row.Controls())
       if (control != nullptr) control->move(control->x() - shift, control->y());
   }
 }
@@ -540,11 +516,7 @@ void TSettingPage::FitPageToControls() {
   QWidget* page = paPropertyValues->widget();
   const QSize view = paPropertyValues->viewport()->size();
   // The error page's memo fills what the scroll box shows.
-  if (auto* memo = page->findChild<QPlainTextEdit*>(kErrorMemoName, Qt::FindDirectChildrenOnly)) {
-    page->resize(view);
-    memo->setGeometry(page->rect());
-    return;
-  }
+  if (FErrorPage->FitTo(view)) return;
   // Content that fits the view fills it; content that does not scrolls, with a margin after it.
   const QRect used = page->childrenRect();
   const auto extent = [](int32_t AEnd, int32_t AView) { return AEnd < AView ? AView : AEnd + 10; };
@@ -574,12 +546,12 @@ void TSettingPage::HighlightSettingRow(int32_t Row) {
     control->update();
   }
   FLastHighlightedSettingIndex = Row;
-  SetFontColor(FSettingArray[static_cast<size_t>(Row)].csiSettingCaption, kCaptionHighlight);
+  SetFontColor(&FSettingArray[static_cast<size_t>(Row)].Caption(), kCaptionHighlight);
 }
 
 void TSettingPage::UnhighlightSettingRow(int32_t Row) {
   if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
-  SetFontColor(FSettingArray[static_cast<size_t>(Row)].csiSettingCaption, kPageBlack);
+  SetFontColor(&FSettingArray[static_cast<size_t>(Row)].Caption(), kPageBlack);
   if (QWidget* control = SettingRowControl(Row)) {
     SetControlColor(control, kPageWhite);
     control->update();
@@ -623,20 +595,8 @@ void TSettingPage::DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas
 void TSettingPage::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   ClearDisplayedSettings();
   HideAllDetailPanels();
-  QWidget* page = paPropertyValues->widget();
-  auto* memo = new QPlainTextEdit(page);
-  memo->setObjectName(kErrorMemoName);
-  memo->setFrameShape(QFrame::NoFrame);
-  memo->setReadOnly(true);
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  SetControlColor(memo, kPageWhite);
-  SetFontColor(memo, kPageRed);
-  const TStringList lines = ErrorPageLines(Cps);
-  QStringList qlines;
-  for (int i = 0; i < lines.GetCount(); ++i) qlines << ToQString(lines.GetStrings(i));
-  memo->setPlainText(qlines.join(u'\n'));
+  FErrorPage->Show(ErrorPageLines(Cps));
   FitPageToControls();
-  memo->show();
   paPropertyValues->show();
   emit UnHideDetailRequested(false);
   FTitleBar->ShowChange(false);
@@ -661,46 +621,7 @@ void TSettingPage::BuildPanelInfoPage(int32_t PanelIndex) {
   if (PanelIndex < 0 || PanelIndex >= static_cast<int32_t>(panels.size())) return;
   const TOVCustomPanelSpec* spec = panels[static_cast<size_t>(PanelIndex)].ovpCustomPanelSpec.get();
   if (spec == nullptr) return;
-  QWidget* page = paPropertyValues->widget();
-  auto label = [page](const String& AText, int32_t ASize) {
-    auto* control = new QLabel(ToQString(AText), page);
-    control->setTextFormat(Qt::PlainText);
-    QFont font = page->font();
-    font.setPointSize(ASize);
-    font.setBold(false);
-    control->setFont(font);
-    control->adjustSize();
-    control->show();
-    return control;
-  };
-
-  QLabel* logo = nullptr;
-  const String logoName = spec->GetConfigManagerLogoFileName();
-  const QString logoFile = ToQString(spec->GetXmlSpecFolder() + logoName);
-  if (!logoName.empty() && QFileInfo::exists(logoFile)) {
-    logo = new QLabel(page);
-    logo->setPixmap(QPixmap(logoFile));
-    logo->adjustSize();
-    logo->move(S(30), S(30));
-    logo->show();
-  }
-  const TPanelInfoLayout layout = PanelInfoLayout(logo != nullptr, logo != nullptr ? logo->geometry().bottom() + 1 : 0,
-                                                  logo != nullptr ? logo->width() : 0);
-  QLabel* title = label(spec->GetConfigManagerTitle(), 14);
-  title->move(S(200), layout.TitleY);
-  QLabel* version = label(u"(" + spec->GetConfigManagerVersion() + u")", 10);
-  version->move(title->x() + title->width() + S(15), layout.TitleY + S(5));
-  QLabel* linksTitle = label(spec->GetConfigManagerLinksTitle(), 11);
-  linksTitle->move(title->x(), layout.LinksTop);
-  const TStringList& links = spec->GetConfigManagerLinks();
-  for (int i = 0; i < links.GetCount(); ++i) {
-    QLabel* link = label(links.GetNames(i), 11);
-    SetFontColor(link, kPageBlue);
-    link->move(title->x() + S(10), layout.LinksTop + S(40) + i * S(40));
-    link->setCursor(Qt::PointingHandCursor);
-    SetControlTag(link, PanelIndex * 100 + i);
-    TControlEvents::Of(link).OnClick = [this](QWidget* ASender) { emit PanelLinkClicked(ASender); };
-  }
+  FPanelInfo->Show(*spec, PanelIndex);
 }
 
 // ---- Creation -------------------------------------------------------------------------------
@@ -768,6 +689,9 @@ void TSettingPage::CreatePageControls() {
   paPropertyValues->setObjectName(QStringLiteral("paPropertyValues"));
   paPropertyValues->setFrameShape(QFrame::NoFrame);
   paPropertyValues->setWidget(new TPanel(nullptr, QStringLiteral("paPropertyValues_Content")));
+  FErrorPage = std::make_unique<TErrorPageView>(paPropertyValues->widget());
+  FPanelInfo = std::make_unique<TPanelInfoView>(paPropertyValues->widget());
+  FPanelInfo->OnLinkClicked = [this](QWidget* ALink) { emit PanelLinkClicked(ALink); };
   SetAlign(paPropertyValues, TAlign::alClient);
 
   // The detail panels, each a title bar over its content.
@@ -977,17 +901,7 @@ void TSettingPage::SetDetailCaption(const String& S) {
 
 QWidget* TSettingPage::SettingRowControl(int32_t N) const {
   if (N < 0 || N >= static_cast<int32_t>(FSettingArray.size())) return nullptr;
-  const TConfigSettingInfo& row = FSettingArray[static_cast<size_t>(N)];
-  switch (row.csiSettingAction) {
-    case TSettingAction::saUpdateContextOverride:
-      return row.csiWinControlEditContextOverride;
-    case TSettingAction::saUpdateGrid:
-      return row.csiWinControlEditGrid;
-    case TSettingAction::saDisplay:
-      return row.csiWinControlDisplay;
-    default:
-      return row.csiWinControlEditContextFreeValue;
-  }
+  return FSettingArray[static_cast<size_t>(N)].LiveControl();
 }
 
 }  // namespace vrd

@@ -46,6 +46,8 @@ namespace vrd {
 
 class TCollapsiblePanel;
 class TConfigGroup;
+class TErrorPageView;
+class TPanelInfoView;
 class TConfigSetting;
 struct TSettingSaveRow;
 class TcpsNode;
@@ -188,15 +190,12 @@ class TSettingPage : public TPanel {
                                TOwnerDrawState State);
   void SelectSettingRow(int32_t Row);
   void HighlightSettingRow(int32_t Row);
-  void ShowSettingDetail(QWidget* Sender);
   void UnhighlightLastSettingRow();
   // Shows the selected node of the active custom panel: the page of its configuration group,
   // its error page or the panel's information page. PanelIndex is the panel in the left-hand
   // panels.
   void DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode);
   void RedisplayCustomDetail(int32_t PanelIndex);
-  // The setting page's add and edit modes.
-  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
   void UnhighlightSettingRow(int32_t Row);
   void SelectRowOfSender(QWidget* Sender);
   void ClearDisplayedSettings();
@@ -205,9 +204,6 @@ class TSettingPage : public TPanel {
                             int32_t X, int32_t Y);
   void DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
                       TOwnerDrawState State);
-  // Approximate character width and text height in pixels for a font size in points.
-  int32_t ApproxCharWidth(int32_t Size) const;
-  int32_t ApproxTextHeight(int32_t Size) const;
 
   void sbtEditClick();
   void sbtSaveEditClick();
@@ -220,7 +216,6 @@ class TSettingPage : public TPanel {
   void FadeLHS();
   void UnfadeLHS();
   void RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect);
-  bool LeftTreeHasFocus() const;
   void UpdateLowerPanelVisibility();
 
  private:
@@ -265,6 +260,9 @@ class TSettingPage : public TPanel {
   std::unique_ptr<TVariablesView> FVariables;
   std::unique_ptr<TConfigSourceView> FConfigSource;
   std::unique_ptr<TOverridesView> FOverrides;
+  // The pages shown in place of a group's rows.
+  std::unique_ptr<TErrorPageView> FErrorPage;
+  std::unique_ptr<TPanelInfoView> FPanelInfo;
   // The override pop-ups.
   QMenu* popupAddOverride;
   QAction* AddOverride1;
@@ -272,6 +270,15 @@ class TSettingPage : public TPanel {
   QAction* RemoveOverride1;
 
 
+  // The detail of the row of Sender, a row's control, shown in the detail panels.
+  void ShowSettingDetail(QWidget* Sender);
+  // The setting page's add and edit modes.
+  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
+  // Approximate character width and text height in pixels for a font size in points.
+  int32_t ApproxCharWidth(int32_t Size) const;
+  int32_t ApproxTextHeight(int32_t Size) const;
+  // An open left-hand panel's tree has the focus.
+  bool LeftTreeHasFocus() const;
   TCollapsiblePanel* CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
   TCollapsiblePanel& Panel(TDetailPanel APanel) { return *FDetailPanels[static_cast<size_t>(APanel)]; }
   void CreateContextDropDown();
@@ -289,7 +296,7 @@ class TSettingPage : public TPanel {
   int32_t BuildSettingRow(TConfigSetting* Setting, int32_t Left);
   // An item's heading, in the captions' font, at the running top; the rows follow below it.
   void BuildItemHeading(const String& AHeading, int32_t Left);
-  void CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft);
+  void CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t ValueLeft);
   // The common settings of every value control of a row.
   void PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft);
   void ShowContextIndicator(TOVTextControlStyle* Control, bool Override);
@@ -308,7 +315,7 @@ class TSettingPage : public TPanel {
   // that a Save again writes only the rest.
   void MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size_t ACount);
   // The row of an override menu item (its Tag) when it has both override controls; else null.
-  TConfigSettingInfo* OverridePairOfSender(const QAction* Sender);
+  TSettingRow* OverridePairOfSender(const QAction* Sender);
   // AShown hidden and ANew shown in its place with the focus.
   void SwapRowControl(QWidget* AShown, QWidget* ANew);
   void SetEditControlsEnabled(bool AEnabled);
@@ -323,7 +330,7 @@ class TSettingPage : public TPanel {
 
   TWindowShared& FShared;
   TSettingPageHost& FHost;
-  TConfigSettingInfoArray FSettingArray;
+  TSettingRows FSettingArray;
   int32_t FFirstDisplayedSettingIndex = -1;
   int32_t FLastHighlightedSettingIndex = -1;
   // Children of paLower; null until SetUpDetailPanels, and the stack empty till then.
