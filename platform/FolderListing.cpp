@@ -5,24 +5,48 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace vrd {
 
 namespace {
 
-unsigned char UpperAscii(char C) {
-  const auto c = static_cast<unsigned char>(C);
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
+char UpperAscii(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
 
-// The order of the original platform's file system: upper-cased ASCII letters, then bytes.
-bool FolderNameLess(const Utf8String& A, const Utf8String& B) {
-  const size_t common = std::min(A.size(), B.size());
-  for (size_t i = 0; i < common; ++i)
-    if (UpperAscii(A[i]) != UpperAscii(B[i])) return UpperAscii(A[i]) < UpperAscii(B[i]);
-  if (A.size() != B.size()) return A.size() < B.size();
-  return A < B;
+// Sorts ANames in the order of the original platform's file system: by the names with their
+// ASCII letters upper-cased, compared as unsigned bytes (a shorter name first), then byte for
+// byte. The upper-cased names are made once, with their first eight bytes as one number, so
+// that a large folder is sorted mostly by comparing numbers.
+void SortFolderNames(std::vector<Utf8String>& ANames) {
+  if (ANames.size() < 2) return;
+  struct TKeyed {
+    uint64_t Head;  // the key's first eight bytes, the first the highest; zeros after a short key
+    Utf8String Key;
+    Utf8String* Name;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(ANames.size());
+  for (Utf8String& name : ANames) {
+    Utf8String key(name);
+    uint64_t head = 0;
+    for (size_t i = 0; i < key.size(); ++i) {
+      key[i] = UpperAscii(key[i]);
+      if (i < 8) head |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * i);
+    }
+    keyed.push_back({head, std::move(key), &name});
+  }
+  // A name holds no zero byte: a key that ends within its first eight bytes comes before those
+  // it begins. std::string compares its bytes as unsigned char.
+  std::sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+    if (A.Head != B.Head) return A.Head < B.Head;
+    const int order = A.Key.compare(B.Key);
+    return order != 0 ? order < 0 : *A.Name < *B.Name;
+  });
+  std::vector<Utf8String> sorted;
+  sorted.reserve(ANames.size());
+  for (TKeyed& k : keyed) sorted.push_back(std::move(*k.Name));
+  ANames = std::move(sorted);
 }
 
 }  // namespace
@@ -44,8 +68,8 @@ TFolderListing ListFolder(const Utf8String& Folder) {
     (folder ? listing.Folders : listing.Files).emplace_back(name);
   }
   ::closedir(dir);
-  std::sort(listing.Files.begin(), listing.Files.end(), FolderNameLess);
-  std::sort(listing.Folders.begin(), listing.Folders.end(), FolderNameLess);
+  SortFolderNames(listing.Files);
+  SortFolderNames(listing.Folders);
   return listing;
 }
 
