@@ -16,36 +16,41 @@ char UpperAscii(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a
 
 // Sorts ANames in the order of the original platform's file system: by the names with their
 // ASCII letters upper-cased, compared as unsigned bytes (a shorter name first), then byte for
-// byte. The upper-cased names are made once, with their first eight bytes as one number, so
-// that a large folder is sorted mostly by comparing numbers.
+// byte. The upper-cased names are made once, with their first sixteen bytes as two numbers,
+// so that a large folder is sorted mostly by comparing numbers.
 void SortFolderNames(std::vector<Utf8String>& ANames) {
   if (ANames.size() < 2) return;
+  std::vector<Utf8String> keys;
+  keys.reserve(ANames.size());
+  // Small records, moved cheaply while sorted: the key's first sixteen bytes as two numbers,
+  // the first byte the highest and zeros after a short key, and the name's index.
   struct TKeyed {
-    uint64_t Head;  // the key's first eight bytes, the first the highest; zeros after a short key
-    Utf8String Key;
-    Utf8String* Name;
+    uint64_t Head[2];
+    size_t Index;
   };
   std::vector<TKeyed> keyed;
   keyed.reserve(ANames.size());
-  for (Utf8String& name : ANames) {
+  for (const Utf8String& name : ANames) {
     Utf8String key(name);
-    uint64_t head = 0;
+    TKeyed k{{0, 0}, keys.size()};
     for (size_t i = 0; i < key.size(); ++i) {
       key[i] = UpperAscii(key[i]);
-      if (i < 8) head |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * i);
+      if (i < 16) k.Head[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * (i % 8));
     }
-    keyed.push_back({head, std::move(key), &name});
+    keyed.push_back(k);
+    keys.push_back(std::move(key));
   }
-  // A name holds no zero byte: a key that ends within its first eight bytes comes before those
-  // it begins. std::string compares its bytes as unsigned char.
-  std::sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
-    if (A.Head != B.Head) return A.Head < B.Head;
-    const int order = A.Key.compare(B.Key);
-    return order != 0 ? order < 0 : *A.Name < *B.Name;
+  // A name holds no zero byte: a key that ends within its first sixteen bytes comes before
+  // those it begins. std::string compares its bytes as unsigned char.
+  std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& A, const TKeyed& B) {
+    if (A.Head[0] != B.Head[0]) return A.Head[0] < B.Head[0];
+    if (A.Head[1] != B.Head[1]) return A.Head[1] < B.Head[1];
+    const int order = keys[A.Index].compare(keys[B.Index]);
+    return order != 0 ? order < 0 : ANames[A.Index] < ANames[B.Index];
   });
   std::vector<Utf8String> sorted;
   sorted.reserve(ANames.size());
-  for (TKeyed& k : keyed) sorted.push_back(std::move(*k.Name));
+  for (const TKeyed& k : keyed) sorted.push_back(std::move(ANames[k.Index]));
   ANames = std::move(sorted);
 }
 
