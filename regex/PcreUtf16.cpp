@@ -470,8 +470,10 @@ void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& ACon
   const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
   // The text is read once: written into room for the length that its first units promise, in
   // pieces that surely fit, with the exact length of the rest counted only when the room comes
-  // near its end. The room is never cut: a text of one kind throughout fills it within a few
-  // percent, and the next text of its size takes the same room again from the allocator.
+  // near its end. A text of one kind throughout fills the room within a few percent, and the
+  // next text of its size takes the same room again from the allocator; only a room that
+  // holds less than half its size (a text whose start promised far more than the rest
+  // kept) is cut to the form.
   constexpr size_t kSample = 4096;
   constexpr size_t kSlack = 32;  // the writer's stores beyond the form, and the zero at the end
   constexpr size_t kLimit = static_cast<size_t>(std::numeric_limits<int32_t>::max());
@@ -509,6 +511,12 @@ void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& ACon
   }
   if (b > kLimit) throw Exception(String(kMsgTargetTooLong));
   data[b] = '\0';
+  if (capacity > kSpareMax && capacity / 2 > b + kSlack) {
+    if (auto* cut = static_cast<char*>(std::realloc(data, b + kSlack))) {
+      (void)buffer.release();
+      buffer = std::unique_ptr<char, TFree>(cut, TFree{b + kSlack});
+    }
+  }
   FData = std::move(buffer);
   FSize = static_cast<int32_t>(b);
   AConverter.FUnitCount = static_cast<int32_t>(count);
