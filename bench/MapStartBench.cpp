@@ -18,6 +18,7 @@
 
 #include "veredav/Source/map/Orvanix.h"
 #include "veredav/bench/BenchFiles.h"
+#include "veredav/bench/ByTurns.h"
 #include "veredav/bench/PeerReporter.h"
 
 namespace {
@@ -59,35 +60,7 @@ vrd::String Branch16(int Keys) {
   return vrd::Utf8ToUtf16(BranchOf(Keys));
 }
 
-// Runs ours and the peer by turns, one call of each per iteration with the order swapped every
-// iteration, so that both meet the same load of the machine; the counters "ours" and "peer"
-// hold the seconds per call of each.
-template <typename TOurs, typename TPeer>
-void ByTurns(benchmark::State& State, TOurs&& Ours, TPeer&& Peer) {
-  using TClock = std::chrono::steady_clock;
-  TClock::duration ours{}, peer{};
-  const auto timed = [](auto& Run, TClock::duration& Sum) {
-    const TClock::time_point start = TClock::now();
-    Run();
-    Sum += TClock::now() - start;
-  };
-  bool oursFirst = true;
-  for (auto _ : State) {
-    if (oursFirst) {
-      timed(Ours, ours);
-      timed(Peer, peer);
-    } else {
-      timed(Peer, peer);
-      timed(Ours, ours);
-    }
-    oursFirst = !oursFirst;
-  }
-  const auto perCall = [](TClock::duration D) {
-    return benchmark::Counter(std::chrono::duration<double>(D).count(), benchmark::Counter::kAvgIterations);
-  };
-  State.counters["ours"] = perCall(ours);
-  State.counters["peer"] = perCall(peer);
-}
+using vrd::bench::ByTurns;
 
 void PugixmlLoad(int Keys) {
   pugi::xml_document keyboxDoc, contextDoc;
