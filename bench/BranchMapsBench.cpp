@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,12 +22,9 @@
 #include "veredav/Source/map/Orvanix.h"
 #include "veredav/bench/BenchFiles.h"
 #include "veredav/bench/ByTurns.h"
-#include "veredav/bench/OpenChild.h"
 #include "veredav/bench/PeerReporter.h"
 
 namespace {
-
-using vrd::bench::Median;
 
 constexpr int kBranches = 1000;
 constexpr int kKeys = 20;
@@ -196,20 +192,13 @@ void PrintSummary(const vrd::bench::PeerReporter& R) {
   std::printf("\nmedians of %d rounds %34s %10s %10s %8s %12s %8s\n", kRounds, "", "ours us", "beside us", "ratio",
               "range", "ceiling");
   const auto line = [&](const char* ALabel, const std::string& AName, const char* ACeiling) {
-    std::vector<double> ours, peer, ratio;
-    for (int round = 0; round < kRounds; ++round) {
-      const auto* f = R.Find(AName + Round(round));
-      if (f == nullptr || f->Counters.count("ours") == 0 || f->Counters.count("peer") == 0) continue;
-      ours.push_back(f->Counters.at("ours"));
-      peer.push_back(f->Counters.at("peer"));
-      ratio.push_back(ours.back() / peer.back());
-    }
-    if (ratio.empty()) return;
-    const auto [low, high] = std::minmax_element(ratio.begin(), ratio.end());
+    std::vector<std::string> names;
+    for (int round = 0; round < kRounds; ++round) names.push_back(AName + Round(round));
+    vrd::bench::TurnMedians m;
+    if (!vrd::bench::MediansOfTurns(R, names, m)) return;
     char range[32];
-    std::snprintf(range, sizeof range, "%.2f-%.2f", *low, *high);
-    std::printf("%-54s %10.2f %10.2f %8.2f %12s %8s\n", ALabel, Median(ours) * 1e6, Median(peer) * 1e6, Median(ratio),
-                range, ACeiling);
+    std::snprintf(range, sizeof range, "%.2f-%.2f", m.Low, m.High);
+    std::printf("%-54s %10.2f %10.2f %8.2f %12s %8s\n", ALabel, m.Ours * 1e6, m.Peer * 1e6, m.Ratio, range, ACeiling);
   };
   line("new map for the next branch / pugixml load", "BM_NewMap", "<= 0.80");
   line("key of the next branch / pugixml XPath and expansion", "BM_Lookup", "<= 1.00");
