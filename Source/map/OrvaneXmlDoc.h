@@ -35,9 +35,6 @@ class TOrvanix;
 // variant of the context.
 enum class TContextUsage : uint8_t { cxNone, cxOptional, cxRequired };
 
-// The parts of a path, as XPathFromConstArray joins them.
-using TXPathParts = std::vector<TVariant>;
-
 // A saved copy of what the last node access found. lndLastError is never copied either way.
 struct TLastNodeDetails {
   String lndLastError;

@@ -60,10 +60,9 @@ int EntryCount(const String& Folder) {
   return count;
 }
 
-// The system's text for a failed unlink; empty after success.
+// Removes the file and flushes its folder; Reason: the system's text when that fails.
 bool DeleteFileNow(const String& FileName, String& Reason) {
-  if (::unlink(FileNameToSystem(FileName).c_str()) == 0) return true;
-  SetLastOSError(errno);
+  if (DeleteFile(FileNameToSystem(FileName))) return true;
   Reason = LastOSErrorText();
   return false;
 }
@@ -297,6 +296,8 @@ bool TOrvanixSetup::CreateOVBranch(const String& OrvaneBranch, bool ErrorIfExist
   try {
     String folder;
     if (!BranchFolderFor(OrvaneBranch, kSUnableToCreateBranch, branch, folder)) return false;
+    if (const String name = SchemeFileNameIn(branch); !name.empty())
+      return refuse(Format(kSBranchNamesSchemeFile, {name}));
     if (DirectoryExists(FileNameToSystem(folder))) return ErrorIfExists ? refuse(kSBranchAlreadyExists) : true;
     String reason;
     if (!ForceFileDirectories(folder + u'/', reason)) return refuse(reason);
@@ -327,7 +328,10 @@ bool TOrvanixSetup::DeleteBranchFolder(const String& OrvaneBranch) {
     if (slash == String::npos || slash + 1 == folder.size()) return refuse(kSUnknownError);
     // A link below the root may lead out of it.
     if (!CanonicallyInside(folder, root)) return refuse(kSBranchOutsideRoot);
-    if (::rmdir(FileNameToSystem(folder).c_str()) != 0) {
+    if (!RemoveDir(FileNameToSystem(folder))) {
+      // Removed, but its parent folder could not be flushed.
+      const String reason = LastOSErrorText();
+      if (!DirectoryExists(FileNameToSystem(folder))) return refuse(reason);
       const int entries = EntryCount(folder);
       return refuse(entries > 0 ? Format(kSFolderMustBeEmpty, {folder, entries}) : Format(kSSystemErrorDeleting, {folder}));
     }
