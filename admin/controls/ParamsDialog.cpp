@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "veredav/admin/controls/ButtonedEdit.h"
 #include "veredav/admin/controls/Colors.h"
 #include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/FocusFrame.h"
 #include "veredav/admin/controls/ParamsDialogTexts.h"
 #include "veredav/admin/controls/ScreenMetrics.h"
 #include "veredav/admin/controls/StaticText.h"
@@ -55,10 +57,9 @@ constexpr int32_t kHintMemoBottom = 6;
 inline QString ToQString(std::u16string_view AText) { return QString::fromStdU16String(String(AText)); }
 inline String FromQString(const QString& AText) { return AText.toStdU16String(); }
 
+// The control's background, with the text on it in a colour that reads there.
 void SetBackground(QWidget* AControl, TColor AColor) {
-  QPalette colours = AControl->palette();
-  colours.setColor(AControl->backgroundRole(), ToQColor(AColor, colours));
-  AControl->setPalette(colours);
+  SetFixedBackground(AControl, AControl->backgroundRole(), ToQColor(AColor, AControl->palette()));
   AControl->update();
 }
 
@@ -129,9 +130,7 @@ TfmParams::TfmParams(QWidget* AOwner) : QDialog(AOwner) {
   QFont font(ToQString(kParamsFontName));
   font.setPixelSize(kFontHeight);
   setFont(font);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, ToQColor(kWindowColor, colours));
-  setPalette(colours);
+  SetFixedBackground(this, QPalette::Window, ToQColor(kWindowColor, palette()));
 
   FButtonBar = new QWidget(this);
   FButtonBar->resize(FButtonBar->width(), ScaleForDpi(kButtonBarHeight));
@@ -184,6 +183,11 @@ void TfmParams::CreateHintsPanel() {
   panel.ovpPanelTitleText->setFont(titleFont);
   panel.ovpPanelTitleText->adjustSize();
   panel.ovpPanelTitleText->installEventFilter(this);
+  // The title opens and closes the panel from the keyboard too: a Tab stop after the buttons.
+  panel.ovpPanelTitleText->setFocusPolicy(Qt::TabFocus);
+  panel.ovpPanelTitleText->setAccessibleName(ToQString(kParamsHints));
+  panel.ovpPanelTitleText->setContentsMargins(kFocusFrameWidth, 0, kFocusFrameWidth, 0);
+  ShowFocusFrame(panel.ovpPanelTitleText);
   panel.ovpPanelTitleResize = NewLabel(panel.ovpPanelTitle, kParamsResize, kHintsTitlePos);
   panel.ovpPanelTitleResize->hide();
 
@@ -251,6 +255,7 @@ int32_t TfmParams::GetParams(const String& AMainCaption, const String& ATitle, T
   }
   if (previous) setTabOrder(previous, FOkButton);
   setTabOrder(FOkButton, FCancelButton);
+  setTabOrder(FCancelButton, FDetailPanels[0].ovpPanelTitleText);
 
   const int32_t widestLabel = WidestLabel();
   if (layout.ControlLeft < widestLabel + ScaleForDpi(26) + ScaleForDpi(10)) {
@@ -301,6 +306,8 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
   spec.pName = AName;
   spec.pLabel = NewLabel(this, AName, {ALayout.LabelLeft, ALayout.Top});
   spec.pLabel->show();
+  // A screen reader names the row's control by its label.
+  const auto named = [&](QWidget* AControl) { AControl->setAccessibleName(ToQString(AName)); };
   const QPoint at(ALayout.ControlLeft, ALayout.Top);
   const std::u16string_view value = AValue;
   // An edit or read-only text is as wide as its characters ask; the widest sets the dialog's width.
@@ -328,6 +335,8 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
     combo->SetFocusedColor(kFocusedRowColor);
     combo->SetFocusedFontColor(clBlack);
     combo->installEventFilter(this);
+    named(combo);
+    if (!FInitialFocus) FInitialFocus = combo;
     combo->show();
   } else if (value.starts_with(kReadOnlyOpen)) {
     auto* text = NewRowControl<TOVStaticText>(this, ARow, at);
@@ -336,13 +345,17 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
     text->SetSpecialCaption(ToQString(MarkedText(value, kReadOnlyOpen, kReadOnlyClose)));
     text->setFocusPolicy(Qt::NoFocus);
     SetBackground(text, clWhite);
+    named(text);
     text->show();
   } else {
     auto* edit = NewRowControl<TOVButtonedEdit>(this, ARow, at);
     spec.pEdit = edit;
     setWidth(edit);
     edit->setText(ToQString(value));
-    if (ARow == 0) FInitialFocus = edit;
+    SetBackground(edit, clWhite);
+    named(edit);
+    // The first field that takes the focus has it when the dialog shows.
+    if (!FInitialFocus) FInitialFocus = edit;
     edit->installEventFilter(this);
     edit->show();
   }
@@ -478,6 +491,15 @@ void TfmParams::ParamControlExit(QWidget* ASender) { SetBackground(ASender, clWh
 bool TfmParams::eventFilter(QObject* AWatched, QEvent* AEvent) {
   const TOVPanel& panel = FDetailPanels[0];
   switch (AEvent->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(AEvent);
+      if (AWatched == panel.ovpPanelTitleText && key->modifiers() == Qt::NoModifier &&
+          (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        ToggleDetailPanel(PanelIndexOf(AWatched));
+        return true;
+      }
+      break;
+    }
     case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(AEvent);
       const auto* control = static_cast<QWidget*>(AWatched);
