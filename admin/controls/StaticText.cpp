@@ -72,10 +72,12 @@ bool TOVStaticText::SpecialCaptionCut() const {
 
 bool TOVStaticText::event(QEvent* AEvent) {
   if (AEvent->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-    if (SpecialCaptionCut())
+    if (SpecialCaptionCut()) {
       QToolTip::showText(static_cast<QHelpEvent*>(AEvent)->globalPos(), FSpecialCaption, this, rect());
-    else
+    } else {
       QToolTip::hideText();
+      AEvent->ignore();
+    }
     return true;
   }
   return QLabel::event(AEvent);

@@ -5,6 +5,9 @@
 
 #include <QAccessible>
 #include <QMenu>
+#include <QToolTip>
+
+#include "../app/UserInput.h"
 
 #include "ValueListFixture.h"
 #include "veredav/admin/controls/ButtonedComboBox.h"
@@ -148,6 +151,33 @@ TEST_F(GridReaderTest, TheDataEntryFormIsTitledWithItsActionAndKey) {
                                     });
     EXPECT_TRUE(opened);
   }
+}
+
+// A value longer than its room ends in an ellipsis, and the whole value shows as the tooltip
+// of the mouse resting on it; a value that fits has none.
+TEST_F(GridReaderTest, ACutValueShowsWholeInItsTooltip) {
+  const String longValue = u"North dock door one, by the loading ramp, next to the scales";
+  Bind({{u"S1", longValue}, {u"S2", u"short"}});
+  // The tooltip the mouse resting at AAt brings up; none when the widget leaves the request
+  // unanswered.
+  const auto tipOver = [](QWidget* AWidget, QPoint AAt) {
+    QHelpEvent help(QEvent::ToolTip, AAt, AWidget->mapToGlobal(AAt));
+    QCoreApplication::sendEvent(AWidget, &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipOver(Editor->viewport(), Editor->CellRect(1, 1).center()), QString::fromStdU16String(longValue));
+  EXPECT_EQ(tipOver(Editor->viewport(), Editor->CellRect(1, 2).center()), QString());
+
+  QWidget window;
+  TOVStaticText text(&window);
+  text.SetSpecialCaption(QString::fromStdU16String(longValue));
+  text.resize(120, text.height());
+  window.show();
+  EXPECT_TRUE(text.SpecialCaptionCut());
+  EXPECT_EQ(tipOver(&text, text.rect().center()), QString::fromStdU16String(longValue));
+  text.resize(text.WidthForText(text.GetSpecialCaption()), text.height());
+  EXPECT_FALSE(text.SpecialCaptionCut());
+  EXPECT_EQ(tipOver(&text, text.rect().center()), QString());
 }
 
 }  // namespace
