@@ -1,6 +1,5 @@
 #include "veredav/admin/controls/ParamsDialog.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QFontMetrics>
@@ -352,6 +351,8 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
     spec.pEdit = edit;
     setWidth(edit);
     edit->setText(ToQString(value));
+    // Entered by the keyboard the row keeps its text, the caret after it.
+    edit->SetAutoSelect(false);
     SetBackground(edit, clWhite);
     named(edit);
     // The first field that takes the focus has it when the dialog shows.
@@ -521,14 +522,6 @@ bool TfmParams::eventFilter(QObject* AWatched, QEvent* AEvent) {
       break;
     case QEvent::FocusIn: {
       auto* control = qobject_cast<QWidget*>(AWatched);
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(AEvent)->reason();
-      // A line edit entered by the keyboard selects all its text; the rows keep the caret.
-      if (qobject_cast<TOVButtonedEdit*>(control) &&
-          (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)) {
-        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(control, &plain);
-        return true;
-      }
       if (qobject_cast<TOVButtonedEdit*>(control) || qobject_cast<TOVButtonedComboBox*>(control))
         ParamControlEnter(control);
       break;

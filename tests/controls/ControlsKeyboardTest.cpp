@@ -83,6 +83,34 @@ TEST_F(ControlsKeyboardTest, TabMovesOutOfAMultiLineValueAndReturnBreaksTheLine)
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("North 1\nNorth 2"));
 }
 
+// Tabbed into, an edit selects its value unless auto-select is off: then the caret stands after
+// the last character with nothing selected, and the first key typed adds to the value.
+TEST_F(ControlsKeyboardTest, WithoutAutoSelectTabLeavesTheValueAsItIs) {
+  auto* before = Window.Add<QLineEdit>();
+  auto* edit = Window.Add<TOVButtonedEdit>();
+  edit->setText(QStringLiteral("North 1"));
+  Show();
+  for (const bool autoSelect : {true, false}) {
+    SCOPED_TRACE(autoSelect);
+    edit->SetAutoSelect(autoSelect);
+    edit->setCursorPosition(0);
+    Click(before);
+    Key(Qt::Key_Tab);
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->hasSelectedText(), autoSelect);
+    if (autoSelect) continue;
+    EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+    Type(QStringLiteral("0"));
+    EXPECT_EQ(edit->text(), QStringLiteral("North 10"));
+    // From the field after it, Shift+Tab the same.
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(edit->hasSelectedText());
+  }
+}
+
 // A host whose left side button drops a menu down: the host's menu keys open it, and the
 // button itself is a stop of the Tab key that opens it with Space or Return.
 TEST_F(ControlsKeyboardTest, ASideButtonsMenuOpensFromTheKeyboard) {
