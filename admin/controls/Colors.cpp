@@ -91,7 +91,15 @@ void SetFixedBackground(QWidget* AWidget, QPalette::ColorRole ARole, const QColo
   const QPalette::ColorRole textRole = TextRoleOn(ARole);
   const bool ownText = AWidget->palette().isBrushSet(QPalette::Active, textRole) &&
                        ContrastRatio(colours.color(QPalette::Active, textRole), AColor) >= kTextContrast;
-  if (!ownText) colours.setColor(textRole, ReadableTextColor(AColor));
+  if (!ownText) {
+    const QColor text = ReadableTextColor(AColor);
+    colours.setColor(textRole, text);
+    // Disabled, the text stays visible but steps back towards the background.
+    colours.setColor(QPalette::Disabled, textRole,
+                     QColor::fromRgbF(static_cast<float>((text.redF() + AColor.redF()) / 2),
+                                      static_cast<float>((text.greenF() + AColor.greenF()) / 2),
+                                      static_cast<float>((text.blueF() + AColor.blueF()) / 2)));
+  }
   AWidget->setPalette(colours);
 }
 
