@@ -6,11 +6,11 @@ include(GNUInstallDirs)
 
 set(VEREDAV_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/veredav)
 # Every include of the project's own files starts with the folder veredav/, so that no file of a
-# client's include path can stand in for one of the library's. In the build that folder is a
-# link to the source root; the install puts the headers below include/veredav/.
-set(VEREDAV_BUILD_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
-file(MAKE_DIRECTORY ${VEREDAV_BUILD_INCLUDE_DIR})
-file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${VEREDAV_BUILD_INCLUDE_DIR}/veredav SYMBOLIC)
+# client's include path can stand in for one of the library's. In the source tree that folder is
+# include/veredav, a link to the source root that the tree holds, so that a compiler or an editor
+# given -I include/ of a clone finds every header; the install puts the headers below
+# include/veredav/.
+set(VEREDAV_BUILD_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/include)
 
 # veredav_install_library(<target> <export name> <output name> [EXPORT_SET <set>] HEADERS <header>...)
 function(veredav_install_library target export_name output_name)

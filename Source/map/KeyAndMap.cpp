@@ -1,10 +1,20 @@
 // What a keyed document takes from the key that owns it and the map it belongs to. A
 // document made directly has neither: its texts name no key and no event is called.
+#include "veredav/Source/map/MapMessages.h"
 #include "veredav/Source/map/OrvaneKey.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
 #include "veredav/Source/map/Orvanix.h"
 
+using namespace vrd::map_texts;
+
 namespace vrd {
+
+void TOrvaneXmlDoc::AttachTo(TOrvanix& AOrvanix, TOrvaneKey* AOrvaneKey) {
+  FOrvanix = &AOrvanix;
+  FOrvaneKey = AOrvaneKey;
+}
+
+void TOrvaneXmlDoc::NoteFileNotFound() { FLastError = FileError(kSVerbLocate, kSFileNotFound); }
 
 TErrorDetailAllowedSet TOrvaneXmlDoc::ErrorDetailInUse() const {
   return FOrvanix != nullptr ? FOrvanix->GetErrorDetailAllowed() : FErrorDetailAllowed;

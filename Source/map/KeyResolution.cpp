@@ -96,14 +96,6 @@ TWideXmlNode* TOrvanix::FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, co
   return Keybox.FindElements(Start, Steps, 0, false, true);
 }
 
-void TOrvanix::NoteContextLookup(TOrvaneXmlDoc& Keybox, bool ContextUsed, TContextUsage ContextUsage,
-                                 const String& Context) {
-  TLastNodeDetails& found = Keybox.FLastNodeDetails;
-  found.lndLastNodeContextUsed = ContextUsed;
-  found.lndLastNodeContextUsage = ContextUsage;
-  found.lndLastNodeContextValue = Context;
-}
-
 TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
                                      const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,
                                      TUserNameUsage UserNameUsage, const String& UserNameValue) {
@@ -136,7 +128,7 @@ TWideXmlNode* TOrvanix::SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGro
     const bool used = node != nullptr;
     if (node == nullptr && ContextUsage == TContextUsage::cxOptional)
       node = FindSteps(Keybox, group, keySteps(WithUser, false));
-    NoteContextLookup(Keybox, used, ContextUsage, ContextValue);
+    Keybox.NoteContextLookup(used, ContextUsage, ContextValue);
     return node;
   };
   TWideXmlNode* found = find(UserNameUsage != TUserNameUsage::usrNone);
@@ -184,7 +176,9 @@ String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType Ke
     // An empty name would address the first key group or key.
     if (KeyGroupName.empty() || KeyName.empty())
       RaiseError(Format(kSKeyGroupAndKeyRequired, {CallingMethod}), kSMethodGetKeyedAttribute);
-    if (!FLocalKeyboxXmlOK && !FBranchKeyboxXmlOK && DefaultValue.empty())
+    TOrvaneXmlDoc* const local = FLocalKeybox.Xml.get();
+    TOrvaneXmlDoc* const branch = FBranchKeybox.Xml.get();
+    if (local == nullptr && branch == nullptr && DefaultValue.empty())
       RaiseError(Format(kSNoKeyboxLoaded, {GetBranchKeyboxWarnings(), GetLocalKeyboxWarnings()}), CallingMethod);
 
     TOrvaneXmlDoc* answered = nullptr;
@@ -196,8 +190,8 @@ String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType Ke
       answered = &Keybox;
       d.KeyBoxUsed = Used;
     };
-    if (FLocalKeyboxXmlOK) search(*FLocalKeyboxXml, TKeyboxUsed::kuLocalKeybox);
-    if (found == nullptr && FBranchKeyboxXmlOK) search(*FBranchKeyboxXml, TKeyboxUsed::kuBranchKeybox);
+    if (local != nullptr) search(*local, TKeyboxUsed::kuLocalKeybox);
+    if (found == nullptr && branch != nullptr) search(*branch, TKeyboxUsed::kuBranchKeybox);
 
     if (found != nullptr) {
       String result = answered->ExpandVarsIn(found->GetAttributeByName(attribute), found);
@@ -206,8 +200,8 @@ String TOrvanix::GetKeyedAttribute(const String& KeyGroupName, TOrvaneKeyType Ke
       return result;
     }
     if (DefaultValue.empty()) {
-      const char16_t* searched = FLocalKeyboxXmlOK && FBranchKeyboxXmlOK ? kSSearchedBoth
-                                 : FLocalKeyboxXmlOK                     ? kSSearchedLocal
+      const char16_t* searched = local != nullptr && branch != nullptr ? kSSearchedBoth
+                                 : local != nullptr                      ? kSSearchedLocal
                                                                          : kSSearchedBranch;
       RaiseError(Format(kSNodeNotFound, {d.KeyDesc, searched}) + kSNoDefaultGiven, CallingMethod);
     }

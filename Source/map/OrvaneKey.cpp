@@ -29,17 +29,13 @@ TOrvaneKey::TOrvaneKey(TOrvanix& AOwner, int32_t AKeyIndex, const String& AKeyed
   AttachDocument();
   FKeyedFile->SetXmlFormat(TXmlFormatType::xfReadable);
   FKeyedFile->RecordContentAsText();
-  if (!GetKeyedFileExists())
-    FKeyedFile->FLastError = FileErrorText(FOrvanix.GetErrorDetailAllowed(), FKeyedFileName, FKeyedDetail.KeyDesc,
-                                           kSVerbLocate, kSFileNotFound);
+  if (!GetKeyedFileExists()) FKeyedFile->NoteFileNotFound();
 }
 
 TOrvaneKey::~TOrvaneKey() { FKeyedFile.reset(); }
 
 void TOrvaneKey::AttachDocument() {
-  if (FKeyedFile == nullptr) return;
-  FKeyedFile->FOrvaneKey = this;
-  FKeyedFile->FOrvanix = &FOrvanix;
+  if (FKeyedFile != nullptr) FKeyedFile->AttachTo(FOrvanix, this);
 }
 
 void TOrvaneKey::SetKeyedFile(std::unique_ptr<TOrvaneXmlDoc> AValue) {
@@ -64,7 +60,7 @@ String TOrvaneKey::FileNameForError() const {
 
 bool TOrvaneKey::CreateKeyedFileFromString(const String& AFileContents, String& ErrorMessage) {
   ErrorMessage.clear();
-  if (FKeyedFile != nullptr && FKeyedFile->FUpdateInProgress)
+  if (FKeyedFile != nullptr && FKeyedFile->GetUpdateInProgress())
     RaiseError(Format(kSInvalidUseDuringUpdate, {kSMethodCreateKeyedFileFromString}),
                kSMethodCreateKeyedFileFromString);
   const auto failure = [&](const String& Reason) {

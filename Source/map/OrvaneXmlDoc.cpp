@@ -104,10 +104,11 @@ TWideXmlNode* MatchingChild(const TWideXmlNode& Parent, const TXPathElement& E, 
 
 TOrvaneXmlDoc::TOrvaneXmlDoc(const String& AFileName, const String& ARequiredRootNodeName,
                              const String& AContextDefault, const String& AContextAttributeID)
-    : FFilePathAndName(AFileName),
-      FContextAttributeID(AContextAttributeID),
+    : FContextAttributeID(AContextAttributeID),
       FContextDefault(AContextDefault),
-      FRequiredRootNodeName(ARequiredRootNodeName) {}
+      FRequiredRootNodeName(ARequiredRootNodeName) {
+  FFile.Name = AFileName;
+}
 
 TOrvaneXmlDoc::~TOrvaneXmlDoc() = default;
 
@@ -123,11 +124,11 @@ void TOrvaneXmlDoc::SaveToFile(const Utf8String&) {
   RaiseError(Format(kSCannotBeUsedWithClass, {kSMethodSaveToFile, kSMethodSaveFile}), kSMethodSaveToFile);
 }
 
-TLastNodeDetails TOrvaneXmlDoc::GetLastNodeDetails() const { return FLastNodeDetails; }
+TLastNodeDetails TOrvaneXmlDoc::GetLastNodeDetails() const { return FLookup.Details; }
 
 void TOrvaneXmlDoc::SetLastNodeDetails(const TLastNodeDetails& ADetails) {
-  FLastNodeDetails = ADetails;
-  FLastNodeDetails.lndLastError.clear();
+  FLookup.Details = ADetails;
+  FLookup.Details.lndLastError.clear();
 }
 
 void TOrvaneXmlDoc::BeginLookup() {
@@ -171,11 +172,11 @@ TWideXmlNode* TOrvaneXmlDoc::ONodeCommon(TWideXmlNode* StartNode, const String& 
   return FindElements(current, elements, first, AllowCreate);
 }
 
-TWideXmlNode* TOrvaneXmlDoc::IndexedChild(const TWideXmlNode& Parent, const TXPathElement& E, const String& Name,
-                                          const Utf8String* SkipAttr) {
-  if (GetChangeCount() != FNameIndexCount) {
+const TOrvaneXmlDoc::TLookupState::TChildrenByName& TOrvaneXmlDoc::TLookupState::ChildrenByName(
+    const TUtf8XmlNode& Parent, uint64_t ChangeCount) {
+  if (ChangeCount != FNameIndexCount) {
     FNameIndex.clear();
-    FNameIndexCount = GetChangeCount();
+    FNameIndexCount = ChangeCount;
   }
   auto [children, fresh] = FNameIndex.try_emplace(&Parent);
   if (fresh) {
@@ -187,8 +188,14 @@ TWideXmlNode* TOrvaneXmlDoc::IndexedChild(const TWideXmlNode& Parent, const TXPa
       children->second[NameIndexKey(child->GetName(), name)].push_back(child);
     }
   }
-  const auto bucket = children->second.find(NameIndexKey(Utf16ToUtf8(E.xeTagName), Utf16ToUtf8(Name)));
-  if (bucket == children->second.end()) return nullptr;
+  return children->second;
+}
+
+TWideXmlNode* TOrvaneXmlDoc::IndexedChild(const TWideXmlNode& Parent, const TXPathElement& E, const String& Name,
+                                          const Utf8String* SkipAttr) {
+  const TLookupState::TChildrenByName& children = FLookup.ChildrenByName(Parent, GetChangeCount());
+  const auto bucket = children.find(NameIndexKey(Utf16ToUtf8(E.xeTagName), Utf16ToUtf8(Name)));
+  if (bucket == children.end()) return nullptr;
   const TUtf8Predicates predicates = Utf8PredicatesOf(E);
   for (TUtf8XmlNode* child : bucket->second)
     if (MatchesPredicates(*child, predicates) && !(SkipAttr != nullptr && child->HasAttribute(*SkipAttr)))
@@ -218,7 +225,7 @@ TWideXmlNode* TOrvaneXmlDoc::FindElements(TWideXmlNode* Current, const TXPathEle
       for (const TXPathAttribute& a : e.xeAttributes) Current->SetAttributeByName(a.xaAttributeID, a.xaAttributeValue);
     }
   }
-  FLastNodeDetails.lndLastNode = Current;
+  FLookup.Details.lndLastNode = Current;
   return Current;
 }
 
@@ -229,7 +236,7 @@ TWideXmlNode* TOrvaneXmlDoc::OCNodeCommon(TWideXmlNode* StartNode, const String&
                       {XPathOfNode(StartNode), kSContextUsageNames[static_cast<int>(ContextUsage)]}),
                kSMethodOCNodeCommon);
   // An empty Context drops the predicate: the plain element then counts as the variant.
-  const String variantPath = XPathFromConstArray({XPath, u"@" + FContextAttributeID, Context});
+  const String variantPath = XPathFromConstArray({XPath, u"@" + FContextAttributeID, XPathValue(Context)});
   TWideXmlNode* node = ONodeCommon(StartNode, variantPath, false);
   bool used = node != nullptr;
   if (node == nullptr && ContextUsage == TContextUsage::cxOptional) {
@@ -238,11 +245,15 @@ TWideXmlNode* TOrvaneXmlDoc::OCNodeCommon(TWideXmlNode* StartNode, const String&
     node = ONodeCommon(StartNode, variantPath, true);
     used = true;
   }
-  FLastNodeDetails.lndLastNodeContextUsed = used;
-  FLastNodeDetails.lndLastNodeContextUsage = ContextUsage;
-  FLastNodeDetails.lndLastNodeContextValue = Context;
-  if (node != nullptr) FLastNodeDetails.lndLastNode = node;
+  NoteContextLookup(used, ContextUsage, Context);
+  if (node != nullptr) FLookup.Details.lndLastNode = node;
   return node;
+}
+
+void TOrvaneXmlDoc::NoteContextLookup(bool ContextUsed, TContextUsage ContextUsage, const String& Context) {
+  FLookup.Details.lndLastNodeContextUsed = ContextUsed;
+  FLookup.Details.lndLastNodeContextUsage = ContextUsage;
+  FLookup.Details.lndLastNodeContextValue = Context;
 }
 
 TWideXmlNode* TOrvaneXmlDoc::Lookup(TWideXmlNode* StartNode, const String& XPath, TContextUsage ContextUsage,
@@ -262,14 +273,14 @@ TVariant TOrvaneXmlDoc::ReadAttr(TWideXmlNode* StartNode, const TXPathParts& XPa
                                  const String& SelectAttributeID) {
   const String path = XPathFromConstArray(XPath);
   TWideXmlNode* node = Lookup(StartNode, path, ContextUsage, Context, false);
-  FLastNodeDetails.lndLastNode = node;
+  FLookup.Details.lndLastNode = node;
   if (node == nullptr) {
-    FLastNodeDetails.lndLastNodeAttrFound = false;
-    FLastNodeDetails.lndLastNodeContextUsed = false;
+    FLookup.Details.lndLastNodeAttrFound = false;
+    FLookup.Details.lndLastNodeContextUsed = false;
     return DefaultResult;
   }
-  FLastNodeDetails.lndLastNodeAttrFound = node->HasAttribute(SelectAttributeID);
-  if (!FLastNodeDetails.lndLastNodeAttrFound) return DefaultResult;
+  FLookup.Details.lndLastNodeAttrFound = node->HasAttribute(SelectAttributeID);
+  if (!FLookup.Details.lndLastNodeAttrFound) return DefaultResult;
   String error;
   const String text = ExpandVarsIn(node->GetAttributeByName(SelectAttributeID), node);
   TVariant result = TextToTypedValue(text, DefaultResult, error);

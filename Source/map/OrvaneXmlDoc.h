@@ -35,9 +35,6 @@ class TOrvanix;
 // variant of the context.
 enum class TContextUsage : uint8_t { cxNone, cxOptional, cxRequired };
 
-// The parts of a path, as XPathFromConstArray joins them.
-using TXPathParts = std::vector<TVariant>;
-
 // A saved copy of what the last node access found. lndLastError is never copied either way.
 struct TLastNodeDetails {
   String lndLastError;
@@ -65,7 +62,7 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // An update still open ends here: the changes are dropped and the file is released.
   ~TOrvaneXmlDoc() override;
 
-  const String& GetFileSpec() const { return FFilePathAndName; }
+  const String& GetFileSpec() const { return FFile.Name; }
   const String& GetRequiredRootNodeName() const { return FRequiredRootNodeName; }
   const String& GetContextAttributeID() const { return FContextAttributeID; }
   const String& GetContextDefault() const { return FContextDefault; }
@@ -79,14 +76,14 @@ class TOrvaneXmlDoc : public TWideOvXml {
   void ClearWarnings() { FWarnings.Clear(); }
 
   // What the last node access found.
-  TWideXmlNode* GetLastNode() const { return FLastNodeDetails.lndLastNode; }
-  void SetLastNode(TWideXmlNode* AValue) { FLastNodeDetails.lndLastNode = AValue; }
-  bool GetLastNodeAttrFound() const { return FLastNodeDetails.lndLastNodeAttrFound; }
-  TContextUsage GetLastNodeContextUsage() const { return FLastNodeDetails.lndLastNodeContextUsage; }
-  bool GetLastNodeContextUsed() const { return FLastNodeDetails.lndLastNodeContextUsed; }
-  const String& GetLastNodeContextValue() const { return FLastNodeDetails.lndLastNodeContextValue; }
+  TWideXmlNode* GetLastNode() const { return FLookup.Details.lndLastNode; }
+  void SetLastNode(TWideXmlNode* AValue) { FLookup.Details.lndLastNode = AValue; }
+  bool GetLastNodeAttrFound() const { return FLookup.Details.lndLastNodeAttrFound; }
+  TContextUsage GetLastNodeContextUsage() const { return FLookup.Details.lndLastNodeContextUsage; }
+  bool GetLastNodeContextUsed() const { return FLookup.Details.lndLastNodeContextUsed; }
+  const String& GetLastNodeContextValue() const { return FLookup.Details.lndLastNodeContextValue; }
   // Cleared with the other details; no operation sets it.
-  const String& GetLastNodeSelectAttrID() const { return FLastNodeDetails.lndLastNodeSelectAttrID; }
+  const String& GetLastNodeSelectAttrID() const { return FLookup.Details.lndLastNodeSelectAttrID; }
 
   // The state of the last load or save, and the XsdSummary's settings.
   // The document's text right after the last load attempt, SaveFile or EndUpdate. Unless
@@ -94,14 +91,14 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // the text of the unchanged document, or of the file read again once it changed.
   String GetContentBeforeChanges();
   // The file's age at the same moments; the default age when the file did not exist.
-  const TFileAge& GetFileAgeBeforeChanges() const { return FFileAgeBeforeChanges; }
+  const TFileAge& GetFileAgeBeforeChanges() const { return FFile.AgeBeforeChanges; }
   // The last load succeeded and validated.
-  bool GetXmlOK() const { return FXmlOK; }
-  bool GetContextSupported() const { return FContextSupported; }
-  bool GetDeleteEmptyNodesOnSave() const { return FDeleteEmptyNodesOnSave; }
+  bool GetXmlOK() const { return FFile.Loaded; }
+  bool GetContextSupported() const { return FSummary.GetContextSupported(); }
+  bool GetDeleteEmptyNodesOnSave() const { return FSummary.GetDeleteEmptyNodesOnSave(); }
   // The document's own copy of its XsdSummary; null when none is set.
-  TWideXmlNode* GetXsdSummary() const { return FXsdSummary.get(); }
-  const String& GetXsdUrl() const { return FXsdUrl; }
+  TWideXmlNode* GetXsdSummary() const { return FSummary.Node(); }
+  const String& GetXsdUrl() const { return FSummary.GetXsdUrl(); }
   // The slot of the key that owns the document; -1 without a key.
   int32_t GetKeyIndex() const;
 
@@ -219,9 +216,23 @@ class TOrvaneXmlDoc : public TWideOvXml {
 
  private:
   friend class TOrvaneXmlDocAdmin;
-  // The map ties its keybox documents to itself, a key its document to itself and its map.
+  // The map and the key that own documents use the operations of the next section and the
+  // loading and lookup steps below it, never the members.
   friend class TOrvanix;
   friend class TOrvaneKey;
+
+  // ---- For the map and the key -----------------------------------------------------
+  // Ties the document to the map it belongs to and to the key that owns it (null for a
+  // keybox).
+  void AttachTo(TOrvanix& AOrvanix, TOrvaneKey* AOrvaneKey);
+  bool BelongsTo(const TOrvanix& AOrvanix) const { return FOrvanix == &AOrvanix; }
+  // LastError for a key's file that is not there: it was not found where it was located.
+  void NoteFileNotFound();
+  // The last read found a file of that name.
+  bool GetFileFound() const { return FFile.Found; }
+  bool GetUpdateInProgress() const { return FFile.UpdateInProgress; }
+  // What the last-node details say after a context lookup.
+  void NoteContextLookup(bool ContextUsed, TContextUsage ContextUsage, const String& Context);
 
   // The set that decides the detail of texts: the map's once the document belongs to one.
   TErrorDetailAllowedSet ErrorDetailInUse() const;
@@ -274,11 +285,6 @@ class TOrvaneXmlDoc : public TWideOvXml {
   // has a summary element. The walk starts at StartNode; with SkipFirst the first step
   // names StartNode itself. A step outside the summary raises.
   TXPathElements GetXPathElementsEx(TWideXmlNode* StartNode, const String& XPath, bool SkipFirst);
-  // The checks and the copy shared by the node and the string forms; the failure text.
-  String TakeXsdSummary(const TUtf8XmlNode* S);
-  // The description of the top element in the summary copy: its first element.
-  TWideXmlNode* XsdTopDescription() const;
-
   TLastNodeDetails GetLastNodeDetails() const;
   void SetLastNodeDetails(const TLastNodeDetails& ADetails);
   // The reset of the last-node details and LastError that starts every lookup.
@@ -324,54 +330,146 @@ class TOrvaneXmlDoc : public TWideOvXml {
   TWideXmlNode* FindVar(TWideXmlNode* ParentNode, const String& VarName, bool AllowCreate);
   String ExpandUses(const String& AValue);
   void AddWarningOnce(const String& Warning);
-  // Start the budget and the values of an expansion, and drop the values after it; both do
-  // nothing inside an expansion. Each Begin is matched by an End (TExpansion does both).
-  void BeginExpansion();
-  void EndExpansion();
-  struct TExpansion;
+
+  // ---- The members, one job each ----------------------------------------------------
+
+  // The file and its transaction (UpdateTransaction.cpp): the name, what the last read found,
+  // the file's age and the document's content at the last load or save, and the handle held
+  // while an update is open.
+  struct TFileTransaction {
+    String Name;
+    bool Found = false;   // the last read found a file of that name
+    bool Loaded = false;  // the last load read the file and it validated
+    TFileAge AgeBeforeChanges;
+    // Kept only when the file cannot give the text back (ContentInFile false); the change
+    // count tells a change since.
+    String ContentBeforeChanges;
+    bool ContentInFile = false;
+    uint64_t ChangeCountBeforeChanges = 0;
+    std::unique_ptr<TFileUpdateHandle> Held;  // while an update is open
+    bool UpdateInProgress = false;
+
+    Utf8String SystemName() const;
+    // Whether the file's age differs from AgeBeforeChanges; a file that cannot be queried
+    // always differs.
+    bool ChangedOnDisk() const;
+  };
+
+  // The XsdSummary and the validation against it (XsdSummary.cpp).
+  class TSummaryRules {
+   public:
+    // The checks and the copy shared by the node and the string forms; the failure text,
+    // empty when the summary was taken.
+    String Take(const TUtf8XmlNode* S, const String& RequiredRootNodeName);
+    // The schema location and the two flags alone.
+    void TakeSettings(const String& AXsdUrl, bool AContextSupported, bool ADeleteEmptyNodesOnSave);
+    // The failure text of the validation of the document's top element (null when it has
+    // none), without its heading; empty when it is valid.
+    String Check(const TWideXmlNode* Top, const String& RequiredRootNodeName,
+                 const String& ContextAttributeID) const;
+
+    // A node or string form succeeded.
+    bool IsSet() const { return FSet; }
+    // Nothing was taken: no summary, no schema location, both flags false.
+    bool IsEmpty() const;
+    TWideXmlNode* Node() const { return FCopy.get(); }
+    // The description of the top element in the copy: its first element; null without one.
+    TWideXmlNode* TopDescription() const;
+    const String& GetXsdUrl() const { return FXsdUrl; }
+    bool GetContextSupported() const { return FContextSupported; }
+    bool GetDeleteEmptyNodesOnSave() const { return FDeleteEmptyNodesOnSave; }
+
+   private:
+    std::unique_ptr<TWideXmlNode> FCopy;
+    bool FSet = false;
+    String FXsdUrl;
+    bool FContextSupported = false;
+    bool FDeleteEmptyNodesOnSave = false;
+  };
+
+  // The variable expansion under way (Variables.cpp): the variables whose values are being
+  // expanded, outermost first; the characters it may still produce; the uses it left as
+  // written; and the values it expanded whole.
+  class TExpansionState {
+   public:
+    // One expansion call: the outermost starts the budget and the values and drops the
+    // values after it.
+    class TScope {
+     public:
+      explicit TScope(TExpansionState& AState);
+      ~TScope();
+      TScope(const TScope&) = delete;
+      TScope& operator=(const TScope&) = delete;
+
+     private:
+      TExpansionState& FState;
+    };
+    // The expansion of one variable's value: the variable is being expanded while it lasts.
+    class TInValue {
+     public:
+      TInValue(TExpansionState& AState, const String& AVarName);
+      ~TInValue();
+      // The value expanded: kept for the rest of the expansion when no use in it was left
+      // as written, for it is then part of no cycle and the same wherever it is used.
+      void Expanded(const String& Value);
+      TInValue(const TInValue&) = delete;
+      TInValue& operator=(const TInValue&) = delete;
+
+     private:
+      TExpansionState& FState;
+      const String& FVarName;
+      int FCutsBefore;
+    };
+
+    // The value this expansion already gave the variable; null when none.
+    const String* Known(const String& AVarName) const;
+    // Why a use of the variable stays as written (in its own value, nested too deep, the
+    // budget spent), counted as a cut; empty when it may be expanded.
+    String Refusal(const String& AVarName);
+    // Takes a value's characters from the budget; false, the budget spent and a cut counted,
+    // when it holds fewer.
+    bool Spend(size_t Characters);
+
+   private:
+    std::vector<String> FExpandingVars;
+    int FDepth = 0;  // the expansion calls under way, the outermost included
+    int64_t FLeft = 0;
+    int FCuts = 0;
+    std::unordered_map<String, String> FExpandedVars;
+  };
+
+  // The lookup state (OrvaneXmlDoc.cpp): what the last node access found, and the name index.
+  class TLookupState {
+   public:
+    // Per element name in lower case and decoded "name" value, the children of one parent,
+    // in document order.
+    using TChildrenByName = std::unordered_map<Utf8String, std::vector<TUtf8XmlNode*>>;
+
+    // What the last node access found; its lndLastError stays empty, as LastError holds it.
+    TLastNodeDetails Details;
+    // The name index's entry for Parent, built when it has none. The index holds for the
+    // change count it was built at and is dropped at the first lookup after any change, so
+    // it never answers for a tree that is gone.
+    const TChildrenByName& ChildrenByName(const TUtf8XmlNode& Parent, uint64_t ChangeCount);
+
+   private:
+    std::unordered_map<const TUtf8XmlNode*, TChildrenByName> FNameIndex;
+    uint64_t FNameIndexCount = 0;
+  };
 
   // Not owned; set for the documents of keys and maps, null for documents made directly.
   [[maybe_unused]] TOrvaneKey* FOrvaneKey = nullptr;
   [[maybe_unused]] TOrvanix* FOrvanix = nullptr;
-  String FFilePathAndName;
   String FContextAttributeID;
   String FContextDefault;
   TErrorDetailAllowedSet FErrorDetailAllowed;
   String FLastError;
-  // What the last node access found; its lndLastError stays empty, as FLastError holds it.
-  TLastNodeDetails FLastNodeDetails;
   String FRequiredRootNodeName;
   TStringList FWarnings;
-  bool FXmlOK = false;
-  // Kept only when the file cannot give the text back (FContentInFile false).
-  String FContentBeforeChanges;
-  bool FContentInFile = false;
-  uint64_t FChangeCountBeforeChanges = 0;
-  // The update transaction's state.
-  TFileAge FFileAgeBeforeChanges;
-  bool FFileLoaded = false;
-  bool FFileFound = false;  // the last read found a file of that name
-  std::unique_ptr<TFileUpdateHandle> FFileStreamForUpdate;  // held while an update is open
-  bool FUpdateInProgress = false;
-  bool FContextSupported = false;
-  bool FDeleteEmptyNodesOnSave = false;
-  std::unique_ptr<TWideXmlNode> FXsdSummary;
-  bool FXsdSummarySet = false;
-  String FXsdUrl;
-  // The variables whose values are being expanded, outermost first; the characters the
-  // expansion under way may still produce; the uses it left as written; and the values it
-  // expanded whole.
-  std::vector<String> FExpandingVars;
-  int FExpansionDepth = 0;  // the expansion calls under way, the outermost included
-  int64_t FExpansionLeft = 0;
-  int FExpansionCuts = 0;
-  std::unordered_map<String, String> FExpandedVars;
-  // The name index: per parent node looked in, its children by element name in lower case
-  // and decoded "name" value, each bucket in document order. It holds for the change count
-  // it was built at and is dropped at the first lookup after any change, so it never
-  // answers for a tree that is gone.
-  std::unordered_map<const TUtf8XmlNode*, std::unordered_map<Utf8String, std::vector<TUtf8XmlNode*>>> FNameIndex;
-  uint64_t FNameIndexCount = 0;
+  TFileTransaction FFile;
+  TSummaryRules FSummary;
+  TExpansionState FExpansion;
+  TLookupState FLookup;
 };
 
 // The operations with an explicit context, for the panel specification model and the main

@@ -234,8 +234,8 @@ void TOrvanix::StartForBranch(const String& AOrvaneBranch) {
 TOrvanix::~TOrvanix() {
   if (FOnDestroy) FOnDestroy(this);
   DeactivateAllKeys();
-  FLocalKeyboxXml.reset();
-  FBranchKeyboxXml.reset();
+  FLocalKeybox.Xml.reset();
+  FBranchKeybox.Xml.reset();
 }
 
 template <typename TMap>
@@ -351,12 +351,7 @@ String TOrvanix::DefaultContextOf(const String& FileName, const char16_t* RootNa
 }
 
 void TOrvanix::ResetLocalSide(bool BranchUsable) {
-  std::unique_ptr<TOrvaneXmlDoc> previous = std::move(FLocalKeyboxXml);
-  FLocalKeybox.clear();
-  FLocalKeyboxWarnings.clear();
-  FLocalKeyboxExists = false;
-  FLocalKeyboxXmlOK = false;
-  FLocalKeyboxFileAge = TFileAge();
+  std::unique_ptr<TOrvaneXmlDoc> previous = FLocalKeybox.Clear();
   FLocalKeyboxSuffix = kSKeyboxFileName;
   FKeyLastError.clear();
 
@@ -368,57 +363,55 @@ void TOrvanix::ResetLocalSide(bool BranchUsable) {
       FDefaultMapContext = DefaultContextOf(FOrvanixRoot + kSGlobalFileName, kSGlobalRoot);
   }
 
-  FLocalKeybox = FLocalKeyboxPath + (FLocalKeyboxPrefixEnabled ? FLocalKeyboxPrefix : String()) + FLocalKeyboxSuffix;
-  FLocalKeyboxXml = LoadKeybox(FLocalKeybox, kSErrorLoadingLocalKeybox, FLocalKeyboxExists, FLocalKeyboxFileAge,
-                               FLocalKeyboxWarnings, std::move(previous));
-  FLocalKeyboxXmlOK = FLocalKeyboxXml != nullptr;
+  LoadKeybox(FLocalKeybox,
+             FLocalKeyboxPath + (FLocalKeyboxPrefixEnabled ? FLocalKeyboxPrefix : String()) + FLocalKeyboxSuffix,
+             kSErrorLoadingLocalKeybox, std::move(previous));
 }
 
 void TOrvanix::ResetBranchSide(const String& BranchRefusal) {
-  std::unique_ptr<TOrvaneXmlDoc> previous = std::move(FBranchKeyboxXml);
-  FBranchKeybox.clear();
-  FBranchKeyboxWarnings.clear();
-  FBranchKeyboxExists = false;
-  FBranchKeyboxXmlOK = false;
-  FBranchKeyboxFileAge = TFileAge();
+  std::unique_ptr<TOrvaneXmlDoc> previous = FBranchKeybox.Clear();
 
   if (FOrvaneBranch.empty()) {
-    FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {kSBranchNotSpecified});
+    FBranchKeybox.Warnings = Format(kSErrorLoadingBranchKeybox, {kSBranchNotSpecified});
     return;
   }
   if (!FOrvanixEnvVarExists) {
-    FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {kSEnvVarNotFound});
+    FBranchKeybox.Warnings = Format(kSErrorLoadingBranchKeybox, {kSEnvVarNotFound});
     return;
   }
   if (!BranchRefusal.empty()) {
-    FBranchKeyboxWarnings = Format(kSErrorLoadingBranchKeybox, {BranchRefusal});
+    FBranchKeybox.Warnings = Format(kSErrorLoadingBranchKeybox, {BranchRefusal});
     return;
   }
-  FBranchKeybox = FOrvanixRoot + FOrvaneBranch + kSKeyboxFileName;
-  FBranchKeyboxXml = LoadKeybox(FBranchKeybox, kSErrorLoadingBranchKeybox, FBranchKeyboxExists, FBranchKeyboxFileAge,
-                                FBranchKeyboxWarnings, std::move(previous));
-  FBranchKeyboxXmlOK = FBranchKeyboxXml != nullptr;
+  LoadKeybox(FBranchKeybox, FOrvanixRoot + FOrvaneBranch + kSKeyboxFileName, kSErrorLoadingBranchKeybox,
+             std::move(previous));
 }
 
-std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
-                                                    TFileAge& Age, String& Warning,
-                                                    std::unique_ptr<TOrvaneXmlDoc> Previous) {
+std::unique_ptr<TOrvaneXmlDoc> TOrvanix::TKeyboxSlot::Clear() {
+  FileName.clear();
+  Exists = false;
+  FileAge = TFileAge();
+  Warnings.clear();
+  return std::move(Xml);
+}
+
+void TOrvanix::LoadKeybox(TKeyboxSlot& Keybox, const String& FileName, const char16_t* WarningText,
+                          std::unique_ptr<TOrvaneXmlDoc> Previous) {
+  Keybox.FileName = FileName;
   const Utf8String name = FileNameToSystem(FileName);
   TFileAge seen;
-  std::unique_ptr<TOrvaneXmlDoc> doc =
-      LoadKeyboxDocument(name, FileName, WarningText, Exists, Age, seen, Warning, std::move(Previous));
+  Keybox.Xml = LoadKeyboxDocument(Keybox, name, WarningText, seen, std::move(Previous));
   FFilesRead.push_back({name, seen});
-  return doc;
 }
 
-std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeyboxDocument(const Utf8String& Name, const String& FileName,
-                                                            const char16_t* WarningText, bool& Exists, TFileAge& Age,
-                                                            TFileAge& Seen, String& Warning,
+std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeyboxDocument(TKeyboxSlot& Keybox, const Utf8String& Name,
+                                                            const char16_t* WarningText, TFileAge& Seen,
                                                             std::unique_ptr<TOrvaneXmlDoc> Previous) {
   // The age a document records is the file's just before it was read.
-  if (Previous != nullptr && Previous->FOrvanix == this && Previous->TakeAgainAsLoaded(FileName, FDefaultMapContext)) {
-    Exists = true;
-    Age = Seen = Previous->FFileAgeBeforeChanges;
+  if (Previous != nullptr && Previous->BelongsTo(*this) &&
+      Previous->TakeAgainAsLoaded(Keybox.FileName, FDefaultMapContext)) {
+    Keybox.Exists = true;
+    Keybox.FileAge = Seen = Previous->GetFileAgeBeforeChanges();
     return Previous;
   }
   Previous.reset();
@@ -430,47 +423,47 @@ std::unique_ptr<TOrvaneXmlDoc> TOrvanix::LoadKeyboxDocument(const Utf8String& Na
     if (!knownMissing) file = TUtf8OvXml::OpenIfPresent(Name);
     if (file == nullptr) {
       if (!knownMissing) FLookups.Missing(Name);
-      Exists = false;
-      Warning = NotFoundWarning(WarningText);
+      Keybox.Exists = false;
+      Keybox.Warnings = NotFoundWarning(WarningText);
       return nullptr;
     }
   } catch (const std::exception&) {
     // Opened again by the load below, which reports the failure.
   }
   try {
-    auto doc = std::make_unique<TOrvaneXmlDoc>(FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
-    doc->FOrvanix = this;
+    auto doc = std::make_unique<TOrvaneXmlDoc>(Keybox.FileName, kSKeyboxRoot, FDefaultMapContext, kSContextAttribute);
+    doc->AttachTo(*this, nullptr);
     // Written back as every keyed file is, one element to a line.
     doc->SetXmlFormat(TXmlFormatType::xfReadable);
     const bool loaded = file != nullptr ? doc->LoadFile(std::move(file)) : doc->LoadFile();
-    Exists = doc->FFileFound;
-    Seen = doc->FFileAgeBeforeChanges;
+    Keybox.Exists = doc->GetFileFound();
+    Seen = doc->GetFileAgeBeforeChanges();
     if (loaded) {
-      Age = Seen;
+      Keybox.FileAge = Seen;
       return doc;
     }
-    if (Exists)
-      Warning = Format(WarningText, {doc->GetLastError()});
+    if (Keybox.Exists)
+      Keybox.Warnings = Format(WarningText, {doc->GetLastError()});
     else
-      Warning = DirectoryExists(Name) ? Format(WarningText, {kSNameIsAFolder}) : NotFoundWarning(WarningText);
+      Keybox.Warnings = DirectoryExists(Name) ? Format(WarningText, {kSNameIsAFolder}) : NotFoundWarning(WarningText);
   } catch (const std::exception& e) {
-    Exists = FileExists16(FileName);
+    Keybox.Exists = FileExists16(Keybox.FileName);
     Seen = FileAgeOf(Name);
-    Warning = Format(WarningText, {ExceptionText(e)});
+    Keybox.Warnings = Format(WarningText, {ExceptionText(e)});
   }
   return nullptr;
 }
 
 // ---- Warnings ----------------------------------------------------------------------------
 
-String TOrvanix::KeyboxWarnings(const String& Stored, const String& FileName) const {
-  if (Stored.empty()) return Stored;
-  return Stored + u" " + FileNameForError(FErrorDetailAllowed, FileName);
+String TOrvanix::KeyboxWarnings(const TKeyboxSlot& Keybox) const {
+  if (Keybox.Warnings.empty()) return Keybox.Warnings;
+  return Keybox.Warnings + u" " + FileNameForError(FErrorDetailAllowed, Keybox.FileName);
 }
 
-String TOrvanix::GetBranchKeyboxWarnings() const { return KeyboxWarnings(FBranchKeyboxWarnings, FBranchKeybox); }
+String TOrvanix::GetBranchKeyboxWarnings() const { return KeyboxWarnings(FBranchKeybox); }
 
-String TOrvanix::GetLocalKeyboxWarnings() const { return KeyboxWarnings(FLocalKeyboxWarnings, FLocalKeybox); }
+String TOrvanix::GetLocalKeyboxWarnings() const { return KeyboxWarnings(FLocalKeybox); }
 
 // ---- Setters -----------------------------------------------------------------------------
 

@@ -82,9 +82,9 @@ class TOrvanix : public TComponent {
   void Reset();
 
   // ---- Properties ----------------------------------------------------------------------
-  const String& GetBranchKeybox() const { return FBranchKeybox; }
-  bool GetBranchKeyboxExists() const { return FBranchKeyboxExists; }
-  bool GetBranchKeyboxXmlOK() const { return FBranchKeyboxXmlOK; }
+  const String& GetBranchKeybox() const { return FBranchKeybox.FileName; }
+  bool GetBranchKeyboxExists() const { return FBranchKeybox.Exists; }
+  bool GetBranchKeyboxXmlOK() const { return FBranchKeybox.Xml != nullptr; }
   // Why the branch keybox is not loaded, followed by its file as ErrorDetailAllowed lets a
   // text name it; empty when it is loaded.
   String GetBranchKeyboxWarnings() const;
@@ -99,8 +99,8 @@ class TOrvanix : public TComponent {
   // Inside a shared library: its name and folder; empty in a program.
   const String& GetLibraryNameNoExt() const { return FLibraryNameNoExt; }
   const String& GetLibraryPath() const { return FLibraryPath; }
-  const String& GetLocalKeybox() const { return FLocalKeybox; }
-  bool GetLocalKeyboxExists() const { return FLocalKeyboxExists; }
+  const String& GetLocalKeybox() const { return FLocalKeybox.FileName; }
+  bool GetLocalKeyboxExists() const { return FLocalKeybox.Exists; }
   TLocalKeyboxLocation GetLocalKeyboxLocation() const { return FLocalKeyboxLocation; }
   const String& GetLocalKeyboxPath() const { return FLocalKeyboxPath; }
   const String& GetLocalKeyboxPrefix() const { return FLocalKeyboxPrefix; }
@@ -108,7 +108,7 @@ class TOrvanix : public TComponent {
   bool GetLocalKeyboxPrefixEnabled() const { return FLocalKeyboxPrefixEnabled; }
   void SetLocalKeyboxPrefixEnabled(bool AValue);
   String GetLocalKeyboxWarnings() const;
-  bool GetLocalKeyboxXmlOK() const { return FLocalKeyboxXmlOK; }
+  bool GetLocalKeyboxXmlOK() const { return FLocalKeybox.Xml != nullptr; }
   // name=value lines of the listed properties, Name and Tag first.
   const TStringList& GetPropertyList();
   const String& GetOrvaneBranch() const { return FOrvaneBranch; }
@@ -193,7 +193,7 @@ class TOrvanix : public TComponent {
   template <typename TMap>
   static TMap& MakeForBranch(TComponent& AOwner, const String& AOrvaneBranch);
 
-  TOrvaneXmlDoc* BranchKeyboxXml() const { return FBranchKeyboxXml.get(); }
+  TOrvaneXmlDoc* BranchKeyboxXml() const { return FBranchKeybox.Xml.get(); }
 
   // The request record, filled from the arguments, its outcome reset.
   void BeginRequest(const String& KeyGroupName, TOrvaneKeyType KeyType, const String& KeyName,
@@ -231,27 +231,36 @@ class TOrvanix : public TComponent {
   // Reset's two halves.
   void ResetLocalSide(bool BranchUsable);
   void ResetBranchSide(const String& BranchRefusal);
-  // The keybox document for FileName, loaded, with the file's age; null with the reason
-  // (WarningText filled in) in Warning when the file does not exist or does not load.
-  // Previous, the document the last Reset loaded, is taken again when it still holds the
-  // file as it is, unchanged, as a new load would.
-  std::unique_ptr<TOrvaneXmlDoc> LoadKeybox(const String& FileName, const char16_t* WarningText, bool& Exists,
-                                            TFileAge& Age, String& Warning, std::unique_ptr<TOrvaneXmlDoc> Previous);
-  std::unique_ptr<TOrvaneXmlDoc> LoadKeyboxDocument(const Utf8String& Name, const String& FileName,
-                                                    const char16_t* WarningText, bool& Exists, TFileAge& Age,
-                                                    TFileAge& Seen, String& Warning,
+  // A keybox that Reset reads, the local or the branch one: its file, whether it is there,
+  // the file's age when it loaded (the default age otherwise), the reason it did not load,
+  // and its document when it did.
+  struct TKeyboxSlot {
+    String FileName;
+    bool Exists = false;
+    TFileAge FileAge;
+    String Warnings;
+    std::unique_ptr<TOrvaneXmlDoc> Xml;
+    // Empties the slot; the document it held comes back.
+    std::unique_ptr<TOrvaneXmlDoc> Clear();
+  };
+  // Fills the empty slot Keybox for FileName: the document loaded, or none with the reason
+  // (WarningText filled in) when the file does not exist or does not load. Previous, the
+  // document the last Reset loaded, is taken again when it still holds the file as it is,
+  // unchanged, as a new load would.
+  void LoadKeybox(TKeyboxSlot& Keybox, const String& FileName, const char16_t* WarningText,
+                  std::unique_ptr<TOrvaneXmlDoc> Previous);
+  // The document of that load; Seen, the file's age as the load found it.
+  std::unique_ptr<TOrvaneXmlDoc> LoadKeyboxDocument(TKeyboxSlot& Keybox, const Utf8String& Name,
+                                                    const char16_t* WarningText, TFileAge& Seen,
                                                     std::unique_ptr<TOrvaneXmlDoc> Previous);
   // The default-context value of a context file; read again only when its age changed, the
   // values read kept for every map of the process.
   String DefaultContextOf(const String& FileName, const char16_t* RootName);
-  String KeyboxWarnings(const String& Stored, const String& FileName) const;
+  String KeyboxWarnings(const TKeyboxSlot& Keybox) const;
 
   // The node the steps reach from Start, found as the keybox's node access finds it; the
   // last step passes variants over unless it names the context.
   static TWideXmlNode* FindSteps(TOrvaneXmlDoc& Keybox, TWideXmlNode* Start, const TXPathElements& Steps);
-  // What the keybox's last-node details say after a context lookup.
-  static void NoteContextLookup(TOrvaneXmlDoc& Keybox, bool ContextUsed, TContextUsage ContextUsage,
-                                const String& Context);
   // One keybox searched for the key; null when it has none.
   TWideXmlNode* SearchKeybox(TOrvaneXmlDoc& Keybox, const String& KeyGroupName, const String& TagName,
                              const String& KeyName, TContextUsage ContextUsage, const String& ContextValue,
@@ -261,12 +270,7 @@ class TOrvanix : public TComponent {
   bool IsDuplicate(const String& KeyGroupName, const String& KeyName, const String& FileName) const;
   int TakeFreeSlot();
 
-  String FBranchKeybox;
-  bool FBranchKeyboxExists = false;
-  TFileAge FBranchKeyboxFileAge;
-  String FBranchKeyboxWarnings;
-  std::unique_ptr<TOrvaneXmlDoc> FBranchKeyboxXml;
-  bool FBranchKeyboxXmlOK = false;
+  TKeyboxSlot FBranchKeybox;
   String FDefaultMapContext;
   String FDefaultUserName;
   TErrorDetailAllowedSet FErrorDetailAllowed = AllErrorDetails;
@@ -276,22 +280,17 @@ class TOrvanix : public TComponent {
   String FLibraryNameNoExt;
   String FLibraryPath;
   TKeyedDetail FLastKeyedDetail;
-  String FLocalKeybox;
-  bool FLocalKeyboxExists = false;
-  TFileAge FLocalKeyboxFileAge;
+  TKeyboxSlot FLocalKeybox;
   TLocalKeyboxLocation FLocalKeyboxLocation = TLocalKeyboxLocation::klExecutablePath;
   String FLocalKeyboxPath;
   String FLocalKeyboxPrefix;
   bool FLocalKeyboxPrefixEnabled = false;
   String FLocalKeyboxSuffix;
-  String FLocalKeyboxWarnings;
-  std::unique_ptr<TOrvaneXmlDoc> FLocalKeyboxXml;
   // The files the last Reset read or looked for, in the order it did, with the age each had
   // when it was read (the default age for one that was not there).
   TFilesRead FFilesRead;
   // The lookups of the last Reset, which tell files that are still missing.
   TMissingFileRound FLookups;
-  bool FLocalKeyboxXmlOK = false;
   String FOrvaneBranch;
   // The key slots; a key is owned as a component of the map, a slot may be empty (null).
   std::vector<TOrvaneKey*> FOrvaneKeys;

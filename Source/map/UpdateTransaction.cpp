@@ -7,6 +7,7 @@
 
 #include "veredav/Source/map/MapMessages.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/Source/xml/XmlWriter.h"
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Messages.h"
@@ -15,18 +16,29 @@ using namespace vrd::map_texts;
 
 namespace vrd {
 
+Utf8String TOrvaneXmlDoc::TFileTransaction::SystemName() const { return FileNameToSystem(Name); }
+
+bool TOrvaneXmlDoc::TFileTransaction::ChangedOnDisk() const {
+  const TFileAge age = FileAgeOf(SystemName());
+  return !age.Exists || age != AgeBeforeChanges;
+}
+
 namespace {
 
-// A file that cannot be queried always counts as changed.
-bool FileAgeDiffers(const Utf8String& FileName, const TFileAge& Recorded) {
-  const TFileAge age = FileAgeOf(FileName);
-  return !age.Exists || age != Recorded;
+// A pipe, a device or a socket is no file to hold for an update: it is refused before it is
+// opened (a pipe's writer or a device could keep the open waiting), and once it is, should the
+// name have changed between.
+void RefuseUnlessFile(const Utf8String& FileName, int Handle = -1) {
+  struct stat info {};
+  const bool known = Handle >= 0 ? ::fstat(Handle, &info) == 0 : ::stat(FileName.c_str(), &info) == 0;
+  if (known && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {FileName, Utf8String(xml_texts::kSNameIsNoFile)}));
 }
 
 }  // namespace
 
 String TOrvaneXmlDoc::FileError(const String& Verb, const String& Reason) const {
-  return FileErrorText(ErrorDetailInUse(), FFilePathAndName, KeyDescription(), Verb, Reason);
+  return FileErrorText(ErrorDetailInUse(), FFile.Name, KeyDescription(), Verb, Reason);
 }
 
 void TOrvaneXmlDoc::RaiseInvalidDuringUpdate(const char16_t* MethodName) const {
@@ -34,19 +46,19 @@ void TOrvaneXmlDoc::RaiseInvalidDuringUpdate(const char16_t* MethodName) const {
 }
 
 void TOrvaneXmlDoc::RecordContentAsText() {
-  FContentBeforeChanges = WriteToString();
-  FContentInFile = false;
-  FChangeCountBeforeChanges = GetChangeCount();
+  FFile.ContentBeforeChanges = WriteToString();
+  FFile.ContentInFile = false;
+  FFile.ChangeCountBeforeChanges = GetChangeCount();
 }
 
 void TOrvaneXmlDoc::RecordContentInFile(const TFileAge& Age) {
-  FContentBeforeChanges.clear();
-  FContentInFile = true;
-  FChangeCountBeforeChanges = GetChangeCount();
-  FFileAgeBeforeChanges = Age;
+  FFile.ContentBeforeChanges.clear();
+  FFile.ContentInFile = true;
+  FFile.ChangeCountBeforeChanges = GetChangeCount();
+  FFile.AgeBeforeChanges = Age;
 }
 
-bool TOrvaneXmlDoc::ChangedSinceRecorded() const { return GetChangeCount() != FChangeCountBeforeChanges; }
+bool TOrvaneXmlDoc::ChangedSinceRecorded() const { return GetChangeCount() != FFile.ChangeCountBeforeChanges; }
 
 bool TOrvaneXmlDoc::ReadContentFrom(const Utf8String& FileName, TFileAge& Age, std::unique_ptr<TFileStream> Opened) {
   // Once the file is opened the old tree is gone, and with it the nodes the last lookup found.
@@ -63,18 +75,18 @@ bool TOrvaneXmlDoc::ReadContentFrom(const Utf8String& FileName, TFileAge& Age, s
 }
 
 String TOrvaneXmlDoc::GetContentBeforeChanges() {
-  if (!FContentInFile) return FContentBeforeChanges;
+  if (!FFile.ContentInFile) return FFile.ContentBeforeChanges;
   if (!ChangedSinceRecorded()) return WriteToString();
   // The text the document had: the file's content read with the document's settings.
   TWideOvXml before;
   before.Assign(*this);
-  TFileStream file(FileNameToSystem(FFilePathAndName), TFileMode::fmOpenRead);
+  TFileStream file(FFile.SystemName(), TFileMode::fmOpenRead);
   before.LoadFromStream(file);
   return before.WriteToString();
 }
 
 void TOrvaneXmlDoc::RecordStateBeforeChanges(bool InFile) {
-  RecordStateBeforeChanges(InFile, FileAgeOf(FileNameToSystem(FFilePathAndName)));
+  RecordStateBeforeChanges(InFile, FileAgeOf(FFile.SystemName()));
 }
 
 void TOrvaneXmlDoc::RecordStateBeforeChanges(bool InFile, const TFileAge& age) {
@@ -82,7 +94,7 @@ void TOrvaneXmlDoc::RecordStateBeforeChanges(bool InFile, const TFileAge& age) {
     RecordContentInFile(age);
   } else {
     RecordContentAsText();
-    FFileAgeBeforeChanges = age;
+    FFile.AgeBeforeChanges = age;
   }
 }
 
@@ -90,30 +102,28 @@ void TOrvaneXmlDoc::RecordStateAfterFailedWrite(TRewriteOutcome Outcome, bool Ol
   if (Outcome == TRewriteOutcome::roNewUnflushed) RecordStateBeforeChanges(InFile);
   // The old bytes are back, but written again: their time is new.
   if (Outcome == TRewriteOutcome::roOldRestored && OldFileWasRecorded)
-    FFileAgeBeforeChanges = FileAgeOf(FileNameToSystem(FFilePathAndName));
+    FFile.AgeBeforeChanges = FileAgeOf(FFile.SystemName());
 }
 
 bool TOrvaneXmlDoc::ReadFile(std::unique_ptr<TFileStream> Opened) {
-  FXmlOK = false;
+  FFile.Loaded = false;
   FLastError.clear();
-  FFileLoaded = false;
-  const Utf8String name = FileNameToSystem(FFilePathAndName);
+  const Utf8String name = FFile.SystemName();
   // Taken from the opened file before it is read: a change while it is read then shows as a
   // difference.
   TFileAge age;
   bool parsed = false;
-  FFileFound = true;
+  FFile.Found = true;
   try {
     if (!ReadContentFrom(name, age, std::move(Opened))) {
       // A folder of that name is no file either, but it is there.
-      FFileFound = false;
+      FFile.Found = false;
       FLastError = FileError(kSVerbLoad, DirectoryExists(name) ? kSNameIsAFolder : kSFileNotFound);
     } else {
       parsed = true;
       String text;
       if (ValidatesOK(text)) {
-        FXmlOK = true;
-        FFileLoaded = true;
+        FFile.Loaded = true;
       } else {
         FLastError = FileError(kSVerbLoad, text);
       }
@@ -125,15 +135,14 @@ bool TOrvaneXmlDoc::ReadFile(std::unique_ptr<TFileStream> Opened) {
   }
   // A tree read whole from the file can be read from it again; any other is kept as text.
   RecordStateBeforeChanges(parsed, age);
-  return FFileLoaded;
+  return FFile.Loaded;
 }
 
 bool TOrvaneXmlDoc::TakeAgainAsLoaded(const String& AFileName, const String& AContextDefault) {
-  if (AFileName != FFilePathAndName || FUpdateInProgress || !FFileLoaded || !FXmlOK || !FContentInFile ||
-      ChangedSinceRecorded() || FXsdSummarySet || !FXsdUrl.empty() || FContextSupported || FDeleteEmptyNodesOnSave ||
-      FOrvaneKey != nullptr || GetRoot() == nullptr)
+  if (AFileName != FFile.Name || FFile.UpdateInProgress || !FFile.Loaded || !FFile.ContentInFile ||
+      ChangedSinceRecorded() || !FSummary.IsEmpty() || FOrvaneKey != nullptr || GetRoot() == nullptr)
     return false;
-  if (FileAgeDiffers(FileNameToSystem(FFilePathAndName), FFileAgeBeforeChanges)) return false;
+  if (FFile.ChangedOnDisk()) return false;
   FContextDefault = AContextDefault;
   BeginLookup();
   ClearWarnings();
@@ -143,16 +152,15 @@ bool TOrvaneXmlDoc::TakeAgainAsLoaded(const String& AFileName, const String& ACo
 bool TOrvaneXmlDoc::LoadFile() { return LoadFile(nullptr); }
 
 bool TOrvaneXmlDoc::LoadFile(std::unique_ptr<TFileStream> Opened) {
-  FXmlOK = false;
+  FFile.Loaded = false;
   FLastError.clear();
-  FFileLoaded = false;
-  if (FUpdateInProgress) RaiseInvalidDuringUpdate(kSMethodLoadFile);
+  if (FFile.UpdateInProgress) RaiseInvalidDuringUpdate(kSMethodLoadFile);
   return ReadFile(std::move(Opened));
 }
 
 void TOrvaneXmlDoc::DeleteEmptyNodesWhenAsked() {
   TWideXmlNode* top = GetRoot();
-  if (!FDeleteEmptyNodesOnSave || top == nullptr) return;
+  if (!FSummary.GetDeleteEmptyNodesOnSave() || top == nullptr) return;
   const int before = top->GetTotalNodeCount();
   top->DeleteEmptyNodes();
   if (top->GetTotalNodeCount() != before) SetLastNode(nullptr);
@@ -160,8 +168,8 @@ void TOrvaneXmlDoc::DeleteEmptyNodesWhenAsked() {
 
 bool TOrvaneXmlDoc::SaveFile() {
   FLastError.clear();
-  if (FUpdateInProgress) RaiseInvalidDuringUpdate(kSMethodSaveFile);
-  if (!FFileLoaded) RaiseError(kSSaveFileWithoutLoad, kSMethodSaveFile);
+  if (FFile.UpdateInProgress) RaiseInvalidDuringUpdate(kSMethodSaveFile);
+  if (!FFile.Loaded) RaiseError(kSSaveFileWithoutLoad, kSMethodSaveFile);
   try {
     DeleteEmptyNodesWhenAsked();
     String text;
@@ -169,10 +177,9 @@ bool TOrvaneXmlDoc::SaveFile() {
       FLastError = FileError(kSVerbSave, text);
       return false;
     }
-    const Utf8String name = FileNameToSystem(FFilePathAndName);
-    const bool recorded = !FileAgeDiffers(name, FFileAgeBeforeChanges);
+    const bool recorded = !FFile.ChangedOnDisk();
     try {
-      TUtf8OvXml::SaveToFile(name);
+      TUtf8OvXml::SaveToFile(FFile.SystemName());
     } catch (const ERewriteError& e) {
       FLastError = FileError(kSVerbSave, ExceptionText(e));
       RecordStateAfterFailedWrite(e.Outcome, recorded, true);
@@ -187,29 +194,31 @@ bool TOrvaneXmlDoc::SaveFile() {
 }
 
 void TOrvaneXmlDoc::CloseUpdate() {
-  FFileStreamForUpdate.reset();
-  FUpdateInProgress = false;
+  FFile.Held.reset();
+  FFile.UpdateInProgress = false;
 }
 
 bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   FileReloaded = false;
   FLastError.clear();
-  if (FUpdateInProgress) RaiseError(kSBeginUpdateTwice, kSVerbBeginUpdate);
+  if (FFile.UpdateInProgress) RaiseError(kSBeginUpdateTwice, kSVerbBeginUpdate);
   if (ChangedSinceRecorded()) RaiseError(kSChangesBeforeBeginUpdate, kSVerbBeginUpdate);
   String verb = kSVerbBeginUpdate;
   try {
-    const Utf8String name = FileNameToSystem(FFilePathAndName);
-    FFileStreamForUpdate = std::make_unique<TFileUpdateHandle>(name);
+    const Utf8String name = FFile.SystemName();
+    RefuseUnlessFile(name);
+    FFile.Held = std::make_unique<TFileUpdateHandle>(name);
+    RefuseUnlessFile(name, FFile.Held->Handle());
     // Compared only once the file is held, so that no change slips in between.
-    const TFileAge& age = FFileStreamForUpdate->AgeWhenOpened();
-    if (!age.Exists || age != FFileAgeBeforeChanges) {
+    const TFileAge& age = FFile.Held->AgeWhenOpened();
+    if (!age.Exists || age != FFile.AgeBeforeChanges) {
       if (!ReadFile()) {
         CloseUpdate();
         return false;
       }
       FileReloaded = true;
     }
-    FUpdateInProgress = true;
+    FFile.UpdateInProgress = true;
     if (FileReloaded) {
       verb = verb + kSOpenBracket + kSErrorIn + kSReloadedVerbEnd;
       DoKeyedFileReloaded();
@@ -232,11 +241,11 @@ void TOrvaneXmlDoc::WriteEncodedText(TStream& Out) {
 
 bool TOrvaneXmlDoc::HeldFileUnchanged() const {
   TFileAge age;
-  return FFileStreamForUpdate->NameLeadsToHeld(age) && age == FFileAgeBeforeChanges;
+  return FFile.Held->NameLeadsToHeld(age) && age == FFile.AgeBeforeChanges;
 }
 
 bool TOrvaneXmlDoc::EndUpdate() {
-  if (!FUpdateInProgress) RaiseError(kSEndUpdateWithoutBegin, kSMethodEndUpdate);
+  if (!FFile.UpdateInProgress) RaiseError(kSEndUpdateWithoutBegin, kSMethodEndUpdate);
   struct TEnd {
     TOrvaneXmlDoc& Doc;
     ~TEnd() { Doc.CloseUpdate(); }
@@ -265,8 +274,8 @@ bool TOrvaneXmlDoc::EndUpdate() {
     try {
       // Checked and encoded into a new file as it is written: an error leaves the old one as
       // it was.
-      FFileStreamForUpdate->Rewrite([&](TStream& Out) { WriteEncodedText(Out); });
-      FFileStreamForUpdate->Close();
+      FFile.Held->Rewrite([&](TStream& Out) { WriteEncodedText(Out); });
+      FFile.Held->Close();
     } catch (const ERewriteError& e) {
       FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));
       RecordStateAfterFailedWrite(e.Outcome, true, inFile);
@@ -281,14 +290,14 @@ bool TOrvaneXmlDoc::EndUpdate() {
 }
 
 void TOrvaneXmlDoc::CancelUpdate() {
-  if (!FUpdateInProgress) RaiseError(kSCancelUpdateWithoutBegin, kSMethodCancelUpdate);
+  if (!FFile.UpdateInProgress) RaiseError(kSCancelUpdateWithoutBegin, kSMethodCancelUpdate);
   struct TClose {
     TOrvaneXmlDoc& Doc;
     ~TClose() { Doc.CloseUpdate(); }
   } close{*this};
   SetLastNode(nullptr);
-  if (!FContentInFile) {
-    ReadFromString(std::u16string_view(FContentBeforeChanges));
+  if (!FFile.ContentInFile) {
+    ReadFromString(std::u16string_view(FFile.ContentBeforeChanges));
   } else if (ChangedSinceRecorded()) {
     // Read through the held handle: the content as it was recorded, even when a writer that
     // ignores the lock has renamed another file over the path meanwhile.
@@ -296,19 +305,17 @@ void TOrvaneXmlDoc::CancelUpdate() {
     TFileAge age;
     bool read = false;
     try {
-      read = ReadContentFrom("/proc/self/fd/" + std::to_string(FFileStreamForUpdate->Handle()), age);
+      read = ReadContentFrom("/proc/self/fd/" + std::to_string(FFile.Held->Handle()), age);
     } catch (const EFOpenError&) {
     }
     // Without /proc the path still names the held file unless that writer replaced it.
-    if (!read && !ReadContentFrom(FileNameToSystem(FFilePathAndName), age))
-      throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {Utf16ToUtf8(FFilePathAndName), SysErrorText(ENOENT)}));
+    if (!read && !ReadContentFrom(FFile.SystemName(), age))
+      throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {Utf16ToUtf8(FFile.Name), SysErrorText(ENOENT)}));
     SetExternalEncoding(encoding);
   }
-  FChangeCountBeforeChanges = GetChangeCount();
+  FFile.ChangeCountBeforeChanges = GetChangeCount();
 }
 
-bool TOrvaneXmlDoc::HasChangedOnDisk() const {
-  return !FFilePathAndName.empty() && FileAgeDiffers(FileNameToSystem(FFilePathAndName), FFileAgeBeforeChanges);
-}
+bool TOrvaneXmlDoc::HasChangedOnDisk() const { return !FFile.Name.empty() && FFile.ChangedOnDisk(); }
 
 }  // namespace vrd

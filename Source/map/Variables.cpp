@@ -31,6 +31,8 @@ bool AnyValueBelow(const TUtf8XmlNode& Node, const F& Holds) {
   return false;
 }
 
+String TooLargeWarning(const String& AVarName) { return Format(kSVarExpansionTooLarge, {AVarName, kMaxVarExpansion}); }
+
 void MoveFirst(TWideXmlNode* Node) {
   TWideXmlNode* parent = Node->GetParent();
   if (parent == nullptr || parent->GetNodesW(0) == Node) return;
@@ -81,45 +83,72 @@ TWideXmlNode* TOrvaneXmlDoc::FindVar(TWideXmlNode* ParentNode, const String& Var
   return FindElements(start, elements, 0, AllowCreate);
 }
 
-void TOrvaneXmlDoc::BeginExpansion() {
-  if (FExpansionDepth++ > 0) return;
-  FExpansionLeft = kMaxVarExpansion;
-  FExpandedVars.clear();
+// ---- The expansion under way -------------------------------------------------------------
+
+TOrvaneXmlDoc::TExpansionState::TScope::TScope(TExpansionState& AState) : FState(AState) {
+  if (FState.FDepth++ > 0) return;
+  FState.FLeft = kMaxVarExpansion;
+  FState.FExpandedVars.clear();
 }
 
-void TOrvaneXmlDoc::EndExpansion() {
-  if (--FExpansionDepth == 0) FExpandedVars.clear();
+TOrvaneXmlDoc::TExpansionState::TScope::~TScope() {
+  if (--FState.FDepth == 0) FState.FExpandedVars.clear();
 }
 
-struct TOrvaneXmlDoc::TExpansion {
-  TOrvaneXmlDoc& Doc;
-  explicit TExpansion(TOrvaneXmlDoc& ADoc) : Doc(ADoc) { Doc.BeginExpansion(); }
-  ~TExpansion() { Doc.EndExpansion(); }
-  TExpansion(const TExpansion&) = delete;
-  TExpansion& operator=(const TExpansion&) = delete;
-};
+TOrvaneXmlDoc::TExpansionState::TInValue::TInValue(TExpansionState& AState, const String& AVarName)
+    : FState(AState), FVarName(AVarName), FCutsBefore(AState.FCuts) {
+  FState.FExpandingVars.push_back(AVarName);
+}
+
+TOrvaneXmlDoc::TExpansionState::TInValue::~TInValue() { FState.FExpandingVars.pop_back(); }
+
+void TOrvaneXmlDoc::TExpansionState::TInValue::Expanded(const String& Value) {
+  if (FState.FCuts == FCutsBefore) FState.FExpandedVars.emplace(FVarName, Value);
+}
+
+const String* TOrvaneXmlDoc::TExpansionState::Known(const String& AVarName) const {
+  const auto known = FExpandedVars.find(AVarName);
+  return known != FExpandedVars.end() ? &known->second : nullptr;
+}
+
+String TOrvaneXmlDoc::TExpansionState::Refusal(const String& AVarName) {
+  String warning;
+  if (std::find(FExpandingVars.begin(), FExpandingVars.end(), AVarName) != FExpandingVars.end())
+    warning = Format(kSVarUsedInOwnValue, {AVarName});
+  else if (FExpandingVars.size() >= static_cast<size_t>(kMaxVarNesting))
+    warning = Format(kSVarNestedTooDeep, {AVarName, kMaxVarNesting});
+  else if (FLeft <= 0)
+    warning = TooLargeWarning(AVarName);
+  if (!warning.empty()) ++FCuts;
+  return warning;
+}
+
+bool TOrvaneXmlDoc::TExpansionState::Spend(size_t Characters) {
+  if (static_cast<int64_t>(Characters) > FLeft) {
+    FLeft = 0;
+    ++FCuts;
+    return false;
+  }
+  FLeft -= static_cast<int64_t>(Characters);
+  return true;
+}
+
+// ---- Expanding ---------------------------------------------------------------------------
 
 String TOrvaneXmlDoc::VarValue(const String& AVarName) {
-  const TExpansion expansion(*this);
-  if (const auto known = FExpandedVars.find(AVarName); known != FExpandedVars.end()) return known->second;
+  const TExpansionState::TScope expansion(FExpansion);
+  if (const String* known = FExpansion.Known(AVarName)) return *known;
   TWideXmlNode* var = FindVar(nullptr, AVarName, false);
-  FLastNodeDetails.lndLastNodeAttrFound = var != nullptr && var->HasAttribute(kValueAttr);
-  if (!FLastNodeDetails.lndLastNodeAttrFound) return String();
-  const int cuts = FExpansionCuts;
-  FExpandingVars.push_back(AVarName);
-  struct TPop {
-    TOrvaneXmlDoc& Doc;
-    ~TPop() { Doc.FExpandingVars.pop_back(); }
-  } pop{*this};
+  FLookup.Details.lndLastNodeAttrFound = var != nullptr && var->HasAttribute(kValueAttr);
+  if (!FLookup.Details.lndLastNodeAttrFound) return String();
+  TExpansionState::TInValue inValue(FExpansion, AVarName);
   String value = ExpandVarsIn(var->GetAttributeByName(kValueAttr), var);
-  // A value expanded without a cut is part of no cycle, so it is the same wherever it is
-  // used: each such variable is expanded once per expansion, however often it is used.
-  if (FExpansionCuts == cuts) FExpandedVars.emplace(AVarName, value);
+  inValue.Expanded(value);
   return value;
 }
 
 String TOrvaneXmlDoc::ExpandVarsIn(const String& AValue, TWideXmlNode*) {
-  const TExpansion expansion(*this);
+  const TExpansionState::TScope expansion(FExpansion);
   const TLastNodeDetails saved = GetLastNodeDetails();
   String result = ExpandUses(AValue);
   SetLastNodeDetails(saved);
@@ -175,26 +204,16 @@ String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
       }
     }
 
-    auto tooLarge = [&] { return Format(kSVarExpansionTooLarge, {name, kMaxVarExpansion}); };
-    String warning;
-    if (std::find(FExpandingVars.begin(), FExpandingVars.end(), name) != FExpandingVars.end())
-      warning = Format(kSVarUsedInOwnValue, {name});
-    else if (FExpandingVars.size() >= static_cast<size_t>(kMaxVarNesting))
-      warning = Format(kSVarNestedTooDeep, {name, kMaxVarNesting});
-    else if (FExpansionLeft <= 0)
-      warning = tooLarge();
+    const String warning = FExpansion.Refusal(name);
     String value;
     if (!warning.empty()) {
-      ++FExpansionCuts;
       AddWarningOnce(warning);
     } else {
       value = VarValue(name);
       // Values that use others several times grow exponentially along a chain; the budget
       // is shared by the whole expansion, so once it is spent no further value is computed.
-      if (!value.empty() && static_cast<int64_t>(value.size()) > FExpansionLeft) {
-        FExpansionLeft = 0;
-        ++FExpansionCuts;
-        AddWarningOnce(tooLarge());
+      if (!value.empty() && !FExpansion.Spend(value.size())) {
+        AddWarningOnce(TooLargeWarning(name));
         value.clear();
       }
     }
@@ -202,7 +221,6 @@ String TOrvaneXmlDoc::ExpandUses(const String& AValue) {
       if (!searching) left.insert(name);
       continue;
     }
-    FExpansionLeft -= static_cast<int64_t>(value.size());
     if (searching) {
       const size_t at = result.find(use);
       if (at != String::npos) result.replace(at, use.size(), value);
@@ -292,7 +310,7 @@ bool TOrvaneXmlDoc::DeleteVar(TWideXmlNode* ParentNode, const String& VarName) {
     FLastError = Format(kSCannotDeleteUsedVariable, {VarName, XPathOfNode(ParentNode)});
     return false;
   }
-  if (FLastNodeDetails.lndLastNode == var) FLastNodeDetails.lndLastNode = nullptr;
+  if (FLookup.Details.lndLastNode == var) FLookup.Details.lndLastNode = nullptr;
   var->Delete();
   return true;
 }

@@ -119,15 +119,19 @@ String XsdSequenceCheck(const TUtf8XmlNode& N, const TUtf8XmlNode& D, std::strin
 
 // ---- The document's summary ------------------------------------------------------------
 
-TWideXmlNode* TOrvaneXmlDoc::XsdTopDescription() const {
-  return FXsdSummary != nullptr ? FXsdSummary->NodeByElementType(TXmlElementType::xeNormal) : nullptr;
+TWideXmlNode* TOrvaneXmlDoc::TSummaryRules::TopDescription() const {
+  return FCopy != nullptr ? FCopy->NodeByElementType(TXmlElementType::xeNormal) : nullptr;
 }
 
-String TOrvaneXmlDoc::TakeXsdSummary(const TUtf8XmlNode* S) {
+bool TOrvaneXmlDoc::TSummaryRules::IsEmpty() const {
+  return !FSet && FXsdUrl.empty() && !FContextSupported && !FDeleteEmptyNodesOnSave;
+}
+
+String TOrvaneXmlDoc::TSummaryRules::Take(const TUtf8XmlNode* S, const String& RequiredRootNodeName) {
   const TUtf8XmlNode* description = S->NodeByElementType(TXmlElementType::xeNormal);
   if (description == nullptr) return kSXsdRootMissing;
   const Utf8String& top = description->GetName();
-  if (Utf8ToUtf16(top) != FRequiredRootNodeName) return Format(kSXsdRootInvalid, {top, FRequiredRootNodeName});
+  if (Utf8ToUtf16(top) != RequiredRootNodeName) return Format(kSXsdRootInvalid, {top, RequiredRootNodeName});
   const String xsd = S->GetAttributeByNameWide(Utf16ToUtf8(kSXsdAttrXsd));
   const String contextSupported = LowerCase(S->GetAttributeByNameWide(Utf16ToUtf8(kSXsdAttrContextSupported)));
   const String deleteEmpty = LowerCase(S->GetAttributeByNameWide(Utf16ToUtf8(kSXsdAttrDeleteEmptyNodes)));
@@ -141,24 +145,41 @@ String TOrvaneXmlDoc::TakeXsdSummary(const TUtf8XmlNode* S) {
   if (!text.empty()) return text;
   auto copy = std::make_unique<TWideXmlNode>(nullptr);
   copy->Assign(*S);
-  FXsdSummary = std::move(copy);
-  FXsdUrl = xsd;
-  FContextSupported = contextSupported == kSXsdTrue;
-  FDeleteEmptyNodesOnSave = deleteEmpty == kSXsdTrue;
+  FCopy = std::move(copy);
+  TakeSettings(xsd, contextSupported == kSXsdTrue, deleteEmpty == kSXsdTrue);
+  FSet = true;
+  return String();
+}
+
+void TOrvaneXmlDoc::TSummaryRules::TakeSettings(const String& AXsdUrl, bool AContextSupported,
+                                                bool ADeleteEmptyNodesOnSave) {
+  FXsdUrl = AXsdUrl;
+  FContextSupported = AContextSupported;
+  FDeleteEmptyNodesOnSave = ADeleteEmptyNodesOnSave;
+}
+
+String TOrvaneXmlDoc::TSummaryRules::Check(const TWideXmlNode* Top, const String& RequiredRootNodeName,
+                                           const String& ContextAttributeID) const {
+  if (Top == nullptr) return kSNoRootElement;
+  const String name = Top->GetName();
+  const String location = Top->GetAttributeByName(kSSchemaLocationAttr);
+  if (name != RequiredRootNodeName) return Format(kSInvalidRootNode, {name, RequiredRootNodeName});
+  if (!FXsdUrl.empty() && (location.empty() || !SameText(location, FXsdUrl)))
+    return Format(kSInvalidSchemaLocation, {location, FXsdUrl});
+  if (FCopy != nullptr) return XsdSequenceCheck(*Top, *TopDescription(), Utf16ToUtf8(ContextAttributeID));
   return String();
 }
 
 bool TOrvaneXmlDoc::SetXsdSummary(const TUtf8XmlNode* XsdSummaryRootNodeToCopy, String& ErrorMsg) {
   String text;
-  if (FXsdSummarySet) text = kSXsdAlreadySet;
+  if (FSummary.IsSet()) text = kSXsdAlreadySet;
   else if (XsdSummaryRootNodeToCopy == nullptr) text = kSXsdNodeNil;
   else {
     try {
-      text = TakeXsdSummary(XsdSummaryRootNodeToCopy);
+      text = FSummary.Take(XsdSummaryRootNodeToCopy, FRequiredRootNodeName);
     } catch (const std::exception& e) {
       text = ExceptionText(e);
     }
-    FXsdSummarySet = text.empty();
   }
   ErrorMsg = text.empty() ? text : kSSetXsdSummaryFailedLine + text;
   return ErrorMsg.empty();
@@ -166,7 +187,7 @@ bool TOrvaneXmlDoc::SetXsdSummary(const TUtf8XmlNode* XsdSummaryRootNodeToCopy, 
 
 bool TOrvaneXmlDoc::SetXsdSummary(const String& XsdSummaryAsString, String& ErrorMsg) {
   String text;
-  if (FXsdSummarySet) text = kSXsdAlreadySet;
+  if (FSummary.IsSet()) text = kSXsdAlreadySet;
   else if (XsdSummaryAsString.empty()) text = kSXsdStringEmpty;
   else {
     TWideOvXml parsed;
@@ -179,11 +200,10 @@ bool TOrvaneXmlDoc::SetXsdSummary(const String& XsdSummaryAsString, String& Erro
     }
     if (wellFormed) {
       try {
-        text = TakeXsdSummary(parsed.GetRoot());
+        text = FSummary.Take(parsed.GetRoot(), FRequiredRootNodeName);
       } catch (const std::exception& e) {
         text = ExceptionText(e);
       }
-      FXsdSummarySet = text.empty();
     }
   }
   ErrorMsg = text.empty() ? text : kSSetXsdSummaryFailed + text;
@@ -193,32 +213,18 @@ bool TOrvaneXmlDoc::SetXsdSummary(const String& XsdSummaryAsString, String& Erro
 bool TOrvaneXmlDoc::SetXsdSummary(const String& AXsdUrl, bool AContextSupported, bool ADeleteEmptyNodesOnSave,
                                   String& ErrorMsg) {
   ErrorMsg.clear();
-  if (FXsdSummarySet) {
+  if (FSummary.IsSet()) {
     ErrorMsg = String(kSSetXsdSummaryFailed) + kSXsdAlreadySet;
     return false;
   }
-  FXsdUrl = AXsdUrl;
-  FContextSupported = AContextSupported;
-  FDeleteEmptyNodesOnSave = ADeleteEmptyNodesOnSave;
+  FSummary.TakeSettings(AXsdUrl, AContextSupported, ADeleteEmptyNodesOnSave);
   return true;
 }
 
 bool TOrvaneXmlDoc::ValidatesOK(String& ErrorMsg) {
   String text;
   try {
-    const TWideXmlNode* top = GetRoot();
-    if (top == nullptr) {
-      text = kSNoRootElement;
-    } else {
-      const String name = top->GetName();
-      const String location = top->GetAttributeByName(kSSchemaLocationAttr);
-      if (name != FRequiredRootNodeName)
-        text = Format(kSInvalidRootNode, {name, FRequiredRootNodeName});
-      else if (!FXsdUrl.empty() && (location.empty() || !SameText(location, FXsdUrl)))
-        text = Format(kSInvalidSchemaLocation, {location, FXsdUrl});
-      else if (FXsdSummary != nullptr)
-        text = XsdSequenceCheck(*top, *XsdTopDescription(), Utf16ToUtf8(FContextAttributeID));
-    }
+    text = FSummary.Check(GetRoot(), FRequiredRootNodeName, FContextAttributeID);
   } catch (const std::exception& e) {
     text = ExceptionText(e);
   }
@@ -230,13 +236,13 @@ bool TOrvaneXmlDoc::ValidatesOK(String& ErrorMsg) {
 
 TXPathElements TOrvaneXmlDoc::GetXPathElementsEx(TWideXmlNode* StartNode, const String& XPath, bool SkipFirst) {
   TXPathElements elements = vrd::GetXPathElements(XPath, ErrorDetailInUse());
-  if (FXsdSummary == nullptr) return elements;
+  if (FSummary.Node() == nullptr) return elements;
   // The names from StartNode up to the child of the top element, innermost first.
   std::vector<const TUtf8XmlNode*> chain;
   for (const TUtf8XmlNode* n = StartNode; n != nullptr && n->GetParent() != nullptr && !n->GetParent()->GetName().empty();
        n = n->GetParent())
     chain.push_back(n);
-  TWideXmlNode* current = XsdTopDescription();
+  TWideXmlNode* current = FSummary.TopDescription();
   for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
     TWideXmlNode* next = nullptr;
     for (int i = 0; i < current->GetNodeCount() && next == nullptr; ++i)

@@ -361,13 +361,14 @@ void TovCodecStream::Detect() {
     // A page at once: the bytes after the mark are the first to decode.
     got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
   }
+  // Nothing at all is said to be nothing, not taken for an encoding that nothing can be read in.
+  if (got == 0) throw EStreamError(kSEmptyInput);
   // A row matches the whole of its bytes: a text shorter than a row, such as a lone "<" or a
-  // mark of UTF-16 alone, is no sign of its encoding. An empty text matches the first row and is
-  // refused.
+  // mark of UTF-16 alone, is no sign of its encoding.
   const TEncodingRow* found = nullptr;
   for (const TEncodingRow& row : kEncodingRows) {
-    if (got > 0 && static_cast<unsigned char>(FRawBase[0]) != row.Bytes[0]) continue;
-    if ((got == 0 || got >= row.Length) && std::memcmp(FRawBase, row.Bytes, std::min(got, row.Length)) == 0) {
+    if (static_cast<unsigned char>(FRawBase[0]) != row.Bytes[0]) continue;
+    if (got >= row.Length && std::memcmp(FRawBase, row.Bytes, row.Length) == 0) {
       found = &row;
       break;
     }

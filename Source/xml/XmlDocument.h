@@ -127,10 +127,12 @@ class TUtf8OvXml {
   // its bytes are read (the default age when it could not be opened), so that a change while it
   // is read shows as a difference. Without ALock, for a caller that holds the file itself.
   bool LoadFromFileIfPresent(const Utf8String& AFileName, TFileAge& AAge, bool ALock = true);
+  // Only regular files (and folders, which are no file) are read this way: a pipe, a device or
+  // a socket is refused with EFOpenError, opened without waiting for a writer and never read.
   // Its two halves, for a caller that does more than the read once the file is there: the
   // file opened for reading, null when there is no file of that name (nothing there, or a name
-  // holding a NUL), raising EFOpenError when it cannot be opened; and the read of the file so
-  // opened, false (nothing read) when it is a folder.
+  // holding a NUL), raising EFOpenError when it cannot be opened or is no file; and the read of
+  // the file so opened, false (nothing read) when it is a folder.
   static std::unique_ptr<TFileStream> OpenIfPresent(const Utf8String& AFileName);
   bool LoadFromFileIfPresent(std::unique_ptr<TFileStream> AFile, TFileAge& AAge, bool ALock = true);
   // Files up to this size are read into memory at once, larger ones a page at a time.

@@ -30,6 +30,7 @@ inline constexpr const char* kSCharacterInAttribute = "attribute \"%s\"";
 // Codec and buffered streams
 inline constexpr const char* kSEncodingStreamUnassigned = "Encoding stream unassigned";
 inline constexpr const char* kSUnsupportedStringEncoding = "Unsupported string encoding";
+inline constexpr const char* kSEmptyInput = "The input is empty: there is no XML to read";
 inline constexpr const char* kSCannotReadFromWriteStream = "Cannot read from a conversion stream opened for writing";
 inline constexpr const char* kSCannotWriteToReadStream = "Cannot write to an UTF stream opened for reading";
 inline constexpr const char* kSCannotReadMultipleChars = "Cannot read multiple chars from conversion stream at once";
@@ -51,6 +52,7 @@ inline constexpr const char* kSNestingTooDeep = "Nesting deeper than %d levels i
 inline constexpr const char* kSParseSourceReadOnly = "Cannot write to a parse source";
 
 // Document
+inline constexpr const char* kSNameIsNoFile = "The name is that of a pipe, a device or a socket, not a file";
 inline constexpr const char* kSNoRootElement = "No root element found in xml";
 inline constexpr const char* kSTextOutsideElements = "Text found outside the root element in xml";
 inline constexpr const char* kSMoreThanOneRoot = "More than one root element found in xml";

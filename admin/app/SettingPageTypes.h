@@ -1,5 +1,5 @@
 #pragma once
-// The rows of the setting property page and the page's mode.
+// The rows of the setting property page, the page's mode and its detail panels.
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +22,11 @@ enum class TSettingAction {
 };
 
 enum class TCustomDetailMode { cdmDisplay, cdmEdit, cdmAdd };
+
+// The detail panels below the setting page, in their order from the top; View > "Setting
+// Detail" items 1 to 4 (Hints to Overrides by Context) carry their panel's number as Tag.
+enum class TDetailPanel : int32_t { dpErrors, dpHints, dpVariables, dpConfigSource, dpOverrides };
+inline constexpr int32_t kDetailPanelCount = 5;
 
 // One row of the page; its index in the page's array is the Tag of each of its controls. The
 // controls belong to the page.

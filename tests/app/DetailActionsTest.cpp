@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Children.h"
 #include "TreesWindowFixture.h"
 
 namespace vrd {
@@ -223,6 +224,31 @@ TEST_F(TreesWindowTest, KeyGroupsAndKeysGoThroughTheSetup) {
   EXPECT_EQ(ReadFile(file).find("Dock"), std::string::npos);
   EXPECT_EQ(Caption(Window->BranchTrees().tviewOVBranch->currentItem()), "OVKeybox.xml");
   EXPECT_EQ(Messages.size(), 1u);
+}
+
+// A key named like path syntax is a key like any other: added, it is the line shown, and
+// deleted, it alone goes.
+TEST_F(TreesWindowTest, AKeyNamedLikePathSyntaxIsTheOneChanged) {
+  MakeWindow();
+  const std::string file = Root() + "Finance/OVKeybox.xml";
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  SelectDetail({"KeyGroups", "Ledger"});
+  Answer({{"name", "@x"}, {"value", "tmp"}});
+  Click("Add Key2Value");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  std::string added = ReadFile(file);
+  const std::string line = "        <Key2Value name=\"@x\" value=\"tmp\"/>\r\n";
+  const size_t at = added.find(line);
+  ASSERT_NE(at, std::string::npos) << added;
+  EXPECT_NE(added.find("<Key2Value name=\"Currency\" value=\"EUR\"/>"), std::string::npos);
+
+  SelectDetail({"KeyGroups", "Ledger", "Keys", "@x"});
+  ConfirmAnswers = {true};
+  Click("Delete");
+  EXPECT_EQ(Questions.back(), "Delete Key2Value \"@x\"");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(ReadFile(file), added.erase(at, line.size()));
+  EXPECT_TRUE(NodeAt(Window->DetailView().tviewDetail, {"KeyGroups", "Ledger", "Keys", "Currency"}).isValid());
 }
 
 TEST_F(TreesWindowTest, EditingProperties) {
@@ -463,7 +489,7 @@ TEST_F(TreesWindowTest, RightClickOnADetailLine) {
 // only while the pointer is over it.
 TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
   MakeWindow();
-  QLabel* title = Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText;
+  QLabel* title = TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel);
   const QRect titleArea(title->mapToGlobal(QPoint(0, 0)), title->size());
   QPoint releasedAt;  // where the item was clicked, over the title
   bool enterWithDialogUp = false;

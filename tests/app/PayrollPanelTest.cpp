@@ -84,8 +84,8 @@ TEST_F(PayrollPanel, AnEmployeeAddedToADepartmentStandsAmongItsEmployees) {
                                         "      </Employee>\n      <Employee id=\"E105\"/>\n      <Vacancy id=\"V-12\""));
   EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tAccounts\tE105");
   // Cancel in Add mode takes the new employee out again.
-  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
-  input::Click(Page().sbtCancelChange);
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
+  input::Click(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange")));
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Text("staff.xml"), start);
   EXPECT_EQ(Selected(), String(kAccounts));
@@ -132,7 +132,7 @@ TEST_F(PayrollPanel, EmployeesAreDuplicatedRenumberedAndRemovedAcrossDepartments
   EXPECT_EQ(Text("staff.xml"), expected);
   EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tAccounts\tE101");
   // Its page waits in Add mode; saved as it is.
-  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
   Save();
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
 
@@ -197,9 +197,9 @@ TEST_F(PayrollPanel, ADeductionIsAddedWithItsCodeChosenFromAList) {
                                              "    <Deduction code=\"LOAN\"/>\n    <Deduction code=\"UNION\""));
   EXPECT_EQ(Selected(), u"Payroll 2026\tDeductions\tLOAN");
   // Its page waits in Add mode; Cancel takes the new deduction out again, and nothing else.
-  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
   const std::string staff = Text("staff.xml");
-  input::Click(Page().sbtCancelChange);
+  input::Click(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange")));
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Text("deductions.xml"), start);
   EXPECT_EQ(Text("staff.xml"), staff);
@@ -219,7 +219,7 @@ std::vector<QLabel*> Captions(TSettingPage& APage) {
 // caption that the column does not make room for, and fixed texts instead of stored values.
 TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   Select(kPayRun);
-  EXPECT_EQ(Page().Label1->text(), QStringLiteral("Pay run 2026"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("Label1"))->text(), QStringLiteral("Pay run 2026"));
   const std::vector<QLabel*> labels = Captions(Page());
   std::vector<std::string> texts;
   for (QLabel* label : labels) texts.push_back(label->text().toStdString());
@@ -248,8 +248,8 @@ TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   EXPECT_EQ(RowsShown(), "20\n28\nSEPA credit transfer\nQuestions? payroll@finance.example\n"
                          "EUR (the ledger's currency)\nthe HR lead (key Approver)\ntax-2026.xml\n");
   // The fixed texts stay texts in Change mode; the others become fields.
-  input::Click(Page().sbtChange);
-  ASSERT_TRUE(WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
+  input::Click(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtChange")));
+  ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtSaveChange"))->isVisible(); }));
   EXPECT_NE(dynamic_cast<QLineEdit*>(Row(3)), nullptr);
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(4)), nullptr);
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(5)), nullptr);
@@ -309,7 +309,7 @@ TEST_F(PayrollPanel, RowPagesShowTheirElementsAndComputedRows) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.Node));
     Select(c.Node);
-    EXPECT_EQ(Page().Label1->text().toStdString(), c.Title);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("Label1"))->text().toStdString(), c.Title);
     EXPECT_EQ(RowsShown(), c.Rows);
   }
   EXPECT_TRUE(Messages.Texts.empty());
@@ -407,26 +407,26 @@ TEST_F(PayrollPanel, TheDetailPanelsShowWhereANestedRowsValueIsKept) {
   Window->resize(Window->width(), 1000);
   ASSERT_TRUE(WaitFor([this] { return Window->height() == 1000; }));
   Select(kE100);
-  input::Click(Page().laTitle_Detail);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpHints)));
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().SettingDetail1, "Config Source");
-  ASSERT_TRUE(WaitFor([this] { return Page().laTitle_ConfigSource->isVisible(); }));
+  ASSERT_TRUE(WaitFor([this] { return TitleOf(&Page().DetailPanel(TDetailPanel::dpConfigSource))->isVisible(); }));
   input::Click(Row(0));
-  EXPECT_EQ(Page().laSettingName_ConfigSource->text(), QStringLiteral("Name"));
-  EXPECT_EQ(Page().edBranch->text(), QStringLiteral("Finance/Payroll/"));
-  EXPECT_EQ(Page().edKey->text(), QStringLiteral("PayrollFiles/Staff"));
-  EXPECT_EQ(Page().edFile->text().toStdString(), Config("staff.xml"));
-  EXPECT_EQ(Page().edXPath->text(), QStringLiteral("Departments/Department[@name=\"Accounts\"]/Employee[@id=\"E100\"]"));
-  EXPECT_EQ(Page().edAttribute->text(), QStringLiteral("name"));
-  EXPECT_EQ(Page().laSettingUse->text(), QStringLiteral("Required"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_ConfigSource"))->text(), QStringLiteral("Name"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edBranch"))->text(), QStringLiteral("Finance/Payroll/"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edKey"))->text(), QStringLiteral("PayrollFiles/Staff"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edFile"))->text().toStdString(), Config("staff.xml"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edXPath"))->text(), QStringLiteral("Departments/Department[@name=\"Accounts\"]/Employee[@id=\"E100\"]"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edAttribute"))->text(), QStringLiteral("name"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingUse"))->text(), QStringLiteral("Required"));
 
   Select(kPayRun);
   input::Click(Row(0));
-  EXPECT_EQ(Page().laSettingName_Hint->text(), QStringLiteral("Cut-off day"));
-  EXPECT_EQ(Page().meSettingDetail->toPlainText(),
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Hint"))->text(), QStringLiteral("Cut-off day"));
+  EXPECT_EQ(PartChild<QPlainTextEdit>(&Page(), QStringLiteral("meSettingDetail"))->toPlainText(),
             QStringLiteral("The context Test may override this value for the test systems."));
 
   Select(u"Payroll 2026\tKeys");
-  QTreeWidget& variables = *Page().tviewVariables;
+  QTreeWidget& variables = *PartChild<QTreeWidget>(&Page(), QStringLiteral("tviewVariables"));
   ASSERT_GE(variables.topLevelItemCount(), 1);
   QTreeWidgetItem* keybox = variables.topLevelItem(0);
   EXPECT_EQ(keybox->text(0), QStringLiteral("OVKeybox"));

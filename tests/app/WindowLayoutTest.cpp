@@ -88,12 +88,12 @@ TEST_F(TreesWindowTest, AtSmallSizesTheTitleBarsAndTheSelectedPanelStayInSight) 
     ResizeWindow(Window.get(), size);
     QWidget* side = Window->Accordion().paLHS;
     for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) {
-      if (!panel.ovpVisible) continue;
-      const QRect title(panel.ovpPanelTitle->mapTo(side, QPoint(0, 0)), panel.ovpPanelTitle->size());
-      EXPECT_TRUE(panel.ovpPanelTitle->isVisible()) << panel.ovpPanelTitleText->text().toStdString();
-      EXPECT_TRUE(side->rect().contains(title)) << panel.ovpPanelTitleText->text().toStdString();
+      if (!!panel.ovpPanel->isHidden()) continue;
+      const QRect title(TitleBarOf(panel.ovpPanel)->mapTo(side, QPoint(0, 0)), TitleBarOf(panel.ovpPanel)->size());
+      EXPECT_TRUE(TitleBarOf(panel.ovpPanel)->isVisible()) << TitleOf(panel.ovpPanel)->text().toStdString();
+      EXPECT_TRUE(side->rect().contains(title)) << TitleOf(panel.ovpPanel)->text().toStdString();
     }
-    EXPECT_TRUE(Window->Accordion().Get_OVPanels()[1].ovpOpen);
+    EXPECT_TRUE(Window->Accordion().Get_OVPanels()[1].ovpPanel->IsOpen());
     ASSERT_TRUE(local->isVisible());
     ASSERT_GT(local->viewport()->height(), 0);
     ClickNode(local->topLevelItem(0));
@@ -210,14 +210,14 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
   for (const int width : {700, 600, 300}) {
     ResizeWindow(Window.get(), QSize(width, Window->height()));
     ClickNode(Node(u"Shop\tDatabase"));
-    ASSERT_TRUE(Window->SettingPage().paSequence->isVisible());
-    ExpectWithinReach(Window->SettingPage().sbtChange);
-    input::Click(Window->SettingPage().sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtSaveChange->isVisible(); }));
-    ExpectWithinReach(Window->SettingPage().sbtSaveChange);
-    ExpectWithinReach(Window->SettingPage().sbtCancelChange);
-    input::Click(Window->SettingPage().sbtCancelChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtChange->isVisible(); }));
+    ASSERT_TRUE(Window->SettingPage().isVisible());
+    ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible(); }));
+    ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
+    ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible(); }));
   }
   // The splitter dragged to the window's right edge leaves the buttons their room.
   QWidget* top = Window.get();
@@ -227,14 +227,14 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
   QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, QPoint(top->width() - 2, from.y()));
   QApplication::processEvents();
   EXPECT_GT(Window->Accordion().paLHS->width(), Window->Accordion().paLHS->minimumWidth());
-  ExpectWithinReach(Window->SettingPage().sbtChange);
+  ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   EXPECT_TRUE(Messages.Texts.empty());
 }
 
 TEST_F(PanelLayoutTest, APageThatFitsItsRoomHasNoScrollBars) {
   ClickNode(Node(u"Shop\tDatabase"));
-  input::Click(Window->SettingPage().laTitle_Variables);
-  input::Click(Window->SettingPage().laTitle_Context);
+  input::Click(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpVariables)));
+  input::Click(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides)));
   QScrollArea* box = Window->SettingPage().Get_paPropertyValues();
   // Last, the window sized so that the page's controls end a few pixels before the right and
   // the bottom edge of the scroll box's view.
@@ -257,12 +257,12 @@ TEST_F(PanelLayoutTest, TheInformationPageIsWhiteAllOver) {
   ClickNode(Node(u"Shop"));
   ASSERT_TRUE(Window->SettingPage().Get_paPropertyValues()->isVisible());
   // The page below its title bar, to the bottom of the window's right-hand side.
-  QWidget* page = Window->SettingPage().paSequence;
+  QWidget* page = (&Window->SettingPage());
   for (const QSize size : {QSize(1140, 724), QSize(1300, 800), QSize(900, 600)}) {
     ResizeWindow(Window.get(), size);
     EXPECT_EQ(page->mapTo(Window->Panel4, QPoint(0, page->height())).y(), Window->Panel4->height());
     const QImage shot = page->grab().toImage();
-    const int top = Window->SettingPage().paTitle_Properties->height() + 2;
+    const int top = PartChild<TPanel>(&Window->SettingPage(), QStringLiteral("paTitle_Properties"))->height() + 2;
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     for (const QPoint point : {QPoint(2, top), QPoint(shot.width() - 3, top), QPoint(2, shot.height() - 3),
                                QPoint(shot.width() - 3, shot.height() - 3), QPoint(shot.width() / 2, shot.height() - 3)})

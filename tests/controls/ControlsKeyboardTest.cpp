@@ -322,14 +322,14 @@ TEST_F(ParamsKeyboardTest, TheHintsPanelOpensAndClosesFromTheKeyboard) {
   TStringList hints;
   hints.Add(u"The name.");
   Run(list, &hints, [this] {
-    const TOVPanel& panel = FDialog.GetDetailPanels().at(0);
+    const THintsPanel& panel = FDialog.GetDetailPanels().at(0);
     const int closed = FDialog.height();
-    ASSERT_TRUE(TabTo(panel.ovpPanelTitleText));
+    ASSERT_TRUE(TabTo(panel.Title));
     Key(Qt::Key_Space);
-    EXPECT_TRUE(panel.ovpOpen);
+    EXPECT_TRUE(panel.Open);
     EXPECT_GT(FDialog.height(), closed);
     Key(Qt::Key_Return);
-    EXPECT_FALSE(panel.ovpOpen);
+    EXPECT_FALSE(panel.Open);
     EXPECT_EQ(FDialog.height(), closed);
     // Return on the title did not press OK.
     EXPECT_TRUE(FDialog.isVisible());

@@ -112,7 +112,7 @@ std::vector<TWideXmlNode*> ContextOverridesOf(TOrvaneXmlDoc& Doc, const TWideXml
     if (std::find(contexts.begin(), contexts.end(), value) == contexts.end()) contexts.push_back(value);
   }
   for (const String& value : contexts) {
-    TWideXmlNode* variant = Doc.ONode(nullptr, {XPath, u"@" + context, value}, TContextUsage::cxNone, false);
+    TWideXmlNode* variant = Doc.ONode(nullptr, {XPath, u"@" + context, XPathValue(value)}, TContextUsage::cxNone, false);
     if (variant != nullptr && variant != &Element && variant->GetParent() == parent &&
         std::find(overrides.begin(), overrides.end(), variant) == overrides.end())
       overrides.push_back(variant);
@@ -148,7 +148,7 @@ TWideXmlNode* NewXmlNode(TOrvaneXmlDoc& Doc, const TmiActionData& Ad, const TAdd
       }
     }
   } else if (Form.WildCard) {
-    node = Doc.ONode(nullptr, {XPath, u"@" + Ad.adUniqueAttribute, Key}, TContextUsage::cxNone, true);
+    node = Doc.ONode(nullptr, {XPath, u"@" + Ad.adUniqueAttribute, XPathValue(Key)}, TContextUsage::cxNone, true);
     if (node == nullptr) Messages.Add(Doc.GetLastError());
   } else {
     const size_t slash = XPath.rfind(u'/');
@@ -159,7 +159,7 @@ TWideXmlNode* NewXmlNode(TOrvaneXmlDoc& Doc, const TmiActionData& Ad, const TAdd
       // Made through the document, the element stands where the file's summary puts its kind
       // (at the end without one), so that the file still validates. An element of that
       // identifier already there is not taken over: the new one is appended then.
-      const TXPathParts step{name, u"@" + Ad.adUniqueAttribute, Key};
+      const TXPathParts step{name, u"@" + Ad.adUniqueAttribute, XPathValue(Key)};
       if (Doc.ONode(parent, step, TContextUsage::cxNone, false) == nullptr)
         node = Doc.ONode(parent, step, TContextUsage::cxNone, true);
       if (node == nullptr) {

@@ -272,7 +272,7 @@ bool TDetailView::KeyGroupStillThere(const String& AName) {
   TOrvaneXmlDoc* keybox = FShared.FOVSetup->KeyboxDocument(location, reason);
   // A keybox that does not load is the setup's to report.
   const bool there = keybox == nullptr ||
-                     keybox->ONode(nullptr, {String(kSElemKeyGroups) + u'/' + kSElemKeyGroup, String(u"@") + kSAttrName, AName},
+                     keybox->ONode(nullptr, {String(kSElemKeyGroups) + u'/' + kSElemKeyGroup, String(u"@") + kSAttrName, XPathValue(AName)},
                                    TContextUsage::cxNone, false) != nullptr;
   FShared.FOVSetup->ResetMap();
   return there;
