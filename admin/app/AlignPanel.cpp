@@ -186,6 +186,18 @@ void SetFontColor(QWidget* AControl, TColor AColor) {
   AControl->setPalette(palette);
 }
 
+void SetReadableFontColor(QWidget* AControl, TColor AColor) {
+  const QWidget* behind = AControl;
+  while (!behind->autoFillBackground() && !behind->isWindow() && behind->parentWidget() != nullptr)
+    behind = behind->parentWidget();
+  const QColor background = behind->palette().color(behind->backgroundRole());
+  const QColor text = ReadableOn(ToQColor(AColor, AControl->palette()), background);
+  QPalette palette = AControl->palette();
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(role, text);
+  AControl->setPalette(palette);
+}
+
 TPanel::TPanel(QWidget* AParent, const QString& AName, TAlign AAlign) : QFrame(AParent) {
   setObjectName(AName);
   if (AAlign != TAlign::alNone) SetAlign(this, AAlign);

@@ -120,8 +120,8 @@ void TControlEvents::Dispatch(QEvent* AEvent) {
   }
 }
 
-void TakesKeyboardClicks(QWidget* AControl) {
-  AControl->setFocusPolicy(Qt::StrongFocus);
+void TakesKeyboardClicks(QWidget* AControl, Qt::FocusPolicy APolicy) {
+  AControl->setFocusPolicy(APolicy);
   AControl->setContentsMargins(kFocusFrameWidth + 1, kFocusFrameWidth, kFocusFrameWidth + 1, kFocusFrameWidth);
   ShowFocusFrame(AControl);
 }

@@ -53,7 +53,8 @@ class TControlEvents : public QObject {
 };
 
 // AControl, a label or picture acting as a link or a button, is a stop of the Tab key, shows its
-// focus, and a key clicks it (above). Its text keeps clear of the focus frame.
-void TakesKeyboardClicks(QWidget* AControl);
+// focus, and a key clicks it (above). Its text keeps clear of the focus frame. With Qt::TabFocus
+// a click of the mouse leaves the focus where it was.
+void TakesKeyboardClicks(QWidget* AControl, Qt::FocusPolicy APolicy = Qt::StrongFocus);
 
 }  // namespace vrd

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "veredav/admin/app/AlignPanel.h"
@@ -38,6 +40,19 @@ namespace vrd {
 namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
+
+// The content of ABox as wide as the box's view, never narrower than AMinWidth gives, so that
+// nothing hides behind a scroll bar while there is room; APlace lays the content's controls
+// out for the width it is given.
+void FollowViewWidth(QScrollArea* ABox, std::function<int32_t()> AMinWidth, std::function<void(int32_t)> APlace) {
+  TControlEvents::Of(ABox->viewport()).OnResize = [ABox, AMinWidth = std::move(AMinWidth),
+                                                   APlace = std::move(APlace)](QWidget*) {
+    QWidget* content = ABox->widget();
+    const int32_t width = std::max(ABox->viewport()->width(), AMinWidth());
+    if (content->width() != width) content->resize(width, content->height());
+    if (APlace) APlace(width);
+  };
+}
 
 }  // namespace
 
@@ -121,6 +136,20 @@ TConfigSourceView::TConfigSourceView(TCollapsiblePanel& APanel) : FPanel(APanel)
   }
   sbtViewConfigSource = MakeButton(source, QStringLiteral("sbtViewConfigSource"), kSViewSource, 640, 20, 100);
   sbtEditConfigSource = MakeButton(source, QStringLiteral("sbtEditConfigSource"), kSEditSource, 640, 46, 100);
+  // The buttons keep to the right edge of the view, whole; the edits take what is left.
+  const auto buttonWidth = [this] {
+    return std::max({S(100), sbtViewConfigSource->sizeHint().width(), sbtEditConfigSource->sizeHint().width()});
+  };
+  FollowViewWidth(
+      ScrollBox_ConfigSource, [buttonWidth] { return S(70) + S(200) + S(10) + buttonWidth() + S(8); },
+      [this, buttonWidth](int32_t AWidth) {
+        const int32_t width = buttonWidth();
+        const int32_t left = AWidth - S(8) - width;
+        for (TSpeedButton* button : {sbtViewConfigSource, sbtEditConfigSource})
+          button->setGeometry(left, button->y(), width, button->height());
+        for (QLineEdit* edit : {edBranch, edKey, edFile, edXPath, edTag, edAttribute})
+          edit->resize(left - S(10) - edit->x(), edit->height());
+      });
 }
 
 void TConfigSourceView::ShowSetting(const TConfigSetting& ASetting) {
@@ -177,6 +206,13 @@ TOverridesView::TOverridesView(QWidget* AContent) {
   meSettingContext->setObjectName(QStringLiteral("meSettingContext"));
   meSettingContext->setReadOnly(true);
   SetAlign(meSettingContext, TAlign::alClient);
+  // The grid narrows with the view, down to a width its two columns still read in.
+  FollowViewWidth(
+      ScrollBox_Context, [] { return S(8) + S(240) + S(8); },
+      [this](int32_t AWidth) {
+        QWidget* grid = paContextOverridesContainer;
+        grid->resize(std::clamp(AWidth - grid->x() - S(8), S(240), S(500)), grid->height());
+      });
 }
 
 TOverridesView::~TOverridesView() {

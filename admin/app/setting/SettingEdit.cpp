@@ -107,7 +107,7 @@ void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode Custo
   sbtChange->hide();
   paPropertiesSaveCancelButtons->show();
   laChangeAddPhrase->setText(ToQString(CustomDetailMode == TCustomDetailMode::cdmAdd ? kSAdd : kSChange));
-  SetFontColor(laChangeAddPhrase, kPageBlue);
+  SetReadableFontColor(laChangeAddPhrase, kPageBlue);
   laChangeAddPhrase->adjustSize();
   SetEditControlsEnabled(false);
   FadeLHS();
@@ -238,7 +238,7 @@ void TSettingPage::sbtCancelEditClick() {
   EndEditMode();
   emit DetailTitleCleared();
   laChangeAddPhrase->setText(ToQString(kSView));
-  SetFontColor(laChangeAddPhrase, kPageSilver);
+  SetReadableFontColor(laChangeAddPhrase, kPageSilver);
   laChangeAddPhrase->adjustSize();
   UnfadeLHS();
 }
