@@ -186,12 +186,8 @@ void SetFontColor(QWidget* AControl, TColor AColor) {
   AControl->setPalette(palette);
 }
 
-void SetReadableFontColor(QWidget* AControl, TColor AColor) {
-  const QWidget* behind = AControl;
-  while (!behind->autoFillBackground() && !behind->isWindow() && behind->parentWidget() != nullptr)
-    behind = behind->parentWidget();
-  const QColor background = behind->palette().color(behind->backgroundRole());
-  const QColor text = ReadableOn(ToQColor(AColor, AControl->palette()), background);
+void SetReadableFontColor(QWidget* AControl, TColor AColor, const QColor& ABehind) {
+  const QColor text = ReadableOn(ToQColor(AColor, AControl->palette()), ABehind);
   QPalette palette = AControl->palette();
   for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     palette.setColor(role, text);

@@ -321,17 +321,22 @@ TEST(SettingPageColours, TitlesAndCaptionsReadUnderAnyPalette) {
     for (QLabel* label :
          window.Page().Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
       if (dynamic_cast<TOVStaticText*>(label) == nullptr) texts.push_back(label);
+    // The window as it shows, each text's pixels in it.
+    const QImage shot = window.Window->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    int measured = 0;
     for (QLabel* text : texts) {
       SCOPED_TRACE(text->text().toStdString());
       ASSERT_TRUE(text->isVisible());
-      QWidget* behind = text->parentWidget();
-      const QImage shot = behind->grab().toImage();
-      // The shot is in device pixels.
-      const qreal ratio = shot.devicePixelRatio();
-      const QRect g = text->geometry();
+      // A caption scrolled out of the page's view is not seen.
+      if (text->visibleRegion().boundingRect() != text->rect()) continue;
+      ++measured;
+      const QRect g(text->mapTo(window.Window.get(), QPoint(0, 0)), text->size());
       const QRect inShot(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio));
       EXPECT_GE(rendered::InkContrast(shot, inShot), 4.5);
     }
+    // At least the titles and the phrase; captions as many as the page shows.
+    EXPECT_GE(measured, 5);
     window.Window.reset();
   }
 }

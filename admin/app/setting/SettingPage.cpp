@@ -1002,7 +1002,8 @@ void TSettingPage::StartAddMode() {
 void TSettingPage::ShowViewButtons() {
   FTitleBar->ShowChange(true);
   laChangeAddPhrase->setText(ToQString(kSView));
-  SetReadableFontColor(laChangeAddPhrase, kPageSilver);
+  // The phrase lies over the detail side's light picture, whatever the palette.
+  SetReadableFontColor(laChangeAddPhrase, kPageSilver, DetailBackgroundDarkest());
   laChangeAddPhrase->adjustSize();
 }
 
