@@ -312,11 +312,15 @@ TEST(SettingPageColours, TitlesAndCaptionsReadUnderAnyPalette) {
     window.Select(kSite);
     ChooseFromSubmenu(window.Window->menuBar(), window.Window->MainMenus().View1,
                       window.Window->MainMenus().SettingDetail1, Utf16ToUtf8(kSDetailConfigSourceTitle));
+    // The panels open on the setting of a row clicked.
+    for (const TDetailPanel which : {TDetailPanel::dpConfigSource, TDetailPanel::dpOverrides})
+      if (!window.Page().DetailPanel(which).IsOpen()) Click(TitleOf(&window.Page().DetailPanel(which)));
+    window.ClickOn(window.Row(kShiftManager));
     std::vector<QLabel*> texts;
     for (const TDetailPanel which : {TDetailPanel::dpHints, TDetailPanel::dpConfigSource, TDetailPanel::dpOverrides})
       texts.push_back(TitleOf(&window.Page().DetailPanel(which)));
-    // The page's title and the phrase of its mode.
-    for (const char* name : {"Label1", "laChangeAddPhrase"})
+    // The page's title and the phrase of its mode; the name of the setting in the open panels.
+    for (const char* name : {"Label1", "laChangeAddPhrase", "laSettingName_ConfigSource", "laSettingName_Overrides"})
       texts.push_back(PartChild<QLabel>(&window.Page(), QString::fromLatin1(name)));
     for (QLabel* label :
          window.Page().Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
@@ -327,9 +331,9 @@ TEST(SettingPageColours, TitlesAndCaptionsReadUnderAnyPalette) {
     int measured = 0;
     for (QLabel* text : texts) {
       SCOPED_TRACE(text->text().toStdString());
-      ASSERT_TRUE(text->isVisible());
-      // A caption scrolled out of the page's view is not seen.
-      if (text->visibleRegion().boundingRect() != text->rect()) continue;
+      // A caption scrolled out of the page's view, or a panel closed to give the page room,
+      // is not seen.
+      if (!text->isVisible() || text->text().isEmpty() || text->visibleRegion().boundingRect() != text->rect()) continue;
       ++measured;
       const QRect g(text->mapTo(window.Window.get(), QPoint(0, 0)), text->size());
       const QRect inShot(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio));

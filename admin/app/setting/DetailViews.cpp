@@ -41,6 +41,13 @@ namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
+// A setting's name over its panel's background, which follows the desktop's palette: its colour
+// darkened or lightened as far as it takes to read there.
+void SetNameColorOf(QLabel* AName, TColor AColor) {
+  const QWidget* behind = AName->parentWidget();
+  SetReadableFontColor(AName, AColor, behind->palette().color(behind->backgroundRole()));
+}
+
 // The content of ABox as wide as the box's view, never narrower than AMinWidth gives, so that
 // nothing hides behind a scroll bar while there is room; APlace lays the content's controls
 // out for the width it is given.
@@ -81,7 +88,7 @@ void TSettingHintsView::ShowSetting(const TConfigSetting& ASetting, const String
   for (QLabel* label : {laSettingName_Hint, laSettingUse, laSettingDefault}) label->adjustSize();
 }
 
-void TSettingHintsView::SetNameColor(TColor AColor) { SetFontColor(laSettingName_Hint, AColor); }
+void TSettingHintsView::SetNameColor(TColor AColor) { SetNameColorOf(laSettingName_Hint, AColor); }
 
 void TSettingHintsView::KeepOutOfTabOrder() { meSettingDetail->setFocusPolicy(Qt::ClickFocus); }
 
@@ -166,7 +173,7 @@ void TConfigSourceView::Clear() {
   for (QLineEdit* edit : {edBranch, edKey, edFile, edXPath, edTag, edAttribute}) edit->clear();
 }
 
-void TConfigSourceView::SetNameColor(TColor AColor) { SetFontColor(laSettingName_ConfigSource, AColor); }
+void TConfigSourceView::SetNameColor(TColor AColor) { SetNameColorOf(laSettingName_ConfigSource, AColor); }
 
 void TConfigSourceView::Connect(std::function<void()> AOnResized) {
   FOnResized = std::move(AOnResized);
@@ -281,7 +288,7 @@ void TOverridesView::ShowSetting(TConfigSetting& ASetting, int32_t AFontSize) {
   if (selection.TopRow != -1) grid.SetTopRow(selection.TopRow);
 }
 
-void TOverridesView::SetNameColor(TColor AColor) { SetFontColor(laSettingName_Overrides, AColor); }
+void TOverridesView::SetNameColor(TColor AColor) { SetNameColorOf(laSettingName_Overrides, AColor); }
 
 void TOverridesView::KeepOutOfTabOrder() { FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus); }
 
