@@ -52,10 +52,15 @@ TfmVERedavAbout::TfmVERedavAbout(QWidget* AOwner) : QDialog(AOwner) {
   Label4->setFont(link);
   SetFontColor(Label4, 0x800000);  // navy
   Label4->setCursor(Qt::PointingHandCursor);
+  TakesKeyboardClicks(Label4);
   TControlEvents::Of(Label4).OnClick = [this](QWidget*) { Label4Click(); };
   BitBtn1 = new QPushButton(ToQString(kSAboutClose), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   connect(BitBtn1, &QPushButton::clicked, this, Guard([this] { BitBtn1Click(); }));
+  // Return closes the box as it opens; Tab reaches the link.
+  BitBtn1->setDefault(true);
+  setTabOrder(BitBtn1, Label4);
+  BitBtn1->setFocus();
   FormCreate();
 }
 

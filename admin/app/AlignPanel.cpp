@@ -172,8 +172,8 @@ void SetControlColor(QWidget* AControl, TColor AColor) {
   // Controls that show text or items have their colour behind those; panels behind themselves.
   const bool content = qobject_cast<QAbstractScrollArea*>(AControl) != nullptr ||
                        qobject_cast<QLineEdit*>(AControl) != nullptr || qobject_cast<QComboBox*>(AControl) != nullptr;
-  palette.setColor(content ? QPalette::Base : QPalette::Window, color);
-  AControl->setPalette(palette);
+  // The text on it takes a colour that reads there, unless it was given one that does.
+  SetFixedBackground(AControl, content ? QPalette::Base : QPalette::Window, color);
   if (!content) AControl->setAutoFillBackground(true);
 }
 
@@ -183,6 +183,14 @@ void SetFontColor(QWidget* AControl, TColor AColor) {
   palette.setColor(QPalette::WindowText, color);
   palette.setColor(QPalette::Text, color);
   palette.setColor(QPalette::ButtonText, color);
+  AControl->setPalette(palette);
+}
+
+void SetReadableFontColor(QWidget* AControl, TColor AColor, const QColor& ABehind) {
+  const QColor text = ReadableOn(ToQColor(AColor, AControl->palette()), ABehind);
+  QPalette palette = AControl->palette();
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(role, text);
   AControl->setPalette(palette);
 }
 

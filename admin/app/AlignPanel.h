@@ -30,6 +30,9 @@ void SetControlWidth(QWidget* AControl, int32_t AWidth);
 // text and items of an edit, a combo box or a scroll area.
 void SetControlColor(QWidget* AControl, TColor AColor);
 void SetFontColor(QWidget* AControl, TColor AColor);
+// AColor, darkened or lightened as far as it takes to read at 4.5:1 on ABehind, the colour
+// shown behind the control's text.
+void SetReadableFontColor(QWidget* AControl, TColor AColor, const QColor& ABehind);
 
 // A plain panel holding aligned or placed controls.
 class TPanel : public QFrame {

@@ -13,6 +13,7 @@
 #include "veredav/admin/app/PanelParts.h"
 #include "veredav/admin/app/Pictures.h"
 #include "veredav/admin/app/QtText.h"
+#include "veredav/admin/controls/Colors.h"
 #include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
@@ -95,6 +96,10 @@ TCollapsiblePanel::TCollapsiblePanel(QWidget* AParent, const QString& AMainName,
   FArrowDown->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
   FArrowDown->hide();
   FTitle = MakeLabel(FTitleBar, QStringLiteral("laTitle") + ASuffix, QString(), kTitleTextLeft, 4);
+  // The title bar's picture is light under any desktop palette: so is the title's ink fixed.
+  QPalette ink = FTitle->palette();
+  ink.setColor(QPalette::WindowText, ReadableTextColor(FTitleImage->pixmap().toImage().pixelColor(0, 0)));
+  FTitle->setPalette(ink);
   new TTitleUnderlineReset(FTitle);
   FResize = MakeLabel(FTitleBar, QStringLiteral("laMouseOver") + ASuffix, QString(), AWidth - 40, 0);
   FContent = new TPanel(this, QStringLiteral("paDetail") + ASuffix);
@@ -123,6 +128,11 @@ TCollapsiblePanel::TCollapsiblePanel(QWidget* AParent, const QString& AMainName,
 
 void TCollapsiblePanel::SetTitle(const String& ATitle) {
   FTitle->setText(ToQString(ATitle));
+  FTitle->adjustSize();
+}
+
+void TCollapsiblePanel::TakeTabStop() {
+  TakesKeyboardClicks(FTitle, Qt::TabFocus);
   FTitle->adjustSize();
 }
 

@@ -30,6 +30,8 @@ class TCollapsiblePanel : public TPanel {
   TPanel* Extra() const { return FExtra; }
 
   void SetTitle(const String& ATitle);
+  // The title is a stop of the Tab key, which Space or Return clicks.
+  void TakeTabStop();
   QString Title() const;
   // The height of the title bar: the height of the panel closed.
   int32_t TitleBarHeight() const;

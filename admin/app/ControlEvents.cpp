@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include "veredav/admin/app/Guard.h"
+#include "veredav/admin/controls/FocusFrame.h"
 
 namespace vrd {
 
@@ -57,8 +59,10 @@ bool TControlEvents::eventFilter(QObject* AWatched, QEvent* AEvent) {
     Guarded([&] { Dispatch(AEvent); });
     return true;
   }
+  FKeyClicked = false;
   Guarded([&] { Dispatch(AEvent); });
-  return false;
+  // A key that clicked goes no further (a dialog's Return would press its default button).
+  return FKeyClicked;
 }
 
 void TControlEvents::Dispatch(QEvent* AEvent) {
@@ -84,6 +88,16 @@ void TControlEvents::Dispatch(QEvent* AEvent) {
     case QEvent::Resize:
       if (OnResize) OnResize(FControl);
       break;
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(AEvent);
+      const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+      if (press && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+          (FControl->focusPolicy() & Qt::TabFocus) != 0 && OnClick) {
+        FKeyClicked = true;
+        OnClick(FControl);
+      }
+      break;
+    }
     case QEvent::MouseButtonPress: {
       const auto* mouse = static_cast<QMouseEvent*>(AEvent);
       FPressed = mouse->button() == Qt::LeftButton;
@@ -104,6 +118,12 @@ void TControlEvents::Dispatch(QEvent* AEvent) {
     default:
       break;
   }
+}
+
+void TakesKeyboardClicks(QWidget* AControl, Qt::FocusPolicy APolicy) {
+  AControl->setFocusPolicy(APolicy);
+  AControl->setContentsMargins(kFocusFrameWidth + 1, kFocusFrameWidth, kFocusFrameWidth + 1, kFocusFrameWidth);
+  ShowFocusFrame(AControl);
 }
 
 }  // namespace vrd

@@ -26,7 +26,9 @@ class TControlEvents : public QObject {
   // The events of AControl; made on first use as the control's child.
   static TControlEvents& Of(QWidget* AControl);
 
-  TNotify OnClick;  // left button pressed and released over the control
+  // Left button pressed and released over the control; for a control that TakesKeyboardClicks,
+  // also Return, Enter or Space while it has the focus.
+  TNotify OnClick;
   TNotify OnMouseEnter;
   TNotify OnMouseLeave;
   // The control became the focused control of its window; not when the focus comes back from
@@ -47,6 +49,12 @@ class TControlEvents : public QObject {
   QWidget* FControl;  // the watched control; it owns this
   bool FPressed = false;
   bool FFocused = false;
+  bool FKeyClicked = false;
 };
+
+// AControl, a label or picture acting as a link or a button, is a stop of the Tab key, shows its
+// focus, and a key clicks it (above). Its text keeps clear of the focus frame. With Qt::TabFocus
+// a click of the mouse leaves the focus where it was.
+void TakesKeyboardClicks(QWidget* AControl, Qt::FocusPolicy APolicy = Qt::StrongFocus);
 
 }  // namespace vrd

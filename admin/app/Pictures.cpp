@@ -159,11 +159,13 @@ QPixmap TitleBarPicture(int32_t AHeight) {
 QPixmap ArrowRightPicture(int32_t ASize) { return Arrow(ASize, false); }
 QPixmap ArrowDownPicture(int32_t ASize) { return Arrow(ASize, true); }
 
+QColor DetailBackgroundDarkest() { return QColor(222, 228, 236); }
+
 QPixmap DetailBackgroundPicture(QSize ASize) {
   return Drawn(ASize, [&](QPainter& P) {
     QLinearGradient gradient(0, 0, ASize.width(), ASize.height());
     gradient.setColorAt(0, QColor(250, 250, 252));
-    gradient.setColorAt(1, QColor(222, 228, 236));
+    gradient.setColorAt(1, DetailBackgroundDarkest());
     P.fillRect(QRect(QPoint(0, 0), ASize), gradient);
   });
 }

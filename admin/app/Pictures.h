@@ -54,6 +54,8 @@ QPixmap TitleBarPicture(int32_t AHeight);
 QPixmap ArrowRightPicture(int32_t ASize);
 QPixmap ArrowDownPicture(int32_t ASize);
 QPixmap DetailBackgroundPicture(QSize ASize);
+// The darkest colour of that picture, for text drawn over it.
+QColor DetailBackgroundDarkest();
 // The latch on the splitter, plain and highlighted.
 QPixmap SplitterLatchPicture(QSize ASize, bool AOn);
 QPixmap ProductPicture();

@@ -6,6 +6,9 @@ namespace vrd::app_texts {
 // ---- Page -----------------------------------------------------------------------------------
 inline constexpr char16_t kSOverridesWhenContextIs[] = u"Overrides when Context is";
 // An empty required memo value in display mode.
+// What a screen reader calls a value's side button: the setting's caption.
+inline constexpr char16_t kSOverridesOf[] = u"Overrides of %s";
+// An empty required memo value in display mode.
 inline constexpr char16_t kSUnspecifiedMemo[] = u"(unspecified..)";
 // Value prefixes the model reports.
 inline constexpr char16_t kSUnspecifiedPrefix[] = u"(unspecified;";

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include "veredav/admin/controls/FocusFrame.h"
+
 namespace vrd {
 
 TSpeedButton::TSpeedButton(QWidget* AParent, const QString& AName, const QString& ACaption) : QToolButton(AParent) {
@@ -10,6 +12,8 @@ TSpeedButton::TSpeedButton(QWidget* AParent, const QString& AName, const QString
   setAutoRaise(true);
   setAutoFillBackground(true);
   ApplyColor();
+  // A flat button hides the style's focus: the frame shows it.
+  ShowFocusFrame(this);
 }
 
 void TSpeedButton::SetColor(TColor AColor) {
@@ -37,12 +41,11 @@ void TSpeedButton::FitCaption() {
   if (OnRefit) OnRefit();
 }
 
+// The caption takes a colour that reads on the button's own, whatever the desktop's palette.
 void TSpeedButton::ApplyColor() {
-  QPalette colours = palette();
-  const QColor colour = ToQColor(FColor, colours);
-  colours.setColor(QPalette::Button, colour);
-  colours.setColor(QPalette::Window, colour);
-  setPalette(colours);
+  const QColor colour = ToQColor(FColor, palette());
+  SetFixedBackground(this, QPalette::Button, colour);
+  SetFixedBackground(this, QPalette::Window, colour);
 }
 
 }  // namespace vrd

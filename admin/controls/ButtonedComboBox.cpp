@@ -5,6 +5,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
+#include "veredav/admin/controls/ControlsAccessibility.h"
 #include "veredav/admin/controls/ScreenMetrics.h"
 
 namespace vrd {
@@ -37,6 +38,21 @@ TOVButtonedComboBox::TOVButtonedComboBox(QWidget* AOwner) : QComboBox(AOwner), T
   FFocusedFontColor = clHighlightText;
   FSelectedColor = clHighlight;
   FSelectedFontColor = clHighlightText;
+  UseControlsAccessibility();
+  // A screen reader reads each item of the list as it shows.
+  connect(model(), &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int AFirst, int ALast) { NameItems(AFirst, ALast); });
+  connect(model(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& AFrom, const QModelIndex& ATo, const QList<int>& ARoles) {
+            if (ARoles.isEmpty() || ARoles.contains(Qt::DisplayRole)) NameItems(AFrom.row(), ATo.row());
+          });
+}
+
+void TOVButtonedComboBox::NameItems(int AFirst, int ALast) {
+  for (int i = std::max(AFirst, 0); i <= ALast && i < count(); ++i) {
+    const QString shown = GetDisplayValueFromIndex(i);
+    if (itemData(i, Qt::AccessibleTextRole).toString() != shown) setItemData(i, shown, Qt::AccessibleTextRole);
+  }
 }
 
 TOVButtonedComboBox::~TOVButtonedComboBox() { FreeSideButtons(); }
@@ -44,6 +60,7 @@ TOVButtonedComboBox::~TOVButtonedComboBox() { FreeSideButtons(); }
 void TOVButtonedComboBox::SetItemsType(TOVComboBoxItemsType AType) {
   if (FItemsType == AType) return;
   FItemsType = AType;
+  NameItems(0, count() - 1);
   update();
 }
 

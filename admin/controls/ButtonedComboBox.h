@@ -58,9 +58,13 @@ class TOVButtonedComboBox : public QComboBox, public TOVTextControlStyle {
   void changeEvent(QEvent* AEvent) override;
   void paintEvent(QPaintEvent* AEvent) override;
   int32_t HeightRule() const override;
+  // Alt+Down opens the list.
+  bool DropDownKeyOpensSideMenu() const override { return false; }
 
  private:
   friend class TOVComboItemDelegate;
+  // Items AFirst to ALast read as they show (their accessible text is their display value).
+  void NameItems(int AFirst, int ALast);
   // Sets the canvas up as for every owner-drawn item, then draws it; a negative index only fills.
   void PrepareAndDrawItem(QPainter& ACanvas, int32_t AIndex, const QRect& ARect, TOwnerDrawState AState);
 

@@ -1,6 +1,7 @@
 #include "veredav/admin/controls/ButtonedEdit.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
@@ -76,6 +77,12 @@ void TOVButtonedEdit::changeEvent(QEvent* AEvent) {
 void TOVButtonedEdit::focusInEvent(QFocusEvent* AEvent) {
   FFirstKeyCharOnEnter = 0;
   QLineEdit::focusInEvent(AEvent);
+  const Qt::FocusReason reason = AEvent->reason();
+  if (!FAutoSelect &&
+      (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)) {
+    deselect();
+    end(false);
+  }
 }
 
 void TOVButtonedEdit::keyPressEvent(QKeyEvent* AEvent) {

@@ -25,6 +25,11 @@ class TOVButtonedEdit : public QLineEdit, public TOVTextControlStyle {
 
   TColor GetNormalFontColor() const { return FNormalFontColor; }
   void SetNormalFontColor(TColor AColor);
+  // Whether entering the edit from the keyboard (Tab, Shift+Tab, a shortcut) selects its text,
+  // as a line edit does; off, the caret goes after the last character with nothing selected,
+  // so that the first key typed does not replace the value. On by default.
+  bool GetAutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool AValue) { FAutoSelect = AValue; }
   bool GetNumbersOnly() const { return FNumbersOnly; }
   void SetNumbersOnly(bool AValue) { FNumbersOnly = AValue; }
   TColor GetSpecialHintColor() const { return FSpecialHintColor; }
@@ -54,6 +59,7 @@ class TOVButtonedEdit : public QLineEdit, public TOVTextControlStyle {
   TColor FSpecialHintColor = clWindowText;
   char16_t FFirstKeyCharOnEnter = 0;
   bool FNumbersOnly = false;
+  bool FAutoSelect = true;
   TChangeEvent FOnChange;
 };
 

@@ -12,6 +12,8 @@ TOVButtonedMemo::TOVButtonedMemo(QWidget* AOwner) : QPlainTextEdit(AOwner), TOVT
   // The margins beside the text show the control's background, below the side button too.
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
+  // Tab and Shift+Tab move on as in every other field; a line break is Return.
+  setTabChangesFocus(true);
   CreateStyle(false);
   SetStylePaddingRight(0);
   FFocusedColor = clHighlight;

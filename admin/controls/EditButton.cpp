@@ -1,15 +1,40 @@
 #include "veredav/admin/controls/EditButton.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 
 #include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/ControlsAccessibility.h"
+#include "veredav/admin/controls/FocusFrame.h"
 #include "veredav/admin/controls/ScreenMetrics.h"
 #include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
+
+bool IsMenuKey(int AKey, Qt::KeyboardModifiers AModifiers) {
+  const Qt::KeyboardModifiers modifiers = AModifiers & ~Qt::KeypadModifier;
+  return (AKey == Qt::Key_Menu && modifiers == Qt::NoModifier) || (AKey == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+bool IsMenuKey(const QKeyEvent* AEvent) { return IsMenuKey(AEvent->key(), AEvent->modifiers()); }
+
+bool IsDropDownKey(int AKey, Qt::KeyboardModifiers AModifiers) {
+  return AKey == Qt::Key_Down && (AModifiers & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+bool IsDropDownKey(const QKeyEvent* AEvent) { return IsDropDownKey(AEvent->key(), AEvent->modifiers()); }
+
+void ActivateFirstItem(QMenu* AMenu) {
+  if (AMenu == nullptr || !AMenu->isVisible()) return;
+  for (QAction* item : AMenu->actions())
+    if (!item->isSeparator() && item->isEnabled() && item->isVisible()) {
+      AMenu->setActiveAction(item);
+      return;
+    }
+}
 
 TOVEditButtonShape::TOVEditButtonShape(TOVEditButton* AOwner, TOVShape* AShape)
     : FOVEditButtonOwner(AOwner), FActualShape(AShape) {}
@@ -47,6 +72,9 @@ TOVEditButton::TOVEditButton(QWidget* AOwner) : QWidget(AOwner), FParentAsWinCon
   FShape->hide();
   FShape->installEventFilter(this);
   FEditButtonShape = std::make_unique<TOVEditButtonShape>(this, FShape);
+  setFocusPolicy(Qt::NoFocus);
+  ShowFocusFrame(this);
+  UseControlsAccessibility();
   const int32_t fontHeight = FontHeightOf(font());
   FEditButtonShape->SetStyleHeight(fontHeight);
   FEditButtonShape->SetStyleWidth(fontHeight);
@@ -117,11 +145,21 @@ void TOVEditButton::LayoutToStyle() {
                       RoundHalfUp((height() - shapeHeight - 2) / 2.0) + 1, shapeWidth, shapeHeight);
 }
 
+void TOVEditButton::SetDropDownMenu(QMenu* AMenu) {
+  FDropDownMenu = AMenu;
+  setFocusPolicy(AMenu ? Qt::TabFocus : Qt::NoFocus);
+}
+
 void TOVEditButton::ShowDropDownMenu() {
   if (!FDropDownMenu) return;
   const QList<QAction*> items = FDropDownMenu->actions();
   if (!items.isEmpty()) SetControlTag(items.first(), GetControlTag(FParentAsWinControl));
   FDropDownMenu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+void TOVEditButton::ShowDropDownMenuFromKeyboard() {
+  ShowDropDownMenu();
+  ActivateFirstItem(FDropDownMenu);
 }
 
 bool TOVEditButton::event(QEvent* AEvent) {
@@ -171,8 +209,24 @@ void TOVEditButton::mouseReleaseEvent(QMouseEvent* AEvent) {
   if (clicked && FOnClick) FOnClick(this);
 }
 
-// A right click is the drop-down menu's, never the host's context menu.
-void TOVEditButton::contextMenuEvent(QContextMenuEvent* AEvent) { AEvent->accept(); }
+// A right click is the drop-down menu's, never the host's context menu; the Menu key opens it.
+void TOVEditButton::contextMenuEvent(QContextMenuEvent* AEvent) {
+  AEvent->accept();
+  if (AEvent->reason() == QContextMenuEvent::Keyboard) ShowDropDownMenuFromKeyboard();
+}
+
+void TOVEditButton::keyPressEvent(QKeyEvent* AEvent) {
+  const int key = AEvent->key();
+  const bool press = (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                     (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (FDropDownMenu && (press || IsMenuKey(AEvent) || IsDropDownKey(AEvent))) {
+    ShowDropDownMenuFromKeyboard();
+  } else if (FOnClick && press) {
+    FOnClick(this);
+  } else {
+    QWidget::keyPressEvent(AEvent);
+  }
+}
 
 void TOVEditButton::GraphicMouseDown(QMouseEvent* AEvent) {
   const QPoint pos = AEvent->position().toPoint();

@@ -12,9 +12,19 @@
 #include "veredav/admin/controls/Colors.h"
 #include "veredav/admin/controls/Shape.h"
 
+class QKeyEvent;
 class QLabel;
 
 namespace vrd {
+
+// The keys that open a control's menu from the keyboard: the Menu key and Shift+F10.
+bool IsMenuKey(int AKey, Qt::KeyboardModifiers AModifiers);
+bool IsMenuKey(const QKeyEvent* AEvent);
+// Alt+Down, which opens a drop-down.
+bool IsDropDownKey(int AKey, Qt::KeyboardModifiers AModifiers);
+bool IsDropDownKey(const QKeyEvent* AEvent);
+// The first item of a menu just opened by a key becomes the active one, so that Return chooses it.
+void ActivateFirstItem(QMenu* AMenu);
 
 enum class TOVEditButtonGraphicMode { gmColor, gmPicture, gmShape };
 
@@ -81,9 +91,10 @@ class TOVEditButton : public QWidget {
   void SetStyleFontSize(int32_t AValue);
   int32_t GetStyleWidth() const { return FStyleWidth; }
   void SetStyleWidth(int32_t AValue);
-  // Non-owning; forgotten when the menu is destroyed.
+  // Non-owning; forgotten when the menu is destroyed. A button with a menu is a stop of the Tab
+  // key, and its menu opens from the keyboard too.
   QMenu* GetDropDownMenu() const { return FDropDownMenu; }
-  void SetDropDownMenu(QMenu* AMenu) { FDropDownMenu = AMenu; }
+  void SetDropDownMenu(QMenu* AMenu);
   const TClickEvent& GetOnClick() const { return FOnClick; }
   void SetOnClick(TClickEvent AEvent) { FOnClick = std::move(AEvent); }
   const TMouseDownEvent& GetOnMouseDown() const { return FOnMouseDown; }
@@ -94,6 +105,8 @@ class TOVEditButton : public QWidget {
   // Pops the drop-down menu up directly below the button's left edge, its first item tagged
   // with the host's tag.
   void ShowDropDownMenu();
+  // The same, opened by a key, with its first item active.
+  void ShowDropDownMenuFromKeyboard();
 
  protected:
   bool event(QEvent* AEvent) override;
@@ -102,6 +115,7 @@ class TOVEditButton : public QWidget {
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseReleaseEvent(QMouseEvent* AEvent) override;
   void contextMenuEvent(QContextMenuEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
 
  private:
   void GraphicMouseDown(QMouseEvent* AEvent);

@@ -25,6 +25,7 @@ namespace vrd {
 namespace {
 
 constexpr TColor kMainColor = 16768985;
+constexpr TColor kErrorColor = 0x0000C0;  // dark red
 constexpr int32_t kButtonsPanelHeight = 41;
 constexpr int32_t kButtonsWidth = 223;
 // The context indicator's size at the style font.
@@ -36,11 +37,12 @@ void SetWidgetColor(QWidget* AWidget, QPalette::ColorRole ARole, TColor AColor) 
   AWidget->setPalette(colours);
 }
 
-// The background of a field or a panel.
+// The background of a field or a panel, with its text in a colour that reads on it.
 void SetBackground(QWidget* AWidget, TColor AColor) {
   AWidget->setAutoFillBackground(true);
-  SetWidgetColor(AWidget, QPalette::Window, AColor);
-  SetWidgetColor(AWidget, QPalette::Base, AColor);
+  const QColor colour = ToQColor(AColor, AWidget->palette());
+  SetFixedBackground(AWidget, QPalette::Window, colour);
+  SetFixedBackground(AWidget, QPalette::Base, colour);
 }
 
 // The title fonts for the editor's row font size F.
@@ -109,6 +111,9 @@ TfmKeyValueDataEntry::TfmKeyValueDataEntry(QWidget* AOwner) : QDialog(AOwner, Qt
   meError = new QPlainTextEdit(paMain);
   meError->setGeometry(16, 56, 505, 41);
   meError->setFocusPolicy(Qt::NoFocus);
+  // Dark red on white: the message reads on any desktop's colours.
+  SetBackground(meError, clWhite);
+  SetWidgetColor(meError, QPalette::Text, kErrorColor);
   meError->hide();
   SetBorderColor(clBlack);
 
@@ -157,10 +162,19 @@ void TfmKeyValueDataEntry::showEvent(QShowEvent* AEvent) {
 }
 
 void TfmKeyValueDataEntry::keyPressEvent(QKeyEvent* AEvent) {
-  if (AEvent->key() == Qt::Key_Escape)
+  const bool enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+  if (AEvent->key() == Qt::Key_Escape) {
     FormKeyDown(AEvent->key());
-  else
+  } else if (enter && (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // Return accepts, unless Cancel has the focus. The dialog's own choice of a default would
+    // follow the focus of an earlier showing of the shared form, which can leave it on Cancel.
+    if (focusWidget() == bbCancel)
+      bbCancelClick();
+    else
+      bbAcceptConfirmClick();
+  } else {
     QDialog::keyPressEvent(AEvent);
+  }
 }
 
 void TfmKeyValueDataEntry::resizeEvent(QResizeEvent* AEvent) {
@@ -185,6 +199,7 @@ void TfmKeyValueDataEntry::FormActivate() {
   delete FValueControl;
   FValueControl = nullptr;
   FControlToFocus = bbCancel;
+  // Return accepts in every field: the last showing may have left Cancel the default button.
   if (!FOVValueListEditor) return;
   const int32_t F = FOVValueListEditor->GetRowFontSize();
 
@@ -201,6 +216,7 @@ void TfmKeyValueDataEntry::FormActivate() {
 
   FKeyControl = CreateKeyControl(F);
   FValueControl = CreateValueControl(F);
+  NameForm();
   if (qobject_cast<TOVButtonedEdit*>(FKeyControl))
     FControlToFocus = FKeyControl;
   else if (qobject_cast<TOVButtonedComboBox*>(FKeyControl) || FKVAction == TKeyValueAction::kvChange ||
@@ -211,6 +227,17 @@ void TfmKeyValueDataEntry::FormActivate() {
   FitToContents();
 
   if (FControlToFocus) FControlToFocus->setFocus();
+}
+
+void TfmKeyValueDataEntry::NameForm() {
+  const TOVValueListEditor& E = *FOVValueListEditor;
+  // The action and what it acts on: a key that exists is named.
+  String title = FKVActionAsStr + u" " + E.GetKeyNickName();
+  const bool existingKey = FKVAction != TKeyValueAction::kvAdd && FKVAction != TKeyValueAction::kvInsert;
+  if (existingKey && !RowKeyName().empty()) title += u" " + RowKeyName();
+  setWindowTitle(ToQString(title));
+  FKeyControl->setAccessibleName(E.CellText(0, 0));
+  FValueControl->setAccessibleName(E.CellText(1, 0));
 }
 
 void TfmKeyValueDataEntry::setVisible(bool AVisible) {
@@ -281,7 +308,6 @@ void TfmKeyValueDataEntry::ShowError(const String& AText) {
   const int32_t top = FKeyControl ? FKeyControl->y() + FKeyControl->height() + 10 : meError->y();
   meError->setGeometry(10, top, width() - 20, 60);
   meError->setFont(FontWithSize(meError->font(), F));
-  SetWidgetColor(meError, QPalette::Text, clRed);
   meError->setPlainText(ToQString(AText));
   meError->show();
   FitToContents();

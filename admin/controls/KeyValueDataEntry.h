@@ -77,6 +77,9 @@ class TfmKeyValueDataEntry : public QDialog {
   void ShowError(const String& AText);
   void HideError();
   void FitToContents();
+  // The window's title (the action and the key it acts on) and the fields' names, for a
+  // screen reader.
+  void NameForm();
   void PlaceTitle2();
   // The editor's row being handled: its key name and display value.
   String RowKeyName() const;

@@ -1,7 +1,7 @@
 #include "veredav/admin/controls/ParamsDialog.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,6 +19,7 @@
 #include "veredav/admin/controls/ButtonedEdit.h"
 #include "veredav/admin/controls/Colors.h"
 #include "veredav/admin/controls/ControlTag.h"
+#include "veredav/admin/controls/FocusFrame.h"
 #include "veredav/admin/controls/ParamsDialogTexts.h"
 #include "veredav/admin/controls/ScreenMetrics.h"
 #include "veredav/admin/controls/StaticText.h"
@@ -55,10 +56,9 @@ constexpr int32_t kHintMemoBottom = 6;
 inline QString ToQString(std::u16string_view AText) { return QString::fromStdU16String(String(AText)); }
 inline String FromQString(const QString& AText) { return AText.toStdU16String(); }
 
+// The control's background, with the text on it in a colour that reads there.
 void SetBackground(QWidget* AControl, TColor AColor) {
-  QPalette colours = AControl->palette();
-  colours.setColor(AControl->backgroundRole(), ToQColor(AColor, colours));
-  AControl->setPalette(colours);
+  SetFixedBackground(AControl, AControl->backgroundRole(), ToQColor(AColor, AControl->palette()));
   AControl->update();
 }
 
@@ -129,9 +129,7 @@ TfmParams::TfmParams(QWidget* AOwner) : QDialog(AOwner) {
   QFont font(ToQString(kParamsFontName));
   font.setPixelSize(kFontHeight);
   setFont(font);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, ToQColor(kWindowColor, colours));
-  setPalette(colours);
+  SetFixedBackground(this, QPalette::Window, ToQColor(kWindowColor, palette()));
 
   FButtonBar = new QWidget(this);
   FButtonBar->resize(FButtonBar->width(), ScaleForDpi(kButtonBarHeight));
@@ -184,6 +182,11 @@ void TfmParams::CreateHintsPanel() {
   panel.Title->setFont(titleFont);
   panel.Title->adjustSize();
   panel.Title->installEventFilter(this);
+  // The title opens and closes the panel from the keyboard too: a Tab stop after the buttons.
+  panel.Title->setFocusPolicy(Qt::TabFocus);
+  panel.Title->setAccessibleName(ToQString(kParamsHints));
+  panel.Title->setContentsMargins(kFocusFrameWidth, 0, kFocusFrameWidth, 0);
+  ShowFocusFrame(panel.Title);
   panel.Resize = NewLabel(panel.TitleBar, kParamsResize, kHintsTitlePos);
   panel.Resize->hide();
 
@@ -250,6 +253,7 @@ int32_t TfmParams::GetParams(const String& AMainCaption, const String& ATitle, T
   }
   if (previous) setTabOrder(previous, FOkButton);
   setTabOrder(FOkButton, FCancelButton);
+  setTabOrder(FCancelButton, FDetailPanels[0].Title);
 
   const int32_t widestLabel = WidestLabel();
   if (layout.ControlLeft < widestLabel + ScaleForDpi(26) + ScaleForDpi(10)) {
@@ -300,6 +304,8 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
   spec.pName = AName;
   spec.pLabel = NewLabel(this, AName, {ALayout.LabelLeft, ALayout.Top});
   spec.pLabel->show();
+  // A screen reader names the row's control by its label.
+  const auto named = [&](QWidget* AControl) { AControl->setAccessibleName(ToQString(AName)); };
   const QPoint at(ALayout.ControlLeft, ALayout.Top);
   const std::u16string_view value = AValue;
   // An edit or read-only text is as wide as its characters ask, and never narrower than what it
@@ -328,6 +334,8 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
     combo->SetFocusedColor(kFocusedRowColor);
     combo->SetFocusedFontColor(clBlack);
     combo->installEventFilter(this);
+    named(combo);
+    if (!FInitialFocus) FInitialFocus = combo;
     combo->show();
   } else if (value.starts_with(kReadOnlyOpen)) {
     auto* text = NewRowControl<TOVStaticText>(this, ARow, at);
@@ -336,13 +344,19 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
     setWidth(text, text->GetSpecialCaption());
     text->setFocusPolicy(Qt::NoFocus);
     SetBackground(text, clWhite);
+    named(text);
     text->show();
   } else {
     auto* edit = NewRowControl<TOVButtonedEdit>(this, ARow, at);
     spec.pEdit = edit;
     edit->setText(ToQString(value));
     setWidth(edit, edit->text());
-    if (ARow == 0) FInitialFocus = edit;
+    // Entered by the keyboard the row keeps its text, the caret after it.
+    edit->SetAutoSelect(false);
+    SetBackground(edit, clWhite);
+    named(edit);
+    // The first field that takes the focus has it when the dialog shows.
+    if (!FInitialFocus) FInitialFocus = edit;
     edit->installEventFilter(this);
     edit->show();
   }
@@ -476,6 +490,15 @@ void TfmParams::ParamControlExit(QWidget* ASender) { SetBackground(ASender, clWh
 bool TfmParams::eventFilter(QObject* AWatched, QEvent* AEvent) {
   const THintsPanel& panel = FDetailPanels[0];
   switch (AEvent->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(AEvent);
+      if (AWatched == panel.Title && key->modifiers() == Qt::NoModifier &&
+          (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        ToggleDetailPanel(PanelIndexOf(AWatched));
+        return true;
+      }
+      break;
+    }
     case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(AEvent);
       const auto* control = static_cast<QWidget*>(AWatched);
@@ -497,14 +520,6 @@ bool TfmParams::eventFilter(QObject* AWatched, QEvent* AEvent) {
       break;
     case QEvent::FocusIn: {
       auto* control = qobject_cast<QWidget*>(AWatched);
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(AEvent)->reason();
-      // A line edit entered by the keyboard selects all its text; the rows keep the caret.
-      if (qobject_cast<TOVButtonedEdit*>(control) &&
-          (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)) {
-        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(control, &plain);
-        return true;
-      }
       if (qobject_cast<TOVButtonedEdit*>(control) || qobject_cast<TOVButtonedComboBox*>(control))
         ParamControlEnter(control);
       break;

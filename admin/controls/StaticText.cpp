@@ -1,8 +1,11 @@
 #include "veredav/admin/controls/StaticText.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
+#include "veredav/admin/controls/ControlsAccessibility.h"
 #include "veredav/admin/controls/ScreenMetrics.h"
 
 namespace vrd {
@@ -10,6 +13,7 @@ namespace vrd {
 TOVStaticText::TOVStaticText(QWidget* AOwner) : QLabel(AOwner), TOVTextControlStyle(this) {
   setAutoFillBackground(true);
   CreateStyle(true);
+  UseControlsAccessibility();
 }
 
 TOVStaticText::~TOVStaticText() { FreeSideButtons(); }
@@ -53,8 +57,30 @@ void TOVStaticText::paintEvent(QPaintEvent* AEvent) {
     return;
   }
   canvas.setClipRect(clip);
+  // A caption longer than the room ends in an ellipsis; its tooltip shows it whole.
+  const QString shown = SpecialCaptionCut() ? fontMetrics().elidedText(FSpecialCaption, Qt::ElideRight, std::max(0, clip.right() - x + 1))
+                                            : FSpecialCaption;
   canvas.drawText(QRect(x, y, std::max(0, r.right() - x + 1), r.height()),
-                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FSpecialCaption);
+                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+}
+
+bool TOVStaticText::SpecialCaptionCut() const {
+  if (!text().isEmpty() || FOnDrawText) return false;
+  const int32_t room = width() - TextEndInset() - TextStart();
+  return fontMetrics().horizontalAdvance(FSpecialCaption) > room;
+}
+
+bool TOVStaticText::event(QEvent* AEvent) {
+  if (AEvent->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+    if (SpecialCaptionCut()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(AEvent)->globalPos(), FSpecialCaption, this, rect());
+    } else {
+      QToolTip::hideText();
+      AEvent->ignore();
+    }
+    return true;
+  }
+  return QLabel::event(AEvent);
 }
 
 int32_t TOVStaticText::HeightRule() const { return FontHeightOf(font()) + 10; }

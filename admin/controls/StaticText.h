@@ -36,8 +36,12 @@ class TOVStaticText : public QLabel, public TOVTextControlStyle {
   void SetOnDrawText(TDrawTextEvent AEvent) { FOnDrawText = std::move(AEvent); }
   const TEnterEvent& GetOnEnter() const { return FOnEnter; }
   void SetOnEnter(TEnterEvent AEvent) { FOnEnter = std::move(AEvent); }
+  // The special caption is longer than the room it has: it ends in an ellipsis, and without a
+  // tooltip of its own the control shows it whole as its tooltip.
+  bool SpecialCaptionCut() const;
 
  protected:
+  bool event(QEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
   void focusInEvent(QFocusEvent* AEvent) override;
   void paintEvent(QPaintEvent* AEvent) override;

@@ -1,16 +1,20 @@
 #include "veredav/admin/controls/TextControlStyle.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "veredav/admin/controls/FocusFrame.h"
 #include "veredav/admin/controls/ScreenMetrics.h"
 #include "veredav/admin/model/ScreenScaling.h"
 
 namespace vrd {
 
-// Draws the flat border over the whole control, children included; lets the mouse through.
-// It stays above its siblings, which Qt raises at times (a memo's scroll bars when they show).
+// Draws the flat border over the whole control, children included, and inside it the focus
+// frame while the control has the focus; lets the mouse through. It stays above its siblings,
+// which Qt raises at times (a memo's scroll bars when they show).
 class TOVFlatBorder : public QWidget {
  public:
   TOVFlatBorder(QWidget* AControl, const TOVTextControlStyle* AStyle) : QWidget(AControl), FStyle(AStyle) {
@@ -28,6 +32,11 @@ class TOVFlatBorder : public QWidget {
     if (AWatched == parent()) {
       if (AEvent->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+      } else if (AEvent->type() == QEvent::FocusIn || AEvent->type() == QEvent::FocusOut) {
+        update();
+      } else if ((AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::ContextMenu) &&
+                 FStyle->SideButtonMenuRequested(AEvent)) {
+        return true;
       } else if (AEvent->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(AEvent)->child();
         if (child != this && child->isWidgetType()) {
@@ -42,9 +51,12 @@ class TOVFlatBorder : public QWidget {
   }
 
   void paintEvent(QPaintEvent*) override {
-    if (!FStyle->BorderDrawn()) return;
     QPainter canvas(this);
-    FStyle->PaintBorder(canvas, rect());
+    if (FStyle->BorderDrawn()) FStyle->PaintBorder(canvas, rect());
+    const QWidget* control = parentWidget();
+    if (control->hasFocus())
+      PaintFocusFrame(canvas, rect().adjusted(1, 1, -1, -1), control->palette(),
+                      {control->palette().color(control->backgroundRole())});
   }
 
  private:
@@ -153,6 +165,30 @@ int32_t TOVTextControlStyle::WidthForText(const QString& AText) const {
 }
 
 int32_t TOVTextControlStyle::InnerTextRoom() const { return 0; }
+
+bool TOVTextControlStyle::DropDownKeyOpensSideMenu() const { return true; }
+
+TOVEditButton* TOVTextControlStyle::MenuSideButton() const {
+  for (TOVEditButton* button : {FLeftButton, FRightButton})
+    if (button && !button->isHidden() && button->GetDropDownMenu()) return button;
+  return nullptr;
+}
+
+bool TOVTextControlStyle::SideButtonMenuRequested(QEvent* AEvent) const {
+  bool requested = false;
+  if (AEvent->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    requested = IsMenuKey(key) || (IsDropDownKey(key) && DropDownKeyOpensSideMenu());
+  } else if (AEvent->type() == QEvent::ContextMenu) {
+    requested = static_cast<QContextMenuEvent*>(AEvent)->reason() == QContextMenuEvent::Keyboard;
+  }
+  if (!requested || !FControl->isEnabled()) return false;
+  TOVEditButton* button = MenuSideButton();
+  if (!button) return false;
+  AEvent->accept();
+  button->ShowDropDownMenuFromKeyboard();
+  return true;
+}
 
 int32_t TOVTextControlStyle::Scaled(double AStyleValue) const {
   if (FStyleFontSize <= 0) return RoundHalfUp(AStyleValue);

@@ -59,6 +59,11 @@ class TOVTextControlStyle : public TOVEditButtonHost {
 
   void SideButtonChanged() override;
 
+  // The visible side button with a drop-down menu, the left one first; null when none. The
+  // Menu key and Shift+F10 on the control open its menu, and Alt+Down does unless the control
+  // keeps that key for its own list.
+  TOVEditButton* MenuSideButton() const;
+
  protected:
   explicit TOVTextControlStyle(QWidget* AControl);
   ~TOVTextControlStyle();
@@ -100,11 +105,16 @@ class TOVTextControlStyle : public TOVEditButtonHost {
   virtual bool BorderDrawn() const;
   // What the Qt control keeps beside its text within the margins (0: nothing).
   virtual int32_t InnerTextRoom() const;
+  // Whether Alt+Down opens the side button's menu.
+  virtual bool DropDownKeyOpensSideMenu() const;
 
  private:
   friend class TOVFlatBorder;
   TOVEditButton* CreateSideButton();
   void PaintBorder(QPainter& ACanvas, const QRect& R) const;
+  // Opens the side button's menu for a key or a context-menu request from the keyboard;
+  // true when it did.
+  bool SideButtonMenuRequested(QEvent* AEvent) const;
 
   QWidget* const FControl;  // the member itself
   int32_t FStyleFontSize = 0;

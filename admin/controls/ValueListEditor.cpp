@@ -1,12 +1,16 @@
 #include "veredav/admin/controls/ValueListEditor.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
 #include <utility>
 
+#include "veredav/admin/controls/EditButton.h"
 #include "veredav/admin/controls/KeyValueDataEntry.h"
 #include "veredav/admin/controls/ValueListEditorMessages.h"
 #include "veredav/admin/controls/ValueListSupport.h"
@@ -38,11 +42,15 @@ const std::pair<const char16_t*, TKeyValueAction> kActionNames[] = {
 
 QFont FontOf(const String& AName, int32_t ASize) { return FontWithSize(QFont(ToQString(AName)), ASize); }
 
-// Writes AText with its top-left corner at (X, Y), clipped to AClip.
+// Writes AText with its top-left corner at (X, Y), clipped to AClip; a text that does not fit
+// before AClip's right edge ends in an ellipsis there.
 void TextOut(QPainter& ACanvas, int32_t X, int32_t Y, const String& AText, const QRect& AClip) {
   ACanvas.save();
   ACanvas.setClipRect(AClip);
-  ACanvas.drawText(QPoint(X, Y + ACanvas.fontMetrics().ascent()), ToQString(AText));
+  QString text = ToQString(AText);
+  const int room = AClip.right() - X + 1;
+  if (ACanvas.fontMetrics().horizontalAdvance(text) > room) text = ACanvas.fontMetrics().elidedText(text, Qt::ElideRight, room);
+  ACanvas.drawText(QPoint(X, Y + ACanvas.fontMetrics().ascent()), text);
   ACanvas.restore();
 }
 
@@ -441,6 +449,10 @@ bool TOVValueListEditor::SelectCell(int32_t ACol, int32_t ARow) {
 }
 
 void TOVValueListEditor::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+  if (FEditModeActive && FTagListKeyValues && (IsMenuKey(Key, Shift) || IsDropDownKey(Key, Shift))) {
+    Key = 0;
+    OpenRowMenuFromKeyboard();
+  }
   if (FEditModeActive && FTagListKeyValues && Shift == Qt::NoModifier) {
     const int32_t count = GetStrings().GetCount();
     const TKeyListType type = GetKeyListType();
@@ -492,16 +504,7 @@ void TOVValueListEditor::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers
       }
       if (row == GetRow()) {
         if (Button == Qt::RightButton && col == 0 && !overrideActive) {
-          if (type == TKeyListType::klVariable)
-            BuildPopupMenu({kSActionAdd, kSActionInsert, kSMenuSeparator, kSActionChange, kSActionRename,
-                            kSMenuSeparator, kSActionDelete});
-          else if (type == TKeyListType::klFixedSelectFromList && KeysCanBeAdded())
-            BuildPopupMenu({kSActionAdd, kSActionInsert, kSMenuSeparator, kSActionChange, kSMenuSeparator,
-                            kSActionDelete});
-          else if (type == TKeyListType::klFixedSelectFromList)
-            BuildPopupMenu({kSActionChange, kSMenuSeparator, kSActionDelete});
-          else
-            BuildPopupMenu({kSActionChange});
+          BuildPopupMenu(KeyCellMenu());
         } else if (indicatorClicked && overrideActive) {
           BuildPopupMenu({RowIsOverride(row) ? kSActionRemoveOverride : kSActionAddOverride});
         } else if (col == 1 && (!overrideActive || RowIsOverride(row)) && FSelectionCount > 1) {
@@ -516,6 +519,84 @@ void TOVValueListEditor::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers
       FPopupMenu->popup(viewport()->mapToGlobal(QPoint(cell.left() + 10, cell.top() + cell.height() - 10)));
   }
   if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y, col, row, cell, indicatorClicked);
+}
+
+std::vector<String> TOVValueListEditor::KeyCellMenu() const {
+  const TKeyListType type = GetKeyListType();
+  if (type == TKeyListType::klVariable)
+    return {kSActionAdd, kSActionInsert, kSMenuSeparator, kSActionChange, kSActionRename, kSMenuSeparator, kSActionDelete};
+  if (type == TKeyListType::klFixedSelectFromList && KeysCanBeAdded())
+    return {kSActionAdd, kSActionInsert, kSMenuSeparator, kSActionChange, kSMenuSeparator, kSActionDelete};
+  if (type == TKeyListType::klFixedSelectFromList) return {kSActionChange, kSMenuSeparator, kSActionDelete};
+  return {kSActionChange};
+}
+
+void TOVValueListEditor::OpenRowMenuFromKeyboard() {
+  const bool overrideActive = GetContextOverrideActive();
+  int32_t col = 0;
+  if (GetStrings().GetCount() == 0) {
+    if (GetKeyListType() != TKeyListType::klVariable || overrideActive) return;
+    BuildPopupMenu({kSActionAdd});
+  } else if (!DataRowSelected()) {
+    return;
+  } else if (overrideActive) {
+    BuildPopupMenu({RowIsOverride(GetRow()) ? kSActionRemoveOverride : kSActionAddOverride});
+    col = 1;
+  } else {
+    BuildPopupMenu(KeyCellMenu());
+  }
+  const QRect cell = CellRect(col, std::max(GetRow(), 1));
+  FPopupMenu->popup(viewport()->mapToGlobal(QPoint(cell.left() + 10, cell.top() + cell.height() - 10)));
+  ActivateFirstItem(FPopupMenu);
+}
+
+void TOVValueListEditor::contextMenuEvent(QContextMenuEvent* AEvent) {
+  if (AEvent->reason() != QContextMenuEvent::Keyboard || !FEditModeActive || !FTagListKeyValues) {
+    AEvent->ignore();
+    return;
+  }
+  AEvent->accept();
+  OpenRowMenuFromKeyboard();
+}
+
+void TOVValueListEditor::TextPlace(int32_t ACol, int32_t ARow, int32_t& X, int32_t& ARoom) const {
+  const QRect cell = CellRect(ACol, ARow);
+  const double s = static_cast<double>(FRowFontSize) / FBaseRowFontSize;
+  X = cell.left() + (ACol == 0 ? 3 : RoundHalfUp(s * (FContextUsed ? kTextAfterIndicator : kTextLeft)));
+  ARoom = cell.right() - X + 1;
+}
+
+bool TOVValueListEditor::viewportEvent(QEvent* AEvent) {
+  if (AEvent->type() != QEvent::ToolTip) return TValueListGrid::viewportEvent(AEvent);
+  const auto* help = static_cast<QHelpEvent*>(AEvent);
+  int32_t col = -1, row = -1;
+  MouseToCell(help->pos().x(), help->pos().y(), col, row);
+  if (col >= 0 && row >= 1 && row <= GetStrings().GetCount()) {
+    const QString text = CellText(col, row);
+    int32_t x = 0, room = 0;
+    TextPlace(col, row, x, room);
+    if (QFontMetrics(FontOf(FFontName, FRowFontSize)).horizontalAdvance(text) > room) {
+      QToolTip::showText(help->globalPos(), text, viewport(), CellRect(col, row));
+      return true;
+    }
+  }
+  QToolTip::hideText();
+  AEvent->ignore();
+  return true;
+}
+
+QString TOVValueListEditor::CellText(int32_t ACol, int32_t ARow) const {
+  if (ARow == 0) {
+    if (ACol == 0) return ToQString(FKeyTitle);
+    const TValueTitleParts title = ValueTitleParts(FValueTitle);
+    return ToQString(title.Before + title.Emphasised + title.After).simplified();
+  }
+  if (ARow > GetStrings().GetCount()) return QString();
+  return ToQString(ACol == 0 ? GetStringsKeyName(ARow - 1) : GetStringsValue(ARow - 1));
+}
+
+TColor TOVValueListEditor::CellColor(int32_t ACol, int32_t ARow) const {
+  return ARow == GetRow() ? SelectedPartColor(ACol == 1) : GetColor();
 }
 
 void TOVValueListEditor::DoEnter() {
@@ -613,7 +694,7 @@ TValueTitleParts ValueTitleParts(const String& ATitle) {
 void TOVValueListEditor::DrawTitleCell(QPainter& ACanvas, int32_t ACol, const QRect& ARect) {
   const int32_t size = GetTitlesFontSize();
   ACanvas.setFont(FontOf(FFontName, size));
-  ACanvas.setPen(Q(FTitlesColor));
+  ACanvas.setPen(ReadableOn(Q(FTitlesColor), Q(GetFixedColor())));
   ACanvas.fillRect(ARect, Q(GetFixedColor()));
   const int32_t y = ARect.top() + (GetTitleRowHeight() - FontHeightForSize(size)) / 2 - 1;
   if (ACol == 0) {
@@ -625,28 +706,27 @@ void TOVValueListEditor::DrawTitleCell(QPainter& ACanvas, int32_t ACol, const QR
   TextOut(ACanvas, x, y, title.Before, ARect);
   if (!title.Emphasis) return;
   x += TextWidth(ACanvas, title.Before) + 5;
-  ACanvas.setPen(Q(FValueTitleFontEmsColor));
+  ACanvas.setPen(ReadableOn(Q(FValueTitleFontEmsColor), Q(GetFixedColor())));
   TextOut(ACanvas, x, y, title.Emphasised, ARect);
   x += TextWidth(ACanvas, title.Emphasised) + 5;
   QFont font = ACanvas.font();
   font.setBold(false);
   ACanvas.setFont(font);
-  ACanvas.setPen(Q(FTitlesColor));
+  ACanvas.setPen(ReadableOn(Q(FTitlesColor), Q(GetFixedColor())));
   if (!title.After.empty()) TextOut(ACanvas, x, y, title.After, ARect);
 }
 
 void TOVValueListEditor::DrawDataRow(QPainter& ACanvas, int32_t ARow, const QRect& AKeyRect) {
   ACanvas.setFont(FontOf(FFontName, FRowFontSize));
-  const bool selected = ARow == GetRow();
   const int32_t y = (GetDefaultRowHeight() - FontHeightForSize(FRowFontSize)) / 2 - 1;
 
-  ACanvas.setPen(Q(FKeyColor));
-  ACanvas.fillRect(AKeyRect, Q(selected ? SelectedPartColor(false) : GetColor()));
+  ACanvas.setPen(ReadableOn(Q(FKeyColor), Q(CellColor(0, ARow))));
+  ACanvas.fillRect(AKeyRect, Q(CellColor(0, ARow)));
   const String keyName = GetStringsKeyName(ARow - 1);
   TextOut(ACanvas, AKeyRect.left() + 3, AKeyRect.top() + y, keyName, AKeyRect);
 
   const QRect valueRect = CellRect(1, ARow);
-  ACanvas.fillRect(valueRect, Q(selected ? SelectedPartColor(true) : GetColor()));
+  ACanvas.fillRect(valueRect, Q(CellColor(1, ARow)));
   const double s = static_cast<double>(FRowFontSize) / FBaseRowFontSize;
   int32_t x = RoundHalfUp(s * kTextLeft);
   if (FContextUsed) {
@@ -659,7 +739,7 @@ void TOVValueListEditor::DrawDataRow(QPainter& ACanvas, int32_t ARow, const QRec
       DrawContextShape(ACanvas, indicator, FContextShapeType, FContextShapeColor);
     x = RoundHalfUp(s * kTextAfterIndicator);
   }
-  ACanvas.setPen(Q(FValueColor));
+  ACanvas.setPen(ReadableOn(Q(FValueColor), Q(CellColor(1, ARow))));
   TextOut(ACanvas, valueRect.left() + x, valueRect.top() + y, GetStringsValue(ARow - 1), valueRect);
 }
 

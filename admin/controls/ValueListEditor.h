@@ -76,6 +76,9 @@ class TOVValueListEditor : public TValueListGrid {
   void ValueListPopupAction(QAction* Sender);
   // The context stored for line I (0-based).
   String GetStringsContext(int32_t I) const;
+  // Row ARow's cell as it reads: its key name or value; the titles in row 0 (without the
+  // emphasis marks).
+  QString CellText(int32_t ACol, int32_t ARow) const override;
   // The key name and display value of line I (0-based).
   String GetStringsKeyName(int32_t I) const;
   String GetStringsValue(int32_t I) const;
@@ -191,10 +194,14 @@ class TOVValueListEditor : public TValueListGrid {
  protected:
   void StringsChanged() override;
   void DrawCell(QPainter& ACanvas, int32_t ACol, int32_t ARow, const QRect& ARect) override;
+  TColor CellColor(int32_t ACol, int32_t ARow) const override;
   bool SelectCell(int32_t ACol, int32_t ARow) override;
   void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
   void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y) override;
   void DoEnter() override;
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
+  // A cell whose text is cut shows it whole as its tooltip.
+  bool viewportEvent(QEvent* AEvent) override;
 
  private:
   void ApplyFontScaling();
@@ -213,6 +220,13 @@ class TOVValueListEditor : public TValueListGrid {
   // Row r's line shows an override.
   bool RowIsOverride(int32_t ARow) const;
   void BuildPopupMenu(const std::vector<String>& ACaptions);
+  // The menu of the selected row's key cell, by the key list's type.
+  std::vector<String> KeyCellMenu() const;
+  // The menu a right click on the selected row's key cell, or any click on its indicator,
+  // would open, opened by a key with its first item active.
+  void OpenRowMenuFromKeyboard();
+  // Where row ARow's text in column ACol starts, and the room it has up to the cell's end.
+  void TextPlace(int32_t ACol, int32_t ARow, int32_t& X, int32_t& ARoom) const;
   // The highlight of the selected row's key or value part.
   TColor SelectedPartColor(bool AValuePart) const;
   void DrawTitleCell(QPainter& ACanvas, int32_t ACol, const QRect& ARect);

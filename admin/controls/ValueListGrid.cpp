@@ -1,6 +1,9 @@
 #include "veredav/admin/controls/ValueListGrid.h"
 
 #include <QKeyEvent>
+
+#include "veredav/admin/controls/ControlsAccessibility.h"
+#include "veredav/admin/controls/FocusFrame.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -16,6 +19,7 @@ TValueListGrid::TValueListGrid(QWidget* AParent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   verticalScrollBar()->setSingleStep(1);
+  UseControlsAccessibility();
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int AValue) {
     FTopRow = AValue;
     viewport()->update();
@@ -104,6 +108,14 @@ void TValueListGrid::StringsChanged() {
 
 void TValueListGrid::DrawCell(QPainter&, int32_t, int32_t, const QRect&) {}
 
+TColor TValueListGrid::CellColor(int32_t, int32_t) const { return FColor; }
+
+QString TValueListGrid::CellText(int32_t ACol, int32_t ARow) const {
+  if (ARow < 1 || ARow > FStrings.GetCount()) return QString();
+  const String text = ACol == 0 ? FStrings.GetNames(ARow - 1) : FStrings.GetValueFromIndex(ARow - 1);
+  return QString::fromStdU16String(text);
+}
+
 bool TValueListGrid::SelectCell(int32_t ACol, int32_t ARow) {
   bool canSelect = true;
   if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
@@ -121,8 +133,11 @@ void TValueListGrid::KeyDown(int& Key, Qt::KeyboardModifiers) {
     case Qt::Key_PageDown: row += page; break;
     case Qt::Key_Home: row = 1; break;
     case Qt::Key_End: row = last; break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: Key = 0; return;
     default: return;
   }
+  Key = 0;
   row = std::clamp(row, 1, last);
   if (row != FSelection.Top) MoveCurrent(FSelection.Left, row);
 }
@@ -162,6 +177,13 @@ void TValueListGrid::paintEvent(QPaintEvent*) {
   }
   painter.fillRect(FColWidths[0], 0, line, bottom, palette().color(QPalette::Mid));
   painter.fillRect(right - line, 0, line, bottom, palette().color(QPalette::Mid));
+  if (hasFocus()) {
+    // Around the row the keys act on, over what its cells show.
+    const QRect key = CellRect(0, FSelection.Top);
+    const QRect value = CellRect(1, FSelection.Top);
+    PaintFocusFrame(painter, key.united(value), palette(),
+                    {ToQColor(CellColor(0, FSelection.Top), palette()), ToQColor(CellColor(1, FSelection.Top), palette())});
+  }
 }
 
 void TValueListGrid::mousePressEvent(QMouseEvent* AEvent) {
@@ -172,6 +194,7 @@ void TValueListGrid::mousePressEvent(QMouseEvent* AEvent) {
 void TValueListGrid::keyPressEvent(QKeyEvent* AEvent) {
   int key = AEvent->key();
   KeyDown(key, AEvent->modifiers() & ~Qt::KeypadModifier);
+  if (key != 0) AEvent->ignore();
 }
 
 namespace {
@@ -188,6 +211,7 @@ void TValueListGrid::focusInEvent(QFocusEvent* AEvent) {
     DoEnter();
   else
     viewport()->update();
+  GridCurrentCellChanged(this);
 }
 
 void TValueListGrid::focusOutEvent(QFocusEvent* AEvent) {
@@ -221,6 +245,7 @@ void TValueListGrid::MoveCurrent(int32_t ACol, int32_t ARow) {
   if (!SelectCell(ACol, ARow)) return;
   SetSelection({0, ARow, 1, ARow});
   ScrollInView(ARow);
+  GridCurrentCellChanged(this);
 }
 
 void TValueListGrid::ScrollInView(int32_t ARow) {

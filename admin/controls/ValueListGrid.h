@@ -72,6 +72,9 @@ class TValueListGrid : public QAbstractScrollArea {
   void MouseToCell(int32_t X, int32_t Y, int32_t& ACol, int32_t& ARow) const;
   // The grid has the keyboard focus.
   bool Focused() const { return hasFocus(); }
+  // The text of a cell as it reads: a column title in row 0, else the name or the value of the
+  // row's line.
+  virtual QString CellText(int32_t ACol, int32_t ARow) const;
 
   // Raised by SelectCell before a move of the selection by the mouse or the keyboard.
   TSelectCellEvent OnSelectCell;
@@ -84,11 +87,15 @@ class TValueListGrid : public QAbstractScrollArea {
   void DeleteLine(int32_t AIndex);
   virtual void StringsChanged();
 
-  // Paints cell (ACol, ARow) into ARect; every cell of the view is passed once per paint.
+  // Paints cell (ACol, ARow) into ARect; every cell of the view is passed once per paint. The
+  // grid draws the focus frame around the selected row over what DrawCell drew.
   virtual void DrawCell(QPainter& ACanvas, int32_t ACol, int32_t ARow, const QRect& ARect);
+  // The colour DrawCell fills a data cell with.
+  virtual TColor CellColor(int32_t ACol, int32_t ARow) const;
   // Whether the selection may move to the row; raises OnSelectCell.
   virtual bool SelectCell(int32_t ACol, int32_t ARow);
-  // Up, Down, Page Up, Page Down, Home and End move the selection; Key 0 does nothing.
+  // Up, Down, Page Up, Page Down, Home and End move the selection; Key 0 does nothing. A key
+  // handled is set to 0: the others go on to the grid's parent (Escape to the window).
   virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
   // Takes the focus; a left click on a data row moves the selection there.
   virtual void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y);

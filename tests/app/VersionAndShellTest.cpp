@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "AppTestSupport.h"
+#include "RenderedContrast.h"
 #include "UserInput.h"
 #include "veredav/admin/app/AboutBox.h"
 #include "veredav/admin/app/ShellActions.h"
@@ -121,6 +122,43 @@ TEST(AboutBoxTest, ALinkTheDesktopCannotOpenIsSaid) {
   EXPECT_EQ(messages.Texts[0], u"Unable to open the link \"" + Str(about.Label4->text()) +
                                    u"\": the desktop has no web browser set for it.\r\nCopy the address into a web "
                                    u"browser.");
+}
+
+// From the keyboard: Return closes the box as it opens; Tab reaches the link, which shows its
+// focus and opens with Return or Space.
+TEST(AboutBoxTest, TheLinkIsReachedAndOpenedByKeys) {
+  TShellRecorder shell;
+  for (const Qt::Key press : {Qt::Key_Return, Qt::Key_Space}) {
+    TfmVERedavAbout about(nullptr);
+    ASSERT_TRUE(input::ShowActive(&about));
+    const QImage without = about.Label4->grab().toImage();
+    ASSERT_TRUE(input::TabTo(about.Label4));
+    const QImage with = about.Label4->grab().toImage();
+    EXPECT_GE(rendered::PixelsApart(without, with), 2 * (about.Label4->width() + about.Label4->height()) - 4);
+    input::Key(press);
+    EXPECT_EQ(shell.Calls.size(), press == Qt::Key_Return ? 1u : 2u);
+    EXPECT_TRUE(about.isVisible());
+  }
+  TfmVERedavAbout about(nullptr);
+  ASSERT_TRUE(input::ShowActive(&about));
+  input::Key(Qt::Key_Return);
+  EXPECT_TRUE(input::WaitFor([&] { return !about.isVisible(); }));
+  EXPECT_EQ(shell.Calls.size(), 2u);
+}
+
+// The box fixes its colour: its text reads on it under any desktop palette.
+TEST(AboutBoxTest, ItsTextReadsUnderAnyPalette) {
+  for (const rendered::TNamedPalette& palette : rendered::kPalettes) {
+    SCOPED_TRACE(palette.Name);
+    rendered::TPaletteInUse inUse(palette.Make());
+    TfmVERedavAbout about(nullptr);
+    ASSERT_TRUE(input::ShowActive(&about));
+    const QImage shot = about.grab().toImage();
+    for (QLabel* line : {about.Label1, about.Label2, about.Label3, about.Label4}) {
+      SCOPED_TRACE(line->objectName().toStdString());
+      EXPECT_GE(rendered::InkContrast(shot, line->geometry()), 4.5);
+    }
+  }
 }
 
 TEST(ShellTest, VerbsAndTargets) {

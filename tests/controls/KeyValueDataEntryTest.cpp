@@ -314,5 +314,20 @@ TEST_F(FormTest, EscapeCancels) {
   EXPECT_EQ(ModelText(), u"a=1,b=");
 }
 
+// The one form serves every action: a showing that focused Cancel (Delete), cancelled as it
+// opened, leaves no default behind, and Return in the next showing's field accepts what was typed.
+TEST_F(FormTest, ReturnAcceptsAfterAShowingThatFocusedCancel) {
+  Bind({{u"a", u"1"}, {u"b", u"2"}});
+  Open(kSActionDelete, 1, [&](TfmKeyValueDataEntry& F) { F.GetCancelButton()->click(); });
+  Open(kSActionChange, 2, [&](TfmKeyValueDataEntry& F) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    ASSERT_EQ(QApplication::focusWidget(), F.GetValueControl());
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(F.isVisible());
+  });
+  EXPECT_EQ(ModelText(), u"a=1,b=25");
+}
+
 }  // namespace
 }  // namespace vrd

@@ -1,5 +1,6 @@
 // The stack of detail panels below the property page: Errors, Hints, Variables, Config Source
 // and Overrides by Context, each opened, closed, hidden and shown again on its own.
+#include <QApplication>
 #include <QAction>
 #include <QScrollArea>
 #include <algorithm>
@@ -51,7 +52,11 @@ void TSettingPage::DetailPanelOpen(TDetailPanel APanel) {
     const int32_t row = FLastHighlightedSettingIndex != -1 ? FLastHighlightedSettingIndex : FFirstDisplayedSettingIndex;
     QWidget* control = SettingRowControl(row);
     ShowSettingDetail(control);
-    if (control != nullptr && control->isVisible()) {
+    // Opened from the keyboard, the title keeps the focus: the row is only highlighted.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && Panel(APanel).isAncestorOf(focused)) {
+      HighlightSettingRow(row);
+    } else if (control != nullptr && control->isVisible()) {
       SelectSettingRow(row);
       if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->deselect();
     }

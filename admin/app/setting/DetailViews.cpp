@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "veredav/admin/app/AlignPanel.h"
@@ -39,6 +41,26 @@ namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
+// A setting's name over its panel's background, which follows the desktop's palette: its colour
+// darkened or lightened as far as it takes to read there.
+void SetNameColorOf(QLabel* AName, TColor AColor) {
+  const QWidget* behind = AName->parentWidget();
+  SetReadableFontColor(AName, AColor, behind->palette().color(behind->backgroundRole()));
+}
+
+// The content of ABox as wide as the box's view, never narrower than AMinWidth gives, so that
+// nothing hides behind a scroll bar while there is room; APlace lays the content's controls
+// out for the width it is given.
+void FollowViewWidth(QScrollArea* ABox, std::function<int32_t()> AMinWidth, std::function<void(int32_t)> APlace) {
+  TControlEvents::Of(ABox->viewport()).OnResize = [ABox, AMinWidth = std::move(AMinWidth),
+                                                   APlace = std::move(APlace)](QWidget*) {
+    QWidget* content = ABox->widget();
+    const int32_t width = std::max(ABox->viewport()->width(), AMinWidth());
+    if (content->width() != width) content->resize(width, content->height());
+    if (APlace) APlace(width);
+  };
+}
+
 }  // namespace
 
 // ---- Hints ------------------------------------------------------------------------------------
@@ -66,7 +88,7 @@ void TSettingHintsView::ShowSetting(const TConfigSetting& ASetting, const String
   for (QLabel* label : {laSettingName_Hint, laSettingUse, laSettingDefault}) label->adjustSize();
 }
 
-void TSettingHintsView::SetNameColor(TColor AColor) { SetFontColor(laSettingName_Hint, AColor); }
+void TSettingHintsView::SetNameColor(TColor AColor) { SetNameColorOf(laSettingName_Hint, AColor); }
 
 void TSettingHintsView::KeepOutOfTabOrder() { meSettingDetail->setFocusPolicy(Qt::ClickFocus); }
 
@@ -121,6 +143,20 @@ TConfigSourceView::TConfigSourceView(TCollapsiblePanel& APanel) : FPanel(APanel)
   }
   sbtViewConfigSource = MakeButton(source, QStringLiteral("sbtViewConfigSource"), kSViewSource, 640, 20, 100);
   sbtEditConfigSource = MakeButton(source, QStringLiteral("sbtEditConfigSource"), kSEditSource, 640, 46, 100);
+  // The buttons keep to the right edge of the view, whole; the edits take what is left.
+  const auto buttonWidth = [this] {
+    return std::max({S(100), sbtViewConfigSource->sizeHint().width(), sbtEditConfigSource->sizeHint().width()});
+  };
+  FollowViewWidth(
+      ScrollBox_ConfigSource, [buttonWidth] { return S(70) + S(200) + S(10) + buttonWidth() + S(8); },
+      [this, buttonWidth](int32_t AWidth) {
+        const int32_t width = buttonWidth();
+        const int32_t left = AWidth - S(8) - width;
+        for (TSpeedButton* button : {sbtViewConfigSource, sbtEditConfigSource})
+          button->setGeometry(left, button->y(), width, button->height());
+        for (QLineEdit* edit : {edBranch, edKey, edFile, edXPath, edTag, edAttribute})
+          edit->resize(left - S(10) - edit->x(), edit->height());
+      });
 }
 
 void TConfigSourceView::ShowSetting(const TConfigSetting& ASetting) {
@@ -137,7 +173,7 @@ void TConfigSourceView::Clear() {
   for (QLineEdit* edit : {edBranch, edKey, edFile, edXPath, edTag, edAttribute}) edit->clear();
 }
 
-void TConfigSourceView::SetNameColor(TColor AColor) { SetFontColor(laSettingName_ConfigSource, AColor); }
+void TConfigSourceView::SetNameColor(TColor AColor) { SetNameColorOf(laSettingName_ConfigSource, AColor); }
 
 void TConfigSourceView::Connect(std::function<void()> AOnResized) {
   FOnResized = std::move(AOnResized);
@@ -177,6 +213,13 @@ TOverridesView::TOverridesView(QWidget* AContent) {
   meSettingContext->setObjectName(QStringLiteral("meSettingContext"));
   meSettingContext->setReadOnly(true);
   SetAlign(meSettingContext, TAlign::alClient);
+  // The grid narrows with the view, down to a width its two columns still read in.
+  FollowViewWidth(
+      ScrollBox_Context, [] { return S(8) + S(240) + S(8); },
+      [this](int32_t AWidth) {
+        QWidget* grid = paContextOverridesContainer;
+        grid->resize(std::clamp(AWidth - grid->x() - S(8), S(240), S(500)), grid->height());
+      });
 }
 
 TOverridesView::~TOverridesView() {
@@ -245,7 +288,7 @@ void TOverridesView::ShowSetting(TConfigSetting& ASetting, int32_t AFontSize) {
   if (selection.TopRow != -1) grid.SetTopRow(selection.TopRow);
 }
 
-void TOverridesView::SetNameColor(TColor AColor) { SetFontColor(laSettingName_Overrides, AColor); }
+void TOverridesView::SetNameColor(TColor AColor) { SetNameColorOf(laSettingName_Overrides, AColor); }
 
 void TOverridesView::KeepOutOfTabOrder() { FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus); }
 

@@ -91,6 +91,8 @@ void TPanelInfoView::Show(const TOVCustomPanelSpec& ASpec, int32_t APanelIndex) 
     TControlEvents::Of(link).OnClick = [this](QWidget* ASender) {
       if (OnLinkClicked) OnLinkClicked(ASender);
     };
+    TakesKeyboardClicks(link);
+    link->adjustSize();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "veredav/admin/app/Pictures.h"
 #include "veredav/admin/app/AlignPanel.h"
 #include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/app/BranchTree.h"
@@ -107,7 +108,7 @@ void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode Custo
   sbtChange->hide();
   paPropertiesSaveCancelButtons->show();
   laChangeAddPhrase->setText(ToQString(CustomDetailMode == TCustomDetailMode::cdmAdd ? kSAdd : kSChange));
-  SetFontColor(laChangeAddPhrase, kPageBlue);
+  SetReadableFontColor(laChangeAddPhrase, kPageBlue, DetailBackgroundDarkest());
   laChangeAddPhrase->adjustSize();
   SetEditControlsEnabled(false);
   FadeLHS();
@@ -238,7 +239,8 @@ void TSettingPage::sbtCancelEditClick() {
   EndEditMode();
   emit DetailTitleCleared();
   laChangeAddPhrase->setText(ToQString(kSView));
-  SetFontColor(laChangeAddPhrase, kPageSilver);
+  // The phrase lies over the detail side's light picture, whatever the palette.
+  SetReadableFontColor(laChangeAddPhrase, kPageSilver, DetailBackgroundDarkest());
   laChangeAddPhrase->adjustSize();
   UnfadeLHS();
 }

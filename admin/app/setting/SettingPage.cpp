@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -31,6 +32,7 @@
 #include "veredav/admin/app/setting/SettingTitleBar.h"
 #include "veredav/admin/app/TreeViews.h"
 #include "veredav/admin/controls/ButtonedEdit.h"
+#include "veredav/admin/controls/Colors.h"
 #include "veredav/admin/controls/ButtonedMemo.h"
 #include "veredav/admin/controls/ControlTag.h"
 #include "veredav/admin/controls/ScreenMetrics.h"
@@ -44,6 +46,7 @@
 #include "veredav/admin/model/PanelNode.h"
 #include "veredav/admin/model/ScreenScaling.h"
 #include "veredav/admin/model/TagListKeyValues.h"
+#include "veredav/platform/Format.h"
 
 using namespace vrd::app_texts;
 
@@ -52,6 +55,41 @@ namespace vrd {
 namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
+
+// Whatever moves the focus onto a value of a page from the keyboard or from the program, from
+// within the page or from elsewhere in the window, a value out of view scrolls into it; one
+// taller than the view and partly in it stays where it is. A click, or the window coming back
+// from a dialog, leaves the page where it was.
+class TFocusedValueInView : public QObject {
+ public:
+  explicit TFocusedValueInView(QScrollArea* AView) : QObject(AView), FView(AView) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() != QEvent::FocusIn || !AWatched->isWidgetType()) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(AEvent)->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason &&
+        reason != Qt::OtherFocusReason)
+      return false;
+    QWidget* page = FView->widget();
+    auto* focused = static_cast<QWidget*>(AWatched);
+    if (page == nullptr || !page->isAncestorOf(focused)) return false;
+    QWidget* value = focused;
+    while (value->parentWidget() != page) value = value->parentWidget();
+    // A value wider than the view shows its start.
+    const QRect view = FView->viewport()->rect();
+    const QRect shown(value->mapTo(FView->viewport(), QPoint(0, 0)),
+                      QSize(std::min(value->width(), std::max(1, view.width() - 2 * S(10))), value->height()));
+    if (view.contains(shown) || (shown.height() > view.height() && view.intersects(shown))) return false;
+    // Whole: for a text the scroll area's own ensureWidgetVisible keeps only its caret in view.
+    const QRect whole(value->pos(), shown.size());
+    FView->ensureVisible(whole.center().x(), whole.center().y(), whole.width() / 2 + S(10), whole.height() / 2 + S(10));
+    return false;
+  }
+
+ private:
+  QScrollArea* FView;
+};
 
 constexpr TColor kContextBorderColor = 10066329;
 
@@ -311,6 +349,8 @@ void TSettingPage::CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t
     control->SetTextIsSpecialHint(colours.Special);
     if (contextShown) ShowContextIndicator(control, AOverride);
     control->SetStyleWidth(std::max(FCharWidth10 * setting.Size + buttonRoom(control), control->WidthForText(control->text())));
+    // Tabbed into, the edit keeps its value: the caret goes after its last character.
+    control->SetAutoSelect(false);
     PrepareValueControl(control, RowIndex, ValueLeft);
     return control;
   };
@@ -387,6 +427,9 @@ void TSettingPage::CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t
     AOverride->setVisible(used);
     if (TOVTextControlStyle* style = StyleOf(AFree)) style->GetLeftButton()->SetDropDownMenu(popupAddOverride);
     if (TOVTextControlStyle* style = StyleOf(AOverride)) style->GetLeftButton()->SetDropDownMenu(popupRemoveOverride);
+    for (QWidget* control : {AFree, AOverride})
+      if (TOVTextControlStyle* style = StyleOf(control))
+        style->GetLeftButton()->setAccessibleName(ToQString(Format(kSOverridesOf, {setting.Caption})));
   };
 
   if (type == TSettingType::stTagListKeyValue) {
@@ -422,6 +465,7 @@ void TSettingPage::CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t
     grid->SetKeyNickName(setting.GetTagListKeyNickName());
     grid->ClearSelection();
     SetControlTag(grid, RowIndex);
+    grid->setAccessibleName(Row.Caption().text());
     grid->move(ValueLeft, FRunningTop - S(2));
     grid->show();
     Row.SetControl(*grid, displayOnly ? TSettingAction::saDisplay : TSettingAction::saUpdateGrid);
@@ -481,6 +525,8 @@ void TSettingPage::CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t
 
 void TSettingPage::PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft) {
   SetControlTag(Control, RowIndex);
+  // A screen reader names the value by its setting's caption.
+  Control->setAccessibleName(FSettingArray[static_cast<size_t>(RowIndex)].Caption().text());
   Control->setProperty(kShownValueProperty, ToQString(RowControlValue(Control)));
   TControlEvents::Of(Control).OnEnter = [this](QWidget* ASender) { ShowSettingDetail(ASender); };
   Control->move(ValueLeft, FRunningTop - 2);
@@ -531,7 +577,9 @@ void TSettingPage::FollowPropertyValuesViewport() {
 void TSettingPage::SelectSettingRow(int32_t Row) {
   if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
   HighlightSettingRow(Row);
-  if (QWidget* control = SettingRowControl(Row)) control->setFocus();
+  if (QWidget* control = SettingRowControl(Row)) {
+    control->setFocus();
+  }
 }
 
 void TSettingPage::SelectRowOfSender(QWidget* Sender) {
@@ -668,6 +716,8 @@ void TSettingPage::CreatePageControls() {
   imgArrowRight_Properties->hide();
   imgArrowDown_Properties->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
   Label1 = MakeLabel(paTitle_Properties, QStringLiteral("Label1"), ToQString(kSProperties), kTitleTextLeft, 4);
+  // The title bar's picture is light under any desktop palette: so is the title's ink fixed.
+  SetFontColor(Label1, FromQColor(ReadableTextColor(imgPropertiesTitle->pixmap().toImage().pixelColor(0, 0))));
   paExtra_Properties = new TPanel(this, QStringLiteral("paExtra_Properties"));
   paExtra_Properties->resize(S(800), S(30));
   SetAlign(paExtra_Properties, TAlign::alTop);
@@ -693,6 +743,7 @@ void TSettingPage::CreatePageControls() {
   FPanelInfo = std::make_unique<TPanelInfoView>(paPropertyValues->widget());
   FPanelInfo->OnLinkClicked = [this](QWidget* ALink) { emit PanelLinkClicked(ALink); };
   SetAlign(paPropertyValues, TAlign::alClient);
+  new TFocusedValueInView(paPropertyValues);
 
   // The detail panels, each a title bar over its content.
   paErrors = CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors"));
@@ -812,6 +863,7 @@ void TSettingPage::InitDetailPanels() {
   for (size_t i = 0; i < FDetailPanels.size(); ++i) {
     TCollapsiblePanel& panel = *FDetailPanels[i];
     panel.SetTitle(kDetailPanelSpecs[i].Title);
+    panel.TakeTabStop();
     panel.SetMinHeight(S(kDetailPanelSpecs[i].MinHeight));
     panel.SetLastOpenHeight(S(kDetailPanelSpecs[i].MinHeight));
     SetAlign(&panel, TAlign::alTop);
@@ -887,7 +939,8 @@ void TSettingPage::StartAddMode() {
 void TSettingPage::ShowViewButtons() {
   FTitleBar->ShowChange(true);
   laChangeAddPhrase->setText(ToQString(kSView));
-  SetFontColor(laChangeAddPhrase, clSilver);
+  // The phrase lies over the detail side's light picture, whatever the palette.
+  SetReadableFontColor(laChangeAddPhrase, kPageSilver, DetailBackgroundDarkest());
   laChangeAddPhrase->adjustSize();
 }
 
