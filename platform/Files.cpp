@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 
@@ -19,6 +20,7 @@
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Messages.h"
 #include "veredav/platform/Streams.h"
+#include "veredav/platform/WritersLock.h"
 
 using namespace vrd::platform_texts;
 
@@ -757,7 +759,7 @@ bool ForceDirectories(const Utf8String& Dir) {
 TFileAge FileAgeOf(const Utf8String& FileName) {
   struct stat st{};
   if (!ValidName(FileName)) return TFileAge();
-  if (::stat(FileName.c_str(), &st) != 0) {
+  if (!FreshStatByName(FileName.c_str(), st)) {
     Failed();
     return TFileAge();
   }
@@ -772,6 +774,46 @@ TFileAge FileAgeFrom(const struct stat& st) {
   age.Size = st.st_size;
   age.Inode = st.st_ino;
   return age;
+}
+
+int64_t NowNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+TFileAge FileAgeWithContent(int Fd) {
+  struct stat st{};
+  TFileAge age;
+  const int64_t looked = NowNs();
+  uint64_t hash = 0;
+  if (!FreshStat(Fd, st) || !HashOfOpenFile(Fd, hash)) {
+    Failed();
+    return age;
+  }
+  Succeeded();
+  age = FileAgeFrom(st);
+  age.HashKnown = S_ISREG(st.st_mode);
+  age.ContentHash = hash;
+  age.LookedAtNs = looked;
+  return age;
+}
+
+bool FileChangedSince(const Utf8String& FileName, TFileAge& Recorded) {
+  const TFileAge now = FileAgeOf(FileName);
+  if (!(now == Recorded)) return true;
+  if (!Recorded.HashKnown || !now.Exists || Recorded.ModTimeNs < Recorded.LookedAtNs - kFileTimeResolutionNs)
+    return false;
+  const int fd = OpenRetrying(FileName.c_str(), O_RDONLY);
+  if (fd < 0) {
+    Failed();
+    return true;
+  }
+  const TFileAge read = FileAgeWithContent(fd);
+  ::close(fd);
+  if (!read.Exists || !(read == Recorded) || read.ContentHash != Recorded.ContentHash) return true;
+  Recorded.LookedAtNs = read.LookedAtNs;
+  return false;
 }
 
 void RewriteFile(const Utf8String& FileName, std::string_view Bytes) {

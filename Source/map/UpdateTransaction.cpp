@@ -1,5 +1,6 @@
 // Loading and saving a keyed document, and the update transaction that holds its file.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "veredav/Source/xml/XmlWriter.h"
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Messages.h"
+#include "veredav/platform/WritersLock.h"
 
 using namespace vrd::map_texts;
 
@@ -18,9 +20,72 @@ namespace vrd {
 Utf8String TOrvaneXmlDoc::TFileTransaction::SystemName() const { return FileNameToSystem(Name); }
 
 bool TOrvaneXmlDoc::TFileTransaction::ChangedOnDisk() const {
-  const TFileAge age = FileAgeOf(SystemName());
-  return !age.Exists || age != AgeBeforeChanges;
+  return !AgeBeforeChanges.Exists || FileChangedSince(SystemName(), AgeBeforeChanges);
 }
+
+bool TOrvaneXmlDoc::TFileTransaction::HeldDiffers() const {
+  // The bytes are compared wherever they are known, whatever the time says: a share may
+  // show a change of the same size within the second as no change at all.
+  // Opened anew: a mount keeps the pages an open file read before, and a change that left
+  // the time as it was does not clear them.
+  const int fd = OpenForReading(SystemName());
+  if (fd < 0) return true;
+  const TFileAge held = FileAgeWithContent(fd);
+  ::close(fd);
+  if (!held.Exists || held.Size != AgeBeforeChanges.Size) return true;
+  return AgeBeforeChanges.HashKnown ? held.ContentHash != AgeBeforeChanges.ContentHash : held != AgeBeforeChanges;
+}
+
+namespace {
+
+// The file's age with the hash of what it holds, read now; its age alone when it cannot be
+// read.
+TFileAge AgeWithContentOf(const Utf8String& Name) {
+  const int fd = OpenForReading(Name);
+  if (fd < 0) return FileAgeOf(Name);
+  const TFileAge age = FileAgeWithContent(fd);
+  ::close(fd);
+  return age.Exists ? age : FileAgeOf(Name);
+}
+
+// Passes what is written on to Out and keeps the hash of it, as long as it is written from
+// the start to the end in one run.
+class THashingStream : public TStream {
+ public:
+  explicit THashingStream(TStream& AOut) : FOut(AOut) {}
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* Buffer, int64_t Count) override {
+    const int64_t n = FOut.Write(Buffer, Count);
+    if (n > 0) {
+      FHash.Add(std::string_view(static_cast<const char*>(Buffer), static_cast<size_t>(n)));
+      FWritten += n;
+    }
+    return n;
+  }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    const int64_t at = FOut.Seek(Offset, Origin);
+    if (at != FWritten) FInRun = false;
+    return at;
+  }
+  int64_t GetSize() override { return FOut.GetSize(); }
+  void SetSize(int64_t NewSize) override {
+    if (NewSize != FWritten) FInRun = false;
+    FOut.SetSize(NewSize);
+  }
+  // False when the bytes were not written in one run.
+  bool Hash(uint64_t& Value) const {
+    Value = FHash.Value();
+    return FInRun;
+  }
+
+ private:
+  TStream& FOut;
+  TContentHash FHash;
+  int64_t FWritten = 0;
+  bool FInRun = true;
+};
+
+}  // namespace
 
 String TOrvaneXmlDoc::FileError(const String& Verb, const String& Reason) const {
   return FileErrorText(ErrorDetailInUse(), FFile.Name, KeyDescription(), Verb, Reason);
@@ -170,7 +235,7 @@ bool TOrvaneXmlDoc::SaveFile() {
       RecordStateAfterFailedWrite(e.Outcome, recorded, true);
       return false;
     }
-    RecordStateBeforeChanges(true);
+    RecordStateBeforeChanges(true, AgeWithContentOf(FFile.SystemName()));
     return true;
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbSave, ExceptionText(e));
@@ -194,7 +259,7 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
     FFile.Held = std::make_unique<TFileUpdateHandle>(name);
     // Compared only once the file is held, so that no change slips in between.
     const TFileAge& age = FFile.Held->AgeWhenOpened();
-    if (!age.Exists || age != FFile.AgeBeforeChanges) {
+    if (!age.Exists || age != FFile.AgeBeforeChanges || FFile.HeldDiffers()) {
       if (!ReadFile()) {
         CloseUpdate();
         return false;
@@ -224,7 +289,7 @@ void TOrvaneXmlDoc::WriteEncodedText(TStream& Out) {
 
 bool TOrvaneXmlDoc::HeldFileUnchanged() const {
   TFileAge age;
-  return FFile.Held->NameLeadsToHeld(age) && age == FFile.AgeBeforeChanges;
+  return FFile.Held->NameLeadsToHeld(age) && age == FFile.AgeBeforeChanges && !FFile.HeldDiffers();
 }
 
 bool TOrvaneXmlDoc::EndUpdate() {
@@ -254,10 +319,22 @@ bool TOrvaneXmlDoc::EndUpdate() {
     const TStringEncodingType encoding = GetExternalEncoding();
     const bool inFile = encoding == TStringEncodingType::seUTF8 || encoding == TStringEncodingType::seUTF16LE ||
                         encoding == TStringEncodingType::seUTF16BE;
+    uint64_t written = 0;
+    bool hashKnown = false;
+    const int64_t writtenAt = NowNs();
     try {
       // Checked and encoded into a new file as it is written: an error leaves the old one as
       // it was.
-      FFile.Held->Rewrite([&](TStream& Out) { WriteEncodedText(Out); });
+      FFile.Held->Rewrite([&](TStream& Out) {
+        THashingStream hashed(Out);
+        WriteEncodedText(hashed);
+        hashKnown = hashed.Hash(written);
+      });
+      if (!hashKnown) {
+        const TFileAge read = FileAgeWithContent(FFile.Held->Handle());
+        hashKnown = read.Exists;
+        written = read.ContentHash;
+      }
       FFile.Held->Close();
     } catch (const ERewriteError& e) {
       FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));
@@ -265,6 +342,9 @@ bool TOrvaneXmlDoc::EndUpdate() {
       return false;
     }
     RecordStateBeforeChanges(inFile);
+    FFile.AgeBeforeChanges.HashKnown = FFile.AgeBeforeChanges.Exists && hashKnown;
+    FFile.AgeBeforeChanges.ContentHash = written;
+    FFile.AgeBeforeChanges.LookedAtNs = writtenAt;
     return true;
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));

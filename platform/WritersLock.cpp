@@ -1,0 +1,251 @@
+#include "veredav/platform/WritersLock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+
+namespace vrd {
+
+namespace {
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+
+uint64_t Rotl(uint64_t X, int R) { return (X << R) | (X >> (64 - R)); }
+
+uint64_t Finish(uint64_t H) {
+  H ^= H >> 33;
+  H *= kPrime2;
+  H ^= H >> 29;
+  H *= kPrime1;
+  H ^= H >> 32;
+  return H;
+}
+
+uint64_t Word(const unsigned char* P) {
+  uint64_t w;
+  std::memcpy(&w, P, 8);
+  return w;
+}
+
+}  // namespace
+
+void TContentHash::Mix(uint64_t W) { FState = Rotl(FState ^ (W * kPrime2), 31) * kPrime1; }
+
+void TContentHash::Add(std::string_view Bytes) {
+  auto p = reinterpret_cast<const unsigned char*>(Bytes.data());
+  size_t n = Bytes.size();
+  FLength += n;
+  if (FTailUsed > 0) {
+    while (n > 0 && FTailUsed < 8) {
+      FTail[FTailUsed++] = *p++;
+      --n;
+    }
+    if (FTailUsed < 8) return;
+    Mix(Word(FTail));
+    FTailUsed = 0;
+  }
+  for (; n >= 8; n -= 8, p += 8) Mix(Word(p));
+  std::memcpy(FTail, p, n);
+  FTailUsed = static_cast<unsigned>(n);
+}
+
+uint64_t TContentHash::Value() const {
+  uint64_t h = FState;
+  for (unsigned i = 0; i < FTailUsed; ++i) h = Rotl(h ^ (FTail[i] * kPrime1), 11) * kPrime2;
+  return Finish(h ^ FLength);
+}
+
+uint64_t HashOfBytes(std::string_view Bytes) {
+  TContentHash h;
+  h.Add(Bytes);
+  return h.Value();
+}
+
+bool FreshStat(int Fd, struct stat& St) {
+  struct statx x{};
+  if (::statx(Fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0) {
+    if (errno != ENOSYS && errno != EINVAL) return false;
+    return ::fstat(Fd, &St) == 0;
+  }
+  return ::fstat(Fd, &St) == 0;
+}
+
+bool FreshStatByName(const char* Name, struct stat& St) {
+  struct statx x{};
+  if (::statx(AT_FDCWD, Name, AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0 && errno != ENOSYS && errno != EINVAL)
+    return false;
+  return ::stat(Name, &St) == 0;
+}
+
+bool HashOfOpenFile(int Fd, uint64_t& Hash) {
+  struct stat st{};
+  FreshStat(Fd, st);
+  TContentHash h;
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(Fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    h.Add(std::string_view(buffer, static_cast<size_t>(n)));
+    at += n;
+  }
+  Hash = h.Value();
+  return true;
+}
+
+namespace {
+
+std::string ReadSmallFile(const char* Path) {
+  std::string s;
+  if (FILE* f = std::fopen(Path, "re")) {
+    char buffer[512];
+    const size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    s.assign(buffer, n);
+    std::fclose(f);
+  }
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "?";
+  return name;
+}
+
+// The process's start in clock ticks since boot: a number the process keeps for its life and
+// a later process of the same id does not have.
+std::string StartOf(pid_t Pid) {
+  const std::string stat = ReadSmallFile(("/proc/" + std::to_string(Pid) + "/stat").c_str());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return std::string();
+  // Fields after the name: state is the 3rd field; the start time is the 22nd.
+  size_t at = close + 2;
+  for (int field = 3; field < 22 && at != std::string::npos; ++field) {
+    at = stat.find(' ', at);
+    if (at != std::string::npos) ++at;
+  }
+  if (at == std::string::npos) return std::string();
+  return stat.substr(at, stat.find(' ', at) - at);
+}
+
+std::string BootId() { return ReadSmallFile("/proc/sys/kernel/random/boot_id"); }
+
+// "host boot pid start", the holder's line.
+std::string OwnLine() {
+  const pid_t pid = ::getpid();
+  return HostName() + " " + BootId() + " " + std::to_string(pid) + " " + StartOf(pid) + "\n";
+}
+
+// Whether the holder a lock file names is provably gone. Line: the file's content; Age: its
+// age in seconds.
+bool HolderGone(const std::string& Line, double AgeSeconds) {
+  char host[256], boot[64], start[32];
+  long pid = 0;
+  if (std::sscanf(Line.c_str(), "%255s %63s %ld %31s", host, boot, &pid, start) != 4 || pid <= 0)
+    return AgeSeconds > 60;
+  if (host != HostName()) return false;
+  if (boot != BootId()) return true;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+  const std::string now = StartOf(static_cast<pid_t>(pid));
+  return !now.empty() && now != start;
+}
+
+std::string ReadAt(int DirFd, const char* Name, struct stat* St) {
+  std::string s;
+  int fd;
+  do fd = ::openat(DirFd, Name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return s;
+  if (St != nullptr) FreshStat(fd, *St);
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || s.size() > 4096) break;
+    s.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return s;
+}
+
+bool WriteWhole(int Fd, const std::string& Bytes) {
+  size_t done = 0;
+  while (done < Bytes.size()) {
+    const ssize_t n = ::write(Fd, Bytes.data() + done, Bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+TWritersLock::TResult TWritersLock::Take(int DirFd, const Utf8String& Base) {
+  Release();
+  const Utf8String name = "." + Base + ".lock";
+  const std::string line = OwnLine();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    int fd;
+    do fd = ::openat(DirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      const bool written = WriteWhole(fd, line);
+      const int err = errno;
+      ::close(fd);
+      if (!written) {
+        ::unlinkat(DirFd, name.c_str(), 0);
+        errno = err;
+        return TResult::Unavailable;
+      }
+      FDirFd = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
+      if (FDirFd < 0) {
+        ::unlinkat(DirFd, name.c_str(), 0);
+        return TResult::Unavailable;
+      }
+      FName = name;
+      FLine = line;
+      return TResult::Taken;
+    }
+    if (errno != EEXIST) return TResult::Unavailable;
+    struct stat st{};
+    const std::string holder = ReadAt(DirFd, name.c_str(), &st);
+    if (holder.empty() && st.st_nlink == 0 && st.st_size == 0 && st.st_mtime == 0) continue;  // gone meanwhile
+    const double age = std::difftime(std::time(nullptr), st.st_mtime);
+    if (!HolderGone(holder, age)) return TResult::HeldByOther;
+    // Taken over: the lock file is first moved aside, so that of two writers taking it over
+    // at once only one removes it, and only when it is still the one found gone.
+    static thread_local std::mt19937_64 gen{std::random_device{}()};
+    const Utf8String aside = name + "." + std::to_string(gen() % 1000000007) + ".gone";
+    if (::renameat(DirFd, name.c_str(), DirFd, aside.c_str()) != 0) continue;
+    if (ReadAt(DirFd, aside.c_str(), nullptr) == holder) {
+      ::unlinkat(DirFd, aside.c_str(), 0);
+    } else if (::linkat(DirFd, aside.c_str(), DirFd, name.c_str(), 0) == 0 || errno != EEXIST) {
+      // A live holder's lock moved aside by mistake is put back.
+      ::unlinkat(DirFd, aside.c_str(), 0);
+    }
+  }
+  return TResult::HeldByOther;
+}
+
+void TWritersLock::Release() {
+  if (FDirFd < 0) return;
+  const int err = errno;
+  if (ReadAt(FDirFd, FName.c_str(), nullptr) == FLine) ::unlinkat(FDirFd, FName.c_str(), 0);
+  ::close(FDirFd);
+  FDirFd = -1;
+  errno = err;
+}
+
+}  // namespace vrd

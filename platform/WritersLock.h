@@ -1,0 +1,70 @@
+#pragma once
+// What the file layer needs where a folder is shared by several machines: a hash of what a
+// file holds, read afresh past any cache of its attributes, and the lock that keeps the
+// writers of a file on every machine apart.
+#include <cstdint>
+#include <string_view>
+
+#include "veredav/platform/Strings.h"
+
+struct stat;
+
+namespace vrd {
+
+// A 64-bit hash of bytes given in pieces; the same bytes give the same hash however they are
+// cut.
+class TContentHash {
+ public:
+  void Add(std::string_view Bytes);
+  uint64_t Value() const;
+
+ private:
+  uint64_t FState = 0x9E3779B97F4A7C15ull;
+  uint64_t FLength = 0;
+  unsigned char FTail[8] = {};
+  unsigned FTailUsed = 0;
+  void Mix(uint64_t Word);
+};
+
+uint64_t HashOfBytes(std::string_view Bytes);
+
+// The hash of what the open file Fd holds from its start to its end (read until a read gives
+// nothing; the size a stat gives is not trusted). False with errno set when a read fails.
+bool HashOfOpenFile(int Fd, uint64_t& Hash);
+
+// Refreshes what the kernel keeps of Fd's attributes (size, time) from the file system, so
+// that a network or user-space file system neither shows an old size nor cuts a read there.
+// Fills St; false with errno set when the query fails.
+bool FreshStat(int Fd, struct stat& St);
+// The same by name (links followed).
+bool FreshStatByName(const char* Name, struct stat& St);
+
+// The lock that the writers of a file take on every machine that mounts its folder: a file
+// ".NAME.lock" beside it, made only when absent (O_CREAT|O_EXCL), holding one line that names
+// its holder (host, boot, process and the process's start). A lock is taken over only when
+// its holder is provably gone: on this host, the boot differs or the process is no longer
+// there; a lock file left empty by a writer killed as it made it counts as gone once it is a
+// minute old. A holder on another host is waited for, never guessed gone.
+class TWritersLock {
+ public:
+  enum class TResult { Taken, HeldByOther, Unavailable };
+  TWritersLock() = default;
+  ~TWritersLock() { Release(); }
+  TWritersLock(const TWritersLock&) = delete;
+  TWritersLock& operator=(const TWritersLock&) = delete;
+
+  // Takes the lock of the file Base in the folder DirFd without waiting. Unavailable (errno
+  // set) where the folder takes no new file: the file is then kept only from this machine's
+  // other writers.
+  TResult Take(int DirFd, const Utf8String& Base);
+  bool Held() const { return FDirFd >= 0; }
+  // Removes the lock file when it is still this holder's.
+  void Release();
+
+ private:
+  int FDirFd = -1;  // a duplicate of the folder's descriptor, owned
+  Utf8String FName;
+  Utf8String FLine;
+};
+
+}  // namespace vrd
