@@ -709,6 +709,24 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, const THeld& H
   return Replace(Name, [&](TStream& Out) { Out.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size())); },
                  Held);
 }
+// Takes the lock that keeps the writers of FileName on every machine apart (see
+// TWritersLock) into Lock; false when another holds it. Where the folder takes no lock file,
+// Lock stays empty and only this machine's writers are kept apart.
+bool TakeWritersLock(const Utf8String& FileName, std::unique_ptr<TWritersLock>& Lock) {
+  Lock.reset();
+  Utf8String folder, base;
+  SplitTarget(FileName, nullptr, folder, base);
+  TFdCloser dir{OpenFolder(folder)};
+  if (dir.Fd < 0) return true;
+  auto lock = std::make_unique<TWritersLock>();
+  switch (lock->Take(dir.Fd, base)) {
+    case TWritersLock::TResult::Taken: Lock = std::move(lock); return true;
+    case TWritersLock::TResult::HeldByOther: return false;
+    case TWritersLock::TResult::Unavailable: return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 int GetLastOSError() { return tLastOSError; }
@@ -845,6 +863,11 @@ int OpenForReading(const Utf8String& FileName) {
 TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(FileName) {
   auto raise = [&](const String& Reason) { throw EFOpenError(Format(SFOpenErrorEx, {FileName, Reason})); };
   if (!ValidName(FileName)) raise(SysErrorText(EINVAL));
+  // The writers on other machines first, then this machine's.
+  if (!TakeWritersLock(FileName, FWritersLock)) {
+    tLastOSError = EAGAIN;
+    raise(SFileLockedByOther);
+  }
   struct stat named{};
   const int fd = OpenLocked(AT_FDCWD, FileName.c_str(), &named);
   if (fd == kReplacedWhileLocking) raise(SFileReplacedWhileLocking);
@@ -877,7 +900,7 @@ TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(Fil
 bool TFileUpdateHandle::NameLeadsToHeld(TFileAge& Age) const {
   Age = TFileAge();
   struct stat named{};
-  if (FHandle < 0 || !ValidName(FFileName) || ::stat(FFileName.c_str(), &named) != 0) return false;
+  if (FHandle < 0 || !ValidName(FFileName) || !FreshStatByName(FFileName.c_str(), named)) return false;
   Age = FileAgeFrom(named);
   if (!FHeldKnown) {
     // Rewritten: the held file is the new one.
@@ -909,6 +932,10 @@ void TFileUpdateHandle::Rewrite(const TContentWriter& Content) {
 void TFileUpdateHandle::Close() {
   const int fd = FHandle;
   FHandle = -1;
+  struct TRelease {
+    std::unique_ptr<TWritersLock>& Lock;
+    ~TRelease() { Lock.reset(); }
+  } release{FWritersLock};
   if (fd >= 0 && ::close(fd) != 0)
     RaiseWrite(FFileName, errno, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
 }

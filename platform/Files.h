@@ -7,6 +7,7 @@
 // A file name holding a NUL character fails with EINVAL.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "veredav/platform/Exceptions.h"
@@ -85,6 +86,7 @@ class ERewriteError : public EWriteError {
 };
 
 class TStream;
+class TWritersLock;
 
 // Writes a file's new content, from its start, into Out; what it raises ends the rewrite
 // with the old content kept.
@@ -163,6 +165,7 @@ class TFileUpdateHandle {
   // With FAgeWhenOpened.Inode, the file held; not known once it is rewritten.
   uint64_t FHeldDevice = 0;
   bool FHeldKnown = false;
+  std::unique_ptr<TWritersLock> FWritersLock;  // where the folder takes a lock file
 };
 
 }  // namespace vrd

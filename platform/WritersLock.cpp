@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,21 +71,43 @@ uint64_t HashOfBytes(std::string_view Bytes) {
   return h.Value();
 }
 
-bool FreshStat(int Fd, struct stat& St) {
-  struct statx x{};
-  if (::statx(Fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0) {
-    if (errno != ENOSYS && errno != EINVAL) return false;
-    return ::fstat(Fd, &St) == 0;
-  }
-  return ::fstat(Fd, &St) == 0;
+namespace {
+
+void FromStatx(const struct statx& X, struct stat& St) {
+  St = {};
+  St.st_dev = makedev(X.stx_dev_major, X.stx_dev_minor);
+  St.st_ino = X.stx_ino;
+  St.st_mode = X.stx_mode;
+  St.st_nlink = X.stx_nlink;
+  St.st_uid = X.stx_uid;
+  St.st_gid = X.stx_gid;
+  St.st_rdev = makedev(X.stx_rdev_major, X.stx_rdev_minor);
+  St.st_size = static_cast<off_t>(X.stx_size);
+  St.st_blksize = X.stx_blksize;
+  St.st_blocks = static_cast<blkcnt_t>(X.stx_blocks);
+  St.st_atim = {X.stx_atime.tv_sec, X.stx_atime.tv_nsec};
+  St.st_mtim = {X.stx_mtime.tv_sec, X.stx_mtime.tv_nsec};
+  St.st_ctim = {X.stx_ctime.tv_sec, X.stx_ctime.tv_nsec};
 }
 
-bool FreshStatByName(const char* Name, struct stat& St) {
+// statx asking the file system afresh; a plain stat where the call is missing.
+bool StatxAt(int DirFd, const char* Name, int Flags, struct stat& St) {
   struct statx x{};
-  if (::statx(AT_FDCWD, Name, AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0 && errno != ENOSYS && errno != EINVAL)
-    return false;
-  return ::stat(Name, &St) == 0;
+  if (::statx(DirFd, Name, Flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) == 0) {
+    FromStatx(x, St);
+    return true;
+  }
+  if (errno != ENOSYS) return false;
+  return ::fstatat(DirFd, Name, &St, Flags) == 0;
 }
+
+}  // namespace
+
+bool FreshStat(int Fd, struct stat& St) { return StatxAt(Fd, "", AT_EMPTY_PATH, St); }
+
+bool FreshStatByName(const char* Name, struct stat& St) { return StatxAt(AT_FDCWD, Name, 0, St); }
+
+bool FreshStatAt(int DirFd, const char* Name, struct stat& St) { return StatxAt(DirFd, Name, 0, St); }
 
 bool HashOfOpenFile(int Fd, uint64_t& Hash) {
   struct stat st{};
@@ -125,10 +148,12 @@ std::string HostName() {
 
 // The process's start in clock ticks since boot: a number the process keeps for its life and
 // a later process of the same id does not have.
-std::string StartOf(pid_t Pid) {
+// Ended: the process has ended and waits only to be reaped.
+std::string StartOf(pid_t Pid, bool* Ended = nullptr) {
   const std::string stat = ReadSmallFile(("/proc/" + std::to_string(Pid) + "/stat").c_str());
   const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return std::string();
+  if (close == std::string::npos || close + 2 >= stat.size()) return std::string();
+  if (Ended != nullptr) *Ended = stat[close + 2] == 'Z' || stat[close + 2] == 'X';
   // Fields after the name: state is the 3rd field; the start time is the 22nd.
   size_t at = close + 2;
   for (int field = 3; field < 22 && at != std::string::npos; ++field) {
@@ -157,8 +182,9 @@ bool HolderGone(const std::string& Line, double AgeSeconds) {
   if (host != HostName()) return false;
   if (boot != BootId()) return true;
   if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
-  const std::string now = StartOf(static_cast<pid_t>(pid));
-  return !now.empty() && now != start;
+  bool ended = false;
+  const std::string now = StartOf(static_cast<pid_t>(pid), &ended);
+  return ended || (!now.empty() && now != start);
 }
 
 std::string ReadAt(int DirFd, const char* Name, struct stat* St) {

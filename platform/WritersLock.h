@@ -36,8 +36,9 @@ bool HashOfOpenFile(int Fd, uint64_t& Hash);
 // that a network or user-space file system neither shows an old size nor cuts a read there.
 // Fills St; false with errno set when the query fails.
 bool FreshStat(int Fd, struct stat& St);
-// The same by name (links followed).
+// The same by name (links followed), and by a name in the folder DirFd.
 bool FreshStatByName(const char* Name, struct stat& St);
+bool FreshStatAt(int DirFd, const char* Name, struct stat& St);
 
 // The lock that the writers of a file take on every machine that mounts its folder: a file
 // ".NAME.lock" beside it, made only when absent (O_CREAT|O_EXCL), holding one line that names

@@ -164,24 +164,36 @@ bool TOrvaneXmlDoc::ReadFile(std::unique_ptr<TFileStream> Opened) {
   TFileAge age;
   bool parsed = false;
   FFile.Found = true;
-  try {
-    if (!ReadContentFrom(name, age, std::move(Opened))) {
-      // A folder of that name is no file either, but it is there.
-      FFile.Found = false;
-      FLastError = FileError(kSVerbLoad, DirectoryExists(name) ? kSNameIsAFolder : kSFileNotFound);
-    } else {
-      parsed = true;
-      String text;
-      if (ValidatesOK(text)) {
-        FFile.Loaded = true;
+  // A file that could not be read whole is read once more: a share's mount may cut a file
+  // that another machine replaced while it was opened at the size of the one that replaced it.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    age = TFileAge();
+    parsed = false;
+    FLastError.clear();
+    try {
+      if (!ReadContentFrom(name, age, std::move(Opened))) {
+        // A folder of that name is no file either, but it is there.
+        FFile.Found = false;
+        FLastError = FileError(kSVerbLoad, DirectoryExists(name) ? kSNameIsAFolder : kSFileNotFound);
       } else {
-        FLastError = FileError(kSVerbLoad, text);
+        parsed = true;
+        String text;
+        if (ValidatesOK(text)) {
+          FFile.Loaded = true;
+        } else {
+          FLastError = FileError(kSVerbLoad, text);
+        }
       }
+      break;
+    } catch (const EFOpenError& e) {
+      FLastError = FileError(kSVerbLoad, ExceptionText(e));
+      if (!age.Exists) age = FileAgeOf(name);
+      break;
+    } catch (const std::exception& e) {
+      FLastError = FileError(kSVerbLoad, ExceptionText(e));
+      // A file that is there but could not be opened keeps the age it has.
+      if (!age.Exists) age = FileAgeOf(name);
     }
-  } catch (const std::exception& e) {
-    FLastError = FileError(kSVerbLoad, ExceptionText(e));
-    // A file that is there but could not be opened keeps the age it has.
-    if (!age.Exists) age = FileAgeOf(name);
   }
   // A tree read whole from the file can be read from it again; any other is kept as text.
   RecordStateBeforeChanges(parsed, age);

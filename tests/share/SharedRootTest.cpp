@@ -304,8 +304,11 @@ TEST_F(SharedRoot, FreshReadsDuringSavesAlwaysFindTheFile) {
     char c;
     while (::read(stop[0], &c, 1) < 0) {
       auto d = Doc(OnB);
-      if (!d->LoadFile())
-        ++failures[Utf16ToUtf8(d->GetLastError()).find("File not found") != std::string::npos ? 0 : 1];
+      if (!d->LoadFile()) {
+        const std::string why = Utf16ToUtf8(d->GetLastError());
+        if (getenv("VRD_SHOW")) fprintf(stderr, "%s\n", why.c_str());
+        ++failures[why.find("File not found") != std::string::npos ? 0 : 1];
+      }
     }
     (void)!::write(report[1], failures, sizeof failures);
     ::_exit(0);
