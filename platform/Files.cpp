@@ -60,6 +60,9 @@ int OpenRetrying(const char* Name, int Flags, mode_t Mode = 0) {
   return fd;
 }
 
+// fsync of a folder; a file system that cannot flush folders (EINVAL) has nothing to flush.
+bool FlushFolder(int DirFd) { return FlushFile(DirFd) || errno == EINVAL; }
+
 // Writes Bytes at Offset, or, with Offset -1, where the descriptor stands (a pipe or a device
 // has no offsets).
 bool WriteAllAt(int Fd, std::string_view Bytes, off_t Offset) {
@@ -165,14 +168,33 @@ Utf8String TempName(const Utf8String& Base) {
   return s + ".tmp";
 }
 
-// The hidden name of the copy of its old content that a file with more than one name keeps
-// beside it while it is written over in place. Named after the file itself, not after one of
-// its names, so that every name of the file in that folder finds it.
+// The hidden name of the copy of its old content that a file keeps while it is written over
+// in place. Named after the file itself, not after one of its names, so that every name of the
+// file in that folder finds it; after its inode alone, which the copy's folder (always on the
+// file's file system) tells apart, and not after the device, whose number a file system may
+// not keep from one mount to the next.
 Utf8String KeptCopyName(const struct stat& St) {
   char name[64];
-  std::snprintf(name, sizeof name, ".kept.%llx.%llx", static_cast<unsigned long long>(St.st_dev),
-                static_cast<unsigned long long>(St.st_ino));
+  std::snprintf(name, sizeof name, ".kept.%llx", static_cast<unsigned long long>(St.st_ino));
   return name;
+}
+
+// The second name that a file of one name has, in the folder of the copy of its old content,
+// while it is written over in place: readers look for a copy only for a file with several
+// names, so that a file of one name costs them nothing more.
+Utf8String HeldName(const struct stat& St) {
+  char name[64];
+  std::snprintf(name, sizeof name, ".held.%llx", static_cast<unsigned long long>(St.st_ino));
+  return name;
+}
+
+// Removes the name HeldName gives the file St in the folder DirFd, where it names the file.
+// True when one was removed.
+bool RemoveHeldName(int DirFd, const struct stat& St) {
+  const Utf8String held = HeldName(St);
+  struct stat hs{};
+  return ::fstatat(DirFd, held.c_str(), &hs, AT_SYMLINK_NOFOLLOW) == 0 && hs.st_dev == St.st_dev &&
+         hs.st_ino == St.st_ino && ::unlinkat(DirFd, held.c_str(), 0) == 0;
 }
 
 bool HasSeveralNames(const struct stat& St) { return S_ISREG(St.st_mode) && St.st_nlink > 1; }
@@ -286,74 +308,128 @@ bool CopyOver(int From, int To) {
     if (!WriteAll(To, std::string_view(buf.get(), static_cast<size_t>(n)), at)) return false;
     at += n;
   }
-  return ::ftruncate(To, at) == 0 && ::fsync(To) == 0;
+  return TruncateFile(To, at) && FlushFile(To);
 }
 
 // The whole content first, the cut to its length last, then the flush: a failure leaves no
 // tail of the old content after the new end that would not be written over again.
 bool Overwrite(int Fd, std::string_view Bytes) {
-  return WriteAll(Fd, Bytes, 0) && ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0 && ::fsync(Fd) == 0;
+  return WriteAll(Fd, Bytes, 0) && TruncateFile(Fd, static_cast<int64_t>(Bytes.size())) && FlushFile(Fd);
 }
 
-// Writes Bytes over the open file Fd (closed here when Own). A crash half-way cannot be made
-// harmless in place, but a failure can: the old content, kept in memory, is written back.
-void RewriteInPlace(int Fd, bool Own, int DirFd, const Utf8String& Base, const Utf8String& Name,
-                    std::string_view Bytes) {
+// Writes the whole new content over the file To from its start, cuts it to that length and
+// flushes it; false with errno set.
+using TWriteNew = std::function<bool(int To)>;
+
+// Writes the new content over the open file Fd. A failure is made harmless: the old content,
+// kept in memory, is written back. A crash half-way is not: only where no copy of the old
+// content can be kept (see RewriteThroughKeptCopy) is a file written this way.
+void RewriteInPlace(int Fd, const TWriteNew& WriteNew, const Utf8String& Name) {
   std::string old;
-  if (!ReadAll(Fd, old)) {
-    const int err = errno;
-    if (Own) ::close(Fd);
-    RaiseWrite(Name, err);
-  }
-  int err = 0;
-  if (!Overwrite(Fd, Bytes)) {
-    err = errno;
-  } else if (Own) {
-    // A failing close still takes the descriptor; the old content goes back through another.
-    const int rc = ::close(Fd);
-    if (rc == 0) return;
-    err = errno;
-    do Fd = ::openat(DirFd, Base.c_str(), O_RDWR | O_CLOEXEC);
-    while (Fd < 0 && errno == EINTR);
-  } else {
-    return;
-  }
-  const bool restored = Fd >= 0 && Overwrite(Fd, old);
-  if (Own && Fd >= 0) ::close(Fd);
-  if (restored) RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
+  if (!ReadAll(Fd, old)) RaiseWrite(Name, errno);
+  if (WriteNew(Fd)) return;
+  const int err = errno;
+  if (Overwrite(Fd, old)) RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
   RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
 }
 
-// The mark that a file with more than one name carries while it is written over in place:
-// the folder of the copy of its old content. Through it every name of the file, in whichever
-// folder, finds the copy, and once the mark is gone no copy is taken for the file's content.
+// The mark that a file carries while it is written over in place with a copy of its old
+// content kept: the folder of the copy, then, after a NUL, the copy's identity (its inode and
+// change time), so that no other file under the copy's name is ever taken for the content.
+// Through it every name of the file, in whichever folder, finds the copy, and once the mark is
+// gone no copy is taken for the file's content. A mark of the folder alone is taken as it is.
 constexpr char kKeptCopyMark[] = "user.veredav.kept";
+
+Utf8String CopyIdentity(const struct stat& St) {
+  char id[80];
+  std::snprintf(id, sizeof id, "%llx:%llx.%lx", static_cast<unsigned long long>(St.st_ino),
+                static_cast<unsigned long long>(St.st_ctim.tv_sec), static_cast<long>(St.st_ctim.tv_nsec));
+  return id;
+}
+
+bool MarksUnsupported(int Err) { return Err == ENOTSUP || Err == EOPNOTSUPP; }
+
+
+// ---- Access rights beyond the mode -------------------------------------------------------
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The attributes that go with a file's content into the file that replaces it: its access ACL
+// and its extended attributes (user.*, and trusted.* and security.* where the process sees them).
+bool CarriedAttribute(std::string_view Name) {
+  return Name != kKeptCopyMark && (Name == kAccessAcl || Name.starts_with("user.") ||
+                                   Name.starts_with("trusted.") || Name.starts_with("security."));
+}
+
+// Reads what Get (an flistxattr or fgetxattr call given a buffer and its size) returns into
+// Out, however large; false with errno set.
+template <typename TGet>
+bool ReadAttributeBytes(TGet Get, std::string& Out) {
+  for (;;) {
+    const ssize_t size = Get(nullptr, 0);
+    if (size < 0) return false;
+    Out.resize(static_cast<size_t>(size));
+    if (size == 0) return true;
+    const ssize_t n = Get(Out.data(), Out.size());
+    if (n >= 0) {
+      Out.resize(static_cast<size_t>(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+// Gives the new file To the access ACL and the extended attributes of From, and takes from it
+// an ACL that it had from its folder's default where From has none. False with errno set when
+// one cannot be given; a file system that keeps none has none to give.
+bool CarryAttributes(int From, int To) {
+  std::string names;
+  if (!ReadAttributeBytes([&](char* B, size_t N) { return ::flistxattr(From, B, N); }, names))
+    return MarksUnsupported(errno);
+  bool acl = false;
+  std::string value;
+  for (size_t at = 0; at < names.size();) {
+    const char* name = names.c_str() + at;
+    const std::string_view view(name);
+    at += view.size() + 1;
+    if (!CarriedAttribute(view)) continue;
+    if (!ReadAttributeBytes([&](char* B, size_t N) { return ::fgetxattr(From, name, B, N); }, value)) {
+      if (errno == ENODATA) continue;
+      return false;
+    }
+    if (::fsetxattr(To, name, value.data(), value.size(), 0) != 0) return false;
+    acl = acl || view == kAccessAcl;
+  }
+  return acl || ::fremovexattr(To, kAccessAcl) == 0 || errno == ENODATA || MarksUnsupported(errno);
+}
 
 enum class TKeptMark { kmAbsent, kmPresent, kmUnsupported };
 
-// The folder the file Fd's mark names. Where the file system keeps no marks, a copy is looked
-// for beside the name used only.
-TKeptMark ReadKeptMark(int Fd, Utf8String& Folder) {
-  char buf[PATH_MAX];
+// The folder the file Fd's mark names, and the identity of the copy there (empty when the
+// mark names none). Where the file system keeps no marks, a copy is looked for beside the name
+// used only.
+TKeptMark ReadKeptMark(int Fd, Utf8String& Folder, Utf8String& Identity) {
+  char buf[PATH_MAX + 96];
   const ssize_t n = ::fgetxattr(Fd, kKeptCopyMark, buf, sizeof buf);
-  // An empty mark stands for a folder too long to be named in one: the name's own.
+  // An empty folder stands for one too long to be named in a mark: the name's own.
   if (n >= 0) {
-    Folder.assign(buf, static_cast<size_t>(n));
+    const std::string_view mark(buf, static_cast<size_t>(n));
+    const size_t end = mark.find('\0');
+    Folder = Utf8String(mark.substr(0, end));
+    Identity = end == std::string_view::npos ? Utf8String() : Utf8String(mark.substr(end + 1));
     return TKeptMark::kmPresent;
   }
   return errno == ENODATA ? TKeptMark::kmAbsent : TKeptMark::kmUnsupported;
 }
-
-bool MarksUnsupported(int Err) { return Err == ENOTSUP || Err == EOPNOTSUPP; }
 
 // The copy of the old content of the file Fd (St): opened for reading in Dir (the folder its
 // mark names, else OwnDir, the folder of the name used), -1 when there is none (errno ENOENT)
 // or it cannot be opened. Marked tells that the file carries the mark.
 int OpenKeptCopy(int Fd, const struct stat& St, int OwnDir, TFdCloser& Dir, bool& Marked) {
   Marked = false;
-  Utf8String folder;
+  Utf8String folder, identity;
   int dirFd = OwnDir;
-  switch (ReadKeptMark(Fd, folder)) {
+  switch (ReadKeptMark(Fd, folder, identity)) {
     case TKeptMark::kmAbsent: errno = ENOENT; return -1;
     case TKeptMark::kmPresent:
       Marked = true;
@@ -369,7 +445,8 @@ int OpenKeptCopy(int Fd, const struct stat& St, int OwnDir, TFdCloser& Dir, bool
   do copy = ::openat(dirFd, KeptCopyName(St).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   while (copy < 0 && errno == EINTR);
   struct stat cs{};
-  if (copy >= 0 && (::fstat(copy, &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_dev != St.st_dev)) {
+  if (copy >= 0 && (::fstat(copy, &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_dev != St.st_dev ||
+                    (!identity.empty() && CopyIdentity(cs) != identity))) {
     ::close(copy);
     errno = ENOENT;
     return -1;
@@ -389,12 +466,14 @@ bool PutBackKeptCopy(int DirFd, int Fd, const struct stat& St) {
   // An unmarked copy beside the name, of a writer killed before it marked the file, holds
   // what the file still holds.
   if (copy.Fd < 0 && !marked) ::unlinkat(DirFd, KeptCopyName(St).c_str(), 0);
+  const int copyDir = dir.Fd >= 0 ? dir.Fd : DirFd;
   if (copy.Fd >= 0) {
-    const int copyDir = dir.Fd >= 0 ? dir.Fd : DirFd;
     if (!CopyOver(copy.Fd, Fd)) return false;
     if (::unlinkat(copyDir, KeptCopyName(St).c_str(), 0) != 0) return false;
-    if (::fsync(copyDir) != 0 && errno != EINVAL) return false;
   }
+  // The second name the file had only for the time of that writer's save.
+  const bool unnamed = RemoveHeldName(copyDir, St);
+  if ((copy.Fd >= 0 || unnamed) && !FlushFolder(copyDir)) return false;
   // A mark whose copy is gone names nothing.
   if (marked && ::fremovexattr(Fd, kKeptCopyMark) != 0 && errno != ENODATA) return false;
   return true;
@@ -406,6 +485,9 @@ struct THeld {
   bool Known = false;
   dev_t Device = 0;
   ino_t Inode = 0;
+  // The update holds the writers' lock: its descriptor is closed before the rename and set
+  // to -1 here.
+  int* CloseBeforeRename = nullptr;
 };
 
 // A stream that writes straight into a file from its start, in the pieces it is given;
@@ -460,22 +542,26 @@ int64_t WriteContent(int Fd, const TContentWriter& Content, const Utf8String& Na
   return sink.GetSize();
 }
 
-// Marks the file Fd as written over in place, its old content kept in Folder, and flushes the
-// mark. True when marked (Marked) or the file system keeps no marks; false with errno set.
-bool MarkKept(int Fd, const Utf8String& Folder, bool& Marked) {
+// Marks the file Fd as written over in place, its old content kept in Folder (the file's own,
+// Own) under the identity Identity, and flushes the mark. True when marked (Marked) or the file
+// system keeps no marks; false with errno set.
+bool MarkKept(int Fd, const Utf8String& Folder, bool Own, const Utf8String& Identity, bool& Marked) {
   Marked = false;
   char* real = ::realpath(Folder.c_str(), nullptr);
   if (real == nullptr) return false;
-  const std::string where(real);
+  const std::string where = std::string(real) + '\0' + Identity;
   ::free(real);
   if (::fsetxattr(Fd, kKeptCopyMark, where.data(), where.size(), 0) != 0) {
     if (MarksUnsupported(errno)) return true;
-    // No room for the folder's name: the copy is then found beside the names in its folder.
-    if ((errno != ENOSPC && errno != E2BIG && errno != ERANGE) || ::fsetxattr(Fd, kKeptCopyMark, "", 0, 0) != 0)
+    // No room for the folder's name: a copy beside the file is then found beside the names in
+    // its folder, one elsewhere not at all.
+    const std::string beside = '\0' + Identity;
+    if ((errno != ENOSPC && errno != E2BIG && errno != ERANGE) || !Own ||
+        ::fsetxattr(Fd, kKeptCopyMark, beside.data(), beside.size(), 0) != 0)
       return MarksUnsupported(errno);
   }
   Marked = true;
-  if (::fsync(Fd) == 0) return true;
+  if (FlushFile(Fd)) return true;
   const int err = errno;
   ::fremovexattr(Fd, kKeptCopyMark);
   Marked = false;
@@ -483,63 +569,144 @@ bool MarkKept(int Fd, const Utf8String& Folder, bool& Marked) {
   return false;
 }
 
-// Writes the new content, whole in the new file NewFd, over the file Fd (closed here when Own),
-// which has more than one name. First its old content is copied to a hidden file beside it
-// and flushed with its name, and the file is marked with that folder (Folder); then the new
-// content is copied over it, cut and flushed, and the copy and the mark removed. A writer
-// killed in between leaves the copy, which the next holder of the file, through any of its
-// names, puts back and which readers read meanwhile (see OpenForReading).
-void RewriteThroughKeptCopy(int Fd, bool Own, int NewFd, int DirFd, const Utf8String& Folder, const Utf8String& Base,
-                            const struct stat& Old, const Utf8String& Name) {
-  TFdCloser own{Own ? Fd : -1};
-  TFdCloser newFile{NewFd};
+// Where the copy of a file's old content is kept while the file is written over in place.
+struct TKeptPlace {
+  int DirFd = -1;     // the folder, open (not owned)
+  Utf8String Folder;  // its name, for the mark
+  bool Own = true;    // the file's own folder, else one borrowed above it
+  int OwnDirFd = -1;  // the file's own folder, open (not owned)
+  // The permission bits the copy may keep of the file's: a copy above folders that keep group
+  // or others from the file keeps them from the copy too.
+  mode_t ModeMask = 07777;
+};
+
+// Writes the new content over the file Fd (Old, named Base) itself, with a copy of its old
+// content kept in Place until it is done: the copy is written and flushed with its name first
+// (a file of one name is given a second one beside it, HeldName), and the file marked with
+// where it is; then the new content goes over the file, and the copy, the second name and the
+// mark are removed. A writer killed in between leaves the copy, which the next holder of the
+// file, through any of its names, puts back and which readers read meanwhile (see
+// OpenForReading). False, with nothing written, where no copy can be kept that its readers
+// would find: in a borrowed folder that refuses it after all, that cannot be named in a mark,
+// or on a file system without marks, or where the file cannot be given a second name.
+// Raises ERewriteError as RewriteFile does.
+bool RewriteThroughKeptCopy(int Fd, const TWriteNew& WriteNew, const TKeptPlace& Place, const struct stat& Old,
+                            const Utf8String& Base, const Utf8String& Name) {
+  if (!Place.Own && ::fgetxattr(Fd, kKeptCopyMark, nullptr, 0) < 0 && MarksUnsupported(errno)) return false;
+  const int dirFd = Place.DirFd;
+  const Utf8String kept = KeptCopyName(Old), held = HeldName(Old);
+  const bool oneName = !HasSeveralNames(Old);
+  // The file is held and its own copy, if any, put back: a copy under the name is a killed
+  // writer's, made before it marked the file.
+  ::unlinkat(dirFd, kept.c_str(), 0);
+  auto refuse = [&](int Err) { RaiseWrite(Name, Err); };
+  // Takes back what was made; true when the copy was flushed away.
+  auto unmake = [&] {
+    const bool gone = ::unlinkat(dirFd, kept.c_str(), 0) == 0;
+    if (oneName) RemoveHeldName(dirFd, Old);
+    return gone && FlushFolder(dirFd);
+  };
   Utf8String temp;
-  TFdCloser copy{CreateNewFile(DirFd, Base, Old.st_mode & 0666, temp)};
-  const Utf8String kept = KeptCopyName(Old);
-  if (copy.Fd < 0) RaiseWrite(Name, errno);
+  TFdCloser copy{CreateNewFile(dirFd, Base, Old.st_mode & 0666, temp)};
+  if (copy.Fd < 0 && !Place.Own && (errno == EACCES || errno == EPERM)) return false;
+  if (copy.Fd < 0) refuse(errno);
   // Readable by whoever may read the file, where the process may give it away.
-  (void)!::fchown(copy.Fd, Old.st_uid, Old.st_gid);
-  if (!CopyOver(Fd, copy.Fd) || !GiveName(copy.Fd, DirFd, temp, kept)) {
-    const int err = errno;
-    if (!temp.empty()) ::unlinkat(DirFd, temp.c_str(), 0);
-    RaiseWrite(Name, err);
+  if (::fchown(copy.Fd, Old.st_uid, Old.st_gid) != 0) (void)!::fchown(copy.Fd, static_cast<uid_t>(-1), Old.st_gid);
+  if (Place.Own) {
+    (void)CarryAttributes(Fd, copy.Fd);
+  } else {
+    ::fremovexattr(copy.Fd, kAccessAcl);
   }
+  (void)!::fchmod(copy.Fd, Old.st_mode & 0666 & Place.ModeMask);
+  if (!CopyOver(Fd, copy.Fd) || !GiveName(copy.Fd, dirFd, temp, kept)) {
+    const int err = errno;
+    if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
+    refuse(err);
+  }
+  struct stat named{};
   bool marked = false;
-  if ((::fsync(DirFd) != 0 && errno != EINVAL) || !MarkKept(Fd, Folder, marked)) {
+  if (::fstat(copy.Fd, &named) != 0 || !FlushFolder(dirFd) ||
+      !MarkKept(Fd, Place.Folder, Place.Own, CopyIdentity(named), marked)) {
     const int err = errno;
-    ::unlinkat(DirFd, kept.c_str(), 0);
-    RaiseWrite(Name, err);
+    unmake();
+    // A folder too long to be named in the mark: a copy there would never be found.
+    if (!Place.Own && (err == ENOSPC || err == E2BIG || err == ERANGE)) return false;
+    refuse(err);
   }
-  if (!CopyOver(NewFd, Fd)) {
+  if (oneName) {
+    // Given only once the mark names the copy, so that whoever finds the second name finds
+    // where to take it away. A stale one of a killed writer goes first; the new one must name
+    // the held file.
+    RemoveHeldName(dirFd, Old);
+    struct stat hs{};
+    const bool linked = ::linkat(Place.OwnDirFd, Base.c_str(), dirFd, held.c_str(), 0) == 0;
+    // A file the system lets no second name have (a link count at its limit, a user who may
+    // not link another's file) is written over without the copy.
+    const bool refused = !linked && (errno == EPERM || errno == EMLINK || errno == EXDEV || MarksUnsupported(errno));
+    if (!linked || ::fstatat(dirFd, held.c_str(), &hs, AT_SYMLINK_NOFOLLOW) != 0 || hs.st_ino != Old.st_ino ||
+        hs.st_dev != Old.st_dev || !FlushFolder(dirFd)) {
+      const int err = linked && hs.st_ino != Old.st_ino ? EAGAIN : errno;
+      unmake();
+      if (marked) ::fremovexattr(Fd, kKeptCopyMark);
+      if (refused) return false;
+      refuse(err);
+    }
+  }
+  if (!WriteNew(Fd)) {
     const int err = errno;
     // The copy and the mark stay where it cannot be put back now: the next holder of the
     // file, through any of its names, tries again.
     if (!CopyOver(copy.Fd, Fd)) RaiseWrite(Name, err, TRewriteOutcome::roOldLost, SInPlaceOldLost);
-    ::unlinkat(DirFd, kept.c_str(), 0);
-    ::fsync(DirFd);
+    unmake();
     if (marked) ::fremovexattr(Fd, kKeptCopyMark);
     RaiseWrite(Name, err, TRewriteOutcome::roOldRestored, SInPlaceOldPutBack);
   }
-  const bool removed = ::unlinkat(DirFd, kept.c_str(), 0) == 0 && (::fsync(DirFd) == 0 || errno == EINVAL);
-  if (!removed) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
+  if (!unmake()) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
   // A mark left by a failure here names a folder without the copy, which names nothing.
   if (marked) ::fremovexattr(Fd, kKeptCopyMark);
-  if (Own) {
-    own.Fd = -1;
-    if (::close(Fd) != 0) RaiseWrite(Name, errno, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
+  return true;
+}
+
+// A place for the copy of the old content of a file (Old) in Folder, which takes no new file:
+// the nearest folder above it on the same file system that takes one, opened in Dir. False
+// when there is none.
+bool BorrowPlace(const Utf8String& Folder, const struct stat& Old, TKeptPlace& Place, TFdCloser& Dir) {
+  char* real = ::realpath(Folder.c_str(), nullptr);
+  if (real == nullptr) return false;
+  Utf8String at = real;
+  ::free(real);
+  mode_t mask = 07777;
+  while (at != "/") {
+    struct stat st{};
+    if (::stat(at.c_str(), &st) != 0 || st.st_dev != Old.st_dev) return false;
+    if ((st.st_mode & S_IXGRP) == 0) mask &= ~mode_t(0070);
+    if ((st.st_mode & S_IXOTH) == 0) mask &= ~mode_t(0007);
+    at = Utf8String(FolderOf(at));
+    if (::faccessat(AT_FDCWD, at.c_str(), W_OK | X_OK, AT_EACCESS) != 0) continue;
+    Dir.Fd = OpenFolder(at);
+    if (Dir.Fd < 0 || ::fstat(Dir.Fd, &st) != 0 || st.st_dev != Old.st_dev) return false;
+    Place = TKeptPlace{Dir.Fd, at, false, -1, mask};
+    return true;
   }
+  return false;
+}
+
+// Writes the new content over the file Fd (Old) itself, with a copy of its old content kept in
+// Place while it does where one can be kept (Place given), else as RewriteInPlace does.
+void WriteOver(int Fd, const TWriteNew& WriteNew, const TKeptPlace* Place, const struct stat& Old,
+               const Utf8String& Base, const Utf8String& Name) {
+  if (Place != nullptr && RewriteThroughKeptCopy(Fd, WriteNew, *Place, Old, Base, Name)) return;
+  RewriteInPlace(Fd, WriteNew, Name);
 }
 
 struct TReplaced {
   int Fd = -1;        // the new file, locked, when the old one was held
-  int CloseErr = 0;   // errno of a failed close of the new file after the rename
   int FolderErr = 0;  // errno of a failed flush of the folder after the rename
   int64_t Size = 0;   // the bytes written
 
   // The new content is in place; whatever failed after the rename is reported.
   void RaiseLateFailure(const Utf8String& Name) const {
     if (FolderErr != 0) RaiseWrite(Name, FolderErr, TRewriteOutcome::roNewUnflushed, SNewContentFolderNotFlushed);
-    if (CloseErr != 0) RaiseWrite(Name, CloseErr, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
   }
 };
 
@@ -574,8 +741,43 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
   // A name that is the held file itself: it was opened for reading and writing when the
   // update began, and what the name gave is what the file is.
   const bool isHeld = plain && HeldFd >= 0 && Held.Known && entry.st_dev == Held.Device && entry.st_ino == Held.Inode;
+  // A pipe that no update holds is written as any writer writes one: opened for writing only,
+  // which waits for a reader. Opened for reading and writing, it would be its own reader, and
+  // the content would go nowhere when the real one comes late.
+  if (struct stat named{}; HeldFd < 0 && !plain && ::fstatat(dirFd, base.c_str(), &named, 0) == 0 &&
+                           S_ISFIFO(named.st_mode)) {
+    int into;
+    do into = ::openat(dirFd, base.c_str(), O_WRONLY | O_CLOEXEC);
+    while (into < 0 && errno == EINTR);
+    if (into < 0) RaiseWrite(Name, errno);
+    const TFdCloser intoCloser{into};
+    TReplaced done;
+    done.Size = WriteContent(into, Content, Name, [] {}, true);
+    tLastOSError = 0;
+    return done;
+  }
   // The same refusal as an update's: a file the caller may not open for writing is kept.
   int own = HeldFd;
+  // The writers on other machines are kept off by the lock they all take; a pipe or a device
+  // is no file that anyone replaces.
+  std::unique_ptr<TWritersLock> writersLock;
+  struct stat target{};
+  const bool special = ::fstatat(dirFd, base.c_str(), &target, 0) == 0 && !S_ISREG(target.st_mode);
+  if (HeldFd < 0 && !special) {
+    writersLock = std::make_unique<TWritersLock>();
+    const TWritersLock::TResult taken = writersLock->Take(dirFd, base);
+    if (taken == TWritersLock::TResult::HeldByOther) {
+      tLastOSError = EAGAIN;
+      RaiseWrite(Name, SFileLockedByOther);
+    }
+    if (taken == TWritersLock::TResult::Failed) RaiseWrite(Name, errno);
+    if (taken != TWritersLock::TResult::Taken) writersLock.reset();
+  }
+  // Whether every writer of the file on every machine is kept off: the old file need not be
+  // held across the rename then (a share's mount that sees it open would move it aside
+  // first, and the name would lead nowhere for a moment), and a hidden new file beside it is
+  // no living writer's.
+  const bool allKeptOff = writersLock != nullptr || Held.CloseBeforeRename != nullptr;
   if (HeldFd < 0) {
     own = OpenLocked(dirFd, base.c_str());
     if (own == kReplacedWhileLocking) RaiseWrite(Name, SFileReplacedWhileLocking);
@@ -626,7 +828,20 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     releaseOwn();
     RaiseWrite(Name, err);
   }
-  if (exists) RemoveLeftovers(dirFd, base);
+  if (exists && allKeptOff) {
+    RemoveLeftovers(dirFd, base);
+    // A copy of the old content beside a file that no longer has it marked (put back above)
+    // is a killed writer's, made before it marked the file.
+    if (!HasSeveralNames(old)) ::unlinkat(dirFd, KeptCopyName(old).c_str(), 0);
+  }
+  // The file itself takes the new content (see WriteOver); the descriptor is released after.
+  auto writeOver = [&](const TWriteNew& WriteNew, const TKeptPlace* Place) {
+    const TFdCloser ownCloser{own != HeldFd ? own : -1};
+    const int held = own;
+    own = -1;
+    WriteOver(held, WriteNew, Place, old, base, Name);
+    tLastOSError = 0;
+  };
 
   Utf8String temp;
   int fd = CreateNewFile(dirFd, base, exists ? (old.st_mode & 0777) : 0666, temp);
@@ -636,7 +851,8 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
       releaseOwn();
       RaiseWrite(Name, err);
     }
-    // No new file can be made, not even a copy: the content is made in memory.
+    // The folder takes no new file: the content is made in memory, and the copy of the old
+    // one kept in a folder above that takes one, where there is such a folder.
     TMemoryStream bytes;
     try {
       Content(bytes);
@@ -644,8 +860,11 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
       releaseOwn();
       throw;
     }
-    RewriteInPlace(own, own != HeldFd, dirFd, base, Name, bytes.Bytes());
-    tLastOSError = 0;
+    TKeptPlace place;
+    TFdCloser placeDir;
+    const bool borrowed = BorrowPlace(folder, old, place, placeDir);
+    place.OwnDirFd = dirFd;
+    writeOver([&](int To) { return Overwrite(To, bytes.Bytes()); }, borrowed ? &place : nullptr);
     TReplaced done;
     done.Size = bytes.GetSize();
     return done;
@@ -662,6 +881,9 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
   };
   // Owner first: changing it may clear the set-id bits that the mode then restores.
   const bool ownerKept = !exists || ::fchown(fd, old.st_uid, old.st_gid) == 0;
+  // Only a refusal is a reason to write the file over in place: a new file that is gone (a
+  // writer elsewhere removed it) or cannot be reached is no reason to.
+  if (!ownerKept && errno != EPERM) fail(errno);
   TReplaced result;
   result.Size = WriteContent(fd, Content, Name, [&] {
     discard();
@@ -670,35 +892,41 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
   // Names are counted again once the content is written, which may take long: a name made
   // meanwhile would keep the old content after a rename.
   if (struct stat now{}; exists && ::fstat(own, &now) == 0) old.st_nlink = now.st_nlink;
-  if (exists && HasSeveralNames(old)) {
-    // A rename would split the names: the file itself takes the new content.
+  // A rename would split the names, or change who owns the file or who may read or write it
+  // (an ACL or an attribute the new file cannot carry): the file itself takes the new content,
+  // with a copy of the old one kept beside it.
+  if (exists && (HasSeveralNames(old) || !ownerKept || !CarryAttributes(own, fd))) {
     if (!temp.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
-    RewriteThroughKeptCopy(own, own != HeldFd, fd, dirFd, folder, base, old, Name);
-    tLastOSError = 0;
+    const TFdCloser newFile{fd};
+    fd = -1;
+    const TKeptPlace place{dirFd, folder, true, dirFd};
+    writeOver([&](int To) { return CopyOver(newFile.Fd, To); }, &place);
     return result;
   }
-  if (!ownerKept) {
-    // A new file would change who owns the file: it is written over in place instead.
-    std::string bytes;
-    if (!ReadAll(fd, bytes)) fail(errno);
-    discard();
-    RewriteInPlace(own, own != HeldFd, dirFd, base, Name, bytes);
-    tLastOSError = 0;
-    return result;
-  }
+  // The mode last: it sets the ACL's mask as the old mode has it, and the set-id bits that
+  // changing the owner may have cleared.
   if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
-  if (::fsync(fd) != 0) fail(errno);
+  if (!FlushFile(fd)) fail(errno);
   if (HeldFd >= 0 && !LockWhole(fd)) fail(errno);
   // Named only now, so that a writer killed before this point leaves nothing behind.
   if (temp.empty() && !NameNewFile(fd, dirFd, base, temp)) fail(errno);
+  if (allKeptOff) {
+    if (Held.CloseBeforeRename != nullptr && own == HeldFd) {
+      ::close(HeldFd);
+      *Held.CloseBeforeRename = -1;
+      own = -1;
+    }
+    releaseOwn();
+  }
   if (::renameat(dirFd, temp.c_str(), dirFd, base.c_str()) != 0) fail(errno);
 
   if (HeldFd < 0) {
-    // Closed only after the rename, so that its hidden name lasts no longer than it must.
-    if (::close(fd) != 0) result.CloseErr = errno;
+    // Closed only after the rename, so that its hidden name lasts no longer than it must. It
+    // was flushed: what closing it may still report has no bearing on the content.
+    ::close(fd);
     fd = -1;
   }
-  if (::fsync(dirFd) != 0 && errno != EINVAL) result.FolderErr = errno;
+  if (!FlushFolder(dirFd)) result.FolderErr = errno;
   releaseOwn();
   tLastOSError = result.FolderErr;
   result.Fd = fd;
@@ -710,24 +938,39 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, const THeld& H
                  Held);
 }
 // Takes the lock that keeps the writers of FileName on every machine apart (see
-// TWritersLock) into Lock; false when another holds it. Where the folder takes no lock file,
-// Lock stays empty and only this machine's writers are kept apart.
-bool TakeWritersLock(const Utf8String& FileName, std::unique_ptr<TWritersLock>& Lock) {
+// TWritersLock) into Lock: 0, EAGAIN when another holds it, or the errno of a failure. Where
+// the folder takes no lock, Lock stays empty and only this machine's writers are kept apart.
+int TakeWritersLock(const Utf8String& FileName, std::unique_ptr<TWritersLock>& Lock) {
   Lock.reset();
   Utf8String folder, base;
   SplitTarget(FileName, nullptr, folder, base);
   TFdCloser dir{OpenFolder(folder)};
-  if (dir.Fd < 0) return true;
+  if (dir.Fd < 0) return 0;
   auto lock = std::make_unique<TWritersLock>();
   switch (lock->Take(dir.Fd, base)) {
-    case TWritersLock::TResult::Taken: Lock = std::move(lock); return true;
-    case TWritersLock::TResult::HeldByOther: return false;
-    case TWritersLock::TResult::Unavailable: return true;
+    case TWritersLock::TResult::Taken: Lock = std::move(lock); return 0;
+    case TWritersLock::TResult::HeldByOther: return EAGAIN;
+    case TWritersLock::TResult::Unavailable: return 0;
+    case TWritersLock::TResult::Failed: return errno != 0 ? errno : EIO;
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
+
+bool FlushFile(int Fd) {
+  int rc;
+  do rc = ::fsync(Fd);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+bool TruncateFile(int Fd, int64_t Length) {
+  int rc;
+  do rc = ::ftruncate(Fd, static_cast<off_t>(Length));
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
 
 int GetLastOSError() { return tLastOSError; }
 void SetLastOSError(int Code) { tLastOSError = Code; }
@@ -758,20 +1001,51 @@ bool DirectoryExists(const Utf8String& Dir) {
   return S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// Flushes the folder that holds the entry Name, so that its creation or removal outlives a
+// power cut.
+bool FlushFolderOf(const Utf8String& Name) {
+  TFdCloser dir{OpenFolder(Utf8String(FolderOf(Name)))};
+  return (dir.Fd >= 0 && FlushFolder(dir.Fd)) || Failed();
+}
+
+}  // namespace
+
 bool ForceDirectories(const Utf8String& Dir) {
   if (!ValidName(Dir)) return false;
   if (Dir.empty()) {
     errno = ENOENT;
     return Failed();
   }
-  // Each prefix ending before a "/" (and the whole path) is made when missing.
+  // Each prefix ending before a "/" (and the whole path) is made when missing, and the folder
+  // it is made in flushed.
   for (size_t end = Dir.find('/', 1);; end = Dir.find('/', end + 1)) {
     const Utf8String part = Dir.substr(0, end);
-    if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-      return Failed();
+    if (!part.empty() && part.back() != '/') {
+      if (::mkdir(part.c_str(), 0777) == 0) {
+        if (!FlushFolderOf(part)) return false;
+      } else if (errno != EEXIST) {
+        return Failed();
+      }
+    }
     if (end == Utf8String::npos) break;
   }
   return DirectoryExists(Dir);
+}
+
+bool DeleteFile(const Utf8String& FileName) {
+  if (!ValidName(FileName)) return false;
+  if (::unlink(FileName.c_str()) != 0) return Failed();
+  return FlushFolderOf(FileName) && Succeeded();
+}
+
+bool RemoveDir(const Utf8String& Dir) {
+  if (!ValidName(Dir)) return false;
+  Utf8String dir = Dir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (::rmdir(dir.c_str()) != 0) return Failed();
+  return FlushFolderOf(dir) && Succeeded();
 }
 
 TFileAge FileAgeOf(const Utf8String& FileName) {
@@ -864,9 +1138,9 @@ TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(Fil
   auto raise = [&](const String& Reason) { throw EFOpenError(Format(SFOpenErrorEx, {FileName, Reason})); };
   if (!ValidName(FileName)) raise(SysErrorText(EINVAL));
   // The writers on other machines first, then this machine's.
-  if (!TakeWritersLock(FileName, FWritersLock)) {
-    tLastOSError = EAGAIN;
-    raise(SFileLockedByOther);
+  if (const int err = TakeWritersLock(FileName, FWritersLock); err != 0) {
+    tLastOSError = err;
+    raise(err == EAGAIN ? String(SFileLockedByOther) : SysErrorText(err));
   }
   struct stat named{};
   const int fd = OpenLocked(AT_FDCWD, FileName.c_str(), &named);
@@ -919,10 +1193,12 @@ void TFileUpdateHandle::Rewrite(std::string_view Bytes) {
 }
 
 void TFileUpdateHandle::Rewrite(const TContentWriter& Content) {
-  const THeld held{FHandle, FHeldKnown, static_cast<dev_t>(FHeldDevice), static_cast<ino_t>(FAgeWhenOpened.Inode)};
+  // Held under the writers' lock, the file is let go of before the rename (see Replace).
+  const THeld held{FHandle, FHeldKnown, static_cast<dev_t>(FHeldDevice), static_cast<ino_t>(FAgeWhenOpened.Inode),
+                   FWritersLock != nullptr ? &FHandle : nullptr};
   const TReplaced r = Replace(FFileName, Content, held);
   if (r.Fd >= 0) {
-    ::close(FHandle);
+    if (FHandle >= 0) ::close(FHandle);
     FHandle = r.Fd;
     FHeldKnown = false;
   }
@@ -930,14 +1206,11 @@ void TFileUpdateHandle::Rewrite(const TContentWriter& Content) {
 }
 
 void TFileUpdateHandle::Close() {
-  const int fd = FHandle;
+  // Whatever was written through the handle was flushed by its rewrite: what closing it may
+  // still report has no bearing on the content.
+  if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
-  struct TRelease {
-    std::unique_ptr<TWritersLock>& Lock;
-    ~TRelease() { Lock.reset(); }
-  } release{FWritersLock};
-  if (fd >= 0 && ::close(fd) != 0)
-    RaiseWrite(FFileName, errno, TRewriteOutcome::roNewUnflushed, SNewContentNotClosed);
+  FWritersLock.reset();
 }
 
 }  // namespace vrd

@@ -20,6 +20,10 @@ namespace vrd {
 int GetLastOSError();
 void SetLastOSError(int Code);
 
+// fsync and ftruncate, retried while a signal interrupts them; false with errno set.
+bool FlushFile(int Fd);
+bool TruncateFile(int Fd, int64_t Length);
+
 // The folder part of a path including its last "/", and the part after it.
 String ExtractFilePath(std::u16string_view FileName);
 String ExtractFileName(std::u16string_view FileName);
@@ -27,8 +31,15 @@ String ExtractFileName(std::u16string_view FileName);
 // True for an existing file that is not a folder (links followed).
 bool FileExists(const Utf8String& FileName);
 bool DirectoryExists(const Utf8String& Dir);
-// Creates Dir with every missing folder above it; true when Dir exists afterwards.
+// Creates Dir with every missing folder above it; true when Dir exists afterwards. Each
+// folder made, and each removed by the two below, is flushed with the folder that holds it
+// before they return: a power cut afterwards neither loses nor brings it back. False (the last
+// OS error set) when that flush fails too.
 bool ForceDirectories(const Utf8String& Dir);
+// Removes a file (a link itself, not what it leads to); true when it is gone.
+bool DeleteFile(const Utf8String& FileName);
+// Removes an empty folder; true when it is gone.
+bool RemoveDir(const Utf8String& Dir);
 
 // What tells one state of a file from another. Two ages are the same only when the first four
 // fields are equal; a missing file has the default age (Exists false). A shared mount may show
@@ -75,8 +86,7 @@ enum class TRewriteOutcome {
   roOldKept,        // the old content was never touched
   roOldRestored,    // written over in place, and the old content has been put back
   roOldLost,        // written over in place, and the old content could not be put back
-  roNewUnflushed,   // the new content is in place, but its folder could not be flushed or
-                    // closing it failed
+  roNewUnflushed,   // the new content is in place, but its folder could not be flushed
 };
 
 class ERewriteError : public EWriteError {
@@ -95,23 +105,32 @@ using TContentWriter = std::function<void(TStream& Out)>;
 // Replaces the whole content of FileName (creating the file when it is missing) so that a
 // reader, or a crash at any moment, finds either the old content or the new one whole: the
 // bytes go to an unnamed new file in the folder (a hidden named one where the file system
-// offers no unnamed files), which is flushed, takes the old file's mode and owner and is
-// given a name only just before it is renamed over the real file behind any symbolic link;
-// then the folder is flushed. Hidden new files that a killed writer left beside the file are
-// removed. Every name is taken relative to the folder, so a file at any path the system takes
-// can be rewritten.
-// A file with more than one name (hard links) keeps them all: the new content, made whole
-// in a new file first, is copied over the file itself, while a copy of its old content,
-// flushed with its name, waits beside it in the folder, and the file carries a mark (an
-// extended attribute) naming that folder. A writer killed in between leaves the copy and the
-// mark; readers through OpenForReading read the copy, and whoever next holds the file for an
-// update or a rewrite puts it back, through any of the file's names. A failure puts the old
-// content back at once. Where the file system keeps no extended attributes, the copy is
-// found through the names in its own folder only. The names are counted once the new
-// content is written, so that a name given to the file meanwhile sees it too.
-// Only where the folder takes no new file, or the owner could not be kept, is the old file
-// written over in place without such a copy: the whole new content first, then cut to its
-// length and flushed; when a step fails, the old content (kept in memory) is written back.
+// offers no unnamed files), which is flushed, takes the old file's owner, access ACL,
+// extended attributes (user.*, and trusted.* and security.* where the process sees them) and
+// mode, and is given a name only just before it is renamed over the real file behind any
+// symbolic link; then the folder is flushed. Hidden new files that a killed writer left
+// beside the file are removed. Every name is taken relative to the folder, so a file at any
+// path the system takes can be rewritten.
+// Where a new file would change the file, the new content, made whole in a new file first
+// (or in memory), is copied over the file itself instead: a file with more than one name
+// (hard links, which a rename would split), or one whose owner, ACL or attributes the new
+// file could not keep (another user's file that a member of its group saves). Meanwhile a
+// copy of its old content, flushed with its name, waits beside it in the folder, the file
+// carries a mark (an extended attribute) naming that folder and the copy, and a file of one
+// name has a second, hidden one beside the copy (readers look for a copy only for a file with
+// several names). A writer killed in between leaves the copy and the mark; readers through
+// OpenForReading read the copy, and whoever next holds the file for an update or a rewrite
+// puts it back, through any of the file's names. A failure puts the old content back at once.
+// Where the file system keeps no extended attributes, the copy is found through the names in
+// its own folder only. The names are counted once the new content is written, so that a name
+// given to the file meanwhile sees it too.
+// Where the folder takes no new file, the copy (and the second name) go to the nearest
+// folder above it on the same file system that takes one, where the file system keeps marks
+// (the copy readable only as far as the folders between let others reach the file). Only
+// where there is none, or the file may have no second name, is the old file written over in
+// place without a copy: the whole new content first, then cut to its length and flushed; when a step fails,
+// the old content (kept in memory) is written back, but a crash meanwhile can leave the file
+// holding the start of the new content and the end of the old.
 // A file the caller may not open for reading and writing is refused with the system's
 // reason, as TFileUpdateHandle refuses it; so is a file another holder keeps for an update.
 // The file is held as TFileUpdateHandle holds it for the time of the rewrite.
@@ -122,8 +141,8 @@ void RewriteFile(const Utf8String& FileName, std::string_view Bytes);
 int64_t RewriteFile(const Utf8String& FileName, const TContentWriter& Content);
 
 // Opens FileName for reading (O_RDONLY, close-on-exec): the file itself, or the copy of its
-// old content that a writer writing over a file with more than one name keeps, or that one
-// killed meanwhile left (see RewriteFile). -1 with errno set when the open fails.
+// old content that a writer writing over the file in place keeps, or that one killed
+// meanwhile left (see RewriteFile). -1 with errno set when the open fails.
 int OpenForReading(const Utf8String& FileName);
 
 // An existing file held for an update: open for reading and writing, with a write lock on
@@ -154,8 +173,8 @@ class TFileUpdateHandle {
   // and owner. Raises ERewriteError as RewriteFile does.
   void Rewrite(std::string_view Bytes);
   void Rewrite(const TContentWriter& Content);
-  // Releases the file. Raises ERewriteError (the new content is in place) when closing a
-  // rewritten file fails.
+  // Releases the file. A rewrite has flushed what it wrote, so a failing close loses nothing
+  // and is not reported.
   void Close();
 
  private:

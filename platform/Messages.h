@@ -40,7 +40,6 @@ inline constexpr char16_t SInPlaceOldLost[] =
     u"The file was being written over in place; its old content could not be put back";
 inline constexpr char16_t SNewContentFolderNotFlushed[] =
     u"The new content is in the file, but its folder could not be flushed";
-inline constexpr char16_t SNewContentNotClosed[] = u"The new content is in the file, but closing it failed";
 inline constexpr char16_t SEnvironmentValueNotStorable[] =
     u"An environment variable's value cannot hold a line break, a NUL character or a double quote";
 inline constexpr char16_t SEnvironmentNameNotStorable[] =

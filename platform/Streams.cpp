@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "veredav/platform/Exceptions.h"
+#include "veredav/platform/Files.h"
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Messages.h"
 
@@ -142,13 +143,15 @@ TFileStream::~TFileStream() {
 }
 
 int64_t TFileStream::Read(void* Buffer, int64_t Count) {
+  // A read may move fewer bytes than asked without being at the end (a signal after part of
+  // the transfer, a network or user-space file system): only a read that moves none is.
   int64_t done = 0;
   while (done < Count) {
     const ssize_t n = ::read(FHandle, static_cast<char*>(Buffer) + done, static_cast<size_t>(Count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       FLastErrno = errno;
-      break;
+      throw EReadError(Format(SFReadErrorEx, {FFileName, SysErrorText(FLastErrno)}));
     }
     if (n == 0) break;
     done += n;
@@ -190,14 +193,14 @@ int64_t TFileStream::GetSize() {
 }
 
 void TFileStream::SetSize(int64_t NewSize) {
-  if (::ftruncate(FHandle, NewSize) != 0) {
+  if (!TruncateFile(FHandle, NewSize)) {
     FLastErrno = errno;
     throw EStreamError(Format(SFSizeErrorEx, {FFileName, SysErrorText(FLastErrno)}));
   }
 }
 
 void TFileStream::Flush() {
-  if (::fsync(FHandle) != 0) {
+  if (!FlushFile(FHandle)) {
     FLastErrno = errno;
     throw EWriteError(Format(SFWriteErrorEx, {FFileName, SysErrorText(FLastErrno)}));
   }
@@ -207,13 +210,7 @@ std::string ReadFileBytes(const Utf8String& FileName) {
   TFileStream f(FileName, TFileMode::fmOpenRead);
   std::string data;
   char buf[65536];
-  for (;;) {
-    const int64_t n = f.Read(buf, sizeof buf);
-    if (n > 0) data.append(buf, static_cast<size_t>(n));
-    if (n < static_cast<int64_t>(sizeof buf)) break;
-  }
-  if (f.LastErrno() != 0)
-    throw EReadError(Format(SFReadErrorEx, {FileName, SysErrorText(f.LastErrno())}));
+  for (int64_t n; (n = f.Read(buf, sizeof buf)) > 0;) data.append(buf, static_cast<size_t>(n));
   return data;
 }
 

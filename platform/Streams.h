@@ -1,7 +1,8 @@
 #pragma once
 // Byte streams: the base class, memory streams and file streams. Positions and sizes are
 // 64-bit. Read and Write return the bytes actually moved; ReadBuffer and WriteBuffer raise
-// when a stream moves fewer bytes than asked for.
+// when a stream moves fewer bytes than asked for. A file stream's Read moves fewer only at
+// the end of the file.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,6 +76,8 @@ class TFileStream : public TStream {
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
+  // Reads until Count bytes or the end of the file; raises EReadError
+  // "Cannot read file \"%s\". %s" with the system's reason when a read fails.
   int64_t Read(void* Buffer, int64_t Count) override;
   // Writes the whole buffer unless the system refuses; a short result means failure and
   // LastErrno() tells why.

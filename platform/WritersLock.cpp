@@ -169,7 +169,7 @@ std::string BootId() { return ReadSmallFile("/proc/sys/kernel/random/boot_id"); 
 // "host boot pid start", the holder's line.
 std::string OwnLine() {
   const pid_t pid = ::getpid();
-  return HostName() + " " + BootId() + " " + std::to_string(pid) + " " + StartOf(pid) + "\n";
+  return HostName() + " " + BootId() + " " + std::to_string(pid) + " " + StartOf(pid);
 }
 
 // Whether the holder a lock file names is provably gone. Line: the file's content; Age: its
@@ -187,21 +187,37 @@ bool HolderGone(const std::string& Line, double AgeSeconds) {
   return ended || (!now.empty() && now != start);
 }
 
-std::string ReadAt(int DirFd, const char* Name, struct stat* St) {
-  std::string s;
+// What a lock names as its holder: the target of a symbolic link, or the content of a
+// file where the file system has no links. Empty when it is gone (Gone then true).
+std::string HolderOf(int DirFd, const char* Name, bool& Gone, double& AgeSeconds) {
+  Gone = false;
+  AgeSeconds = 0;
+  char target[512];
+  const ssize_t n = ::readlinkat(DirFd, Name, target, sizeof target - 1);
+  if (n >= 0) return std::string(target, static_cast<size_t>(n));
+  if (errno == ENOENT) {
+    Gone = true;
+    return std::string();
+  }
   int fd;
   do fd = ::openat(DirFd, Name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return s;
-  if (St != nullptr) FreshStat(fd, *St);
+  if (fd < 0) {
+    Gone = errno == ENOENT;
+    return std::string();
+  }
+  struct stat st{};
+  if (FreshStat(fd, st)) AgeSeconds = std::difftime(std::time(nullptr), st.st_mtime);
+  std::string s;
   char buffer[512];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || s.size() > 4096) break;
-    s.append(buffer, static_cast<size_t>(n));
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || s.size() > 4096) break;
+    s.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
+  while (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }
 
@@ -216,6 +232,28 @@ bool WriteWhole(int Fd, const std::string& Bytes) {
   return true;
 }
 
+// Where a folder refuses a new entry: no lock can be made there, by anyone.
+bool Refused(int Err) { return Err == EACCES || Err == EPERM || Err == EROFS; }
+
+// Makes the lock Name holding Line: a symbolic link, made with its target in one step, so
+// that no writer killed meanwhile leaves a lock that names no one; a file made only when
+// absent where the file system has no links. 0, EEXIST, or the errno of the failure.
+int MakeLock(int DirFd, const char* Name, const std::string& Line) {
+  if (::symlinkat(Line.c_str(), DirFd, Name) == 0) return 0;
+  const int err = errno;
+  if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
+  int fd;
+  do fd = ::openat(DirFd, Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  const bool written = WriteWhole(fd, Line + "\n");
+  const int writeErr = errno;
+  ::close(fd);
+  if (written) return 0;
+  ::unlinkat(DirFd, Name, 0);
+  return writeErr;
+}
+
 }  // namespace
 
 TWritersLock::TResult TWritersLock::Take(int DirFd, const Utf8String& Base) {
@@ -223,44 +261,38 @@ TWritersLock::TResult TWritersLock::Take(int DirFd, const Utf8String& Base) {
   const Utf8String name = "." + Base + ".lock";
   const std::string line = OwnLine();
   for (int attempt = 0; attempt < 4; ++attempt) {
-    int fd;
-    do fd = ::openat(DirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-      const bool written = WriteWhole(fd, line);
-      const int err = errno;
-      ::close(fd);
-      if (!written) {
-        ::unlinkat(DirFd, name.c_str(), 0);
-        errno = err;
-        return TResult::Unavailable;
-      }
+    const int made = MakeLock(DirFd, name.c_str(), line);
+    if (made == 0) {
       FDirFd = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
       if (FDirFd < 0) {
+        const int err = errno;
         ::unlinkat(DirFd, name.c_str(), 0);
-        return TResult::Unavailable;
+        errno = err;
+        return TResult::Failed;
       }
       FName = name;
       FLine = line;
       return TResult::Taken;
     }
-    if (errno != EEXIST) return TResult::Unavailable;
-    struct stat st{};
-    const std::string holder = ReadAt(DirFd, name.c_str(), &st);
-    if (holder.empty() && st.st_nlink == 0 && st.st_size == 0 && st.st_mtime == 0) continue;  // gone meanwhile
-    const double age = std::difftime(std::time(nullptr), st.st_mtime);
+    if (made != EEXIST) {
+      errno = made;
+      return Refused(made) ? TResult::Unavailable : TResult::Failed;
+    }
+    bool gone = false;
+    double age = 0;
+    const std::string holder = HolderOf(DirFd, name.c_str(), gone, age);
+    if (gone) continue;
     if (!HolderGone(holder, age)) return TResult::HeldByOther;
-    // Taken over: the lock file is first moved aside, so that of two writers taking it over
-    // at once only one removes it, and only when it is still the one found gone.
+    // Taken over: the lock is first moved aside, so that of two writers taking it over at
+    // once only one removes it, and only when it is still the one found gone.
     static thread_local std::mt19937_64 gen{std::random_device{}()};
     const Utf8String aside = name + "." + std::to_string(gen() % 1000000007) + ".gone";
     if (::renameat(DirFd, name.c_str(), DirFd, aside.c_str()) != 0) continue;
-    if (ReadAt(DirFd, aside.c_str(), nullptr) == holder) {
+    bool asideGone = false;
+    double ignored = 0;
+    if (HolderOf(DirFd, aside.c_str(), asideGone, ignored) == holder ||
+        ::renameat2(DirFd, aside.c_str(), DirFd, name.c_str(), RENAME_NOREPLACE) != 0)
       ::unlinkat(DirFd, aside.c_str(), 0);
-    } else if (::linkat(DirFd, aside.c_str(), DirFd, name.c_str(), 0) == 0 || errno != EEXIST) {
-      // A live holder's lock moved aside by mistake is put back.
-      ::unlinkat(DirFd, aside.c_str(), 0);
-    }
   }
   return TResult::HeldByOther;
 }
@@ -268,7 +300,9 @@ TWritersLock::TResult TWritersLock::Take(int DirFd, const Utf8String& Base) {
 void TWritersLock::Release() {
   if (FDirFd < 0) return;
   const int err = errno;
-  if (ReadAt(FDirFd, FName.c_str(), nullptr) == FLine) ::unlinkat(FDirFd, FName.c_str(), 0);
+  bool gone = false;
+  double age = 0;
+  if (HolderOf(FDirFd, FName.c_str(), gone, age) == FLine) ::unlinkat(FDirFd, FName.c_str(), 0);
   ::close(FDirFd);
   FDirFd = -1;
   errno = err;

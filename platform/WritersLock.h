@@ -40,23 +40,24 @@ bool FreshStat(int Fd, struct stat& St);
 bool FreshStatByName(const char* Name, struct stat& St);
 bool FreshStatAt(int DirFd, const char* Name, struct stat& St);
 
-// The lock that the writers of a file take on every machine that mounts its folder: a file
-// ".NAME.lock" beside it, made only when absent (O_CREAT|O_EXCL), holding one line that names
-// its holder (host, boot, process and the process's start). A lock is taken over only when
-// its holder is provably gone: on this host, the boot differs or the process is no longer
-// there; a lock file left empty by a writer killed as it made it counts as gone once it is a
-// minute old. A holder on another host is waited for, never guessed gone.
+// The lock that the writers of a file take on every machine that mounts its folder:
+// ".NAME.lock" beside it, made only when absent, naming its holder (host, boot, process and
+// the process's start): a symbolic link to that text, made with it in one step, or, where the
+// file system has no links, a file made with O_CREAT|O_EXCL that holds it. A lock is taken
+// over only when its holder is provably gone: on this host, the boot differs or the process
+// has ended; a lock file left empty by a writer killed as it made it counts as gone once it is
+// a minute old. A holder on another host is waited for, never guessed gone.
 class TWritersLock {
  public:
-  enum class TResult { Taken, HeldByOther, Unavailable };
+  enum class TResult { Taken, HeldByOther, Unavailable, Failed };
   TWritersLock() = default;
   ~TWritersLock() { Release(); }
   TWritersLock(const TWritersLock&) = delete;
   TWritersLock& operator=(const TWritersLock&) = delete;
 
   // Takes the lock of the file Base in the folder DirFd without waiting. Unavailable (errno
-  // set) where the folder takes no new file: the file is then kept only from this machine's
-  // other writers.
+  // set) where the folder takes no new entry: the file is then kept only from this machine's
+  // other writers. Failed (errno set) when making the lock failed otherwise (a full disk).
   TResult Take(int DirFd, const Utf8String& Base);
   bool Held() const { return FDirFd >= 0; }
   // Removes the lock file when it is still this holder's.

@@ -60,10 +60,9 @@ int EntryCount(const String& Folder) {
   return count;
 }
 
-// The system's text for a failed unlink; empty after success.
+// Removes the file and flushes its folder; Reason: the system's text when that fails.
 bool DeleteFileNow(const String& FileName, String& Reason) {
-  if (::unlink(FileNameToSystem(FileName).c_str()) == 0) return true;
-  SetLastOSError(errno);
+  if (DeleteFile(FileNameToSystem(FileName))) return true;
   Reason = LastOSErrorText();
   return false;
 }
@@ -327,7 +326,10 @@ bool TOrvanixSetup::DeleteBranchFolder(const String& OrvaneBranch) {
     if (slash == String::npos || slash + 1 == folder.size()) return refuse(kSUnknownError);
     // A link below the root may lead out of it.
     if (!CanonicallyInside(folder, root)) return refuse(kSBranchOutsideRoot);
-    if (::rmdir(FileNameToSystem(folder).c_str()) != 0) {
+    if (!RemoveDir(FileNameToSystem(folder))) {
+      // Removed, but its parent folder could not be flushed.
+      const String reason = LastOSErrorText();
+      if (!DirectoryExists(FileNameToSystem(folder))) return refuse(reason);
       const int entries = EntryCount(folder);
       return refuse(entries > 0 ? Format(kSFolderMustBeEmpty, {folder, entries}) : Format(kSSystemErrorDeleting, {folder}));
     }

@@ -185,14 +185,15 @@ bool TOrvaneXmlDoc::ReadFile(std::unique_ptr<TFileStream> Opened) {
         }
       }
       break;
-    } catch (const EFOpenError& e) {
-      FLastError = FileError(kSVerbLoad, ExceptionText(e));
-      if (!age.Exists) age = FileAgeOf(name);
-      break;
     } catch (const std::exception& e) {
       FLastError = FileError(kSVerbLoad, ExceptionText(e));
       // A file that is there but could not be opened keeps the age it has.
       if (!age.Exists) age = FileAgeOf(name);
+      // Only what was read and did not parse is read again; a file that could not be opened
+      // or read says why.
+      const bool unparsed = dynamic_cast<const EFilerError*>(&e) != nullptr &&
+                            dynamic_cast<const EReadError*>(&e) == nullptr && age.Exists;
+      if (!unparsed) break;
     }
   }
   // A tree read whole from the file can be read from it again; any other is kept as text.

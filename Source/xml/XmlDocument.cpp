@@ -382,29 +382,6 @@ bool TUtf8OvXml::ReadFileWhole(const Utf8String& AFileName, TFileAge& AAge, bool
   return ReadOpenedFile(file, AAge, false, ALock);
 }
 
-namespace {
-
-// A file read through the stream path: the file stream takes a failing read for a short one,
-// which the reader would take for the end of the text. Here it raises the system's reason.
-class TReadCheckedFile : public TStream {
- public:
-  explicit TReadCheckedFile(TFileStream& AFile) : FFile(AFile) {}
-  int64_t Read(void* Buffer, int64_t Count) override {
-    const int64_t n = FFile.Read(Buffer, Count);
-    if (n < Count && FFile.LastErrno() != 0)
-      throw EReadError(Format(platform_texts::SFReadErrorEx, {FFile.FileName(), SysErrorText(FFile.LastErrno())}));
-    return n;
-  }
-  int64_t Write(const void* Buffer, int64_t Count) override { return FFile.Write(Buffer, Count); }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FFile.Seek(Offset, Origin); }
-  int64_t GetSize() override { return FFile.GetSize(); }
-
- private:
-  TFileStream& FFile;
-};
-
-}  // namespace
-
 bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissingAllowed, bool ALock) {
   const int handle = AFile.Handle();
   const Utf8String& name = AFile.FileName();
@@ -434,14 +411,17 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
     const int64_t free = known && S_ISREG(info.st_mode) ? AvailableMemory() : -1;
     if (free >= 0 && info.st_size > free)
       throw EReadError(Format8(kSFileTooLargeForMemory, {static_cast<int64_t>(info.st_size), free}));
-    TReadCheckedFile checked(AFile);
-    LoadFromStream(checked);
+    LoadFromStream(AFile);
     return true;
   }
   std::string bytes;
   size_t used = 0;
   size_t nextMemoryCheck = static_cast<size_t>(kWholeFileLimit);
-  // One byte more than the size, so that a file that grew meanwhile is read on.
+  // One byte more than the size, so that the end is told without another read once the size
+  // has been read (a file that grew meanwhile is read on). A read may move fewer bytes than
+  // asked anywhere (a signal after part of the transfer, a network or user-space file
+  // system): before the size is reached only a read that moves none is the end. The size was
+  // asked of the file system afresh above.
   for (size_t want = static_cast<size_t>(info.st_size) + 1;; want = std::max<size_t>(want, 65536)) {
     if (sequential && used >= nextMemoryCheck) {
       nextMemoryCheck *= 2;
@@ -461,8 +441,7 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EReadError(Format(platform_texts::SFReadErrorEx, {name, SysErrorText(errno)}));
     used += static_cast<size_t>(n);
-    // Read to the end: a size asked of a share may be old.
-    if (n == 0) break;
+    if (n == 0 || (!sequential && static_cast<size_t>(n) < want && used >= static_cast<size_t>(info.st_size))) break;
   }
   if (!sequential && known) {
     AAge.HashKnown = true;

@@ -6,16 +6,19 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "TempDir.h"
 #include "Unprivileged.h"
@@ -493,6 +496,44 @@ TEST(RewriteFile, WritesInPlaceWhereTheFolderTakesNoNewFile) {
   EXPECT_EQ(ReadText(path), "new");
   EXPECT_EQ(ReadText(held), "newer");
   ::chmod(sub.c_str(), 0755);
+}
+
+// A pipe is written as any writer writes one: the save waits for its reader, however late the
+// reader comes, and hands it the whole content.
+TEST(RewriteFile, APipeWaitsForItsReader) {
+  TempDir dir;
+  const std::string fifo = dir.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<pid_t> tid{0};
+  std::atomic<bool> done{false};
+  std::string error;
+  std::thread saver([&] {
+    tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    try {
+      RewriteFile(fifo, "content");
+    } catch (const Exception& e) {
+      error = Utf16ToUtf8(e.Message());
+    }
+    done = true;
+  });
+  // The reader opens the pipe only once the save waits for one, or has ended without.
+  auto waitsForReader = [&] {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid.load()) + "/wchan");
+    std::string where;
+    in >> where;
+    return where == "wait_for_partner";
+  };
+  while (!done && (tid == 0 || !waitsForReader())) std::this_thread::yield();
+  std::string read;
+  if (!done) {
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    char buf[64];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) read.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+  }
+  saver.join();
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(read, "content");
 }
 
 TEST(Folders, ForceDirectoriesAndTheLastOSError) {

@@ -128,8 +128,7 @@ void TBranchTrees::DeleteOVGlobalClick() {
   // The setup component knows only the root folder's file; the local tree's node is a file of
   // the local folder, and that file is the one deleted.
   const String file = SelectedNodeFile();
-  if (::unlink(Utf16ToUtf8(file).c_str()) != 0) {
-    SetLastOSError(errno);
+  if (!DeleteFile(Utf16ToUtf8(file))) {
     FShared.ShowTreeMessage(Format(kSUnableToDeleteLocalGlobal, {file, LastOSErrorText()}));
     return;
   }
