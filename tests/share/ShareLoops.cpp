@@ -1,7 +1,7 @@
 // Two administrators on two mounts of one folder, saving one file in loops for a while: how
 // often the file vanished and how many saves were lost without a word (reported as made, then
 // found written over by a version that did not have them). Not run by CTest; run by hand:
-//   share_loops SECONDS [PAUSE_MS]
+//   share_loops SECONDS [PAUSE_MS [bindfs|sshfs|sshfs-uncached]]
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -97,7 +97,8 @@ void Administrate(const std::string& Path, const std::string& OnServer, int Me, 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
   const int pause = argc > 2 ? std::atoi(argv[2]) : 0;
-  TTwoMounts mounts;
+  const std::string kind = argc > 3 ? argv[3] : "bindfs";
+  TTwoMounts mounts(kind == "sshfs" ? TShare::Sshfs : kind == "sshfs-uncached" ? TShare::SshfsUncached : TShare::Bindfs);
   if (!mounts.WhyNot().empty()) {
     std::fprintf(stderr, "no shared mount: %s\n", mounts.WhyNot().c_str());
     return 2;
@@ -117,8 +118,9 @@ int main(int argc, char** argv) {
   }
   for (pid_t c : children) ::waitpid(c, nullptr, 0);
   std::printf(
-      "%.0f s, pauses up to %d ms: %ld saves made, %ld refused, %ld lost without a word, file vanished %ld times, "
+      "%s, %.0f s, pauses up to %d ms: %ld saves made, %ld refused, %ld lost without a word, file vanished %ld times, "
       "missing for a moment %ld times\n",
+      ShareName(kind == "sshfs" ? TShare::Sshfs : kind == "sshfs-uncached" ? TShare::SshfsUncached : TShare::Bindfs),
       seconds, pause, counts->Saves.load(), counts->Refused.load(), counts->Lost.load(), counts->Vanished.load(),
       counts->Missing.load());
   return 0;

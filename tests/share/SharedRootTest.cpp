@@ -98,16 +98,16 @@ TUpdate Update(const std::string& Path, const char16_t* Element, const String& V
   return u;
 }
 
-class SharedRoot : public ::testing::Test {
+class SharedRoot : public ::testing::TestWithParam<TShare> {
  public:
-  TTwoMounts Mounts;
+  TTwoMounts Mounts{GetParam()};
   TShim Shim;
   std::string OnServer = Mounts.Server() + "/ledger.xml";
   std::string OnA = Mounts.A() + "/ledger.xml";
   std::string OnB = Mounts.B() + "/ledger.xml";
 
   void SetUp() override {
-    if (!Mounts.WhyNot().empty()) GTEST_SKIP() << "no shared mount: " << Mounts.WhyNot();
+    if (!Mounts.WhyNot().empty()) GTEST_SKIP() << "no shared mount through " << ShareName(GetParam()) << ": " << Mounts.WhyNot();
     WriteBytes(OnServer, Ledger("0000", "0000"));
   }
 
@@ -142,7 +142,7 @@ class SharedRoot : public ::testing::Test {
 // Two machines save one file while the first one's rename is on its way. The file is never
 // without a name, and every save reported as made is in it: the second is refused while the
 // first holds the file.
-TEST_F(SharedRoot, SavesFromTwoMachinesKeepTheFileAndEverySaveReported) {
+TEST_P(SharedRoot, SavesFromTwoMachinesKeepTheFileAndEverySaveReported) {
   if (!Shim.Loaded()) GTEST_SKIP() << "the shim is not preloaded";
   TUpdate second;
   const int first = WithRenameHeld(
@@ -163,7 +163,7 @@ TEST_F(SharedRoot, SavesFromTwoMachinesKeepTheFileAndEverySaveReported) {
 // A change another machine made after this one loaded the file, of the same size and within
 // the same second, is seen at BeginUpdate (the file is reloaded) or, when it comes during the
 // update from a writer that ignores the lock, refused at EndUpdate; it is never overwritten.
-TEST_F(SharedRoot, ForeignChangesOfTheSameSizeInTheSameSecondAreSeen) {
+TEST_P(SharedRoot, ForeignChangesOfTheSameSizeInTheSameSecondAreSeen) {
   struct Case {
     const char* What;
     bool DuringUpdate;
@@ -209,7 +209,7 @@ TEST_F(SharedRoot, ForeignChangesOfTheSameSizeInTheSameSecondAreSeen) {
 
 // A keybox changed within the second of the last look, at the same size, shows in the answers
 // of a map that is reset and of the maps KeyedFileNameForBranch keeps.
-TEST_F(SharedRoot, KeyAnswersFollowAKeyboxChangedWithinTheSecond) {
+TEST_P(SharedRoot, KeyAnswersFollowAKeyboxChangedWithinTheSecond) {
   const std::string branch = Mounts.Server() + "/Finance";
   ASSERT_EQ(::mkdir(branch.c_str(), 0777), 0);
   auto keybox = [](const char* File) {
@@ -251,7 +251,7 @@ TEST_F(SharedRoot, KeyAnswersFollowAKeyboxChangedWithinTheSecond) {
 // Readers on the other machine while this one saves: the name never leads nowhere (the
 // old file is not held open across the rename, which would have the mount move it aside
 // first), and a reader whose mount still knows the old size reads the new version whole.
-TEST_F(SharedRoot, ReadersOnTheOtherMachineFindTheFileWhole) {
+TEST_P(SharedRoot, ReadersOnTheOtherMachineFindTheFileWhole) {
   if (!Shim.Loaded()) GTEST_SKIP() << "the shim is not preloaded";
   const std::function<bool()> saves[] = {
       [&] { return Update(OnA, u"A", u"1111").Ok; },
@@ -291,7 +291,7 @@ TEST_F(SharedRoot, ReadersOnTheOtherMachineFindTheFileWhole) {
 
 // Fresh lookups on the other machine while this one saves the keybox again and again find
 // it every time, whole.
-TEST_F(SharedRoot, FreshReadsDuringSavesAlwaysFindTheFile) {
+TEST_P(SharedRoot, FreshReadsDuringSavesAlwaysFindTheFile) {
   int stop[2], report[2];
   ASSERT_EQ(::pipe(stop), 0);
   ASSERT_EQ(::pipe(report), 0);
@@ -330,7 +330,7 @@ TEST_F(SharedRoot, FreshReadsDuringSavesAlwaysFindTheFile) {
 // A new file that vanished before it took the old file's owner (another machine removed it)
 // is no reason to write the old file over in place: the save is made through a new file or
 // refused, with the old content whole.
-TEST_F(SharedRoot, ANewFileThatVanishedIsNotReplacedByAnInPlaceWrite) {
+TEST_P(SharedRoot, ANewFileThatVanishedIsNotReplacedByAnInPlaceWrite) {
   if (!Shim.Loaded()) GTEST_SKIP() << "the shim is not preloaded";
   struct stat before{};
   ASSERT_EQ(::stat(OnServer.c_str(), &before), 0);
@@ -351,6 +351,9 @@ TEST_F(SharedRoot, ANewFileThatVanishedIsNotReplacedByAnInPlaceWrite) {
     EXPECT_EQ(ValueOnServer(OnServer, u"A"), "0000");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, SharedRoot, ::testing::Values(TShare::Bindfs, TShare::Sshfs),
+                         [](const auto& Info) { return std::string(Info.param == TShare::Bindfs ? "Bindfs" : "Sshfs"); });
 
 }  // namespace
 }  // namespace vrd
