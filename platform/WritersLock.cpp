@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,29 +40,38 @@ uint64_t Word(const unsigned char* P) {
 
 }  // namespace
 
-void TContentHash::Mix(uint64_t W) { FState = Rotl(FState ^ (W * kPrime2), 31) * kPrime1; }
+// Four lanes of 8 bytes each take a 32-byte block, so that the multiplications of one block
+// run side by side. Each step is a bijection of its lane for a given word, so that two texts of
+// one length that differ in one word always differ in their hash.
+void TContentHash::Block(const unsigned char* P) {
+  for (int lane = 0; lane < 4; ++lane) FLanes[lane] = (FLanes[lane] ^ Word(P + 8 * lane)) * kPrime1;
+}
 
 void TContentHash::Add(std::string_view Bytes) {
   auto p = reinterpret_cast<const unsigned char*>(Bytes.data());
   size_t n = Bytes.size();
   FLength += n;
   if (FTailUsed > 0) {
-    while (n > 0 && FTailUsed < 8) {
-      FTail[FTailUsed++] = *p++;
-      --n;
-    }
-    if (FTailUsed < 8) return;
-    Mix(Word(FTail));
+    const size_t take = std::min<size_t>(n, sizeof FTail - FTailUsed);
+    std::memcpy(FTail + FTailUsed, p, take);
+    FTailUsed += static_cast<unsigned>(take);
+    p += take;
+    n -= take;
+    if (FTailUsed < sizeof FTail) return;
+    Block(FTail);
     FTailUsed = 0;
   }
-  for (; n >= 8; n -= 8, p += 8) Mix(Word(p));
+  for (; n >= 32; n -= 32, p += 32) Block(p);
   std::memcpy(FTail, p, n);
   FTailUsed = static_cast<unsigned>(n);
 }
 
 uint64_t TContentHash::Value() const {
-  uint64_t h = FState;
-  for (unsigned i = 0; i < FTailUsed; ++i) h = Rotl(h ^ (FTail[i] * kPrime1), 11) * kPrime2;
+  uint64_t h = FLanes[0];
+  for (int lane = 1; lane < 4; ++lane) h = Rotl((h ^ FLanes[lane]) * kPrime2, 29);
+  unsigned i = 0;
+  for (; i + 8 <= FTailUsed; i += 8) h = Rotl((h ^ Word(FTail + i)) * kPrime1, 27);
+  for (; i < FTailUsed; ++i) h = Rotl((h ^ FTail[i]) * kPrime2, 11);
   return Finish(h ^ FLength);
 }
 

@@ -19,11 +19,11 @@ class TContentHash {
   uint64_t Value() const;
 
  private:
-  uint64_t FState = 0x9E3779B97F4A7C15ull;
+  uint64_t FLanes[4] = {0x60EA27EEADC0B5D6ull, 0xC2B2AE3D27D4EB4Full, 0x0ull, 0x61C8864E7A143579ull};
   uint64_t FLength = 0;
-  unsigned char FTail[8] = {};
+  unsigned char FTail[32] = {};
   unsigned FTailUsed = 0;
-  void Mix(uint64_t Word);
+  void Block(const unsigned char* P);
 };
 
 uint64_t HashOfBytes(std::string_view Bytes);
