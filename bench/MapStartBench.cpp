@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "veredav/Source/map/Orvanix.h"
 #include "veredav/bench/BenchFiles.h"
+#include "veredav/bench/ByTurns.h"
 #include "veredav/bench/PeerReporter.h"
 
 namespace {
@@ -59,35 +59,7 @@ vrd::String Branch16(int Keys) {
   return vrd::Utf8ToUtf16(BranchOf(Keys));
 }
 
-// Runs ours and the peer by turns, one call of each per iteration with the order swapped every
-// iteration, so that both meet the same load of the machine; the counters "ours" and "peer"
-// hold the seconds per call of each.
-template <typename TOurs, typename TPeer>
-void ByTurns(benchmark::State& State, TOurs&& Ours, TPeer&& Peer) {
-  using TClock = std::chrono::steady_clock;
-  TClock::duration ours{}, peer{};
-  const auto timed = [](auto& Run, TClock::duration& Sum) {
-    const TClock::time_point start = TClock::now();
-    Run();
-    Sum += TClock::now() - start;
-  };
-  bool oursFirst = true;
-  for (auto _ : State) {
-    if (oursFirst) {
-      timed(Ours, ours);
-      timed(Peer, peer);
-    } else {
-      timed(Peer, peer);
-      timed(Ours, ours);
-    }
-    oursFirst = !oursFirst;
-  }
-  const auto perCall = [](TClock::duration D) {
-    return benchmark::Counter(std::chrono::duration<double>(D).count(), benchmark::Counter::kAvgIterations);
-  };
-  State.counters["ours"] = perCall(ours);
-  State.counters["peer"] = perCall(peer);
-}
+using vrd::bench::ByTurns;
 
 void PugixmlLoad(int Keys) {
   pugi::xml_document keyboxDoc, contextDoc;
@@ -164,21 +136,11 @@ const bool kRegistered = [] {
 // taken round by round.
 void PrintSummary(const vrd::bench::PeerReporter& R) {
   const auto line = [&](const std::string& Label, const std::string& Name, const char* Ceiling) {
-    std::vector<double> ours, peer, ratio;
-    for (int round = 0; round < kRounds; ++round) {
-      const auto* f = R.Find(Name + Round(round));
-      if (f == nullptr || f->Counters.count("ours") == 0 || f->Counters.count("peer") == 0) continue;
-      ours.push_back(f->Counters.at("ours"));
-      peer.push_back(f->Counters.at("peer"));
-      ratio.push_back(ours.back() / peer.back());
-    }
-    if (ratio.empty()) return;
-    const auto median = [](std::vector<double>& V) {
-      std::sort(V.begin(), V.end());
-      return V[V.size() / 2];
-    };
-    std::printf("%-52s %10.2f %10.2f %8.2f %8s\n", Label.c_str(), median(ours) * 1e6, median(peer) * 1e6,
-                median(ratio), Ceiling);
+    std::vector<std::string> names;
+    for (int round = 0; round < kRounds; ++round) names.push_back(Name + Round(round));
+    vrd::bench::TurnMedians m;
+    if (!vrd::bench::MediansOfTurns(R, names, m)) return;
+    std::printf("%-52s %10.2f %10.2f %8.2f %8s\n", Label.c_str(), m.Ours * 1e6, m.Peer * 1e6, m.Ratio, Ceiling);
   };
   std::printf("\nmedians of %d rounds %32s %10s %10s %8s %8s\n", kRounds, "", "ours us", "beside us", "ratio", "ceiling");
   for (const int keys : kSizes) {

@@ -169,25 +169,31 @@ std::string RunName(const char* ABenchmark, int AText, int ASize) {
   return std::string(ABenchmark) + "/" + std::to_string(AText) + "/" + std::to_string(ASize);
 }
 
+// The ceiling of the UTF-16 front end's time over the plain loop's.
+const char* Utf16Target(int AText, int ASize) {
+  if (kSizes[ASize] >= 1024 * 1024) return AText == 0 ? "<= 1.10" : "<= 1.20";
+  return AText == 0 ? "<= 1.30" : "<= 1.50";
+}
+
 void PrintSummary(const vrd::bench::PeerReporter& R) {
   std::printf("\nTimes are medians of the repetitions; a time ratio below 1.0 means ours takes less time than\n"
               "the plain loop. ms/MB stays flat when the cost grows linearly with the text.\n");
   for (int text = 0; text < kTextCount; ++text) {
-    std::printf("\n%s text\n%-8s %9s %11s %11s %11s %13s %12s %11s %11s %11s\n", kTextNames[text], "size",
-                "contexts", "utf16 ms", "utf8 ms", "plain ms", "utf16÷plain", "utf8÷plain", "utf16 ms/MB",
-                "utf8 ms/MB", "plain ms/MB");
+    std::printf("\n%s text\n%-8s %9s %11s %11s %11s %13s %8s %12s %8s %11s %11s %11s\n", kTextNames[text], "size",
+                "contexts", "utf16 ms", "utf8 ms", "plain ms", "utf16÷plain", "target", "utf8÷plain", "target",
+                "utf16 ms/MB", "utf8 ms/MB", "plain ms/MB");
     for (int size = 0; size < kSizeCount; ++size) {
       const auto* run = R.Find(RunName("BM_Contexts", text, size));
       if (run == nullptr) continue;
       const double u16 = run->Counters.at("utf16"), u8 = run->Counters.at("utf8"), plain = run->Counters.at("plain");
       const double mb = static_cast<double>(Document(text, size).Utf8.size()) / 1e6;
-      std::printf("%-8s %9.0f %11.3f %11.3f %11.3f %13.2f %12.2f %11.2f %11.2f %11.2f\n", kSizeNames[size],
-                  run->Counters.at("contexts"), u16 * 1e3, u8 * 1e3, plain * 1e3, u16 / plain, u8 / plain,
-                  u16 * 1e3 / mb, u8 * 1e3 / mb, plain * 1e3 / mb);
+      std::printf("%-8s %9.0f %11.3f %11.3f %11.3f %13.2f %8s %12.2f %8s %11.2f %11.2f %11.2f\n", kSizeNames[size],
+                  run->Counters.at("contexts"), u16 * 1e3, u8 * 1e3, plain * 1e3, u16 / plain, Utf16Target(text, size),
+                  u8 / plain, "<= 1.10", u16 * 1e3 / mb, u8 * 1e3 / mb, plain * 1e3 / mb);
     }
   }
-  std::printf("\ntargets (time ratios): utf16÷plain <= 1.3 on mostly ASCII and <= 1.5 on mostly CJK text,\n"
-              "utf8÷plain <= 1.1, at every size, with flat ms/MB\n");
+  std::printf("\ntargets (time ratios): utf16÷plain <= 1.1 on mostly ASCII and <= 1.2 on mostly CJK text from\n"
+              "1 MB on (<= 1.3 and <= 1.5 below), utf8÷plain <= 1.1 at every size, with flat ms/MB\n");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Starts the administration tool's window (the main routine's window, parameter dialog and
-// about box, then the window shown and its first events handled) on roots of 10, 40 and 1,000
-// branches, each branch with a keybox, a context file and sub-branches of its own. Prints the
-// time for 1,000 branches beside the time for 10 and their ratio; and, for information, beside
-// the time for 40, whose branches also fill more than the tree's panel (so that its scroll bar
-// shows, as it does for 1,000). Qt's offscreen platform unless QT_QPA_PLATFORM names another
+// about box, then the window shown and its first events handled) on roots of 10, 40, 1,000 and
+// 10,000 branches, each branch with a keybox, a context file and sub-branches of its own. Prints
+// the times for 1,000 and 10,000 branches beside the time for 10 and their ratios; and, for
+// information, beside the time for 40, whose branches also fill more than the tree's panel (so
+// that its scroll bar shows, as it does for more). Qt's offscreen platform unless QT_QPA_PLATFORM names another
 // (xcb under xvfb-run gives the figure with a window system).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -58,13 +58,14 @@ class TBranchRoot {
   vrd::bench::TScratchFolder FRoot{"vrd-windowbench"};
 };
 
-constexpr int kBranchCounts[] = {10, 40, 1000};
+constexpr int kBranchCounts[] = {10, 40, 1000, 10000};
 
 const TBranchRoot& Root(int ABranches) {
   static const TBranchRoot small(10);
   static const TBranchRoot filled(40);
   static const TBranchRoot large(1000);
-  return ABranches == 10 ? small : ABranches == 40 ? filled : large;
+  static const TBranchRoot huge(10000);
+  return ABranches == 10 ? small : ABranches == 40 ? filled : ABranches == 1000 ? large : huge;
 }
 
 double Median(std::vector<double> AValues) {
@@ -125,14 +126,15 @@ double MedianSeconds(const vrd::bench::PeerReporter& R, int ABranches) {
 }
 
 void PrintSummary(const vrd::bench::PeerReporter& R) {
-  const double large = MedianSeconds(R, 1000);
-  const auto line = [large](const char* ALabel, double ABeside, const char* ATarget) {
-    if (large > 0 && ABeside > 0)
-      std::printf("%-50s %10.2f %10.2f %8.2f %8s\n", ALabel, large * 1e3, ABeside * 1e3, large / ABeside, ATarget);
+  const auto line = [&R](const char* ALabel, int ABranches, int ABesideBranches, const char* ATarget) {
+    const double ours = MedianSeconds(R, ABranches), beside = MedianSeconds(R, ABesideBranches);
+    if (ours > 0 && beside > 0)
+      std::printf("%-52s %10.2f %10.2f %8.2f %8s\n", ALabel, ours * 1e3, beside * 1e3, ours / beside, ATarget);
   };
-  std::printf("\n%-50s %10s %10s %8s %8s\n", "ratio (medians)", "ours ms", "beside us", "ratio", "target");
-  line("window shown, 1,000 branches / 10 branches", MedianSeconds(R, 10), "<= 1.10");
-  line("window shown, 1,000 branches / 40 branches (info)", MedianSeconds(R, 40), "-");
+  std::printf("\n%-52s %10s %10s %8s %8s\n", "ratio (medians)", "ours ms", "beside us", "ratio", "target");
+  line("window shown, 1,000 branches / 10 branches", 1000, 10, "<= 1.10");
+  line("window shown, 10,000 branches / 10 branches", 10000, 10, "<= 1.10");
+  line("window shown, 1,000 branches / 40 branches (info)", 1000, 40, "-");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "veredav/platform/CodePages.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <iterator>
-#include <unordered_map>
+#include <mutex>
+#include <utility>
 
 #include "veredav/platform/CodePageTables.h"
 #include "veredav/platform/Exceptions.h"
@@ -30,34 +32,55 @@ constexpr CodePage kCodePages[] = {
     {1258, detail::kCodePage1258},
 };
 
-struct FullTable {
-  std::array<char16_t, 256> ToUnicode{};
-  std::unordered_map<char16_t, unsigned char> FromUnicode;
-};
+constexpr size_t kPageCount = std::size(kCodePages);
 
-const FullTable* FindTable(int CodePage) {
-  // Built once; a plain search of the ten numbers finds a table without hashing.
-  static const auto tables = [] {
-    std::array<FullTable, std::size(kCodePages)> t;
-    for (size_t i = 0; i < std::size(kCodePages); ++i) {
-      FullTable& f = t[i];
-      for (int b = 0; b < 256; ++b) {
-        f.ToUnicode[b] = b < 128 ? static_cast<char16_t>(b) : kCodePages[i].High[b - 128];
-        f.FromUnicode.emplace(f.ToUnicode[b], static_cast<unsigned char>(b));
-      }
-    }
-    return t;
-  }();
+// The index of a built-in code page in kCodePages (0 resolved first), or -1.
+int PageIndex(int CodePage) {
   const int number = ResolveCodePage(CodePage);
-  for (size_t i = 0; i < std::size(kCodePages); ++i)
-    if (kCodePages[i].Number == number) return &tables[i];
-  return nullptr;
+  for (size_t i = 0; i < kPageCount; ++i)
+    if (kCodePages[i].Number == number) return static_cast<int>(i);
+  return -1;
 }
 
-const FullTable& TableOrRaise(int CodePage) {
-  const FullTable* t = FindTable(CodePage);
-  if (t == nullptr) throw EArgumentException(Format(SCodePageNotSupported, {CodePage}));
-  return *t;
+// A page's tables, each built when it is first needed: a program that reads UTF-8 files alone
+// never builds one.
+struct PageTables {
+  std::once_flag ToUnicodeBuilt, FromUnicodeBuilt;
+  std::array<char16_t, 256> ToUnicode{};
+  // Every code point of the page with its byte, by code point; of two bytes for one code
+  // point the lower.
+  std::array<std::pair<char16_t, unsigned char>, 256> FromUnicode{};
+};
+
+PageTables& Tables(int AIndex) {
+  static std::array<PageTables, kPageCount> tables;
+  return tables[static_cast<size_t>(AIndex)];
+}
+
+const std::array<char16_t, 256>& ToUnicode(int AIndex) {
+  PageTables& t = Tables(AIndex);
+  std::call_once(t.ToUnicodeBuilt, [&t, AIndex] {
+    for (int b = 0; b < 256; ++b)
+      t.ToUnicode[b] = b < 128 ? static_cast<char16_t>(b) : kCodePages[AIndex].High[b - 128];
+  });
+  return t.ToUnicode;
+}
+
+const std::array<std::pair<char16_t, unsigned char>, 256>& FromUnicode(int AIndex) {
+  PageTables& t = Tables(AIndex);
+  std::call_once(t.FromUnicodeBuilt, [&t, AIndex] {
+    const std::array<char16_t, 256>& to = ToUnicode(AIndex);
+    for (int b = 0; b < 256; ++b) t.FromUnicode[b] = {to[b], static_cast<unsigned char>(b)};
+    std::stable_sort(t.FromUnicode.begin(), t.FromUnicode.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+  });
+  return t.FromUnicode;
+}
+
+int IndexOrRaise(int CodePage) {
+  const int index = PageIndex(CodePage);
+  if (index < 0) throw EArgumentException(Format(SCodePageNotSupported, {CodePage}));
+  return index;
 }
 
 }  // namespace
@@ -65,18 +88,18 @@ const FullTable& TableOrRaise(int CodePage) {
 int GetSystemCodePage() { return gSystemCodePage.load(); }
 
 void SetSystemCodePage(int CodePage) {
-  if (CodePage == CP_ACP || FindTable(CodePage) == nullptr)
+  if (CodePage == CP_ACP || PageIndex(CodePage) < 0)
     throw EArgumentException(Format(SCodePageNotSupported, {CodePage}));
   gSystemCodePage.store(CodePage);
 }
 
-bool IsSingleByteCodePage(int CodePage) { return FindTable(CodePage) != nullptr; }
+bool IsSingleByteCodePage(int CodePage) { return PageIndex(CodePage) >= 0; }
 
 int ResolveCodePage(int CodePage) { return CodePage == CP_ACP ? gSystemCodePage.load() : CodePage; }
 
 const char16_t* CodePageTable(int CodePage) {
-  const FullTable* t = FindTable(CodePage);
-  return t == nullptr ? nullptr : t->ToUnicode.data();
+  const int index = PageIndex(CodePage);
+  return index < 0 ? nullptr : ToUnicode(index).data();
 }
 
 int CodePageOfEncodingName(std::string_view AName) {
@@ -90,7 +113,7 @@ int CodePageOfEncodingName(std::string_view AName) {
       if (c < '0' || c > '9') return 0;
       number = number * 10 + (c - '0');
     }
-    return FindTable(number) != nullptr ? number : 0;
+    return PageIndex(number) >= 0 ? number : 0;
   }
   return 0;
 }
@@ -107,10 +130,10 @@ std::string Utf8ToConverter(std::string_view S, int CodePage, bool* Lossy);
 String CodePageToUtf16(std::string_view Bytes, int CodePage) {
   if (ResolveCodePage(CodePage) == CP_UTF8) return Utf8ToUtf16(Bytes);
   if (IsConverterCodePage(CodePage)) return Utf8ToUtf16(ConverterToUtf8(Bytes, CodePage));
-  const FullTable& t = TableOrRaise(CodePage);
+  const std::array<char16_t, 256>& table = ToUnicode(IndexOrRaise(CodePage));
   String out;
   out.reserve(Bytes.size());
-  for (char c : Bytes) out.push_back(t.ToUnicode[static_cast<unsigned char>(c)]);
+  for (char c : Bytes) out.push_back(table[static_cast<unsigned char>(c)]);
   return out;
 }
 
@@ -118,17 +141,22 @@ std::string Utf16ToCodePage(std::u16string_view S, int CodePage, bool* Lossy) {
   if (Lossy != nullptr) *Lossy = false;
   if (ResolveCodePage(CodePage) == CP_UTF8) return Utf16ToUtf8(S);
   if (IsConverterCodePage(CodePage)) return Utf8ToConverter(Utf16ToUtf8(S), CodePage, Lossy);
-  const FullTable& t = TableOrRaise(CodePage);
+  const auto& table = FromUnicode(IndexOrRaise(CodePage));
+  const auto byteOf = [&table](char32_t C) -> int {
+    if (C < 0x80) return static_cast<int>(C);
+    const auto it = std::lower_bound(table.begin(), table.end(), C,
+                                     [](const auto& AEntry, char32_t AChar) { return AEntry.first < AChar; });
+    return it != table.end() && it->first == C ? it->second : -1;
+  };
   std::string out;
   out.reserve(S.size());
   size_t pos = 0;
   while (pos < S.size()) {
     const size_t start = pos;
     const char32_t c = DecodeUtf16(S, pos);
-    auto it = pos - start == 1 && c != 0xFFFD ? t.FromUnicode.find(static_cast<char16_t>(c))
-                                               : t.FromUnicode.end();
-    if (it != t.FromUnicode.end()) {
-      out.push_back(static_cast<char>(it->second));
+    const int byte = pos - start == 1 && c != 0xFFFD ? byteOf(c) : -1;
+    if (byte >= 0) {
+      out.push_back(static_cast<char>(byte));
     } else {
       out.push_back('?');
       if (Lossy != nullptr) *Lossy = true;

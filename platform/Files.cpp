@@ -805,20 +805,14 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     RaiseWrite(Name, err);
   }
   if (exists && !S_ISREG(old.st_mode)) {
-    // A pipe or a device is no file to replace: the content goes into it. A pipe is written
-    // through a descriptor of its own for writing only, so that a reader who leaves ends the
-    // write (EPIPE) instead of leaving it waiting for a reader who never comes.
-    int into = own;
+    // A device is no file to replace: the content goes into it. A pipe that took the name
+    // since it was looked at would be written with a reader of this save's own.
     if (S_ISFIFO(old.st_mode)) {
-      do into = ::openat(dirFd, base.c_str(), O_WRONLY | O_CLOEXEC);
-      while (into < 0 && errno == EINTR);
-      const int err = errno;
       releaseOwn();
-      if (into < 0) RaiseWrite(Name, err);
+      RaiseWrite(Name, EAGAIN);
     }
-    TFdCloser intoCloser{into != own ? into : -1};
     TReplaced done;
-    done.Size = WriteContent(into, Content, Name, releaseOwn, true);
+    done.Size = WriteContent(own, Content, Name, releaseOwn, true);
     releaseOwn();
     tLastOSError = 0;
     return done;
@@ -1118,9 +1112,9 @@ int64_t RewriteFile(const Utf8String& FileName, const TContentWriter& Content) {
   return r.Size;
 }
 
-int OpenForReading(const Utf8String& FileName) {
+int OpenForReading(const Utf8String& FileName, bool AWithoutWaiting) {
   if (!ValidName(FileName)) return -1;
-  const int fd = OpenRetrying(FileName.c_str(), O_RDONLY);
+  const int fd = OpenRetrying(FileName.c_str(), O_RDONLY | (AWithoutWaiting ? O_NONBLOCK : 0));
   struct stat st{};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !HasSeveralNames(st)) return fd;
   Utf8String folder, base;

@@ -143,7 +143,9 @@ int64_t RewriteFile(const Utf8String& FileName, const TContentWriter& Content);
 // Opens FileName for reading (O_RDONLY, close-on-exec): the file itself, or the copy of its
 // old content that a writer writing over the file in place keeps, or that one killed
 // meanwhile left (see RewriteFile). -1 with errno set when the open fails.
-int OpenForReading(const Utf8String& FileName);
+// AWithoutWaiting: opened with O_NONBLOCK, so that a pipe without a writer (or a device that
+// waits) does not hold the open; the caller looks at what it opened before it reads.
+int OpenForReading(const Utf8String& FileName, bool AWithoutWaiting = false);
 
 // An existing file held for an update: open for reading and writing, with a write lock on
 // its open file description, so that other holders and RewriteFile are refused until the

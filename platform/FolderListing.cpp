@@ -5,24 +5,53 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace vrd {
 
 namespace {
 
-unsigned char UpperAscii(char C) {
-  const auto c = static_cast<unsigned char>(C);
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
+char UpperAscii(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
 
-// The order of the original platform's file system: upper-cased ASCII letters, then bytes.
-bool FolderNameLess(const Utf8String& A, const Utf8String& B) {
-  const size_t common = std::min(A.size(), B.size());
-  for (size_t i = 0; i < common; ++i)
-    if (UpperAscii(A[i]) != UpperAscii(B[i])) return UpperAscii(A[i]) < UpperAscii(B[i]);
-  if (A.size() != B.size()) return A.size() < B.size();
-  return A < B;
+// Sorts ANames in the order of the original platform's file system: by the names with their
+// ASCII letters upper-cased, compared as unsigned bytes (a shorter name first), then byte for
+// byte. The upper-cased names are made once, with their first sixteen bytes as two numbers,
+// so that a large folder is sorted mostly by comparing numbers.
+void SortFolderNames(std::vector<Utf8String>& ANames) {
+  if (ANames.size() < 2) return;
+  std::vector<Utf8String> keys;
+  keys.reserve(ANames.size());
+  // Small records, moved cheaply while sorted: the key's first sixteen bytes as two numbers,
+  // the first byte the highest and zeros after a short key, and the name's index.
+  struct TKeyed {
+    uint64_t Head[2];
+    size_t Index;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(ANames.size());
+  for (const Utf8String& name : ANames) {
+    Utf8String key(name);
+    TKeyed k{{0, 0}, keys.size()};
+    for (size_t i = 0; i < key.size(); ++i) {
+      key[i] = UpperAscii(key[i]);
+      if (i < 16) k.Head[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * (i % 8));
+    }
+    keyed.push_back(k);
+    keys.push_back(std::move(key));
+  }
+  // A name holds no zero byte: a key that ends within its first sixteen bytes comes before
+  // those it begins. std::string compares its bytes as unsigned char.
+  std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& A, const TKeyed& B) {
+    if (A.Head[0] != B.Head[0]) return A.Head[0] < B.Head[0];
+    if (A.Head[1] != B.Head[1]) return A.Head[1] < B.Head[1];
+    const int order = keys[A.Index].compare(keys[B.Index]);
+    return order != 0 ? order < 0 : ANames[A.Index] < ANames[B.Index];
+  });
+  std::vector<Utf8String> sorted;
+  sorted.reserve(ANames.size());
+  for (const TKeyed& k : keyed) sorted.push_back(std::move(ANames[k.Index]));
+  ANames = std::move(sorted);
 }
 
 }  // namespace
@@ -44,8 +73,8 @@ TFolderListing ListFolder(const Utf8String& Folder) {
     (folder ? listing.Folders : listing.Files).emplace_back(name);
   }
   ::closedir(dir);
-  std::sort(listing.Files.begin(), listing.Files.end(), FolderNameLess);
-  std::sort(listing.Folders.begin(), listing.Folders.end(), FolderNameLess);
+  SortFolderNames(listing.Files);
+  SortFolderNames(listing.Folders);
   return listing;
 }
 

@@ -1,5 +1,6 @@
 #include "veredav/platform/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -169,6 +170,39 @@ Utf8String FloatToStr8(double V) {
 
 String FloatToStr(double V) { return U(FloatToStr8(V)); }
 
+namespace {
+
+// Whether the decimal text S (a number from_chars read whole but found out of range) stands for
+// a magnitude below one rather than past the largest double.
+bool TooSmallForDouble(std::string_view S) {
+  size_t i = S[0] == '-' ? 1 : 0;
+  // The decimal exponent of the first significant digit: digits before the point count up,
+  // zeros after it count down.
+  int64_t lead = 0;
+  bool seenDigit = false, point = false;
+  for (; i < S.size() && S[i] != 'e' && S[i] != 'E'; ++i) {
+    if (S[i] == '.') {
+      point = true;
+    } else if (S[i] != '0' || seenDigit) {
+      seenDigit = true;
+      if (!point) ++lead;
+    } else if (point) {
+      --lead;
+    }
+  }
+  if (!seenDigit) return true;
+  int64_t exponent = 0;
+  bool negative = false;
+  if (i < S.size()) {
+    ++i;
+    if (i < S.size() && (S[i] == '+' || S[i] == '-')) negative = S[i++] == '-';
+    for (; i < S.size(); ++i) exponent = std::min<int64_t>(exponent * 10 + (S[i] - '0'), int64_t(1) << 40);
+  }
+  return lead + (negative ? -exponent : exponent) <= 0;
+}
+
+}  // namespace
+
 bool TryStrToFloat(std::string_view S, double& V) {
   size_t b = 0, e = S.size();
   while (b < e && S[b] <= ' ') ++b;
@@ -185,7 +219,13 @@ bool TryStrToFloat(std::string_view S, double& V) {
   }
   double v;
   auto r = std::from_chars(S.data(), S.data() + S.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != S.data() + S.size()) return false;
+  if (r.ptr != S.data() + S.size()) return false;
+  if (r.ec == std::errc::result_out_of_range && TooSmallForDouble(S)) {
+    // Below the smallest subnormal: zero, with the text's sign.
+    V = S[0] == '-' ? -0.0 : 0.0;
+    return true;
+  }
+  if (r.ec != std::errc()) return false;
   V = v;
   return true;
 }

@@ -43,7 +43,8 @@ int64_t StrToInt64Def(std::u16string_view S, int64_t Default);
 String FloatToStr(double V);
 Utf8String FloatToStr8(double V);
 // Decimal or scientific text with "." as separator, surrounding blanks allowed; no
-// "inf", "nan" or hexadecimal forms, and false for values past the range of a double.
+// "inf", "nan" or hexadecimal forms, and false for values past the range of a double. A value
+// too small for one reads as the nearest subnormal, or as zero (with its sign) below them.
 bool TryStrToFloat(std::string_view S, double& V);
 bool TryStrToFloat(std::u16string_view S, double& V);
 // Raise EConvertError "'%s' is not a valid floating point value".

@@ -5,12 +5,14 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #endif
 
@@ -176,10 +178,16 @@ int32_t TOffsetConverter::CodeUnitToByte(std::string_view AUtf8, int32_t AUnit, 
 
 namespace {
 
+// What a writer met on its way.
+struct TWritten {
+  bool Pairs = false;           // a surrogate pair
+  bool LoneSurrogates = false;  // a low surrogate alone, whose form is not valid UTF-8
+};
+
 // Converts AText[AUnit, AUntil) one unit at a time, a pair whose first unit lies in the range
 // whole; returns the new byte position and leaves AUnit after the last unit converted.
 size_t WriteUnits(const char16_t* AText, size_t ACount, size_t& AUnit, size_t AUntil, unsigned char* AOut,
-                  size_t AByte) {
+                  size_t AByte, TWritten& AWritten) {
   size_t u = AUnit;
   size_t b = AByte;
   for (; u < AUntil; ++u) {
@@ -194,12 +202,14 @@ size_t WriteUnits(const char16_t* AText, size_t ACount, size_t& AUnit, size_t AU
       const char16_t low = AText[u + 1];
       if (!IsLowSurrogate(low)) throw Exception(Format(kMsgInvalidLowSurrogate, {static_cast<int64_t>(u + 1)}));
       const char32_t cp = 0x10000 + (((unit & 0x3FF) << 10) | (low & 0x3FF));
+      AWritten.Pairs = true;
       AOut[b++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
       AOut[b++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
       AOut[b++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
       AOut[b++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
       ++u;
     } else {
+      if (IsLowSurrogate(static_cast<char16_t>(unit))) AWritten.LoneSurrogates = true;
       AOut[b++] = static_cast<unsigned char>(0xE0 | (unit >> 12));
       AOut[b++] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
       AOut[b++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
@@ -234,77 +244,131 @@ constexpr std::array<TPacking, 256> kPackings = [] {
   return packings;
 }();
 
-// The writer below eight units at a time (sixteen while they are ASCII): ASCII packed into
-// bytes; up to U+FFFF, each character's bytes put together in a 32-bit word and four words
-// packed by one shuffle; a block with a surrogate one unit at a time. AOut has room for the
-// UTF-8 form and sixteen bytes more.
-__attribute__((target("ssse3"))) size_t WriteUtf8Blocks(const char16_t* AText, size_t ACount,
-                                                         unsigned char* AOut) {
-  size_t u = 0;
-  size_t b = 0;
+// One block of eight units at AUnit, not all of them ASCII (AAscii marks those that are): up to
+// U+FFFF, each character's bytes put together in a 32-bit word and four words packed by one
+// shuffle; a block with a surrogate one unit at a time. Returns the new byte position and
+// leaves AUnit after the block (after the pair that ends it).
+__attribute__((target("ssse3"))) inline size_t WriteMixedBlock(const char16_t* AText, size_t ACount, size_t& AUnit,
+                                                                __m128i V, __m128i AAscii, unsigned char* AOut,
+                                                                size_t AByte, TWritten& AWritten) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top5 = _mm_and_si128(V, _mm_set1_epi16(static_cast<short>(0xF800)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0)
+    return WriteUnits(AText, ACount, AUnit, AUnit + 8, AOut, AByte, AWritten);
+  const __m128i twoAtMost = _mm_cmpeq_epi16(top5, zero);  // below U+0800
+  const __m128i low6 = _mm_and_si128(V, _mm_set1_epi16(0x3F));
+  const __m128i high6 = _mm_and_si128(_mm_srli_epi16(V, 6), _mm_set1_epi16(0x3F));
+  const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(V, 6), _mm_set1_epi16(0xC0));
+  const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(V, 12), _mm_set1_epi16(0xE0));
+  const __m128i first2 = _mm_or_si128(_mm_and_si128(AAscii, V), _mm_andnot_si128(AAscii, lead2));
+  const __m128i first = _mm_or_si128(_mm_and_si128(twoAtMost, first2), _mm_andnot_si128(twoAtMost, lead3));
+  const __m128i second = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(twoAtMost, low6), _mm_andnot_si128(twoAtMost, high6)), _mm_set1_epi16(0x80));
+  const __m128i third = _mm_or_si128(low6, _mm_set1_epi16(0x80));
+  const __m128i firstTwo = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+  const auto asciiBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(AAscii, zero)));
+  const auto twoBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(twoAtMost, zero)));
+  const TPacking& low = kPackings[(asciiBits & 0xF) | (twoBits & 0xF) << 4];
+  const TPacking& high = kPackings[(asciiBits >> 4) | (twoBits & 0xF0)];
+  size_t b = AByte;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b),
+                   _mm_shuffle_epi8(_mm_unpacklo_epi16(firstTwo, third),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(low.Shuffle))));
+  b += low.Length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b),
+                   _mm_shuffle_epi8(_mm_unpackhi_epi16(firstTwo, third),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(high.Shuffle))));
+  AUnit += 8;
+  return b + high.Length;
+}
+
+// The writer below, for the units from AUnit up to AUntil (written up to AByte already), eight
+// at a time, sixteen while they are ASCII, which are packed into bytes; a pair whose first unit
+// lies in the range is written whole. Returns the new byte position and leaves AUnit after the
+// last unit written. AOut has room for the UTF-8 form of the range and 32 bytes more.
+__attribute__((target("ssse3"))) size_t WriteUtf8Blocks(const char16_t* AText, size_t ACount, size_t& AUnit,
+                                                         size_t AUntil, unsigned char* AOut, size_t AByte,
+                                                         TWritten& AWritten) {
+  size_t u = AUnit;
+  size_t b = AByte;
   const __m128i zero = _mm_setzero_si128();
   const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  while (u + 8 <= ACount) {
+  while (u + 8 <= AUntil) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u));
     const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero);
-    if (_mm_movemask_epi8(ascii) == 0xFFFF) {
-      if (u + 16 <= ACount) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u + 8));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(w, nonAscii), zero)) == 0xFFFF) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b), _mm_packus_epi16(v, w));
-          u += 16;
-          b += 16;
-          continue;
-        }
+    if (_mm_movemask_epi8(ascii) != 0xFFFF) {
+      b = WriteMixedBlock(AText, ACount, u, v, ascii, AOut, b, AWritten);
+      continue;
+    }
+    if (u + 16 <= AUntil) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u + 8));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(w, nonAscii), zero)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b), _mm_packus_epi16(v, w));
+        u += 16;
+        b += 16;
+        continue;
       }
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + b), _mm_packus_epi16(v, v));
-      u += 8;
-      b += 8;
-      continue;
     }
-    const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) {
-      b = WriteUnits(AText, ACount, u, u + 8, AOut, b);
-      continue;
-    }
-    const __m128i twoAtMost = _mm_cmpeq_epi16(top5, zero);  // below U+0800
-    const __m128i low6 = _mm_and_si128(v, _mm_set1_epi16(0x3F));
-    const __m128i high6 = _mm_and_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0x3F));
-    const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
-    const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
-    const __m128i first2 = _mm_or_si128(_mm_and_si128(ascii, v), _mm_andnot_si128(ascii, lead2));
-    const __m128i first = _mm_or_si128(_mm_and_si128(twoAtMost, first2), _mm_andnot_si128(twoAtMost, lead3));
-    const __m128i second = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(twoAtMost, low6), _mm_andnot_si128(twoAtMost, high6)), _mm_set1_epi16(0x80));
-    const __m128i third = _mm_or_si128(low6, _mm_set1_epi16(0x80));
-    const __m128i firstTwo = _mm_or_si128(first, _mm_slli_epi16(second, 8));
-    const auto asciiBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)));
-    const auto twoBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(twoAtMost, zero)));
-    const TPacking& low = kPackings[(asciiBits & 0xF) | (twoBits & 0xF) << 4];
-    const TPacking& high = kPackings[(asciiBits >> 4) | (twoBits & 0xF0)];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b),
-                     _mm_shuffle_epi8(_mm_unpacklo_epi16(firstTwo, third),
-                                      _mm_load_si128(reinterpret_cast<const __m128i*>(low.Shuffle))));
-    b += low.Length;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + b),
-                     _mm_shuffle_epi8(_mm_unpackhi_epi16(firstTwo, third),
-                                      _mm_load_si128(reinterpret_cast<const __m128i*>(high.Shuffle))));
-    b += high.Length;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + b), _mm_packus_epi16(v, v));
     u += 8;
+    b += 8;
   }
-  return WriteUnits(AText, ACount, u, ACount, AOut, b);
+  b = WriteUnits(AText, ACount, u, std::max(u, AUntil), AOut, b, AWritten);
+  AUnit = u;
+  return b;
+}
+
+// The same with runs of ASCII packed 32 units at a time.
+__attribute__((target("avx2"))) size_t WriteUtf8BlocksAvx2(const char16_t* AText, size_t ACount, size_t& AUnit,
+                                                            size_t AUntil, unsigned char* AOut, size_t AByte,
+                                                            TWritten& AWritten) {
+  size_t u = AUnit;
+  size_t b = AByte;
+  const __m256i nonAscii = _mm256_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i nonAscii8 = _mm_set1_epi16(static_cast<short>(0xFF80));
+  while (u + 32 <= AUntil) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AText + u));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AText + u + 16));
+    if (_mm256_testz_si256(_mm256_or_si256(v, w), nonAscii)) {
+      // The pack works within each half: the quarters come out in the order 0, 2, 1, 3.
+      const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, w), 0xD8);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + b), packed);
+      u += 32;
+      b += 32;
+      continue;
+    }
+    // The 32 units eight at a time (the last block may end after a pair).
+    for (const size_t stop = u + 32; u + 8 <= stop;) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + u));
+      const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, nonAscii8), zero);
+      if (_mm_movemask_epi8(ascii) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + b), _mm_packus_epi16(x, x));
+        u += 8;
+        b += 8;
+      } else {
+        b = WriteMixedBlock(AText, ACount, u, x, ascii, AOut, b, AWritten);
+      }
+    }
+  }
+  AUnit = u;
+  return WriteUtf8Blocks(AText, ACount, AUnit, AUntil, AOut, b, AWritten);
 }
 #endif
 
-// Writes the UTF-8 form of AText into AOut, which has room for it and sixteen bytes more;
-// returns its length.
-size_t WriteUtf8(const char16_t* AText, size_t ACount, unsigned char* AOut) {
+// Writes the UTF-8 form of AText[AUnit, AUntil) (a pair whose first unit lies in the range
+// whole) into AOut from AByte on, with room for it and 32 bytes more; returns the new byte
+// position, leaves AUnit after the last unit written and notes in AWritten what it wrote.
+size_t WriteUtf8(const char16_t* AText, size_t ACount, size_t& AUnit, size_t AUntil, unsigned char* AOut,
+                 size_t AByte, TWritten& AWritten) {
 #if defined(VRD_UTF8_BLOCKS)
-  static const bool blocks = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-  if (blocks) return WriteUtf8Blocks(AText, ACount, AOut);
+  static const int blocks = (__builtin_cpu_init(), __builtin_cpu_supports("avx2")    ? 2
+                                                   : __builtin_cpu_supports("ssse3") ? 1
+                                                                                     : 0);
+  if (blocks == 2) return WriteUtf8BlocksAvx2(AText, ACount, AUnit, AUntil, AOut, AByte, AWritten);
+  if (blocks == 1) return WriteUtf8Blocks(AText, ACount, AUnit, AUntil, AOut, AByte, AWritten);
 #endif
-  size_t u = 0;
-  return WriteUnits(AText, ACount, u, ACount, AOut, 0);
+  return WriteUnits(AText, ACount, AUnit, AUntil, AOut, AByte, AWritten);
 }
 
 // The length of the UTF-8 form of AText (a broken pair counted as though its units stood alone;
@@ -404,22 +468,61 @@ void TUtf8Form::TFree::operator()(char* AData) const {
 
 void TUtf8Form::Assign(const char16_t* AText, int ACount, TOffsetConverter& AConverter) {
   const size_t count = AText == nullptr || ACount <= 0 ? 0 : static_cast<size_t>(ACount);
-  // The exact length first, so that a large target takes no more memory than it needs; then
-  // room for the writer's stores of sixteen bytes, which holds the zero at the end.
-  bool pairs;
-  const size_t size = Utf8Size(AText, count, pairs);
-  // The engine reads the form with a 32-bit length.
-  if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw Exception(String(kMsgTargetTooLong));
+  // The text is read once: written into room for the length that its first units promise, in
+  // pieces that surely fit, with the exact length of the rest counted only when the room comes
+  // near its end. A text of one kind throughout fills the room within a few percent, and the
+  // next text of its size takes the same room again from the allocator; only a room that
+  // holds less than half its size (a text whose start promised far more than the rest
+  // kept) is cut to the form.
+  constexpr size_t kSample = 4096;
+  constexpr size_t kSlack = 32;  // the writer's stores beyond the form, and the zero at the end
+  constexpr size_t kLimit = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+  bool samplePairs = false;
+  const size_t sample = std::min(count, kSample);
+  const size_t sampleBytes = Utf8Size(AText, sample, samplePairs);
+  const size_t promised = count == sample ? sampleBytes
+                                          : std::min(3 * count, sampleBytes * (count / sample) * 17 / 16 + 64);
   size_t capacity = 0;
-  auto* data = TakeBuffer(size + 16, capacity);
+  auto* data = TakeBuffer(std::min(promised, kLimit) + kSlack, capacity);
   std::unique_ptr<char, TFree> buffer(data, TFree{capacity});
-  const size_t bytes = WriteUtf8(AText, count, reinterpret_cast<unsigned char*>(data));
-  data[bytes] = '\0';
+  auto* out = reinterpret_cast<unsigned char*>(data);
+  size_t u = 0, b = 0;
+  TWritten written;
+  while (u < count) {
+    const size_t room = capacity - kSlack - b;  // at three bytes a unit at most
+    if (room / 3 >= 256 || room / 3 >= count - u) {
+      b = WriteUtf8(AText, count, u, u + std::min(room / 3, count - u), out, b, written);
+      continue;
+    }
+    bool restPairs;
+    const size_t size = b + Utf8Size(AText + u, count - u, restPairs);
+    // The engine reads the form with a 32-bit length.
+    if (size > kLimit) throw Exception(String(kMsgTargetTooLong));
+    if (size + kSlack > capacity) {
+      size_t larger = 0;
+      auto* grown = TakeBuffer(size + kSlack, larger);
+      std::memcpy(grown, data, b);
+      buffer = std::unique_ptr<char, TFree>(grown, TFree{larger});
+      data = grown;
+      out = reinterpret_cast<unsigned char*>(data);
+      capacity = larger;
+    }
+    b = WriteUtf8(AText, count, u, count, out, b, written);
+  }
+  if (b > kLimit) throw Exception(String(kMsgTargetTooLong));
+  data[b] = '\0';
+  if (capacity > kSpareMax && capacity / 2 > b + kSlack) {
+    if (auto* cut = static_cast<char*>(std::realloc(data, b + kSlack))) {
+      (void)buffer.release();
+      buffer = std::unique_ptr<char, TFree>(cut, TFree{b + kSlack});
+    }
+  }
   FData = std::move(buffer);
-  FSize = static_cast<int32_t>(bytes);
+  FSize = static_cast<int32_t>(b);
   AConverter.FUnitCount = static_cast<int32_t>(count);
   AConverter.FByteCount = FSize;
-  AConverter.FPairs = pairs;
+  AConverter.FPairs = written.Pairs;
+  AConverter.FFormIsValid = !written.LoneSurrogates;
 }
 
 void Utf16ToUtf8WithOffsets(const char16_t* AText, int ACount, Utf8String& AUtf8, TOffsetConverter& AConverter) {

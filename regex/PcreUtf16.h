@@ -32,6 +32,9 @@ class TOffsetConverter {
  public:
   int32_t GetCodeUnitCount() const { return FUnitCount; }
   int32_t GetByteCount() const { return FByteCount; }
+  // Whether the UTF-8 form is valid UTF-8 (the text held no lone low surrogate), so that the
+  // engine need not check it.
+  bool GetFormIsValid() const { return FFormIsValid; }
   // 0 <= AByte <= GetByteCount(): the code unit at which the character holding the byte begins
   // (the number of code units for the end).
   int32_t ByteToCodeUnit(std::string_view AUtf8, int32_t AByte, TOffsetMark* ANear = nullptr) const;
@@ -47,6 +50,7 @@ class TOffsetConverter {
   int32_t FUnitCount = 0;
   int32_t FByteCount = 0;
   bool FPairs = false;  // whether the text holds a surrogate pair
+  bool FFormIsValid = true;
 };
 
 // The UTF-8 form of a UTF-16 text in a buffer of its own, followed by a zero byte.

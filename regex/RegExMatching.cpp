@@ -83,9 +83,11 @@ int TvrlRegExBase::ExecRequest(const TMatchRequest& ARequest, TRegExTarget& ATar
   const bool utf = slot.Encoding == TRegExEncoding::rceUTF8 || slot.Encoding == TRegExEncoding::rceUTF16;
   int options = static_cast<int>(ARequest.FMatchOptionBits);
   // The UTF-16 front end refuses a start inside a character itself, from the UTF-8 form that the
-  // engine is reading anyway.
+  // engine is reading anyway; and the form it wrote needs no check when it wrote no lone
+  // surrogate.
   const bool checkedBefore =
-      utf && ATarget.Utf8CheckedLength == end && (ATarget.IsUtf16() || ATarget.BeginsCharacter(AStart));
+      utf && ((ATarget.Utf8CheckedLength == end && (ATarget.IsUtf16() || ATarget.BeginsCharacter(AStart))) ||
+              (ATarget.IsUtf16() && ATarget.TargetShadowOffsetConverterPtr->GetFormIsValid()));
   if (checkedBefore) options |= static_cast<int>(EngineBits::kNoUtf8Check);
 
   APairs = 0;

@@ -123,7 +123,7 @@ TOrvaneKey* TOrvanix::ActivateKey(const String& KeyGroupName, const String& KeyN
                                   TUserNameUsage UserNameUsage, const String& RequiredRootNodeName,
                                   const String& DefaultKeyedFileName) {
   return AddKeyInternal(KeyGroupName, KeyName, RequiredRootNodeName, TContextType::cxDefault, ContextUsage,
-                        FDefaultMapContext, TUserNameType::usrDefault, UserNameUsage, FDefaultUserName,
+                        FDefaultMapContext, TUserNameType::usrDefault, UserNameUsage, GetDefaultUserName(),
                         DefaultKeyedFileName, kSMethodActivateKey);
 }
 

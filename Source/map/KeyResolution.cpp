@@ -223,7 +223,7 @@ String TOrvanix::GetKeyedDefault(const String& KeyGroupName, TOrvaneKeyType KeyT
                                  TContextUsage ContextUsage, TUserNameUsage UserNameUsage, const String& DefaultValue,
                                  const String& CallingMethod) {
   return GetKeyedAttribute(KeyGroupName, KeyType, KeyName, TContextType::cxDefault, ContextUsage, FDefaultMapContext,
-                           TUserNameType::usrDefault, UserNameUsage, FDefaultUserName, DefaultValue, CallingMethod);
+                           TUserNameType::usrDefault, UserNameUsage, GetDefaultUserName(), DefaultValue, CallingMethod);
 }
 
 String TOrvanix::KeyedFileName(const String& KeyGroupName, const String& KeyName, TContextUsage ContextUsage,

@@ -37,7 +37,8 @@ const char16_t* KeyValueAttribute(TOrvaneKeyType KeyType) {
 }
 
 TXPathParts KeyGroupPath(const String& KeyGroupName) {
-  return {String(kSKeyGroupsElement) + u'/' + kSKeyGroupElement, String(u"@") + kSNameAttribute, KeyGroupName};
+  return {String(kSKeyGroupsElement) + u'/' + kSKeyGroupElement, String(u"@") + kSNameAttribute,
+          XPathValue(KeyGroupName)};
 }
 
 // The key group, its keys, the key by name, and the context and user name when given.
@@ -45,9 +46,9 @@ TXPathParts KeyPath(const String& KeyGroupName, TOrvaneKeyType KeyType, const St
                     const String& Context, const String& UserName) {
   TXPathParts parts = KeyGroupPath(KeyGroupName);
   parts.insert(parts.end(), {String(kSKeysElement), String(KeyElement(KeyType)), String(u"@") + kSNameAttribute,
-                             KeyName});
-  if (!Context.empty()) parts.insert(parts.end(), {String(u"@") + kSContextAttribute, Context});
-  if (!UserName.empty()) parts.insert(parts.end(), {String(u"@") + kSUserNameAttribute, UserName});
+                             XPathValue(KeyName)});
+  if (!Context.empty()) parts.insert(parts.end(), {String(u"@") + kSContextAttribute, XPathValue(Context)});
+  if (!UserName.empty()) parts.insert(parts.end(), {String(u"@") + kSUserNameAttribute, XPathValue(UserName)});
   return parts;
 }
 
@@ -236,7 +237,16 @@ bool TOrvanixSetup::SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16
                        {kSTextUserName, UserName},
                        {kSTextKeyValue, KeyValue}}))
     return false;
-  if (AsNew)
+  if (AsNew) {
+    // An entry added without a path must still be one that a path reaches, to be changed or
+    // deleted later: names no path can hold are refused here, named.
+    try {
+      XPathFromConstArray(KeyPath(KeyGroupName, KeyType, KeyName, Context, UserName));
+    } catch (const std::exception& E) {
+      FLastError = ExceptionText(E);
+      AddPrefix(KeyboxLocation, Operation);
+      return false;
+    }
     return ChangeKeybox(KeyboxLocation, Operation, [&](TOrvaneXmlDoc& Doc) {
       TXPathParts keysPath = KeyGroupPath(KeyGroupName);
       keysPath.emplace_back(kSKeysElement);
@@ -257,6 +267,7 @@ bool TOrvanixSetup::SaveKeyInternal(TKeyboxLocation KeyboxLocation, const char16
       key->SetAttributeByName(KeyValueAttribute(KeyType), KeyValue);
       return true;
     });
+  }
   return ChangeKeybox(KeyboxLocation, Operation, [&](TOrvaneXmlDoc& Doc) {
     if (Doc.ONodeAttrSave(nullptr, KeyPath(KeyGroupName, KeyType, KeyName, Context, UserName),
                           TContextUsage::cxNone, TVariant(KeyValue), KeyValueAttribute(KeyType), true))
@@ -364,7 +375,7 @@ bool TOrvanixSetup::GetKeyboxVarByName(TKeyboxLocation KeyboxLocation, const Str
   return ReadKeybox(KeyboxLocation, [&](TOrvaneXmlDoc& Doc) {
     AVarValue = Doc.ONodeAttr(nullptr,
                               {String(kSVariablesElement) + u'/' + kSVarElement, String(u"@") + kSNameAttribute,
-                               AVarName},
+                               XPathValue(AVarName)},
                               TContextUsage::cxNone, TVariant(String()), kSValueAttribute)
                     .ToString();
   });
@@ -389,7 +400,7 @@ bool TOrvanixSetup::GetKeyboxGroupVarByName(TKeyboxLocation KeyboxLocation, cons
   return ReadKeybox(KeyboxLocation, [&](TOrvaneXmlDoc& Doc) {
     TXPathParts parts = KeyGroupPath(KeyGroupName);
     parts.insert(parts.end(), {String(kSVariablesElement) + u'/' + kSVarElement, String(u"@") + kSNameAttribute,
-                               AVarName});
+                               XPathValue(AVarName)});
     AVarValue = Doc.ONodeAttr(nullptr, parts, TContextUsage::cxNone, TVariant(String()), kSValueAttribute).ToString();
   });
 }

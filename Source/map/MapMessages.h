@@ -37,6 +37,7 @@ inline constexpr char16_t kSXsdStartNodeInvalid[] = u"Start node is invalid: \"%
 inline constexpr char16_t kSXsdXPathInvalid[] = u"XPath is invalid: \"%s\" not found in XsdSummary";
 inline constexpr char16_t kSXPathPredicate[] = u"[@%s=\"%s\"]";
 inline constexpr char16_t kSXPathPredicateInApostrophes[] = u"[@%s='%s']";
+inline constexpr char16_t kSXPathValueWithoutAttribute[] = u"The value \"%s\" follows no attribute in the parts of an XPath";
 inline constexpr char16_t kSXPathValueHasQuote[] = u"The value \"%s\" of attribute \"%s\" cannot be used in an XPath: it contains a double quote and an apostrophe, \"@\" or \"]\"";
 inline constexpr char16_t kSErrorSavingNodeAttribute[] = u"Error saving node attribute using method \"%s\":";
 inline constexpr char16_t kSErrorSavingNodeValue[] = u"Error saving node value using method \"%s\":";
@@ -251,6 +252,7 @@ inline constexpr char16_t kSBranchNotFound[] = u"OrvaneBranch not found";
 inline constexpr char16_t kSBranchIsRoot[] = u"Unexpected Error: Branch is Orvanix Root Folder";
 inline constexpr char16_t kSUnknownError[] = u"Unknown Error";
 inline constexpr char16_t kSBranchOutsideRoot[] = u"OrvaneBranch must name folders below the Orvanix root folder (no \"..\", \".\" or empty names, no \"\\\")";
+inline constexpr char16_t kSBranchNamesSchemeFile[] = u"\"%s\" is the name of a file of the scheme (OVKeybox.xml, OVContext.xml, OVGlobal.xml): a folder of that name would keep the file from being made";
 inline constexpr char16_t kSBranchControlCharacter[] = u"OrvaneBranch must not hold control characters (such as a line break or NUL)";
 inline constexpr char16_t kSPrefixNotAFileName[] = u"LocalKeyboxPrefix must be part of a file name (no \"/\", \"\\\", \"..\" or control characters)";
 inline constexpr char16_t kSRootFolderMissing[] = u"Orvanix root folder \"%s\" does not exist";

@@ -236,7 +236,7 @@ TWideXmlNode* TOrvaneXmlDoc::OCNodeCommon(TWideXmlNode* StartNode, const String&
                       {XPathOfNode(StartNode), kSContextUsageNames[static_cast<int>(ContextUsage)]}),
                kSMethodOCNodeCommon);
   // An empty Context drops the predicate: the plain element then counts as the variant.
-  const String variantPath = XPathFromConstArray({XPath, u"@" + FContextAttributeID, Context});
+  const String variantPath = XPathFromConstArray({XPath, u"@" + FContextAttributeID, XPathValue(Context)});
   TWideXmlNode* node = ONodeCommon(StartNode, variantPath, false);
   bool used = node != nullptr;
   if (node == nullptr && ContextUsage == TContextUsage::cxOptional) {

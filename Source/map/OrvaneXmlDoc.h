@@ -35,9 +35,6 @@ class TOrvanix;
 // variant of the context.
 enum class TContextUsage : uint8_t { cxNone, cxOptional, cxRequired };
 
-// The parts of a path, as XPathFromConstArray joins them.
-using TXPathParts = std::vector<TVariant>;
-
 // A saved copy of what the last node access found. lndLastError is never copied either way.
 struct TLastNodeDetails {
   String lndLastError;
@@ -438,12 +435,32 @@ class TOrvaneXmlDoc : public TWideOvXml {
     // when it holds fewer.
     bool Spend(size_t Characters);
 
+    // No expansion call is under way.
+    bool Outermost() const { return FDepth == 0; }
+    // The cuts counted so far: an expansion that added none left every use it met expanded.
+    int Cuts() const { return FCuts; }
+
+    // What a whole expansion of a text gave and the LastError it left: an outermost call
+    // depends on nothing but the text, the tree and the context attribute (fixed for the
+    // document), so one that made no cut gives the same again while the change count holds.
+    struct TKept {
+      String Result;
+      String LastError;
+    };
+    // The kept expansion of AValue on the tree of ChangeCount; null when none (all are
+    // dropped once the count moved on).
+    const TKept* KeptFor(const String& AValue, uint64_t ChangeCount);
+    // Keeps an expansion of AValue made on the tree of ChangeCount; long texts are not kept.
+    void Keep(const String& AValue, uint64_t ChangeCount, const String& Result, const String& LastError);
+
    private:
     std::vector<String> FExpandingVars;
     int FDepth = 0;  // the expansion calls under way, the outermost included
     int64_t FLeft = 0;
     int FCuts = 0;
     std::unordered_map<String, String> FExpandedVars;
+    std::unordered_map<String, TKept> FKept;
+    uint64_t FKeptCount = 0;  // the change count FKept holds for
   };
 
   // The lookup state (OrvaneXmlDoc.cpp): what the last node access found, and the name index.

@@ -226,8 +226,15 @@ String OrvanixRootFromEnvironment() { return WithTrailingDelimiter(EnvironmentFi
 TOrvanix::TOrvanix(TComponent* AOwner) : TOrvanix(AOwner, TStartLater()) { Reset(); }
 
 TOrvanix::TOrvanix(TComponent* AOwner, TStartLater)
-    : TComponent(AOwner), FDefaultUserName(DefaultUserNameOfProcess()) {
+    : TComponent(AOwner), FDefaultUserName(UserNameFromEnvironment()) {
+  if (FDefaultUserName.empty()) FAccountUser = EffectiveUserId();
   TakeModulePaths();
+}
+
+const String& TOrvanix::GetDefaultUserName() const {
+  if (FAccountUser >= 0)
+    std::call_once(FAccountNameTaken, [this] { FDefaultUserName = AccountNameOfUser(FAccountUser); });
+  return FDefaultUserName;
 }
 
 void TOrvanix::StartForBranch(const String& AOrvaneBranch) {

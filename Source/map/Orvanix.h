@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -89,7 +90,7 @@ class TOrvanix : public TComponent {
   // text name it; empty when it is loaded.
   String GetBranchKeyboxWarnings() const;
   const String& GetDefaultMapContext() const { return FDefaultMapContext; }
-  const String& GetDefaultUserName() const { return FDefaultUserName; }
+  const String& GetDefaultUserName() const;
   TErrorDetailAllowedSet GetErrorDetailAllowed() const { return FErrorDetailAllowed; }
   void SetErrorDetailAllowed(TErrorDetailAllowedSet AValue) { FErrorDetailAllowed = AValue; }
   const String& GetExecutableNameNoExt() const { return FExecutableNameNoExt; }
@@ -272,7 +273,11 @@ class TOrvanix : public TComponent {
 
   TKeyboxSlot FBranchKeybox;
   String FDefaultMapContext;
-  String FDefaultUserName;
+  // The user name from the environment; without one, the account name of FAccountUser,
+  // looked up when it is first asked for (FAccountNameTaken).
+  mutable String FDefaultUserName;
+  int64_t FAccountUser = -1;
+  mutable std::once_flag FAccountNameTaken;
   TErrorDetailAllowedSet FErrorDetailAllowed = AllErrorDetails;
   String FExecutableNameNoExt;
   String FExecutablePath;

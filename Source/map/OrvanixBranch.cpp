@@ -1,5 +1,7 @@
 #include "veredav/Source/map/OrvanixBranch.h"
 
+#include <algorithm>
+
 #include "veredav/Source/map/MapMessages.h"
 
 using namespace vrd::map_texts;
@@ -22,6 +24,17 @@ String BranchNameRefusal(std::u16string_view ABranch) {
     if (slash == std::u16string_view::npos) return String();
     start = slash + 1;
   }
+}
+
+String SchemeFileNameIn(std::u16string_view ABranch) {
+  for (size_t start = 0; start <= ABranch.size();) {
+    const size_t slash = std::min(ABranch.find(u'/', start), ABranch.size());
+    const std::u16string_view part = ABranch.substr(start, slash - start);
+    for (const char16_t* name : {kSKeyboxFileName, kSContextFileName, kSGlobalFileName})
+      if (SameText(part, name)) return String(part);
+    start = slash + 1;
+  }
+  return String();
 }
 
 String LocalKeyboxPrefixRefusal(std::u16string_view APrefix) {

@@ -12,6 +12,12 @@ namespace vrd {
 // root itself.
 String BranchNameRefusal(std::u16string_view ABranch);
 
+// The first folder name of ABranch (taken as BranchNameRefusal takes it) that is, ignoring
+// case, the name of one of the scheme's files: a folder so named would keep the keybox or
+// context file of the branch above it (the global-settings file of the root) from ever being
+// made. Empty when there is none.
+String SchemeFileNameIn(std::u16string_view ABranch);
+
 // Why APrefix cannot stand in front of "OVKeybox.xml" in a local keybox's file name, or the
 // empty text when it can: it must not hold "/", "\", ".." or a control character, so that the
 // file stays in its folder and lists under the name it was given.

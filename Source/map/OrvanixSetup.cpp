@@ -296,6 +296,8 @@ bool TOrvanixSetup::CreateOVBranch(const String& OrvaneBranch, bool ErrorIfExist
   try {
     String folder;
     if (!BranchFolderFor(OrvaneBranch, kSUnableToCreateBranch, branch, folder)) return false;
+    if (const String name = SchemeFileNameIn(branch); !name.empty())
+      return refuse(Format(kSBranchNamesSchemeFile, {name}));
     if (DirectoryExists(FileNameToSystem(folder))) return ErrorIfExists ? refuse(kSBranchAlreadyExists) : true;
     String reason;
     if (!ForceFileDirectories(folder + u'/', reason)) return refuse(reason);

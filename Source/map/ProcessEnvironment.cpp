@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "veredav/platform/LoadedModule.h"
@@ -19,6 +21,18 @@ namespace {
 String RealPathOf(const char* APath) {
   std::unique_ptr<char, decltype(&free)> real(realpath(APath, nullptr), &free);
   return real ? FileNameFromSystem(real.get()) : String();
+}
+
+// The link /proc/self/exe names the program's file by its real path already; only a name the
+// kernel marks (a file deleted or out of reach) is resolved the long way, which finds none.
+String ProgramFileNameNow() {
+  char link[4096];
+  const ssize_t n = readlink("/proc/self/exe", link, sizeof link);
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (n > 0 && static_cast<size_t>(n) < sizeof link && link[0] == '/' &&
+      !std::string_view(link, static_cast<size_t>(n)).ends_with(kDeleted))
+    return FileNameFromSystem(std::string(link, static_cast<size_t>(n)));
+  return RealPathOf("/proc/self/exe");
 }
 
 }  // namespace
@@ -36,7 +50,7 @@ String EnvironmentFileName(const char* AName) {
 // The files of the program and of the library are looked up once: every map asks for them,
 // and a path through /proc costs a dozen system calls.
 String ProgramFileName() {
-  static const String name = RealPathOf("/proc/self/exe");
+  static const String name = ProgramFileNameNow();
   return name;
 }
 
@@ -72,23 +86,28 @@ String UserNameFromEnvironment() {
 
 String DefaultUserNameOfProcess() {
   if (String fromEnvironment = UserNameFromEnvironment(); !fromEnvironment.empty()) return fromEnvironment;
-  // The account database is asked once per effective user: every map asks, and each answer
-  // reads the whole database.
+  return AccountNameOfUser(EffectiveUserId());
+}
+
+int64_t EffectiveUserId() { return static_cast<int64_t>(geteuid()); }
+
+String AccountNameOfUser(int64_t AUser) {
+  // Asked once per user: every map may ask, and each answer reads the whole database.
   struct TAccount {
-    uid_t User;
+    int64_t User;
     String Name;
   };
   static std::mutex lock;
   static std::optional<TAccount> known;
-  const uid_t user = geteuid();
   const std::lock_guard<std::mutex> hold(lock);
-  if (known && known->User == user) return known->Name;
+  if (known && known->User == AUser) return known->Name;
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
   passwd entry;
   passwd* found = nullptr;
-  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return String();
-  known = TAccount{user, Utf8ToUtf16(found->pw_name)};
+  if (getpwuid_r(static_cast<uid_t>(AUser), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+    return String();
+  known = TAccount{AUser, Utf8ToUtf16(found->pw_name)};
   return known->Name;
 }
 

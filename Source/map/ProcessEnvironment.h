@@ -1,6 +1,8 @@
 #pragma once
 // What the map learns from the process it runs in: environment variables, the files of the
 // program and of the library that hold it, and the user it runs for.
+#include <cstdint>
+
 #include "veredav/platform/Strings.h"
 
 namespace vrd {
@@ -20,6 +22,11 @@ String LibraryFileName();
 
 // USERNAME, else USER, else LOGNAME, else the account name of the effective user.
 String DefaultUserNameOfProcess();
+// The effective user of the process.
+int64_t EffectiveUserId();
+// The account name of a user from the account database; empty when it has none. The answer
+// for the last user asked is kept: each answer reads the whole database.
+String AccountNameOfUser(int64_t AUser);
 // The user name the environment gives (USERNAME, USER, LOGNAME in turn); empty when none does.
 String UserNameFromEnvironment();
 

@@ -8,6 +8,7 @@
 
 #include "veredav/Source/map/MapMessages.h"
 #include "veredav/Source/map/OrvaneXmlDoc.h"
+#include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/Source/xml/XmlWriter.h"
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Messages.h"
@@ -84,6 +85,16 @@ class THashingStream : public TStream {
   int64_t FWritten = 0;
   bool FInRun = true;
 };
+
+// A pipe, a device or a socket is no file to hold for an update: it is refused before it is
+// opened (a pipe's writer or a device could keep the open waiting), and once it is, should the
+// name have changed between.
+void RefuseUnlessFile(const Utf8String& FileName, int Handle = -1) {
+  struct stat info {};
+  const bool known = Handle >= 0 ? ::fstat(Handle, &info) == 0 : ::stat(FileName.c_str(), &info) == 0;
+  if (known && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {FileName, Utf8String(xml_texts::kSNameIsNoFile)}));
+}
 
 }  // namespace
 
@@ -269,7 +280,9 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
   String verb = kSVerbBeginUpdate;
   try {
     const Utf8String name = FFile.SystemName();
+    RefuseUnlessFile(name);
     FFile.Held = std::make_unique<TFileUpdateHandle>(name);
+    RefuseUnlessFile(name, FFile.Held->Handle());
     // Compared only once the file is held, so that no change slips in between.
     const TFileAge& age = FFile.Held->AgeWhenOpened();
     if (!age.Exists || age != FFile.AgeBeforeChanges || FFile.HeldDiffers()) {

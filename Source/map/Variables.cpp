@@ -133,6 +133,33 @@ bool TOrvaneXmlDoc::TExpansionState::Spend(size_t Characters) {
   return true;
 }
 
+namespace {
+// The texts kept per tree, and the longest text and result kept: file names and their like.
+constexpr size_t kMaxKeptExpansions = 4096;
+constexpr size_t kMaxKeptExpansionSize = 4096;
+}  // namespace
+
+const TOrvaneXmlDoc::TExpansionState::TKept* TOrvaneXmlDoc::TExpansionState::KeptFor(const String& AValue,
+                                                                                      uint64_t ChangeCount) {
+  if (ChangeCount != FKeptCount) {
+    FKept.clear();
+    FKeptCount = ChangeCount;
+    return nullptr;
+  }
+  const auto kept = FKept.find(AValue);
+  return kept != FKept.end() ? &kept->second : nullptr;
+}
+
+void TOrvaneXmlDoc::TExpansionState::Keep(const String& AValue, uint64_t ChangeCount, const String& Result,
+                                          const String& LastError) {
+  if (AValue.size() > kMaxKeptExpansionSize || Result.size() > kMaxKeptExpansionSize) return;
+  if (ChangeCount != FKeptCount || FKept.size() >= kMaxKeptExpansions) {
+    FKept.clear();
+    FKeptCount = ChangeCount;
+  }
+  FKept.insert_or_assign(AValue, TKept{Result, LastError});
+}
+
 // ---- Expanding ---------------------------------------------------------------------------
 
 String TOrvaneXmlDoc::VarValue(const String& AVarName) {
@@ -147,11 +174,27 @@ String TOrvaneXmlDoc::VarValue(const String& AVarName) {
   return value;
 }
 
+// An outermost call ends with the last-node details it found (their error cleared) and with
+// the LastError of its last step, which starts by clearing it: a kept expansion gives both.
 String TOrvaneXmlDoc::ExpandVarsIn(const String& AValue, TWideXmlNode*) {
-  const TExpansionState::TScope expansion(FExpansion);
-  const TLastNodeDetails saved = GetLastNodeDetails();
-  String result = ExpandUses(AValue);
-  SetLastNodeDetails(saved);
+  const bool outermost = FExpansion.Outermost();
+  const uint64_t changeCount = GetChangeCount();
+  if (outermost)
+    if (const TExpansionState::TKept* kept = FExpansion.KeptFor(AValue, changeCount)) {
+      SetLastNodeDetails(GetLastNodeDetails());
+      FLastError = kept->LastError;
+      return kept->Result;
+    }
+  const int cutsBefore = FExpansion.Cuts();
+  String result;
+  {
+    const TExpansionState::TScope expansion(FExpansion);
+    const TLastNodeDetails saved = GetLastNodeDetails();
+    result = ExpandUses(AValue);
+    SetLastNodeDetails(saved);
+  }
+  if (outermost && FExpansion.Cuts() == cutsBefore && GetChangeCount() == changeCount)
+    FExpansion.Keep(AValue, changeCount, result, FLastError);
   return result;
 }
 

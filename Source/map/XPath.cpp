@@ -86,12 +86,23 @@ String PredicateText(std::u16string_view Attribute, std::u16string_view Value) {
   return Format(apostrophes ? kSXPathPredicateInApostrophes : kSXPathPredicate, {Attribute, Value});
 }
 
-String JoinParts(const TVariant* Parts, size_t Count) {
+bool IsValuePart(const TVariant&) { return false; }
+bool IsValuePart(const TXPathPart& Part) { return Part.IsValue(); }
+
+template <typename TPart>
+String JoinParts(const TPart* Parts, size_t Count) {
   String result;
   String pending;
   bool hasPending = false;
   for (size_t i = 0; i < Count; ++i) {
     String text = Parts[i].ToString();
+    if (IsValuePart(Parts[i])) {
+      if (!hasPending)
+        RaiseOrvaneError(Format(kSXPathValueWithoutAttribute, {text}), kSMethodXPathFromConstArray, nullptr);
+      if (!text.empty()) result += PredicateText(pending, text);
+      hasPending = false;
+      continue;
+    }
     if (text.empty()) continue;
     if (text[0] == u'@') {
       pending = text.substr(1);
@@ -252,7 +263,15 @@ String FullXPath(const TUtf8XmlNode* StartNode, const String& XPath) {
   return XPath.empty() ? XPathOfNode(StartNode) : XPathOfNode(StartNode) + u"/" + XPath;
 }
 
-String XPathFromConstArray(std::initializer_list<TVariant> Parts) { return JoinParts(Parts.begin(), Parts.size()); }
+TXPathPart XPathValue(String AValue) {
+  TXPathPart part(std::move(AValue));
+  part.FIsValue = true;
+  return part;
+}
+
+String XPathFromConstArray(std::initializer_list<TXPathPart> Parts) { return JoinParts(Parts.begin(), Parts.size()); }
+
+String XPathFromConstArray(const TXPathParts& Parts) { return JoinParts(Parts.data(), Parts.size()); }
 
 String XPathFromConstArray(const std::vector<TVariant>& Parts) { return JoinParts(Parts.data(), Parts.size()); }
 

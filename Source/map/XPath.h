@@ -49,12 +49,34 @@ bool TryGetXPathElements(std::u16string_view XPath, TXPathElements& Elements, in
 // \"%d\"" through a keyed document's raise step with method name "GetXPathElements".
 TXPathElements GetXPathElements(const String& XPath, TErrorDetailAllowedSet Allowed);
 
-// Joins parts into a path. Each part counts by its text form; empty ones are skipped. A
-// part "@name" makes the next part the value of a predicate on that attribute; any other
-// part is a step, joined by one "/" (a trailing "/" of a part is dropped). A predicate value
-// holding a double quote is written in apostrophes; one that the language cannot hold that
-// way either (see PredicateValueFitsApostrophes) raises EOrvaneException, as it has no escape.
-String XPathFromConstArray(std::initializer_list<TVariant> Parts);
+// One part of a path as XPathFromConstArray joins it: any value, by its text form. A part
+// made by XPathValue is a predicate value whatever its text, where a plain text beginning with
+// "@" would name an attribute: a name, context or user name that a person or a file gives
+// goes in that way, so that one like "@x" reaches the entry of that name and no other.
+class TXPathPart : public TVariant {
+ public:
+  using TVariant::TVariant;
+  TXPathPart(const TVariant& AValue) : TVariant(AValue) {}
+  bool IsValue() const { return FIsValue; }
+
+ private:
+  friend TXPathPart XPathValue(String AValue);
+  bool FIsValue = false;
+};
+using TXPathParts = std::vector<TXPathPart>;
+
+// The value of the attribute named by the part before it (see TXPathPart).
+TXPathPart XPathValue(String AValue);
+
+// Joins parts into a path. Each part counts by its text form; empty plain parts are skipped.
+// A part "@name" makes the next part the value of a predicate on that attribute; any other
+// part is a step, joined by one "/" (a trailing "/" of a part is dropped). A part made by
+// XPathValue is always that value; when it is empty, the attribute has no predicate, and one
+// that follows no "@name" part raises EOrvaneException. A predicate value holding a double
+// quote is written in apostrophes; one that the language cannot hold that way either (see
+// PredicateValueFitsApostrophes) raises EOrvaneException naming it, as it has no escape.
+String XPathFromConstArray(std::initializer_list<TXPathPart> Parts);
+String XPathFromConstArray(const TXPathParts& Parts);
 String XPathFromConstArray(const std::vector<TVariant>& Parts);
 
 // One step as XPathFromConstArray joins it from a name and "@attribute", value parts: a

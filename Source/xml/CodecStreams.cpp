@@ -361,13 +361,14 @@ void TovCodecStream::Detect() {
     // A page at once: the bytes after the mark are the first to decode.
     got = static_cast<size_t>(std::max<int64_t>(0, FStream->Read(FRawBuf.data(), kRawPage)));
   }
+  // Nothing at all is said to be nothing, not taken for an encoding that nothing can be read in.
+  if (got == 0) throw EStreamError(kSEmptyInput);
   // A row matches the whole of its bytes: a text shorter than a row, such as a lone "<" or a
-  // mark of UTF-16 alone, is no sign of its encoding. An empty text matches the first row and is
-  // refused.
+  // mark of UTF-16 alone, is no sign of its encoding.
   const TEncodingRow* found = nullptr;
   for (const TEncodingRow& row : kEncodingRows) {
-    if (got > 0 && static_cast<unsigned char>(FRawBase[0]) != row.Bytes[0]) continue;
-    if ((got == 0 || got >= row.Length) && std::memcmp(FRawBase, row.Bytes, std::min(got, row.Length)) == 0) {
+    if (static_cast<unsigned char>(FRawBase[0]) != row.Bytes[0]) continue;
+    if (got >= row.Length && std::memcmp(FRawBase, row.Bytes, row.Length) == 0) {
       found = &row;
       break;
     }
@@ -546,22 +547,6 @@ void TovUtf8Stream::DecodeUtf8Run() {
   EndRunInPlace(used, true);
 }
 
-namespace {
-
-// Whether a code page's table maps every ASCII byte to itself; the last answer is kept.
-bool KeepsAscii(const char16_t* Table) {
-  thread_local const char16_t* known = nullptr;
-  thread_local bool keeps = false;
-  if (Table != known) {
-    keeps = true;
-    for (int c = 0; c < 0x80 && keeps; ++c) keeps = Table[c] == c;
-    known = Table;
-  }
-  return keeps;
-}
-
-}  // namespace
-
 TovUtf8Stream::~TovUtf8Stream() = default;
 
 void TovUtf8Stream::DecodeAnsiRun() {
@@ -575,22 +560,18 @@ void TovUtf8Stream::DecodeAnsiRun() {
   // decoded again.
   constexpr size_t kFirstRun = 1024;
   const size_t n = DecodingFirstRun() ? std::min(raw.Bytes.size(), kFirstRun) : raw.Bytes.size();
-  // Code pages that keep ASCII as it is hand out a leading ASCII stretch in place: a text
-  // whose declaration turns to UTF-8 is then decoded no further than that.
-  const char16_t* table = CodePageTable(GetCodePage());
-  if (table == nullptr) throw EStreamError(kSUnsupportedStringEncoding);
+  // Every built-in code page keeps ASCII as it is: a leading ASCII stretch is handed out in
+  // place, so that a text whose declaration turns to UTF-8 is decoded no further than that and
+  // no code-page table is built for it.
+  if (!IsSingleByteCodePage(GetCodePage())) throw EStreamError(kSUnsupportedStringEncoding);
   size_t ascii = 0;
-  if (KeepsAscii(table)) {
-    // Eight bytes at a time up to the first with its top bit set.
-    constexpr uint64_t kTopBits = 0x8080808080808080u;
-    for (uint64_t word; ascii + 8 <= n; ascii += 8) {
-      std::memcpy(&word, p + ascii, 8);
-      if ((word & kTopBits) != 0) break;
-    }
-    while (ascii < n && p[ascii] < 0x80) ++ascii;
-  } else {
-    while (ascii < n && p[ascii] < 0x80 && table[p[ascii]] == p[ascii]) ++ascii;
+  // Eight bytes at a time up to the first with its top bit set.
+  constexpr uint64_t kTopBits = 0x8080808080808080u;
+  for (uint64_t word; ascii + 8 <= n; ascii += 8) {
+    std::memcpy(&word, p + ascii, 8);
+    if ((word & kTopBits) != 0) break;
   }
+  while (ascii < n && p[ascii] < 0x80) ++ascii;
   if (ascii > 0) {
     EndRunInPlace(ascii, true);
     return;

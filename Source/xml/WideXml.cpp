@@ -4,6 +4,7 @@
 
 #include "veredav/Source/xml/XmlCharacters.h"
 #include "veredav/Source/xml/XmlMessages.h"
+#include "veredav/Source/xml/XmlText.h"
 #include "veredav/platform/Exceptions.h"
 #include "veredav/platform/Files.h"
 #include "veredav/platform/Messages.h"
@@ -14,7 +15,7 @@ namespace vrd {
 
 namespace {
 
-Utf8String U8(std::u16string_view S) { return Utf16ToUtf8(S); }
+Utf8String U8(std::u16string_view S) { return Utf16ToModelUtf8(S); }
 
 // Hands the node back to the caller when Take left it unowned in the untyped pointer,
 // also when Take raises.
@@ -116,7 +117,7 @@ String TWideXmlNode::WriteToString() { return Utf8ToUtf16(TUtf8XmlNode::WriteToS
 void TWideXmlNode::SaveToFile(std::u16string_view AFileName) {
   // As the document's SaveToFile: a file that other readers refuse is not written.
   CheckXmlCharacters(*this);
-  RewriteFile(U8(AFileName), "\xEF\xBB\xBF" + TUtf8XmlNode::WriteToString());
+  RewriteFile(Utf16ToUtf8(AFileName), "\xEF\xBB\xBF" + TUtf8XmlNode::WriteToString());
 }
 
 // ---- Children ---------------------------------------------------------------------------

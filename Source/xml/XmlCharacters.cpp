@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "veredav/Source/xml/XmlMarkup.h"
 #include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/platform/Exceptions.h"
 #include "veredav/platform/Format.h"
@@ -92,6 +93,7 @@ void CheckOwnXmlCharacters(const TUtf8XmlNode& ANode) {
   for (const std::string_view item : ANode.Attributes())
     if (FindNonXmlCharacter(item, c) != std::string_view::npos)
       RaiseNotInXml(c, Format8(kSCharacterInAttribute, {item.substr(0, item.find('='))}), ANode);
+  CheckOwnMarkup(ANode);
 }
 
 void CheckXmlCharacters(const TUtf8XmlNode& ANode) {
@@ -100,6 +102,7 @@ void CheckXmlCharacters(const TUtf8XmlNode& ANode) {
 }
 
 void CheckXmlCharacters(const TUtf8OvXml& ADocument) {
+  CheckSavedRootLevel(ADocument);
   const TUtf8XmlNode& top = *ADocument.GetRootNodeList();
   for (int i = 0; i < top.GetNodeCount(); ++i) CheckXmlCharacters(*top.GetNodes(i));
 }

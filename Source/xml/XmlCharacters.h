@@ -112,11 +112,12 @@ inline unsigned SuspectBits(__m128i V) {
 std::string CodePointText(char32_t AChar);
 
 // Raises EFilerError, naming the character and where it stands, when a name, value or
-// attribute of ANode or of a node below it holds a character that XML cannot hold.
+// attribute of ANode or of a node below it holds a character that XML cannot hold, and then,
+// naming the node, when its markup cannot hold what it holds (see CheckOwnMarkup).
 void CheckXmlCharacters(const TUtf8XmlNode& ANode);
 // The same for ANode alone: its name, then its value, then its attributes in their order.
 void CheckOwnXmlCharacters(const TUtf8XmlNode& ANode);
-// The same for every node of the document.
+// The same for every node of the document, after its root level (see CheckSavedRootLevel).
 void CheckXmlCharacters(const TUtf8OvXml& ADocument);
 
 }  // namespace vrd

@@ -356,13 +356,22 @@ bool TUtf8OvXml::LoadFromFileIfPresent(const Utf8String& AFileName, TFileAge& AA
 std::unique_ptr<TFileStream> TUtf8OvXml::OpenIfPresent(const Utf8String& AFileName) {
   // A name the system would cut short at its NUL names no file.
   if (AFileName.find('\0') != Utf8String::npos) return nullptr;
-  const int handle = OpenForReading(AFileName);
+  // Opened without waiting, and looked at before anything is read: a pipe would hold the open
+  // until a writer comes, and it or a device could hand out bytes without end.
+  const int handle = OpenForReading(AFileName, true);
   if (handle < 0) {
     const int e = errno;
     if (e == ENOENT || e == ENOTDIR) return nullptr;
     throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {AFileName, SysErrorText(e)}));
   }
-  return std::make_unique<TFileStream>(handle, AFileName);
+  auto file = std::make_unique<TFileStream>(handle, AFileName);
+  struct stat info {};
+  if (::fstat(handle, &info) != 0)
+    throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {AFileName, SysErrorText(errno)}));
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    throw EFOpenError(Format(platform_texts::SFOpenErrorEx, {AFileName, Utf8String(kSNameIsNoFile)}));
+  if (const int flags = ::fcntl(handle, F_GETFL); flags >= 0) ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+  return file;
 }
 
 bool TUtf8OvXml::LoadFromFileIfPresent(std::unique_ptr<TFileStream> AFile, TFileAge& AAge, bool ALock) {

@@ -127,10 +127,12 @@ class TUtf8OvXml {
   // its bytes are read (the default age when it could not be opened), so that a change while it
   // is read shows as a difference. Without ALock, for a caller that holds the file itself.
   bool LoadFromFileIfPresent(const Utf8String& AFileName, TFileAge& AAge, bool ALock = true);
+  // Only regular files (and folders, which are no file) are read this way: a pipe, a device or
+  // a socket is refused with EFOpenError, opened without waiting for a writer and never read.
   // Its two halves, for a caller that does more than the read once the file is there: the
   // file opened for reading, null when there is no file of that name (nothing there, or a name
-  // holding a NUL), raising EFOpenError when it cannot be opened; and the read of the file so
-  // opened, false (nothing read) when it is a folder.
+  // holding a NUL), raising EFOpenError when it cannot be opened or is no file; and the read of
+  // the file so opened, false (nothing read) when it is a folder.
   static std::unique_ptr<TFileStream> OpenIfPresent(const Utf8String& AFileName);
   bool LoadFromFileIfPresent(std::unique_ptr<TFileStream> AFile, TFileAge& AAge, bool ALock = true);
   // Files up to this size are read into memory at once, larger ones a page at a time.
@@ -143,7 +145,8 @@ class TUtf8OvXml {
   // Replaces the file with the UTF-8 byte-order mark and the document's text in UTF-8, whose
   // declaration then names UTF-8. The new content is written beside the file and renamed over
   // it, so the file is either the old or the new one. A character that XML cannot hold (see
-  // XmlCharacters.h) raises EFilerError first.
+  // XmlCharacters.h), and markup that its readers would not read as the nodes it stands for (see
+  // XmlMarkup.h), raise EFilerError first.
   virtual void SaveToFile(const Utf8String& AFileName);
 
   // Settings.
@@ -214,10 +217,13 @@ class TUtf8OvXml {
   // Every root-level node followed by RootLineBreak. Raises EFilerError "XML root element
   // not defined." without a root element when ParserWarnings is set. Written to a codec stream,
   // a declaration names the encoding the stream writes (see DeclaredEncodingFor); the
-  // document itself is left as it is.
+  // document itself is left as it is. Into an 8-bit code page, text and attribute values refer to
+  // the characters it lacks ("&#20013;"); a character lost elsewhere fires OnUnicodeLoss.
   void WriteToStream(TStream& S);
   // WriteToStream that raises EFilerError, as CheckXmlCharacters does, when a node holds a
-  // character that XML cannot hold; the document is then left as it was.
+  // character that XML cannot hold or markup its readers would read otherwise, or when the root
+  // level is not one root element after the declaration; into an 8-bit code page, when a name or
+  // markup other than text holds a character it lacks. The document is then left as it was.
   void WriteCheckedToStream(TStream& S);
   Utf8String WriteToString();
   // The bytes WriteCheckedToStream gives a UTF-8 codec stream, after APrefix, kept whole in

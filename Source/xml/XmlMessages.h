@@ -26,10 +26,26 @@ inline constexpr const char* kSTooManyChildNodes = "A node cannot hold more than
 inline constexpr const char* kSCharacterInName = "the name";
 inline constexpr const char* kSCharacterInValue = "the value";
 inline constexpr const char* kSCharacterInAttribute = "attribute \"%s\"";
+inline constexpr const char* kSNotAnXmlName = "\"%s\" cannot be saved in XML: it is not an XML name; it stands as %s of node \"%s\"";
+inline constexpr const char* kSNotAQualifiedName = "\"%s\" cannot be saved in XML: its colons do not make a prefix and a local name; it stands as %s of node \"%s\"";
+inline constexpr const char* kSAsTheName = "the name";
+inline constexpr const char* kSAsAnAttributeName = "an attribute name";
+inline constexpr const char* kSAsTheTarget = "the target";
+inline constexpr const char* kSReservedTarget = "\"%s\" cannot be saved in XML as the target of node \"%s\": it is kept for the declaration";
+inline constexpr const char* kSDeclarationBelowRootLevel = "The declaration \"%s\" cannot be saved in XML below the root level";
+inline constexpr const char* kSAttributeTwice = "The attribute \"%s\" cannot be saved in XML: it stands more than once in node \"%s\"";
+inline constexpr const char* kSAttributeWithoutValue = "The attribute \"%s\" cannot be saved in XML: it has no quoted value in node \"%s\"";
+inline constexpr const char* kSTextNotInXml = "The text \"%s\" cannot be saved in XML: it stands in %s of node \"%s\"";
+inline constexpr const char* kSCommentEndsInDash = "The value of node \"%s\" cannot be saved in XML: a comment cannot end in \"-\"";
+inline constexpr const char* kSBytesNotUtf8 = "The bytes at offset %d cannot be saved in XML: they are not UTF-8; they stand in %s of node \"%s\"";
+inline constexpr const char* kSDeclarationAttribute = "The attribute \"%s\" cannot be saved in XML: a declaration holds version, encoding and standalone, in that order, in node \"%s\"";
+inline constexpr const char* kSIndentNotWhiteSpace = "The IndentString \"%s\" cannot be saved in XML: it is not white space";
+inline constexpr const char* kSCharacterNotInCodePage = "The character %s cannot be saved in %s: it stands in %s of node \"%s\"";
 
 // Codec and buffered streams
 inline constexpr const char* kSEncodingStreamUnassigned = "Encoding stream unassigned";
 inline constexpr const char* kSUnsupportedStringEncoding = "Unsupported string encoding";
+inline constexpr const char* kSEmptyInput = "The input is empty: there is no XML to read";
 inline constexpr const char* kSCannotReadFromWriteStream = "Cannot read from a conversion stream opened for writing";
 inline constexpr const char* kSCannotWriteToReadStream = "Cannot write to an UTF stream opened for reading";
 inline constexpr const char* kSCannotReadMultipleChars = "Cannot read multiple chars from conversion stream at once";
@@ -51,6 +67,7 @@ inline constexpr const char* kSNestingTooDeep = "Nesting deeper than %d levels i
 inline constexpr const char* kSParseSourceReadOnly = "Cannot write to a parse source";
 
 // Document
+inline constexpr const char* kSNameIsNoFile = "The name is that of a pipe, a device or a socket, not a file";
 inline constexpr const char* kSNoRootElement = "No root element found in xml";
 inline constexpr const char* kSTextOutsideElements = "Text found outside the root element in xml";
 inline constexpr const char* kSMoreThanOneRoot = "More than one root element found in xml";

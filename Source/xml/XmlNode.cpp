@@ -96,7 +96,7 @@ Utf8String AttributeItem(std::string_view AName, std::string_view AValue, bool A
   const char q = !AEscape && AValue.find('"') != std::string_view::npos ? '\'' : '"';
   item.push_back(q);
   if (AEscape)
-    AppendEscaped(item, AValue);
+    AppendAttributeEscaped(item, AValue);
   else
     item.append(AValue);
   item.push_back(q);
@@ -129,21 +129,16 @@ TUtf8XmlNode* FirstDescendant(const TUtf8XmlNode& ARoot, F&& Visit) {
 
 }  // namespace
 
-std::string_view TovUTF8StringList::const_iterator::operator*() const {
-  const TItemHead head = HeadAt(FPos);
-  return std::string_view(FPos + head.Skip, head.Length);
-}
-
-TovUTF8StringList::const_iterator& TovUTF8StringList::const_iterator::operator++() {
-  FPos += EntrySizeAt(FPos);
-  return *this;
-}
-
 void TovUTF8StringList::Swap(TovUTF8StringList& AOther) noexcept {
   std::swap(FData, AOther.FData);
   std::swap(FSize, AOther.FSize);
   std::swap(FCapacity, AOther.FCapacity);
-  std::swap(FCount, AOther.FCount);
+  const int32_t count = FCount;
+  FCount = AOther.FCount;
+  AOther.FCount = count;
+  const bool checked = FMarkupChecked;
+  FMarkupChecked = AOther.FMarkupChecked;
+  AOther.FMarkupChecked = checked;
 }
 
 size_t TovUTF8StringList::OffsetOf(int Index) const {
@@ -169,6 +164,7 @@ Utf8String TovUTF8StringList::GetText() const {
 }
 
 std::pair<char*, uint32_t> TovUTF8StringList::Regrow(size_t ACapacity, size_t AKeep, TXmlArena* AArena) {
+  FMarkupChecked = false;
   if (ACapacity > UINT32_MAX) throw EFilerError(Format8(kSAttributesTooLong, {int64_t{UINT32_MAX}}));
   char* grown = static_cast<char*>(TXmlArena::Allocate(AArena, ACapacity));
   if (AKeep > 0) std::memcpy(grown, FData, AKeep);
@@ -179,6 +175,7 @@ std::pair<char*, uint32_t> TovUTF8StringList::Regrow(size_t ACapacity, size_t AK
 }
 
 void TovUTF8StringList::Splice(size_t AOffset, size_t ALength, const std::string_view* AItem) {
+  FMarkupChecked = false;
   const size_t added = AItem ? LengthSize(AItem->size()) + AItem->size() : 0;
   const size_t tail = FSize - AOffset - ALength;
   const size_t size = FSize - ALength + added;
@@ -198,6 +195,7 @@ void TovUTF8StringList::Splice(size_t AOffset, size_t ALength, const std::string
 }
 
 void TovUTF8StringList::SetItems(int Index, std::string_view S) {
+  FMarkupChecked = false;
   if (Index < 0 || Index >= FCount) return;
   if (S.size() > UINT32_MAX - kLongLengthSize) throw EFilerError(Format8(kSAttributesTooLong, {int64_t{UINT32_MAX}}));
   // S may point into the buffer, which the splice moves.
@@ -218,6 +216,7 @@ Utf8String TovUTF8StringList::GetValues(std::string_view Name) const {
 }
 
 void TovUTF8StringList::SetValues(std::string_view Name, std::string_view S) {
+  FMarkupChecked = false;
   const int i = IndexOfName(Name);
   if (S.empty()) {
     Delete(i);
@@ -231,11 +230,13 @@ void TovUTF8StringList::SetValues(std::string_view Name, std::string_view S) {
 }
 
 int TovUTF8StringList::Add(std::string_view S) {
+  FMarkupChecked = false;
   AddItems(&S, 1);
   return FCount - 1;
 }
 
 void TovUTF8StringList::Delete(int Index) {
+  FMarkupChecked = false;
   if (Index < 0 || Index >= FCount) return;
   const size_t offset = OffsetOf(Index);
   Splice(offset, EntrySizeAt(FData + offset), nullptr);
@@ -243,6 +244,7 @@ void TovUTF8StringList::Delete(int Index) {
 }
 
 bool TovUTF8StringList::DeleteIf(bool (*APredicate)(std::string_view AItem)) {
+  FMarkupChecked = false;
   size_t to = 0;
   int kept = 0;
   for (size_t from = 0; from < FSize;) {
@@ -262,11 +264,13 @@ bool TovUTF8StringList::DeleteIf(bool (*APredicate)(std::string_view AItem)) {
 }
 
 void TovUTF8StringList::Clear() {
+  FMarkupChecked = false;
   FSize = 0;
   FCount = 0;
 }
 
 void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, TXmlArena* AArena) {
+  FMarkupChecked = false;
   if (ACount == 0) return;
   // Short items one byte apart, as a start tag holds them, are copied at once.
   bool adjacent = AItems[0].size() < kLongItem;
@@ -298,6 +302,7 @@ void TovUTF8StringList::AddItems(const std::string_view* AItems, size_t ACount, 
 
 void TovUTF8StringList::AddSpannedItemsElsewhere(std::string_view ASpan, const std::string_view* AItems, size_t ACount,
                                                  TXmlArena* AArena) {
+  FMarkupChecked = false;
   if (ACount == 0) return;
   if (ASpan.size() >= kLongItem) {
     for (size_t i = 0; i < ACount; ++i)
@@ -317,6 +322,7 @@ void TovUTF8StringList::AddSpannedItemsElsewhere(std::string_view ASpan, const s
 }
 
 std::pair<char*, uint32_t> TovUTF8StringList::Room(size_t ASize, size_t ACount, TXmlArena* AArena) {
+  FMarkupChecked = false;
   if (ASize > UINT32_MAX) throw EFilerError(Format8(kSAttributesTooLong, {int64_t{UINT32_MAX}}));
   // A new buffer is filled before the old one goes, as the items may point into it; the items
   // are appended behind what they could point to.
@@ -342,6 +348,7 @@ int TovUTF8StringList::IndexOfName(std::string_view Name) const {
 }
 
 void TovUTF8StringList::Assign(const TovUTF8StringList& Source) {
+  FMarkupChecked = false;
   if (this == &Source) return;
   if (Source.FSize > FCapacity) {
     const auto old = Regrow(Source.FSize, 0, nullptr);
@@ -515,7 +522,10 @@ Utf8String TUtf8XmlNode::GetValueAsString() const {
   return UnEscape(GetValueDirect());
 }
 
-void TUtf8XmlNode::SetValueAsString(std::string_view AValue) { SetValueDirect(EscapeString(AValue)); }
+void TUtf8XmlNode::SetValueAsString(std::string_view AValue) {
+  const bool text = FElementType == TXmlElementType::xeNormal || FElementType == TXmlElementType::xeCharData;
+  SetValueDirect(text ? EscapeTextString(AValue) : EscapeString(AValue));
+}
 
 void TUtf8XmlNode::SetValueDirect(std::string_view AValue) {
   if (AValue == GetValueDirect()) return;
@@ -613,7 +623,7 @@ void TUtf8XmlNode::ForgetArenaParts(TXmlArena& AArena) noexcept {
 
 String TUtf8XmlNode::GetValueAsUnicodeString() const { return Utf8ToUtf16(GetValueAsString()); }
 
-void TUtf8XmlNode::SetValueAsUnicodeString(std::u16string_view AValue) { SetValueAsString(Utf16ToUtf8(AValue)); }
+void TUtf8XmlNode::SetValueAsUnicodeString(std::u16string_view AValue) { SetValueAsString(Utf16ToModelUtf8(AValue)); }
 
 Utf8String TUtf8XmlNode::UnEscape(std::string_view S) const { return UnEscapeString(S); }
 
@@ -935,7 +945,7 @@ String TUtf8XmlNode::GetAttributeByNameWide(std::string_view AName) const {
 }
 
 void TUtf8XmlNode::SetAttributeByNameWide(std::string_view AName, std::u16string_view AValue) {
-  SetAttributeByName(AName, Utf16ToUtf8(AValue));
+  SetAttributeByName(AName, Utf16ToModelUtf8(AValue));
 }
 
 void TUtf8XmlNode::SetAttributeItem(int Index, std::string_view AItem) {
@@ -980,7 +990,7 @@ void TUtf8XmlNode::SetAttributeValueAsInteger(int Index, int32_t AValue) { SetAt
 String TUtf8XmlNode::GetAttributeValueAsUnicodeString(int Index) const { return Utf8ToUtf16(GetAttributeValue(Index)); }
 
 void TUtf8XmlNode::SetAttributeValueAsUnicodeString(int Index, std::u16string_view AValue) {
-  SetAttributeValue(Index, Utf16ToUtf8(AValue));
+  SetAttributeValue(Index, Utf16ToModelUtf8(AValue));
 }
 
 Utf8String TUtf8XmlNode::GetAttributeValueDirect(int Index) const {

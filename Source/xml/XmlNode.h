@@ -133,6 +133,7 @@ class TovUTF8StringList {
                        TXmlArena* AArena = nullptr) {
     // The parser's case, without a call: the first items of a list without a buffer, short
     // enough that each length takes one byte.
+    FMarkupChecked = false;
     if (FCapacity == 0 && ACount > 0 && ASpan.size() < kLongItem) {
       const size_t size = 1 + ASpan.size();
       FData = static_cast<char*>(TXmlArena::Allocate(AArena, size));
@@ -172,8 +173,18 @@ class TovUTF8StringList {
     using value_type = std::string_view;
     using difference_type = std::ptrdiff_t;
     const_iterator() = default;
-    std::string_view operator*() const;
-    const_iterator& operator++();
+    std::string_view operator*() const {
+      const auto first = static_cast<unsigned char>(*FPos);
+      if (first != kLongItem) return std::string_view(FPos + 1, first);
+      uint32_t length;
+      std::memcpy(&length, FPos + 1, sizeof length);
+      return std::string_view(FPos + 1 + sizeof length, length);
+    }
+    const_iterator& operator++() {
+      const std::string_view item = **this;
+      FPos = item.data() + item.size();
+      return *this;
+    }
     const_iterator operator++(int) {
       const_iterator old = *this;
       ++*this;
@@ -191,11 +202,17 @@ class TovUTF8StringList {
 
   void Swap(TovUTF8StringList& AOther) noexcept;
 
+  // Whether the items, as they are, were found to be what XML holds (see XmlMarkup.h); any change
+  // clears it.
+  bool GetMarkupChecked() const { return FMarkupChecked; }
+  void SetMarkupChecked() const { FMarkupChecked = true; }
+
  private:
   friend class TUtf8XmlNode;
   // The buffer, and the list emptied without freeing it.
   const void* Piece() const { return FData; }
   void Forget() noexcept {
+    FMarkupChecked = false;
     FData = nullptr;
     FSize = FCapacity = 0;
     FCount = 0;
@@ -222,8 +239,11 @@ class TovUTF8StringList {
   char* FData = nullptr;  // owned: a piece from TXmlArena, FCapacity bytes of it
   uint32_t FSize = 0;
   uint32_t FCapacity = 0;
-  int32_t FCount = 0;
+  // The count and the flag share four bytes: the node keeps its own fields in the list's tail.
+  int32_t FCount : 31 = 0;
+  mutable bool FMarkupChecked : 1 = false;
 };
+static_assert(sizeof(TovUTF8StringList) == 24 && alignof(TovUTF8StringList) == 8);
 
 class TUtf8XmlNode {
  public:

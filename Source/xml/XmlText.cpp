@@ -96,6 +96,66 @@ void AppendEscaped(Utf8String& AOut, std::string_view S) {
   AOut.append(S.data() + from, S.size() - from);
 }
 
+namespace {
+
+// AppendEscaped, and each byte of AAlso (white space) as a character reference: an XML reader
+// turns it into another character (a blank in an attribute value, LF for CR) when it stands as
+// it is.
+void AppendEscapedWithReferences(Utf8String& AOut, std::string_view S, std::string_view AAlso) {
+  size_t from = 0;
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char c = S[i];
+    const uint8_t row = kEscapeRows[static_cast<uint8_t>(c)];
+    const bool reference = (c == '\t' || c == '\n' || c == '\r') && AAlso.find(c) != std::string_view::npos;
+    if (row == 0 && !reference) continue;
+    AOut.append(S.data() + from, i - from);
+    if (row != 0)
+      AOut.append(kEntities[row - 1].Text);
+    else
+      AOut.append(c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
+    from = i + 1;
+  }
+  AOut.append(S.data() + from, S.size() - from);
+}
+
+}  // namespace
+
+void AppendAttributeEscaped(Utf8String& AOut, std::string_view S) { AppendEscapedWithReferences(AOut, S, "\t\n\r"); }
+
+Utf8String EscapeAttributeString(std::string_view S) {
+  Utf8String out;
+  out.reserve(S.size() + S.size() / 8);
+  AppendAttributeEscaped(out, S);
+  return out;
+}
+
+Utf8String EscapeTextString(std::string_view S) {
+  Utf8String out;
+  out.reserve(S.size() + S.size() / 8);
+  AppendEscapedWithReferences(out, S, "\r");
+  return out;
+}
+
+Utf8String Utf16ToModelUtf8(std::u16string_view S) {
+  Utf8String out;
+  out.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char16_t u = S[i];
+    const bool high = u >= 0xD800 && u <= 0xDBFF, low = u >= 0xDC00 && u <= 0xDFFF;
+    if (high && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(S[i + 1]) - 0xDC00));
+      ++i;
+    } else if (high || low) {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
 Utf8String EscapeString(std::string_view S) {
   Utf8String out;
   out.reserve(S.size() + S.size() / 8);

@@ -19,6 +19,13 @@ Utf8String ReplaceString(std::string_view S, std::string_view Search, std::strin
 Utf8String EscapeString(std::string_view S);
 // Appends EscapeString(S) to AOut.
 void AppendEscaped(Utf8String& AOut, std::string_view S);
+// EscapeString, and tab, LF and CR as character references, which an XML reader keeps in an
+// attribute value (it reads each of them as it stands there as a blank).
+Utf8String EscapeAttributeString(std::string_view S);
+void AppendAttributeEscaped(Utf8String& AOut, std::string_view S);
+// EscapeString, and CR as a character reference, which an XML reader keeps in text (it reads
+// CR and CR LF as they stand there as LF).
+Utf8String EscapeTextString(std::string_view S);
 Utf8String UnEscapeString(std::string_view S);
 Utf8String QuoteString(std::string_view S);
 Utf8String UnQuoteString(std::string_view S);
@@ -31,6 +38,10 @@ bool TextMatchesAt(std::string_view Sub, std::string_view S, int64_t Index);
 char UpCaseAscii(char C);
 Utf8String IntToUtf8(int32_t V);
 Utf8String Int64ToUtf8(int64_t V);
+// UTF-16 given to the model as UTF-8: a lone surrogate keeps its own three-byte form, which a
+// save refuses as it refuses those bytes given as UTF-8, where Utf16ToUtf8 would silently make
+// U+FFFD of it.
+Utf8String Utf16ToModelUtf8(std::u16string_view S);
 // Between the system's 8-bit code page and UTF-8.
 Utf8String AnsiToUtf8(std::string_view S);
 std::string Utf8ToAnsi(std::string_view S);

@@ -140,8 +140,9 @@ Utf8String BinaryLineBreak(const TUtf8XmlNode& ANode) {
   return text;
 }
 
+// The line breaks are the layout's, which a reader of the encoded text skips: they stand as they are.
 void StoreBinary(TUtf8XmlNode& ANode, const void* Buffer, int64_t Count, TBinaryEncodingType AEncoding) {
-  ANode.SetValueAsString(InsertLineBreaks(EncodeBinary(Buffer, Count, AEncoding), BinaryLineBreak(ANode), 76));
+  ANode.SetValueDirect(EscapeString(InsertLineBreaks(EncodeBinary(Buffer, Count, AEncoding), BinaryLineBreak(ANode), 76)));
 }
 
 // The encoding of BinaryString: base64 whenever there is a document to set it on.

@@ -6,9 +6,11 @@
 
 #include "veredav/Source/xml/XmlCharacters.h"
 #include "veredav/Source/xml/XmlDocument.h"
+#include "veredav/Source/xml/XmlMarkup.h"
 #include "veredav/Source/xml/XmlMessages.h"
 #include "veredav/Source/xml/XmlParser.h"
 #include "veredav/Source/xml/XmlText.h"
+#include "veredav/platform/CodePages.h"
 #include "veredav/platform/Exceptions.h"
 
 using namespace vrd::xml_texts;
@@ -82,6 +84,60 @@ bool WritesChildren(const TUtf8XmlNode& ANode) {
 }
 
 }  // namespace
+
+bool TXmlWriter::HasNonAscii(const TUtf8XmlNode& ANode) {
+  const auto nonAscii = [](std::string_view S) {
+    for (const char c : S)
+      if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+  };
+  if (nonAscii(ANode.GetName()) || nonAscii(ANode.GetValueDirect())) return true;
+  for (const std::string_view item : ANode.Attributes())
+    if (nonAscii(item)) return true;
+  return false;
+}
+
+void TXmlWriter::PutReferred(std::string_view S) {
+  if (ReferToMissingCharacters(S, FCodePage, FReferred))
+    Put(FReferred);
+  else
+    Put(S);
+}
+
+void TXmlWriter::WriteStartTagInCodePage(const TUtf8XmlNode& ANode, int ADepth, bool ABreakAfterValue) {
+  const std::string_view name = ANode.GetName();
+  if (FRefuseLoss) CheckNameInCodePage(name, FCodePage, kSCharacterInName, ANode);
+  Put("<");
+  Put(name);
+  Utf8String last;
+  for (const std::string_view item : ANode.Attributes()) {
+    const size_t eq = item.find('=');
+    if (FRefuseLoss) CheckNameInCodePage(item.substr(0, eq), FCodePage, kSCharacterInName, ANode);
+    Put(" ");
+    if (eq == std::string_view::npos) {
+      Put(item);
+    } else {
+      Put(item.substr(0, eq + 1));
+      PutReferred(item.substr(eq + 1));
+    }
+    last = item;
+  }
+  if (EndsInSlash(ANode.GetAttributeCount() > 0 ? std::string_view(last) : name)) Put(" ");
+  if (UseSelfClosingTag(ANode, ADepth)) Put("/");
+  Put(">");
+  PutReferred(ABreakAfterValue ? WithoutTrailingLineBreaks(ANode.GetValueDirect()) : ANode.GetValueDirect());
+}
+
+void TXmlWriter::WriteCData(std::string_view AValue) {
+  // A section cannot hold "]]>": it ends after "]]", and the next begins with ">".
+  Put("<![CDATA[");
+  for (size_t at; (at = AValue.find("]]>")) != std::string_view::npos; AValue.remove_prefix(at + 2)) {
+    Put(AValue.substr(0, at + 2));
+    Put("]]><![CDATA[");
+  }
+  Put(AValue);
+  WriteText("]]>");
+}
 
 void TXmlWriter::CheckWholeDocument() {
   const TUtf8OvXml* document = FCheckDocument;
@@ -181,6 +237,12 @@ void TXmlWriter::PrepareIndents(const TUtf8OvXml& ADocument, int ADepth) {
 void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
   FSkipIndent = std::exchange(FAfterCharData, false);
   if (FCheckDocument != nullptr) CheckNodeBeforeWriting(ANode);
+  if (FCodePage >= 0 && FRefuseLoss && ANode.GetElementType() != TXmlElementType::xeNormal &&
+      ANode.GetElementType() != TXmlElementType::xeCharData) {
+    // No reference stands for a character in markup other than text: it would be lost.
+    CheckNameInCodePage(ANode.GetName(), FCodePage, kSCharacterInName, ANode);
+    CheckNameInCodePage(ANode.GetValueDirect(), FCodePage, kSCharacterInValue, ANode);
+  }
   const std::string_view name = ANode.GetName();
   const std::string_view value = ANode.GetValueDirect();
   switch (ANode.GetElementType()) {
@@ -193,7 +255,7 @@ void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
       break;
     case TXmlElementType::xeCData:
       WriteIndent(ANode, ADepth);
-      WriteFormat("<![CDATA[%s]]>", value);
+      WriteCData(value);
       break;
     case TXmlElementType::xeDeclaration:
       ANode.DeleteEmptyAttributes();
@@ -238,7 +300,10 @@ void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
       WriteFormat("<?%s?>", value);
       break;
     case TXmlElementType::xeCharData:
-      WriteText(value);
+      if (FCodePage >= 0 && ReferToMissingCharacters(value, FCodePage, FReferred))
+        WriteText(FReferred);
+      else
+        WriteText(value);
       break;
     case TXmlElementType::xeUnknown:
       WriteIndent(ANode, ADepth);
@@ -252,12 +317,7 @@ void TXmlWriter::WriteNode(TUtf8XmlNode& ANode, int ADepth) {
   }
 }
 
-void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
-  const TUtf8OvXml* document = ANode.GetDocument();
-  const bool readable = document && document->GetXmlFormat() == TXmlFormatType::xfReadable;
-  const int count = ANode.GetNodeCount();
-  const bool selfClosing = UseSelfClosingTag(ANode, ADepth);
-  if (readable && !FSkipIndent) WriteIndentOf(*document, ADepth);
+void TXmlWriter::WriteStartTag(const TUtf8XmlNode& ANode, bool ASelfClosing, bool ABreakAfterValue) {
   // The start tag and the value, "<%s%s>" with the name and InnerTagText, then the value,
   // each piece looked at for characters XML cannot hold as it is copied (markup adds no
   // suspect byte: any found stands in the name, an attribute or the value). Written through
@@ -291,19 +351,45 @@ void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
   }
   // Followed by the layout's line break, the value leaves out the one it was read with.
   const std::string_view value =
-      count > 0 && readable ? WithoutTrailingLineBreaks(ANode.GetValueDirect()) : ANode.GetValueDirect();
+      ABreakAfterValue ? WithoutTrailingLineBreaks(ANode.GetValueDirect()) : ANode.GetValueDirect();
   room(value.size() + 3);
   if (at[-1] == '/') *at++ = ' ';
-  if (selfClosing) *at++ = '/';
+  if (ASelfClosing) *at++ = '/';
   *at++ = '>';
   suspect |= CopyNotingSuspects(at, value);
   FCur = at + value.size();
-  if (suspect && FCheckDocument != nullptr) CheckOwnXmlCharacters(ANode);
-  if (count > 0 && readable) Put("\r\n");
+  // The characters only where the copy saw a byte that may start one XML cannot hold; the
+  // markup always.
+  if (FCheckDocument != nullptr) {
+    if (suspect)
+      CheckOwnXmlCharacters(ANode);
+    else
+      CheckOwnMarkup(ANode);
+  }
+}
+
+void TXmlWriter::WriteElement(TUtf8XmlNode& ANode, int ADepth) {
+  const TUtf8OvXml* document = ANode.GetDocument();
+  const bool readable = document && document->GetXmlFormat() == TXmlFormatType::xfReadable;
+  const int count = ANode.GetNodeCount();
+  const bool selfClosing = UseSelfClosingTag(ANode, ADepth);
+  if (readable && !FSkipIndent) WriteIndentOf(*document, ADepth);
+  const std::string_view name = ANode.GetName();
+  TUtf8XmlNode* first = ANode.GetNodes(0);
+  // The layout's line break after the value, unless character data follows it at once: that
+  // would become part of the text.
+  const bool breakAfterValue = count > 0 && readable && !IsCharData(first);
+  if (FCodePage >= 0 && HasNonAscii(ANode)) {
+    WriteStartTagInCodePage(ANode, ADepth, breakAfterValue);
+    if (FCheckDocument != nullptr) CheckOwnXmlCharacters(ANode);
+  } else {
+    WriteStartTag(ANode, selfClosing, breakAfterValue);
+  }
+  if (breakAfterValue) Put("\r\n");
   FlushWhenFull();
   // Character data stands between its neighbours with no line break or indentation on either
   // side: what follows it is not indented.
-  TUtf8XmlNode* child = ANode.GetNodes(0);
+  TUtf8XmlNode* child = first;
   for (int i = 0; i < count; ++i) {
     WriteNode(*child, ADepth + 1);
     TUtf8XmlNode* next = ANode.GetNodes(i + 1);
@@ -355,7 +441,20 @@ void TUtf8OvXml::WriteCheckedToStream(TStream& S) { WriteToStream(S, true); }
 
 void TUtf8OvXml::WriteToStream(TStream& S, bool ACheckCharacters) {
   TXmlWriter writer(S);
-  const auto* codec = dynamic_cast<const TovCodecStream*>(&S);
+  auto* codec = dynamic_cast<TovCodecStream*>(&S);
+  // A character the codec's encoding lacks is the document's loss as well, while it writes.
+  struct TLossRouted {
+    TovCodecStream* Codec;
+    TovNotifyEvent Was;
+    ~TLossRouted() {
+      if (Codec) Codec->SetOnUnicodeLoss(std::move(Was));
+    }
+  } routed{codec, codec ? codec->GetOnUnicodeLoss() : TovNotifyEvent()};
+  if (codec)
+    codec->SetOnUnicodeLoss([this, was = routed.Was](TovCodecStream& ACodec) {
+      if (was) was(ACodec);
+      if (FOnUnicodeLoss) FOnUnicodeLoss(this);
+    });
   WriteRootLevel(writer, codec ? std::optional(codec->GetEncoding()) : std::nullopt, codec ? codec->GetCodePage() : 0,
                  ACheckCharacters);
   writer.Flush();
@@ -385,11 +484,15 @@ void TUtf8OvXml::WriteRootLevel(TXmlWriter& AWriter, std::optional<TStringEncodi
                                 bool ACheckCharacters) {
   if (ACheckCharacters) {
     // Checked first where something would be seen before the check is done.
-    if (FOnProgress || (!GetRoot() && FParserWarnings))
+    if (FOnProgress || (!GetRoot() && FParserWarnings)) {
       CheckXmlCharacters(*this);
-    else
+    } else {
+      CheckSavedRootLevel(*this);
       AWriter.CheckCharacters(*this);
+    }
   }
+  // An 8-bit code page: text and attribute values refer to the characters it lacks.
+  if (AEncoding == TStringEncodingType::seAnsi) AWriter.WriteInCodePage(ResolveCodePage(ACodePage), ACheckCharacters);
   if (!GetRoot() && FParserWarnings) throw EFilerError(kSXmlRootElementNotDefined);
   DoProgress(0);
   const Utf8String lineBreak = RootLineBreak();

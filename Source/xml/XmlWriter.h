@@ -9,7 +9,9 @@
 // breaks and no indentation. Character data stands between its neighbours with no line
 // break or indentation on either side, and an element's value followed by children leaves out
 // the line breaks (and what follows them) it ends with, which the layout writes anew: what
-// was read from a readable layout is written back the same. An element with neither value
+// was read from a readable layout is written back the same; a value followed by character data
+// is written whole, with no line break between them. A CDATA section whose value holds "]]>" is
+// written as two, split after its "]]". An element with neither value
 // nor children is written as an empty-element tag, except at the root level and when the
 // document's UseFullNodes is set.
 #include <cstring>
@@ -67,6 +69,13 @@ class TXmlWriter {
   // that writing makes to a node (a declaration losing its empty attributes), ADocument is
   // checked whole, so that a document that fails is left as it was.
   void CheckCharacters(const TUtf8OvXml& ADocument) { FCheckDocument = &ADocument; }
+  // From now on text and attribute values are written with a character reference for each
+  // character that code page ACodePage (a resolved one) lacks; with ARefuseLoss a name, and
+  // markup other than text, holding such a character raises EFilerError.
+  void WriteInCodePage(int ACodePage, bool ARefuseLoss) {
+    FCodePage = ACodePage;
+    FRefuseLoss = ARefuseLoss;
+  }
   // The check for a node whose text is not written by WriteNode (with its subtree).
   void CheckUnwritten(TUtf8XmlNode& ANode);
 
@@ -78,6 +87,14 @@ class TXmlWriter {
 
  private:
   void WriteElement(TUtf8XmlNode& ANode, int ADepth);
+  // The start tag and the value of an element, and the check of its own text when checking.
+  void WriteStartTag(const TUtf8XmlNode& ANode, bool ASelfClosing, bool ABreakAfterValue);
+  // The start tag and the value of an element for a code page, its characters referred to.
+  void WriteStartTagInCodePage(const TUtf8XmlNode& ANode, int ADepth, bool ABreakAfterValue);
+  void PutReferred(std::string_view S);
+  static bool HasNonAscii(const TUtf8XmlNode& ANode);
+  // A CDATA section; one that holds "]]>" as two.
+  void WriteCData(std::string_view AValue);
   void WriteIndent(const TUtf8XmlNode& ANode, int ADepth);
   void WriteIndentOf(const TUtf8OvXml& ADocument, int ADepth) {
     if (ADepth <= 0) return;
@@ -120,6 +137,9 @@ class TXmlWriter {
   char* FCur = nullptr;
   char* FLimit = nullptr;
   const TUtf8OvXml* FCheckDocument = nullptr;  // the document whose nodes are still to be checked
+  int FCodePage = -1;  // the 8-bit code page written into, -1 for none
+  bool FRefuseLoss = false;
+  std::string FReferred;  // a text with references, made for the code page
   // The next node written follows character data; the node being written does (its own
   // indentation is left out).
   bool FAfterCharData = false;

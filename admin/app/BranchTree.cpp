@@ -13,6 +13,7 @@
 #include "veredav/admin/app/TreeTexts.h"
 #include "veredav/admin/controls/PanelRecord.h"
 #include "veredav/platform/Files.h"
+#include "veredav/platform/FolderListing.h"
 #include "veredav/platform/StringList.h"
 
 using namespace vrd::app_texts;
@@ -105,7 +106,7 @@ class TFolderNodeMaker {
   explicit TFolderNodeMaker(const TImageList& AImages) : FImages(AImages) {}
 
   // AUnread: a folder's mark; a file's node carries none.
-  QTreeWidgetItem* Make(const String& ACaption, int AKind, int AImage, std::optional<bool> AUnread) {
+  QTreeWidgetItem* Make(const QString& ACaption, int AKind, int AImage, std::optional<bool> AUnread) {
     auto pattern = std::find_if(FPatterns.begin(), FPatterns.end(), [&](const TPattern& P) {
       return P.Kind == AKind && P.Image == AImage && P.Unread == AUnread;
     });
@@ -120,7 +121,7 @@ class TFolderNodeMaker {
     auto* node = new QTreeWidgetItem(*pattern->Node);
     // A copied node keeps its pattern's roles and flags, not its indicator policy.
     node->setChildIndicatorPolicy(pattern->Node->childIndicatorPolicy());
-    node->setText(0, QString::fromStdU16String(ACaption));
+    node->setText(0, ACaption);
     return node;
   }
 
@@ -137,27 +138,41 @@ class TFolderNodeMaker {
 
 }  // namespace
 
+namespace {
+
+// The caption of an entry the listing named: its name as text, taken byte for byte when it is
+// ASCII (most names are, and a folder may hold thousands).
+QString EntryCaption(const Utf8String& AName) {
+  if (std::all_of(AName.begin(), AName.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; }))
+    return QString::fromLatin1(AName.data(), static_cast<qsizetype>(AName.size()));
+  return QString::fromStdU16String(Utf8ToUtf16(AName));
+}
+
+}  // namespace
+
 void AddFolderNodes(QTreeWidgetItem* AParent, const String& AFolder, int ADepth, bool ALocalTree,
                     const TImageList& AImages) {
-  TStringList entries;
-  ListFolderEntries(AFolder, entries);
+  // The entries as ListFolderEntries gives them: the files, then the folders.
+  Utf8String folder = Utf16ToUtf8(AFolder);
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  const TFolderListing listing = ListFolder(folder);
   // Made apart from the tree and added at once: one insertion for the whole folder.
   QList<QTreeWidgetItem*> nodes;
+  nodes.reserve(static_cast<qsizetype>(listing.Files.size() + listing.Folders.size()));
   TFolderNodeMaker maker(AImages);
-  for (int i = 0; i < entries.GetCount(); ++i) {
-    const String& name = entries.GetStrings(i);
-    if (entries.GetObjects(i).AsInt() == 0) {
-      const int kind = RecognisedFileKind(name, ALocalTree);
-      if (kind >= 0) nodes.append(maker.Make(name, kind, FileImage(kind), std::nullopt));
-      continue;
-    }
-    const bool top = ADepth == 1;
-    const int kind = ALocalTree ? nkLocalFolder : top ? nkBranch : nkSubBranch;
-    const int image = ALocalTree ? (top ? 0 : kNoImage) : (top ? 7 : 11);
+  for (const Utf8String& name : listing.Files) {
+    const int kind = RecognisedFileKind(Utf8ToUtf16(name), ALocalTree);
+    if (kind >= 0) nodes.append(maker.Make(EntryCaption(name), kind, FileImage(kind), std::nullopt));
+  }
+  const bool top = ADepth == 1;
+  const int kind = ALocalTree ? nkLocalFolder : top ? nkBranch : nkSubBranch;
+  const int image = ALocalTree ? (top ? 0 : kNoImage) : (top ? 7 : 11);
+  for (const Utf8String& name : listing.Folders) {
     // Below the first level a look inside tells whether the folder has anything to show, so
     // that only those offer the arrow; the first level is shown without one look per branch,
     // and each of its folders offers the arrow until it is read.
-    nodes.append(maker.Make(name, kind, image, top || HoldsShownEntry(AFolder + u"/" + name, ALocalTree)));
+    const bool unread = top || HoldsShownEntry(AFolder + u"/" + Utf8ToUtf16(name), ALocalTree);
+    nodes.append(maker.Make(EntryCaption(name), kind, image, unread));
   }
   AParent->addChildren(nodes);
 }

@@ -73,17 +73,16 @@ void TfmMain::CreateControls() {
   paDetailTitle->resize(S(800), S(30));
   SetControlColor(paDetailTitle, kSideColor);
   SetAlign(paDetailTitle, TAlign::alTop);
-  FSettingPage->CreateTitleControls(paDetailTitle);
+  // The setting page, its title controls in the detail title before the title's own label and
+  // its detail panels below it.
+  FPageHost = MakePageHost();
+  FSettingPage = new TSettingPage(FShared, *FPageHost, paDetailTitle, Panel4);
   laDetailTitle = MakeLabel(paDetailTitle, QStringLiteral("laDetailTitle"), QString(), 8, 6);
-
-  FSettingPage->CreateLowerPanel(Panel4);
 
   Image1 = MakeImage(Panel4, QStringLiteral("Image1"), DetailBackgroundPicture(QSize(400, 300)));
   SetAlign(Image1, TAlign::alClient);
 
   FDetailView->CreateControls(Panel4);
-
-  FSettingPage->CreatePageControls(Panel4);
 
   // The splitter latch stands over the splitter.
   FAccordion->CreateSplitterLatch(Panel2);
@@ -94,7 +93,6 @@ void TfmMain::CreateControls() {
   FDetailView->ConnectControls();
 
   FMainMenus->CreateMenus();
-  FSettingPage->CreateOverrideMenus(this);
   // The menu bar keeps the font it starts with: the window's font size is for its content, and
   // a taller bar would push the bottom of the panels below the status bar.
   menuBar()->setFont(font());

@@ -43,6 +43,7 @@
 #include "veredav/admin/app/detail/DetailView.h"
 #include "veredav/admin/app/menus/MainMenus.h"
 #include "veredav/admin/app/setting/SettingPage.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/controls/ControlTag.h"
 #include "veredav/admin/controls/ScrollBarStyle.h"
 #include "veredav/admin/model/ScreenScaling.h"
@@ -95,8 +96,7 @@ TfmMain::TfmMain(const std::vector<String>& AArguments, QWidget* AParent)
       FAccordion(std::make_unique<TAccordion>(FShared)),
       FBranchTrees(std::make_unique<TBranchTrees>(FShared)),
       FDetailView(std::make_unique<TDetailView>(FShared)),
-      FCustomPanels(std::make_unique<TCustomPanels>(FShared)),
-      FSettingPage(std::make_unique<TSettingPage>(FShared)) {
+      FCustomPanels(std::make_unique<TCustomPanels>(FShared)) {
   FShared.FWindow = this;
   // The custom panels' files are read before the controls are built, so that their load's
   // transient memory and the window's own never add up; their panels are made in order below.
@@ -132,10 +132,8 @@ TfmMain::~TfmMain() { FormDestroy(); }
 void TfmMain::FormCreate(const std::vector<String>& AArguments) {
   TOVPanelArray& panels = FAccordion->Get_OVPanels();
   ScaleImages();
-  FSettingPage->FormCreate();
 
   resize(width(), S(724));
-  FSettingPage->PlaceTitleButtons();
   // Centred on the screen, and never larger than its free area: a large font or a scaled
   // screen would otherwise put the menus and the title bar out of reach.
   // The frame the window system draws around the window counts too, where it is known.
@@ -168,9 +166,7 @@ void TfmMain::FormCreate(const std::vector<String>& AArguments) {
 
   laDetailTitle->clear();
   paDetailTitle->hide();
-  FSettingPage->laChangeAddPhrase->clear();
   CentreDetailTitle();
-  FSettingPage->paContext->hide();
 
   FShared.FOVPanelIndex = 1;
   PopulateActiveTreeView();
@@ -216,18 +212,13 @@ void TfmMain::FormDestroy() {
   FShared.FParamList.reset();
   FShared.FPAramListHints.reset();
   // The panel specifications go before the map that holds their documents.
-  for (TOVPanel& panel : panels) {
-    panel.ovpOrvanix = nullptr;  // never filled
-    panel.ovpKeyDocs.clear();
-    panel.ovpToolBarLabels.clear();
-    panel.ovpToolBarButtons.clear();
-    panel.ovpCustomPanelSpec.reset();
-  }
+  for (TOVPanel& panel : panels) panel.ovpCustomPanelSpec.reset();
   panels.clear();
   FShared.FOV.reset();
   FShared.FOVForCustomPanels.reset();
   FShared.FOVSetup.reset();
-  FSettingPage->FormDestroy();
+  // The page outlives the window's parts, as a child of the window: it tells them no more.
+  QObject::disconnect(FSettingPage, nullptr, this, nullptr);
 }
 
 void TfmMain::ScaleImages() {
@@ -235,10 +226,7 @@ void TfmMain::ScaleImages() {
   for (QTreeView* tree : std::initializer_list<QTreeView*>{FBranchTrees->tviewOVBranch, FBranchTrees->tviewOVLocal,
                                                           FDetailView->tviewDetail})
     tree->setIconSize(QSize(FShared.ImageList1.GetWidth(), FShared.ImageList1.GetHeight()));
-  const std::pair<QLabel*, QLabel*> arrows[] = {{FAccordion->imgArrowRight_OVLocal, FAccordion->imgArrowDown_OVLocal},
-                                                {FAccordion->imgArrowRight_OVRoot, FAccordion->imgArrowDown_OVRoot}};
-  for (const auto& [right, down] : arrows)
-    for (QLabel* arrow : {right, down}) arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
+  FAccordion->ScaleImages();
   FSettingPage->ScaleImages();
   // Image1 and the title-bar pictures fill their parents through their alignment.
 }
@@ -246,8 +234,8 @@ void TfmMain::ScaleImages() {
 void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
   TOVPanelArray& panels = FAccordion->Get_OVPanels();
   panels.clear();
-  panels.push_back(NewPanelRecord(kSPanelOVConfiguration, FAccordion->BuiltInPanel(0, FBranchTrees->tviewOVBranch), 200));
-  panels.push_back(NewPanelRecord(kSPanelOVLocalKeybox, FAccordion->BuiltInPanel(1, FBranchTrees->tviewOVLocal), 200));
+  panels.push_back(FAccordion->BuiltInPanel(0, kSPanelOVConfiguration));
+  panels.push_back(FAccordion->BuiltInPanel(1, kSPanelOVLocalKeybox));
 
   for (const String& argument : AArguments) {
     if (SameText(argument, kSPanelOVConfiguration)) panels[0].ovpInCommandLine = true;
@@ -261,7 +249,7 @@ void TfmMain::InitOVPanels(const std::vector<String>& AArguments) {
   if (!anyNamed) panels[0].ovpInCommandLine = true;
 
   for (int32_t i = 0; i < static_cast<int32_t>(panels.size()); ++i) FAccordion->InitOVPanel(i);
-  SetAlign(panels.back().ovpPanelMain, TAlign::alClient);
+  SetAlign(panels.back().ovpPanel, TAlign::alClient);
 }
 
 void TfmMain::RealignClient() {
@@ -277,7 +265,7 @@ void TfmMain::resizeEvent(QResizeEvent* AEvent) {
   Guarded([this] {
     FSettingPage->KeepDetailSideWidth();
     FAccordion->FormResize();
-    FSettingPage->KeepPageRoom(-1);
+    FSettingPage->KeepPageRoom();
   });
 }
 

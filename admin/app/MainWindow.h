@@ -44,6 +44,7 @@ class TDetailView;
 class TMainMenus;
 class TPanel;
 class TSettingPage;
+class TSettingPageHost;
 
 class TfmMain : public QMainWindow {
   Q_OBJECT
@@ -119,6 +120,8 @@ class TfmMain : public QMainWindow {
   friend struct TfmMainInspector;  // tests
 
   // ---- Creation (MainWindow.cpp, MainLayout.cpp, MainWiring.cpp) -------------------------
+  // The setting page's host: what it asks of the window's parts.
+  std::unique_ptr<TSettingPageHost> MakePageHost();
   void FormCreate(const std::vector<String>& AArguments);
   void FormDestroy();
   // The controls of the window and of its parts, as the window lays them out.
@@ -146,7 +149,11 @@ class TfmMain : public QMainWindow {
   std::unique_ptr<TBranchTrees> FBranchTrees;
   std::unique_ptr<TDetailView> FDetailView;
   std::unique_ptr<TCustomPanels> FCustomPanels;
-  std::unique_ptr<TSettingPage> FSettingPage;
+  // What the setting page asks of the window; made with the window's controls.
+  std::unique_ptr<TSettingPageHost> FPageHost;
+  TSettingPage* FSettingPage = nullptr;  // child of Panel4
+  // The setting page's signals connected to the parts that answer them.
+  void WireSettingPage();
 };
 
 }  // namespace vrd

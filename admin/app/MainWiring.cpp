@@ -75,7 +75,7 @@ void TfmMain::WireParts() {
   };
   detail.OnShowTreeDetail = [this, &page] {
     paDetailTitle->show();
-    page.paSequence->hide();
+    page.hide();
   };
   detail.OnSetDetailTitle = [this](const String& ATitle) {
     laDetailTitle->setText(QString::fromStdU16String(ATitle + u" "));
@@ -93,7 +93,7 @@ void TfmMain::WireParts() {
 
   // ---- Custom panels ------------------------------------------------------------------------
   custom.OnGetPanels = [&accordion]() -> TOVPanelArray& { return accordion.Get_OVPanels(); };
-  custom.OnCreatePanelParts = [&accordion](const QString& ASuffix) { return accordion.CreateBuiltInPanel(ASuffix); };
+  custom.OnCreatePanel = [&accordion](const QString& ASuffix) { return accordion.CreatePanel(ASuffix); };
   custom.OnGetClosedHeight = [&accordion] { return accordion.Get_OVPanelClosedHeight(); };
   custom.OnWireTree = [this](QTreeWidget* tree) {
     connect(tree, &QTreeWidget::currentItemChanged, this,
@@ -113,11 +113,9 @@ void TfmMain::WireParts() {
   custom.OnTreeViewChange = [this](QTreeWidget* ATree, QTreeWidgetItem* ANode) { OVPanelTreeViewChange(ATree, ANode); };
   // The detail panels ticked in View > "Setting Detail" come back with the recovered panel.
   custom.OnPanelRecovered = [&menus, &page] {
-    TOVPanelArray& detailPanels = page.DetailPanels();
     const QList<QAction*> items = menus.SettingDetail1->actions();
-    for (size_t i = 1; i < detailPanels.size(); ++i)
-      if (static_cast<qsizetype>(i - 1) < items.size() && items[static_cast<qsizetype>(i - 1)]->isChecked())
-        detailPanels[i].ovpUnHideRequired = true;
+    for (int32_t i = 1; i < kDetailPanelCount; ++i)
+      if (i - 1 < items.size() && items[i - 1]->isChecked()) page.UnHideWithNextPage(static_cast<TDetailPanel>(i));
   };
   custom.OnResetDetailTitle = [this] { ResetDetailTitle(); };
   custom.OnAddActionMenuItem = [&menus](const String& ACaption, TCustomPanels::TMenuClickEvent AOnClick,
@@ -127,39 +125,65 @@ void TfmMain::WireParts() {
     for (size_t i = 0; i < AEnabled.size(); ++i) menus.EnableActionMenuItem(i, AEnabled[i]);
   };
   custom.OnShowNodeDetail = [&detail] { detail.ShowOVNodeDetail(); };
-  custom.OnStartAddMode = [&page] {
-    if (!page.sbtEdit->isHidden()) page.MaintainCustomDetail(page.sbtEdit, TCustomDetailMode::cdmAdd);
-  };
+  custom.OnStartAddMode = [&page] { page.StartAddMode(); };
 
-  // ---- Setting page -------------------------------------------------------------------------
-  page.OnHideDetail = [this] { HideDetail(); };
-  page.OnUnHideDetail = [this](bool AllowDetailPanels) { UnHideDetail(AllowDetailPanels); };
-  page.OnActiveTreeView = [this] { return ActiveTreeView(); };
-  page.OnSelectedCpsNode = [&custom] { return custom.SelectedCpsNode(); };
-  page.OnGetPanels = [&accordion]() -> const TOVPanelArray& { return accordion.Get_OVPanels(); };
-  page.OnGetPanelClosedHeight = [&accordion] { return accordion.Get_OVPanelClosedHeight(); };
-  page.OnPanelLinkClick = [&custom](QWidget* Sender) { custom.PanelLinkClick(Sender); };
-  page.OnRefreshActiveTreeView = [&custom] { custom.RefreshActiveTreeView(); };
-  page.OnRebuildActiveTree = [&custom] { custom.RebuildActiveTree(); };
-  page.OnSelectNodeByCaptionXPath = [this, &custom](const String& APath) {
+  WireSettingPage();
+  accordion.SetRoomToKeep([&page] { return page.DetailSideMinWidth(); });
+}
+
+namespace {
+
+// The window's answers to the setting page's queries, from the parts that hold them.
+class TWindowPageHost final : public TSettingPageHost {
+ public:
+  TWindowPageHost(const TfmMain& AWindow, const TAccordion& AAccordion, const TCustomPanels& ACustom)
+      : FWindow(AWindow), FAccordion(AAccordion), FCustom(ACustom) {}
+  QTreeWidget* ActiveTreeView() const override { return FWindow.ActiveTreeView(); }
+  TcpsNode* SelectedCpsNode() const override { return FCustom.SelectedCpsNode(); }
+  const TOVPanelArray& LeftPanels() const override { return FAccordion.Get_OVPanels(); }
+  int32_t PanelClosedHeight() const override { return FAccordion.Get_OVPanelClosedHeight(); }
+
+ private:
+  const TfmMain& FWindow;
+  const TAccordion& FAccordion;
+  const TCustomPanels& FCustom;
+};
+
+}  // namespace
+
+std::unique_ptr<TSettingPageHost> TfmMain::MakePageHost() {
+  return std::make_unique<TWindowPageHost>(*this, *FAccordion, *FCustomPanels);
+}
+
+void TfmMain::WireSettingPage() {
+  TMainMenus& menus = *FMainMenus;
+  TAccordion& accordion = *FAccordion;
+  TCustomPanels& custom = *FCustomPanels;
+  TSettingPage* page = FSettingPage;
+  connect(page, &TSettingPage::HideDetailRequested, this, [this] { HideDetail(); });
+  connect(page, &TSettingPage::UnHideDetailRequested, this,
+          [this](bool AllowDetailPanels) { UnHideDetail(AllowDetailPanels); });
+  connect(page, &TSettingPage::PanelLinkClicked, this, [&custom](QWidget* Sender) { custom.PanelLinkClick(Sender); });
+  connect(page, &TSettingPage::ActiveTreeRefreshRequested, this, [&custom] { custom.RefreshActiveTreeView(); });
+  connect(page, &TSettingPage::ActiveTreeRebuildRequested, this, [&custom] { custom.RebuildActiveTree(); });
+  connect(page, &TSettingPage::NodeSelectRequested, this, [this, &custom](const String& APath) {
     custom.SelectNodeByCaptionXPath(ActiveTreeView(), APath, true);
-  };
-  page.OnRefreshCustomMenuStates = [&custom] { custom.RefreshCustomMenuStates(); };
-  page.OnEnableMenus = [this, &menus](bool AEnabled) {
+  });
+  connect(page, &TSettingPage::CustomMenuStatesChanged, this, [&custom] { custom.RefreshCustomMenuStates(); });
+  connect(page, &TSettingPage::MenusEnabled, this, [this, &menus](bool AEnabled) {
     for (QAction* item : menuBar()->actions()) item->setEnabled(AEnabled);
     // An Action menu without items stays disabled.
     if (AEnabled) menus.EnableActionMenuTitle();
-  };
-  page.OnEnableLHS = [&accordion](bool AEnabled) { accordion.paLHS->setEnabled(AEnabled); };
-  page.OnClearDetailTitle = [this] { laDetailTitle->clear(); };
-  page.OnKeepSideRoom = [&accordion](int32_t ARoom) { accordion.KeepSideRoom(ARoom); };
-  page.OnDetailSideMinWidth = [this, &accordion](int32_t AWidth) {
-    setMinimumWidth(accordion.paLHS->minimumWidth() + accordion.Splitter1->width() + AWidth);
-  };
-  page.OnDetailPanelVisible = [&menus](int32_t Index, bool AVisible) {
-    menus.SettingDetail1->actions()[Index - 1]->setChecked(AVisible);
-  };
-  accordion.Splitter1->RoomToKeep = [&page] { return page.DetailSideMinWidth(); };
+  });
+  connect(page, &TSettingPage::LeftSideEnabled, this, [&accordion](bool AEnabled) { accordion.SetSideEnabled(AEnabled); });
+  connect(page, &TSettingPage::DetailTitleCleared, this, [this] { laDetailTitle->clear(); });
+  connect(page, &TSettingPage::SideRoomNeeded, this, [&accordion](int32_t ARoom) { accordion.KeepSideRoom(ARoom); });
+  connect(page, &TSettingPage::DetailSideMinWidthChanged, this, [this, &accordion](int32_t AWidth) {
+    setMinimumWidth(accordion.SideMinWidth() + AWidth);
+  });
+  connect(page, &TSettingPage::DetailPanelVisibilityChanged, this, [&menus](TDetailPanel APanel, bool AVisible) {
+    menus.SettingDetail1->actions()[static_cast<int32_t>(APanel) - 1]->setChecked(AVisible);
+  });
 }
 
 void TfmMain::ResetDetailTitle() {

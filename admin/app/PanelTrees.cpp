@@ -85,8 +85,7 @@ void TfmMain::OVPanelTreeViewEnter(QTreeWidget* ATree) {
   FSettingPage->UpdateLowerPanelVisibility();
   FMainMenus->SetApplicationTitle();
   if (panel <= kLocalPanel) {
-    FSettingPage->sbtEdit->hide();
-    FSettingPage->paContext->hide();
+    FSettingPage->HideTitleControls();
   }
   if (QTreeWidgetItem* node = ATree->currentItem()) OVPanelTreeViewChange(ATree, node);
 }

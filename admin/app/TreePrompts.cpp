@@ -1,16 +1,13 @@
 #include "veredav/admin/app/TreePrompts.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 
 #include "veredav/admin/app/MessageBox.h"
 
 namespace vrd {
 
 bool ConfirmWithDialog(QWidget* AParent, const String& AQuestion) {
-  return QMessageBox::question(AParent, QString::fromStdU16String(ApplicationTitle()),
-                               QString::fromStdU16String(AQuestion),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return AskYesNoMessage(AParent, AQuestion);
 }
 
 std::optional<String> SelectFolderWithDialog(QWidget* AParent, const String& AStartFolder) {

@@ -108,6 +108,10 @@ inline constexpr char16_t kSAttrValue[] = u"value";
 inline constexpr char16_t kSAttrName[] = u"name";
 inline constexpr char16_t kSAttrBegin[] = u"begin";
 inline constexpr char16_t kSAttrEnd[] = u"end";
+// The variable delimiters offered for a Variables element that has none: a pair that ordinary
+// values (paths, JSON, regular expressions) do not hold together.
+inline constexpr char16_t kSOfferedVarBegin[] = u"$(";
+inline constexpr char16_t kSOfferedVarEnd[] = u")";
 inline constexpr char16_t kSAttrContext[] = u"context";
 inline constexpr char16_t kSAttrUserName[] = u"username";
 inline constexpr char16_t kSAttrFileName[] = u"filename";

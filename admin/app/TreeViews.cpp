@@ -110,15 +110,21 @@ void SetupTreeView(QTreeView* ATree, const TImageList& AImages, bool AKeepSelect
         return;
       }
   });
-  // A click beside the nodes (or a Ctrl+click on the selected one) takes the highlight off the
-  // current node, which stays the node the menus act on: it is selected again, as a platform
-  // tree keeps its selection.
+  // The tree has one current node, and it is the one selected. A click beside the nodes (or a
+  // Ctrl+click on the selected one) takes the highlight off the current node, which stays the
+  // node the menus act on: it is selected again, as a platform tree keeps its selection. The
+  // mouse dragged from one node to another selects the second before making it current: the
+  // selection then stands as it is, and the current node joins it.
   QItemSelectionModel* selection = ATree->selectionModel();
-  QObject::connect(selection, &QItemSelectionModel::selectionChanged, ATree, [selection] {
+  const auto selectCurrent = [selection] {
     const QModelIndex current = selection->currentIndex();
     if (current.isValid() && !selection->isSelected(current))
-      selection->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+  QObject::connect(selection, &QItemSelectionModel::selectionChanged, ATree, [selection, selectCurrent] {
+    if (!selection->hasSelection()) selectCurrent();
   });
+  QObject::connect(selection, &QItemSelectionModel::currentChanged, ATree, selectCurrent);
   TControlEvents::Of(ATree->viewport()).OnMouseDown = [ATree](QWidget*, const TMouseArgs& AArgs) {
     if (AArgs.Button != Qt::RightButton) return;
     const QModelIndex node = ATree->indexAt(AArgs.Pos);

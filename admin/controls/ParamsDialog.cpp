@@ -150,74 +150,73 @@ TfmParams::~TfmParams() { FreeParamRows(); }
 
 void TfmParams::CreateHintsPanel() {
   FOVPanelClosedHeight = ScaleForDpi(24);
-  TOVPanel& panel = FDetailPanels.emplace_back();
-  panel.ovpName = kParamsHints;
+  THintsPanel& panel = FDetailPanels.emplace_back();
+  panel.Name = kParamsHints;
 
   auto* main = new QFrame(this);
   main->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   main->resize(main->width(), ScaleForDpi(kHintsPanelHeight));
   SetControlTag(main, 0);
-  panel.ovpPanelMain = main;
+  panel.Main = main;
 
-  panel.ovpPanelTitle = new QWidget(main);
-  panel.ovpPanelTitle->resize(panel.ovpPanelTitle->width(), kHintsTitleHeight);
-  panel.ovpPanelTitleImage = new QLabel(panel.ovpPanelTitle);
-  panel.ovpPanelTitleImage->setScaledContents(true);
-  panel.ovpPanelTitleImage->setPixmap(TitlePicture(palette().color(QPalette::Window)));
+  panel.TitleBar = new QWidget(main);
+  panel.TitleBar->resize(panel.TitleBar->width(), kHintsTitleHeight);
+  panel.TitleImage = new QLabel(panel.TitleBar);
+  panel.TitleImage->setScaledContents(true);
+  panel.TitleImage->setPixmap(TitlePicture(palette().color(QPalette::Window)));
 
   const auto arrow = [&](int32_t AWidth, int32_t AHeight, int32_t ALeft, bool ADown) {
     const int32_t width = ScaleForDpi(AWidth), height = ScaleForDpi(AHeight);
-    auto* image = new QLabel(panel.ovpPanelTitle);
+    auto* image = new QLabel(panel.TitleBar);
     image->setScaledContents(true);
     image->setPixmap(ArrowPicture(width, height, ADown));
     image->setGeometry(ALeft, (kHintsTitleHeight - height) / 2, width, height);
     image->installEventFilter(this);
     return image;
   };
-  panel.ovpPanelTitleArrowRight = arrow(7, 10, ScaleForDpi(13), false);
-  panel.ovpPanelTitleArrowDown = arrow(10, 7, ScaleForDpi(10), true);
-  panel.ovpPanelTitleArrowDown->hide();
+  panel.ArrowRight = arrow(7, 10, ScaleForDpi(13), false);
+  panel.ArrowDown = arrow(10, 7, ScaleForDpi(10), true);
+  panel.ArrowDown->hide();
 
-  panel.ovpPanelTitleText = NewLabel(panel.ovpPanelTitle, kParamsHints, kHintsTitlePos);
-  QFont titleFont = panel.ovpPanelTitleText->font();
+  panel.Title = NewLabel(panel.TitleBar, kParamsHints, kHintsTitlePos);
+  QFont titleFont = panel.Title->font();
   titleFont.setPixelSize(kHintsTitleFontHeight);
-  panel.ovpPanelTitleText->setFont(titleFont);
-  panel.ovpPanelTitleText->adjustSize();
-  panel.ovpPanelTitleText->installEventFilter(this);
-  panel.ovpPanelTitleResize = NewLabel(panel.ovpPanelTitle, kParamsResize, kHintsTitlePos);
-  panel.ovpPanelTitleResize->hide();
+  panel.Title->setFont(titleFont);
+  panel.Title->adjustSize();
+  panel.Title->installEventFilter(this);
+  panel.Resize = NewLabel(panel.TitleBar, kParamsResize, kHintsTitlePos);
+  panel.Resize->hide();
 
-  panel.ovpPanelContent = new QWidget(main);
-  panel.ovpPanelContent->setAutoFillBackground(true);
-  SetBackground(panel.ovpPanelContent, kHintsAreaColor);
-  panel.ovpPanelExtra = new QWidget(panel.ovpPanelContent);
-  QLabel* required = NewLabel(panel.ovpPanelExtra, kParamsRequired, {60, 4});
+  panel.Content = new QWidget(main);
+  panel.Content->setAutoFillBackground(true);
+  SetBackground(panel.Content, kHintsAreaColor);
+  panel.Extra = new QWidget(panel.Content);
+  QLabel* required = NewLabel(panel.Extra, kParamsRequired, {60, 4});
   QFont bold = required->font();
   bold.setBold(true);
   required->setFont(bold);
   required->adjustSize();
-  QLabel* defaultCaption = NewLabel(panel.ovpPanelExtra, kParamsDefault, {140, 4});
-  QLabel* defaultValue = NewLabel(panel.ovpPanelExtra, kParamsDefault, {200, 4});
+  QLabel* defaultCaption = NewLabel(panel.Extra, kParamsDefault, {140, 4});
+  QLabel* defaultValue = NewLabel(panel.Extra, kParamsDefault, {200, 4});
   defaultCaption->hide();
   defaultValue->hide();
-  FDesignLabels = {panel.ovpPanelTitleText,
-                   panel.ovpPanelTitleResize,
-                   NewLabel(panel.ovpPanelExtra, kParamsUse, {kHintMemoLeft, 4}),
+  FDesignLabels = {panel.Title,
+                   panel.Resize,
+                   NewLabel(panel.Extra, kParamsUse, {kHintMemoLeft, 4}),
                    required,
                    defaultCaption,
                    defaultValue};
 
-  FHintMemo = new QPlainTextEdit(panel.ovpPanelContent);
+  FHintMemo = new QPlainTextEdit(panel.Content);
   FHintMemo->setReadOnly(true);
   FHintMemo->setFrameStyle(QFrame::NoFrame);
   FHintMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FHintMemo->setFocusPolicy(Qt::ClickFocus);
 
-  panel.ovpLastOpenHeight = ScaleForDpi(130);
-  panel.ovpMinHeight = ScaleForDpi(130);
-  panel.ovpOpen = false;
-  panel.ovpVisible = true;
-  panel.ovpHeight = FOVPanelClosedHeight;
+  panel.LastOpenHeight = ScaleForDpi(130);
+  panel.MinHeight = ScaleForDpi(130);
+  panel.Open = false;
+  panel.Height = FOVPanelClosedHeight;
 }
 
 int32_t TfmParams::GetParams(const String& AMainCaption, const String& ATitle, TStringList& sList,
@@ -303,9 +302,10 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
   spec.pLabel->show();
   const QPoint at(ALayout.ControlLeft, ALayout.Top);
   const std::u16string_view value = AValue;
-  // An edit or read-only text is as wide as its characters ask; the widest sets the dialog's width.
-  const auto setWidth = [&](auto* AControl) {
-    AControl->SetStyleWidth(AWidthInChars * ScaleForDpi(6));
+  // An edit or read-only text is as wide as its characters ask, and never narrower than what it
+  // holds; the widest sets the dialog's width.
+  const auto setWidth = [&](auto* AControl, const QString& AHeld) {
+    AControl->SetStyleWidth(std::max(AWidthInChars * ScaleForDpi(6), AControl->WidthForText(AHeld)));
     ALayout.Widest = std::max(ALayout.Widest, static_cast<int32_t>(AControl->width()));
   };
 
@@ -332,16 +332,16 @@ void TfmParams::AddParamRow(int32_t ARow, const String& AName, const String& AVa
   } else if (value.starts_with(kReadOnlyOpen)) {
     auto* text = NewRowControl<TOVStaticText>(this, ARow, at);
     spec.pStaticText = text;
-    setWidth(text);
     text->SetSpecialCaption(ToQString(MarkedText(value, kReadOnlyOpen, kReadOnlyClose)));
+    setWidth(text, text->GetSpecialCaption());
     text->setFocusPolicy(Qt::NoFocus);
     SetBackground(text, clWhite);
     text->show();
   } else {
     auto* edit = NewRowControl<TOVButtonedEdit>(this, ARow, at);
     spec.pEdit = edit;
-    setWidth(edit);
     edit->setText(ToQString(value));
+    setWidth(edit, edit->text());
     if (ARow == 0) FInitialFocus = edit;
     edit->installEventFilter(this);
     edit->show();
@@ -383,50 +383,48 @@ void TfmParams::OpenDetailPanel(int32_t AIndex) { SetDetailPanelOpen(AIndex, tru
 void TfmParams::CloseDetailPanel(int32_t AIndex) { SetDetailPanelOpen(AIndex, false); }
 
 void TfmParams::SetDetailPanelOpen(int32_t AIndex, bool AOpen) {
-  TOVPanel& panel = FDetailPanels[AIndex];
-  panel.ovpPanelTitleArrowRight->setVisible(!AOpen);
-  panel.ovpPanelTitleArrowDown->setVisible(AOpen);
-  SetTitleTextStyle(AIndex, AOpen, panel.ovpPanelTitleText->font().underline());
-  panel.ovpHeight = AOpen ? panel.ovpMinHeight : FOVPanelClosedHeight;
-  panel.ovpOpen = AOpen;
+  THintsPanel& panel = FDetailPanels[AIndex];
+  panel.ArrowRight->setVisible(!AOpen);
+  panel.ArrowDown->setVisible(AOpen);
+  SetTitleTextStyle(AIndex, AOpen, panel.Title->font().underline());
+  panel.Height = AOpen ? panel.MinHeight : FOVPanelClosedHeight;
+  panel.Open = AOpen;
   FHintMemo->setFocusPolicy(Qt::ClickFocus);
-  if (AOpen) panel.ovpLastOpenHeight = panel.ovpHeight;
-  panel.ovpPanelMain->resize(panel.ovpPanelMain->width(), panel.ovpHeight);
+  if (AOpen) panel.LastOpenHeight = panel.Height;
+  panel.Main->resize(panel.Main->width(), panel.Height);
   UpdateFormHeight();
 }
 
 void TfmParams::HideDetailPanel(int32_t AIndex) {
-  TOVPanel& panel = FDetailPanels[AIndex];
-  if (panel.ovpOpen) CloseDetailPanel(AIndex);
-  panel.ovpPanelMain->hide();
-  panel.ovpVisible = false;
+  THintsPanel& panel = FDetailPanels[AIndex];
+  if (panel.Open) CloseDetailPanel(AIndex);
+  panel.Main->hide();
   UpdateFormHeight();
 }
 
 void TfmParams::ShowDetailPanel(int32_t AIndex) {
-  TOVPanel& panel = FDetailPanels[AIndex];
-  panel.ovpPanelMain->show();
-  panel.ovpVisible = true;
+  THintsPanel& panel = FDetailPanels[AIndex];
+  panel.Main->show();
   UpdateFormHeight();
 }
 
 void TfmParams::ToggleDetailPanel(int32_t AIndex) {
-  if (FDetailPanels[AIndex].ovpOpen)
+  if (FDetailPanels[AIndex].Open)
     CloseDetailPanel(AIndex);
   else
     OpenDetailPanel(AIndex);
 }
 
 void TfmParams::UpdateFormHeight() {
-  const TOVPanel& panel = FDetailPanels[0];
-  resize(width(), FHeightWithoutHint + (panel.ovpVisible ? panel.ovpHeight : 0));
+  const THintsPanel& panel = FDetailPanels[0];
+  resize(width(), FHeightWithoutHint + (!panel.Main->isHidden() ? panel.Height : 0));
   AlignControls();
 }
 
 void TfmParams::AlignControls() {
-  const TOVPanel& panel = FDetailPanels[0];
+  const THintsPanel& panel = FDetailPanels[0];
   int32_t bottom = height();
-  QWidget* main = panel.ovpPanelMain;
+  QWidget* main = panel.Main;
   if (!main->isHidden()) {
     bottom -= main->height();
     main->setGeometry(0, bottom, width(), main->height());
@@ -438,14 +436,14 @@ void TfmParams::AlignControls() {
   FOkButton->move(FCancelButton->x() - kButtonGap - FOkButton->width(), (barHeight - FOkButton->height()) / 2);
 
   const QRect inner = main->contentsRect();
-  panel.ovpPanelTitle->setGeometry(inner.left(), inner.top(), inner.width(), kHintsTitleHeight);
-  panel.ovpPanelTitleImage->setGeometry(panel.ovpPanelTitle->rect());
-  QLabel* resizeLabel = panel.ovpPanelTitleResize;
+  panel.TitleBar->setGeometry(inner.left(), inner.top(), inner.width(), kHintsTitleHeight);
+  panel.TitleImage->setGeometry(panel.TitleBar->rect());
+  QLabel* resizeLabel = panel.Resize;
   resizeLabel->move(inner.width() - resizeLabel->width() - 2, resizeLabel->y());
-  QWidget* content = panel.ovpPanelContent;
+  QWidget* content = panel.Content;
   content->setGeometry(inner.left(), inner.top() + kHintsTitleHeight, inner.width(),
                        std::max(0, inner.height() - kHintsTitleHeight));
-  panel.ovpPanelExtra->setGeometry(0, 0, content->width(), kHintsExtraHeight);
+  panel.Extra->setGeometry(0, 0, content->width(), kHintsExtraHeight);
   FHintMemo->setGeometry(kHintMemoLeft, kHintsExtraHeight,
                          std::max(0, content->width() - kHintMemoLeft - kHintMemoRight),
                          std::max(0, content->height() - kHintsExtraHeight - kHintMemoBottom));
@@ -456,7 +454,7 @@ int32_t TfmParams::PanelIndexOf(const QObject* AControl) const {
 }
 
 void TfmParams::SetTitleTextStyle(int32_t AIndex, bool ABold, bool AUnderline) {
-  QLabel* title = FDetailPanels[AIndex].ovpPanelTitleText;
+  QLabel* title = FDetailPanels[AIndex].Title;
   QFont font = title->font();
   font.setBold(ABold);
   font.setUnderline(AUnderline);
@@ -476,25 +474,25 @@ void TfmParams::ParamControlEnter(QWidget* ASender) {
 void TfmParams::ParamControlExit(QWidget* ASender) { SetBackground(ASender, clWhite); }
 
 bool TfmParams::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  const TOVPanel& panel = FDetailPanels[0];
+  const THintsPanel& panel = FDetailPanels[0];
   switch (AEvent->type()) {
     case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(AEvent);
       const auto* control = static_cast<QWidget*>(AWatched);
       if (mouse->button() != Qt::LeftButton || !control->rect().contains(mouse->position().toPoint())) break;
-      if (AWatched == panel.ovpPanelTitleText)
+      if (AWatched == panel.Title)
         ToggleDetailPanel(PanelIndexOf(AWatched));
-      else if (AWatched == panel.ovpPanelTitleArrowRight)
+      else if (AWatched == panel.ArrowRight)
         OpenDetailPanel(PanelIndexOf(AWatched));
-      else if (AWatched == panel.ovpPanelTitleArrowDown)
+      else if (AWatched == panel.ArrowDown)
         CloseDetailPanel(PanelIndexOf(AWatched));
       break;
     }
     case QEvent::Enter:
     case QEvent::Leave:
-      if (AWatched == panel.ovpPanelTitleText) {
+      if (AWatched == panel.Title) {
         const int32_t index = PanelIndexOf(AWatched);
-        SetTitleTextStyle(index, FDetailPanels[index].ovpOpen, AEvent->type() == QEvent::Enter);
+        SetTitleTextStyle(index, FDetailPanels[index].Open, AEvent->type() == QEvent::Enter);
       }
       break;
     case QEvent::FocusIn: {

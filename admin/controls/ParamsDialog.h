@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "veredav/admin/controls/PanelRecord.h"
 #include "veredav/admin/model/PanelSpecTypes.h"
 #include "veredav/platform/StringList.h"
 #include "veredav/platform/Strings.h"
 
 class QLabel;
+class QWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -22,6 +22,25 @@ namespace vrd {
 class TOVButtonedComboBox;
 class TOVButtonedEdit;
 class TOVStaticText;
+
+// The dialog's collapsible hints panel: its controls (the dialog's children) and its state.
+// Hidden is the main panel's own visibility.
+struct THintsPanel {
+  String Name;
+  QWidget* Main = nullptr;
+  QWidget* TitleBar = nullptr;
+  QLabel* TitleImage = nullptr;
+  QLabel* ArrowRight = nullptr;  // shown while closed
+  QLabel* ArrowDown = nullptr;   // shown while open
+  QLabel* Title = nullptr;       // bold while open
+  QLabel* Resize = nullptr;
+  QWidget* Content = nullptr;
+  QWidget* Extra = nullptr;  // strip at the top of the content
+  bool Open = false;
+  int32_t Height = 0;
+  int32_t LastOpenHeight = 0;
+  int32_t MinHeight = 0;
+};
 
 class TfmParams : public QDialog {
   Q_OBJECT
@@ -47,7 +66,7 @@ class TfmParams : public QDialog {
   TConfigSettingArray* GetDataEntrySettings() const { return FDataEntrySettings; }
   void SetDataEntrySettings(TConfigSettingArray* ASettings) { FDataEntrySettings = ASettings; }
   // The single entry: the hints panel.
-  const TOVPanelArray& GetDetailPanels() const { return FDetailPanels; }
+  const std::vector<THintsPanel>& GetDetailPanels() const { return FDetailPanels; }
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -102,7 +121,7 @@ class TfmParams : public QDialog {
   QLabel* FTitleLabel = nullptr;                      // child, one call long
   QWidget* FInitialFocus = nullptr;                   // a row's edit, or none
   TConfigSettingArray* FDataEntrySettings = nullptr;  // not owned
-  TOVPanelArray FDetailPanels;
+  std::vector<THintsPanel> FDetailPanels;
   int32_t FOVPanelClosedHeight = 0;
   int32_t FHeightWithoutHint = 0;
   TStringList FListHints;

@@ -340,10 +340,12 @@ String TConfigSetting::GetAllContextValues(const String& AContext, bool Raw, boo
     for (const TXPathAttribute& condition : step.xeAttributes)
       if (child->GetAttributeByName(condition.xaAttributeID) != condition.xaAttributeValue) matches = false;
     if (!matches) continue;
+    const String context = child->GetAttributeByName(contextAttribute);
+    // A context's element that does not carry the attribute overrides nothing of it.
+    if (!context.empty() && IsAttributeLocation(SettingLocation) && !child->HasAttribute(SettingAttributeName)) continue;
     String value = IsAttributeLocation(SettingLocation) ? child->GetAttributeByName(SettingAttributeName)
                                                         : child->GetValueAsString();
     if (!Raw) value = OptionCaption(value);
-    const String context = child->GetAttributeByName(contextAttribute);
     if (!context.empty()) {
       FAllContextValues.Add(context + u"=" + value);
       AtLeastOneContextOverrideFound = true;

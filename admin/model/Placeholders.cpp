@@ -89,14 +89,16 @@ String ExpandCaptionWithFallback(const String& Caption, const TWideXmlNode* Elem
     primary = Caption.substr(0, bar);
     fallback = Caption.substr(bar + 1);
   }
-  const size_t open = primary.find(kOpen);
-  const size_t close = open == String::npos ? String::npos : primary.find(kClose, open + 2);
-  if (close != String::npos) {
-    const String value = EvalNodePlaceholder(primary.substr(open, close + 2 - open), Element, Stack);
-    if (!value.empty()) primary.replace(open, close + 2 - open, value);
-    else if (primary.find(u"(~attr") != String::npos) primary = ExpandAttrPlaceholders(primary, Stack);
-    else primary.clear();
-  }
+  bool anyToken = false;
+  bool anyValue = false;
+  primary = ExpandTokens(primary, [&](const String& Token) {
+    const String value = EvalNodePlaceholder(Token, Element, Stack);
+    anyToken = true;
+    anyValue = anyValue || !value.empty();
+    return value;
+  });
+  // Placeholders that all come out empty leave nothing of what the caption was to show.
+  if (anyToken && !anyValue) primary.clear();
   return primary.empty() ? fallback : primary;
 }
 

@@ -35,8 +35,9 @@ String ExpandNodePlaceholders(const String& Text, const TWideXmlNode* Element, c
 // double quote is put in apostrophes, where the path can hold it.
 String ExpandXPathPlaceholders(const String& XPath, const std::function<String(const String&)>& Expand);
 
-// The caption of a node-list row: primary "|" fallback. Only the primary text's first token
-// is evaluated; the fallback is taken as written when the primary text comes out empty.
+// The caption of a node-list row: primary "|" fallback. Every token of the primary text is
+// evaluated; the fallback is taken as written when the primary text comes out empty, or when
+// it has tokens and every one of them comes out empty.
 String ExpandCaptionWithFallback(const String& Caption, const TWideXmlNode* Element, const TAttrStack& Stack);
 
 // Evaluates slots 1 to 5 that have a pattern: against Element when there is one, else

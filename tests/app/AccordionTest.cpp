@@ -1,5 +1,6 @@
 // The arithmetic of the left-hand panels: opening, dragging a resize strip and window resizes.
 #include "AppTestSupport.h"
+#include "UserInput.h"
 
 namespace vrd {
 namespace {
@@ -28,16 +29,33 @@ struct AccordionTest : TWindowTest {
       side += s.Height;
     }
     TfmMainInspector::SetSideHeight(*Window, side);
-    ASSERT_EQ(Window->Accordion().paLHS->height(), side);
+    ASSERT_EQ(Child<>(Window.get(), QStringLiteral("paLHS"))->height(), side);
   }
+
+  // The mouse pressed on a resize strip at height AY (in the strip's coordinates as they are at
+  // the press: the strip keeps the mouse while the button is held, and moves as panels above it
+  // change), moved to AY and released where it was, as the window system reports it.
+  void Press(QWidget* AStrip, int32_t AY) {
+    ASSERT_TRUE(input::ShowActive(Window.get()));
+    FStripTop = AStrip->mapTo(Window.get(), QPoint(AStrip->width() / 2, 0));
+    MoveTo(AY);
+    QTest::mousePress(Window->windowHandle(), Qt::LeftButton, {}, FAt);
+  }
+  void MoveTo(int32_t AY) {
+    FAt = FStripTop + QPoint(0, AY);
+    QTest::mouseMove(Window->windowHandle(), FAt);
+  }
+  void Release() { QTest::mouseRelease(Window->windowHandle(), Qt::LeftButton, {}, FAt); }
+  QPoint FStripTop;
+  QPoint FAt;
 };
 
 TEST_F(AccordionTest, OpeningAPanelWhoseMinimumDoesNotFitDoesNothing) {
   Arrange({{true, 200, 100, 200}, {false, C, 100, 100}, {false, C, 100, 100}, {false, C, 100, 100}});
-  Panel(2).ovpMinHeight = Window->Accordion().paLHS->height() - 3 * C + 1;
+  Panel(2).ovpPanel->SetMinHeight(Child<>(Window.get(), QStringLiteral("paLHS"))->height() - 3 * C + 1);
   const auto heights = Heights();
   Window->Accordion().OVPanelOpen(2);
-  EXPECT_FALSE(Panel(2).ovpOpen);
+  EXPECT_FALSE(Panel(2).ovpPanel->IsOpen());
   EXPECT_EQ(Heights(), heights);
 }
 
@@ -46,9 +64,9 @@ TEST_F(AccordionTest, OpeningTakesHeightFromTheNearestPanelBelowFirst) {
   Window->Accordion().OVPanelOpen(1);
   EXPECT_EQ(OpenFlags(), (std::vector<bool>{true, true, false, true}));
   EXPECT_EQ(Heights(), (std::vector<int32_t>{100, 100, C, 100}));
-  EXPECT_TRUE(Panel(1).ovpPanelTitleArrowRight->isHidden());
-  EXPECT_FALSE(Panel(1).ovpPanelTitleArrowDown->isHidden());
-  EXPECT_TRUE(Panel(1).ovpPanelTitleText->font().bold());
+  EXPECT_TRUE(ArrowRightOf(Panel(1).ovpPanel)->isHidden());
+  EXPECT_FALSE(ArrowDownOf(Panel(1).ovpPanel)->isHidden());
+  EXPECT_TRUE(TitleOf(Panel(1).ovpPanel)->font().bold());
 }
 
 TEST_F(AccordionTest, OpeningSharesTheExcessBelowAndTheLastTakesTheRest) {
@@ -67,8 +85,8 @@ TEST_F(AccordionTest, OpeningClosesBelowShrinksAboveClosesFromTheTopAndGivesTheR
   Window->Accordion().OVPanelOpen(2);
   EXPECT_EQ(OpenFlags(), (std::vector<bool>{false, true, true, false}));
   EXPECT_EQ(Heights(), (std::vector<int32_t>{C, 100, 100 + (60 - C), C}));
-  EXPECT_EQ(Panel(2).ovpLastOpenHeight, Panel(2).ovpHeight);
-  EXPECT_EQ(Panel(2).ovpPanelMain->height(), Panel(2).ovpHeight);
+  EXPECT_EQ(Panel(2).ovpPanel->LastOpenHeight(), Panel(2).ovpPanel->PlannedHeight());
+  EXPECT_EQ(Panel(2).ovpPanel->height(), Panel(2).ovpPanel->PlannedHeight());
 }
 
 TEST_F(AccordionTest, OpeningShrinksThePanelsAboveInShares) {
@@ -83,30 +101,31 @@ TEST_F(AccordionTest, ClosingGivesTheFreedHeightToTheNextOpenPanelBelow) {
   Window->Accordion().OVPanelClose(1);
   EXPECT_EQ(Heights(), (std::vector<int32_t>{150, C, 130 + 120 - C, C}));
   Window->Accordion().OVPanelHide(3);
-  EXPECT_FALSE(Panel(3).ovpVisible);
-  EXPECT_EQ(Panel(3).ovpHeight, 0);
+  EXPECT_TRUE(Panel(3).ovpPanel->isHidden());
+  EXPECT_EQ(Panel(3).ovpPanel->PlannedHeight(), 0);
 }
 
 TEST_F(AccordionTest, ARefusedDragStillMovesTheReferencePoint) {
   Arrange({{true, 150, 100, 150}, {true, 134, 100, 134}, {false, C, 100, 100}, {false, C, 100, 100}});
-  QWidget* strip = Panel(1).ovpPanelTitleResize;
-  Window->Accordion().OVPanelTitleResizeMouseDown(strip, 5);
-  Window->Accordion().OVPanelTitleResizeMouseMove(strip, 65);  // 60 down would leave panel 1 at 74
+  QWidget* strip = ResizeStripOf(Panel(1).ovpPanel);
+  Press(strip, 5);
+  MoveTo(65);  // 60 down would leave panel 1 at 74
   EXPECT_EQ(Heights(), (std::vector<int32_t>{150, 134, C, C}));
-  Window->Accordion().OVPanelTitleResizeMouseMove(strip, 55);  // 10 up from there
+  MoveTo(55);  // 10 up from there
   EXPECT_EQ(Heights(), (std::vector<int32_t>{140, 144, C, C}));
-  EXPECT_EQ(Panel(0).ovpLastOpenHeight, 140);
-  Window->Accordion().OVPanelTitleResizeMouseUp(strip);
-  Window->Accordion().OVPanelTitleResizeMouseMove(strip, 0);
+  EXPECT_EQ(Panel(0).ovpPanel->LastOpenHeight(), 140);
+  Release();
+  MoveTo(0);
   EXPECT_EQ(Heights(), (std::vector<int32_t>{140, 144, C, C}));
 }
 
 TEST_F(AccordionTest, DragNeedsAnOpenPanelAboveTheStrip) {
   Arrange({{true, 150, 100, 150}, {true, 134, 100, 134}, {false, C, 100, 100}, {false, C, 100, 100}});
-  QWidget* strip = Panel(0).ovpPanelTitleResize;
-  Window->Accordion().OVPanelTitleResizeMouseDown(strip, 0);
-  Window->Accordion().OVPanelTitleResizeMouseMove(strip, -20);
+  QWidget* strip = ResizeStripOf(Panel(0).ovpPanel);
+  Press(strip, 0);
+  MoveTo(-20);
   EXPECT_EQ(Heights(), (std::vector<int32_t>{150, 134, C, C}));
+  Release();
 }
 
 TEST_F(AccordionTest, WindowGrowthIsSharedAndTheLastPanelTakesTheRemainder) {
@@ -123,7 +142,7 @@ TEST_F(AccordionTest, AShrinkBelowAMinimumClosesThatPanelInstead) {
   EXPECT_EQ(OpenFlags(), (std::vector<bool>{true, false, false, false}));
   // Panel 3 is the last: the panel above it takes what its closing freed.
   EXPECT_EQ(Heights(), (std::vector<int32_t>{150 + 110 - 30 - C, C, C, C}));
-  EXPECT_EQ(Window->Accordion().paLHS->height(), 150 + 110 - 30 + 2 * C);
+  EXPECT_EQ(Child<>(Window.get(), QStringLiteral("paLHS"))->height(), 150 + 110 - 30 + 2 * C);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "../map/MapFixture.h"
+#include "Children.h"
 #include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/app/MainWindow.h"
 #include "veredav/admin/app/MessageBox.h"
 #include "veredav/admin/app/ShellActions.h"
@@ -26,13 +28,16 @@ namespace vrd {
 
 // What the tests reach inside the window.
 struct TfmMainInspector {
-  static int32_t ClosedHeight(const TfmMain& W) { return W.FAccordion->FOVPanelClosedHeight; }
+  static int32_t ClosedHeight(const TfmMain& W) { return W.FAccordion->Get_OVPanelClosedHeight(); }
   static void SetPanelIndex(TfmMain& W, int32_t I) { W.FShared.FOVPanelIndex = I; }
   static void InitPanel(TfmMain& W, int32_t I) { W.FAccordion->InitOVPanel(I); }
   static bool AutoEnterEditMode(const TfmMain& W) { return W.FCustomPanels->FAutoEnterEditMode; }
-  static TOVPanelArray& DetailPanels(TfmMain& W) { return W.FSettingPage->FDetailPanels; }
   static TOVButtonedComboBox* ContextDropDown(TfmMain& W) { return W.FSettingPage->FContextDropDown; }
-  static TOVValueListEditor* OverridesEditor(TfmMain& W) { return W.FSettingPage->FOverridesByContextEditor; }
+  static int32_t ApproxCharWidth(const TfmMain& W, int32_t ASize) { return W.FSettingPage->ApproxCharWidth(ASize); }
+  static TOVValueListEditor* OverridesEditor(TfmMain& W) {
+    return PartChild<TOVValueListEditor>(W.FSettingPage, QStringLiteral("FOverridesByContextEditor"));
+  }
+  static TCustomDetailMode DetailMode(const TfmMain& W) { return W.FSettingPage->FCustomDetailMode; }
   static int32_t MenuPosition(const TfmMain& W, int32_t AWhich) {
     const TMainMenus& M = *W.FMainMenus;
     const int32_t positions[] = {M.FMainMenuItemIndex_Action, M.FMainMenuItemIndex_View, M.FMainMenuItemIndex_Help,
@@ -101,23 +106,10 @@ struct TWindowTest : ::testing::Test {
   // A further left-hand panel as a custom panel would stand: closed, below the others.
   int32_t AddPanel(const std::string& AName, int32_t AMinHeight) {
     TOVPanelArray& panels = Window->Accordion().Get_OVPanels();
-    TOVPanel panel;
-    panel.ovpName = Utf8ToUtf16(AName);
-    auto* main = new TPanel(Window->Accordion().paLHS, QString::fromStdString(AName));
-    main->resize(Window->Accordion().paLHS->width(), TfmMainInspector::ClosedHeight(*Window));
-    SetAlign(main, TAlign::alTop);
-    panel.ovpPanelMain = main;
-    panel.ovpPanelTitle = new TPanel(main, QString());
-    panel.ovpPanelTitle->resize(main->width(), TfmMainInspector::ClosedHeight(*Window));
-    SetAlign(panel.ovpPanelTitle, TAlign::alTop);
-    panel.ovpPanelTitleArrowRight = new QLabel(panel.ovpPanelTitle);
-    panel.ovpPanelTitleArrowDown = new QLabel(panel.ovpPanelTitle);
-    panel.ovpPanelTitleText = new QLabel(ToQString(panel.ovpName), panel.ovpPanelTitle);
-    panel.ovpPanelTitleResize = new QLabel(panel.ovpPanelTitle);
-    panel.ovpPanelTreeView = new QTreeWidget(main);
-    SetAlign(panel.ovpPanelTreeView, TAlign::alClient);
-    panel.ovpMinHeight = AMinHeight;
-    panel.ovpLastOpenHeight = AMinHeight;
+    TOVPanel panel = Window->Accordion().CreatePanel(QStringLiteral("_") + QString::fromStdString(AName), Utf8ToUtf16(AName));
+    SetControlHeight(panel.ovpPanel, TfmMainInspector::ClosedHeight(*Window));
+    panel.ovpPanel->SetMinHeight(AMinHeight);
+    panel.ovpPanel->SetLastOpenHeight(AMinHeight);
     panels.push_back(std::move(panel));
     const auto index = static_cast<int32_t>(panels.size()) - 1;
     TfmMainInspector::InitPanel(*Window, index);
@@ -128,23 +120,23 @@ struct TWindowTest : ::testing::Test {
 
   // Sets a panel's state as the accordion keeps it.
   void Place(int32_t I, bool AOpen, int32_t AHeight, int32_t AMinHeight, int32_t ALastOpenHeight) {
-    TOVPanel& panel = Panel(I);
-    panel.ovpOpen = AOpen;
-    panel.ovpVisible = true;
-    panel.ovpHeight = AHeight;
-    panel.ovpMinHeight = AMinHeight;
-    panel.ovpLastOpenHeight = ALastOpenHeight;
-    SetControlHeight(panel.ovpPanelMain, AHeight);
+    TCollapsiblePanel& panel = *Panel(I).ovpPanel;
+    panel.ShowOpen(AOpen);
+    panel.show();
+    panel.SetPlannedHeight(AHeight);
+    panel.SetMinHeight(AMinHeight);
+    panel.SetLastOpenHeight(ALastOpenHeight);
+    SetControlHeight(&panel, AHeight);
   }
 
   std::vector<int32_t> Heights() {
     std::vector<int32_t> heights;
-    for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) heights.push_back(panel.ovpHeight);
+    for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) heights.push_back(panel.ovpPanel->PlannedHeight());
     return heights;
   }
   std::vector<bool> OpenFlags() {
     std::vector<bool> open;
-    for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) open.push_back(panel.ovpOpen);
+    for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) open.push_back(panel.ovpPanel->IsOpen());
     return open;
   }
 };

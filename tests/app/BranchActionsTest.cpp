@@ -78,6 +78,24 @@ TEST_F(TreesWindowTest, CreatingBranchesAndSubBranches) {
   EXPECT_TRUE(Window->BranchTrees().tviewOVBranch->currentItem()->isExpanded());
 }
 
+// A branch or sub-branch named like a file of the scheme is refused with the reason: it would
+// keep that file from being made.
+TEST_F(TreesWindowTest, BranchesNamedLikeTheSchemesFilesAreRefused) {
+  MakeWindow();
+  Answer({{"OrvaneBranch", "OVGlobal.xml"}});
+  Click("Create Orvane Branch");
+  EXPECT_TRUE(fs::is_regular_file(Root() + "OVGlobal.xml"));
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance"});
+  Answer({{"SubBranch", "OVContext.xml"}});
+  Click("Create SubBranch");
+  EXPECT_FALSE(fs::exists(Root() + "Finance/OVContext.xml"));
+  const std::string why = "\" is the name of a file of the scheme (OVKeybox.xml, OVContext.xml, OVGlobal.xml): a "
+                          "folder of that name would keep the file from being made";
+  EXPECT_EQ(Messages, (V{"Unable to create OrvaneBranch \"OVGlobal.xml\": \"OVGlobal.xml" + why,
+                         "Unable to create OrvaneBranch \"Finance/OVContext.xml\": \"OVContext.xml" + why}));
+  EXPECT_EQ(NodeAt(Window->BranchTrees().tviewOVBranch, {"Finance", "OVContext.xml"}), nullptr);
+}
+
 // A root folder that is not there is said in the tree, with its path; creating a branch or the
 // global-settings file is refused, and the root is never made on the way.
 TEST_F(TreesWindowTest, AMissingRootIsSaidAndNeverCreated) {

@@ -76,7 +76,7 @@ TEST_F(ChangedFiles, ARowWhoseElementAnotherProgramTookOutLeavesTheTree) {
   EXPECT_EQ(MainText(), foreign);
   EXPECT_EQ(TreeText(), "Shop\n  srv2\n");
   EXPECT_EQ(Selected(), u"Shop");
-  EXPECT_FALSE(Page().sbtChange->isVisible());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtChange"))->isVisible());
 }
 
 // Another program leaves the file half written (or writes it with a fault): Save says why it
@@ -109,8 +109,8 @@ TEST_F(ChangedFiles, ARowAddedToAFileThatNoLongerReadsIsRefused) {
   const std::string half = std::string(kServersConfig).substr(0, 120);
   SaveOverForeignText(half);
   ASSERT_EQ(Messages.Texts.size(), 1u);
-  ClickOn(Page().sbtCancelChange);
-  ASSERT_TRUE(Page().sbtChange->isVisible());
+  ClickOn(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange")));
+  ASSERT_TRUE(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtChange"))->isVisible());
 
   Select(u"Shop");
   Answer = std::vector<String>{u"Server name=srv3", u"Insert Before=9999"};
@@ -178,7 +178,7 @@ TEST_F(ChangedFiles, EveryWayAnotherProgramChangesTheFileIsToldAndKept) {
       EXPECT_NE(Messages.Texts[0].find(u"main.xml"), String::npos) << Utf16ToUtf8(Messages.Texts[0]);
       // What was typed is still there to be saved once the file is back.
       EXPECT_EQ(Shown(Row(0)), QStringLiteral("proxy"));
-      ClickOn(Page().sbtCancelChange);
+      ClickOn(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange")));
       continue;
     }
     EXPECT_EQ(Messages.Texts[0], String(kSConfigFileChanged) + u"\r\n" + kSRefreshIsRequired);
@@ -242,7 +242,7 @@ TEST_F(ChangedFiles, ClosingTheWindowInChangeModeAsksFirst) {
   Window->windowHandle()->close();
   ASSERT_EQ(Questions, std::vector<String>{kSCloseInChangeMode});
   EXPECT_TRUE(Window->isVisible());
-  EXPECT_TRUE(Page().sbtSaveChange->isVisible());
+  EXPECT_TRUE(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtSaveChange"))->isVisible());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("proxy"));
 
   Window->windowHandle()->close();
@@ -324,7 +324,7 @@ TEST_F(WarehousePanel, ADynamicFileDeletedAfterItLoadedIsSaidMissing) {
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("30"));
   EXPECT_FALSE(std::filesystem::exists(Rules()));
 
-  ClickOn(Page().sbtCancelChange);
+  ClickOn(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange")));
   EXPECT_EQ(Selected(), u"Hall 3\tReplenishment rules");
   EXPECT_EQ(CpsNodeOf(Window->ActiveTreeViewSelectedNode())->ConfigFileStatus, TConfigFileStatus::cfsFileNotFound);
   EXPECT_FALSE(std::filesystem::exists(Rules()));

@@ -86,10 +86,10 @@ struct TWindowHarness : TDialogAnswers {
   }
   // Change, then Save, clicked on the page.
   void Change() {
-    ClickOn(Page().sbtChange);
-    ASSERT_TRUE(input::WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
+    ClickOn(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtChange")));
+    ASSERT_TRUE(input::WaitFor([this] { return PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtSaveChange"))->isVisible(); }));
   }
-  void Save() { ClickOn(Page().sbtSaveChange); }
+  void Save() { ClickOn(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtSaveChange"))); }
 
   // Clicks the node of a caption path, which selects it and builds its menu.
   QTreeWidgetItem* Select(const String& APath) {

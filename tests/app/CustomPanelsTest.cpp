@@ -37,13 +37,13 @@ TEST(CustomPanelExample, TheLedgerPanelOfTheExampleRoot) {
   ASSERT_EQ(window.Accordion().Get_OVPanels().size(), 3u);
   TOVPanel& panel = window.Accordion().Get_OVPanels()[2];
   EXPECT_EQ(panel.ovpName, u"Ledger");
-  EXPECT_EQ(panel.ovpPanelTitleText->text(), QStringLiteral("Ledger"));
-  EXPECT_EQ(panel.ovpMinHeight, 240);
+  EXPECT_EQ(TitleOf(panel.ovpPanel)->text(), QStringLiteral("Ledger"));
+  EXPECT_EQ(panel.ovpPanel->MinHeight(), 240);
   EXPECT_FALSE(panel.ovpLastRefreshHadError);
   // The start-up opens the custom panel and makes it the active one.
   EXPECT_EQ(window.Get_OVPanelIndex(), 2);
-  EXPECT_TRUE(panel.ovpOpen);
-  EXPECT_FALSE(window.Accordion().Get_OVPanels()[0].ovpVisible);
+  EXPECT_TRUE(panel.ovpPanel->IsOpen());
+  EXPECT_TRUE(window.Accordion().Get_OVPanels()[0].ovpPanel->isHidden());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("VERedav: Ledger Configuration"));
   ASSERT_EQ(h.Tree(), panel.ovpPanelTreeView);
   EXPECT_EQ(TreeText(h.Tree()), "Ledger\n  Database\n  Posting\n");
@@ -182,10 +182,10 @@ TEST_F(CustomPanelWindow, ANodeColourGreysWithTheTree) {
   const QColor red(0xFF, 0, 0);
   Select(u"Shop\tDatabase server");
   EXPECT_TRUE(NodeShowsColour(Tree(), web, red));
-  input::Click(Window->SettingPage().sbtChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   ASSERT_TRUE(input::WaitFor([this] { return !Tree()->isEnabled(); }));
   EXPECT_FALSE(NodeShowsColour(Tree(), web, red));
-  input::Click(Window->SettingPage().sbtCancelChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
   ASSERT_TRUE(input::WaitFor([this] { return Tree()->isEnabled(); }));
   EXPECT_TRUE(NodeShowsColour(Tree(), web, red));
 }
@@ -227,13 +227,13 @@ TEST_F(CustomPanelWindow, AddAndDuplicate) {
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n  srv3\n");
   EXPECT_EQ(Selected(), u"Shop\tsrv3");
 
-  // A copy appended after the end is looked for below the duplicated row, so the add mode
-  // is not asked for.
+  // A copy appended after the end is the row selected, as one inserted before a row is; the
+  // add mode it asks for is taken by the selection (these rows have no page).
   Select(u"Shop\tsrv1");
   Answer = std::vector<String>{u"Save As=web2", u"Insert Before=9999"};
   Click("Duplicate Server");
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n  srv3\n  web2\n");
-  EXPECT_EQ(Selected(), u"Shop");
+  EXPECT_EQ(Selected(), u"Shop\tweb2");
   EXPECT_FALSE(TfmMainInspector::AutoEnterEditMode(*Window));
 
   // An identifier in use is refused: the file stays, the existing row is selected.
@@ -256,6 +256,25 @@ TEST_F(CustomPanelWindow, AddAndDuplicate) {
   EXPECT_EQ(Messages.Texts.size(), 1u);
 }
 
+// An identifier that looks like path syntax is an identifier like any other: the new node
+// carries it, and no other node is taken for it.
+TEST_F(CustomPanelWindow, AnIdentifierLikePathSyntaxNamesItsOwnNode) {
+  OpenServers();
+  const std::string before = MainText();
+  Select(u"Shop");
+  Answer = std::vector<String>{u"Server name=@x", u"Insert Before=9999"};
+  Click("Add Server");
+  EXPECT_EQ(Messages.Texts, std::vector<String>());
+  EXPECT_NE(MainText().find("<Server name=\"@x\"/>"), std::string::npos) << MainText();
+  EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n  @x\n");
+  EXPECT_EQ(Selected(), u"Shop\t@x");
+  Select(u"Shop");
+  Answer = std::vector<String>{u"Server name=@x", u"Insert Before=9999"};
+  Click("Add Server");
+  EXPECT_EQ(Messages.Texts, std::vector<String>{u"Server name \"@x\" already exists - please try again"});
+  EXPECT_EQ(Selected(), u"Shop\t@x");
+}
+
 // The node added is the one put into add mode and taken out again by Cancel, though an
 // earlier row shows the same caption.
 TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCaption) {
@@ -272,8 +291,8 @@ TEST_F(CustomPanelWindow, CancellingAnAddTakesOutTheNodeAddedNotOneOfTheSameCapt
   TcpsNode* added = CpsNodeOf(Window->ActiveTreeViewSelectedNode());
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->NodeConfigFileNode->GetAttributeByName(u"name"), u"db");
-  ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
-  input::Click(Window->SettingPage().sbtCancelChange);
+  ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange"))->isVisible());
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
   EXPECT_NE(MainText().find("<Server name=\"srv2\" type=\"db\"/>"), std::string::npos) << MainText();
   EXPECT_EQ(MainText().find("<Server name=\"db\""), std::string::npos) << MainText();
 }
@@ -287,12 +306,12 @@ TEST_F(CustomPanelWindow, DeleteFollowsTheContentSavedOnThePage) {
                 "<menu>" + DefaultRowMenu() + "</menu></node></node>"));
   Select(u"Shop\tsrv2");
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
-  input::Click(Window->SettingPage().sbtChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   auto* port = dynamic_cast<QLineEdit*>(Window->SettingPage().SettingRowControl(0));
   ASSERT_NE(port, nullptr);
   input::Click(port);
   input::Type(QStringLiteral("8080"));
-  input::Click(Window->SettingPage().sbtSaveChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   ASSERT_NE(MainText().find("<Server name=\"srv2\" type=\"db\">\r\n      <Port>8080</Port>"), std::string::npos)
       << MainText();
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server (off)\n");
@@ -416,7 +435,7 @@ TEST_F(CustomPanelWindow, RefreshAfterAnError) {
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
   EXPECT_FALSE(panel.ovpLastRefreshHadError);
   std::vector<bool> unhide;
-  for (const TOVPanel& detail : TfmMainInspector::DetailPanels(window)) unhide.push_back(detail.ovpUnHideRequired);
+  for (int32_t i = 0; i < kDetailPanelCount; ++i) unhide.push_back(window.SettingPage().UnHideRequired(static_cast<TDetailPanel>(i)));
   EXPECT_EQ(unhide, (std::vector<bool>{false, true, true, false, true}));
 
   // A refresh that reloads a file broken meanwhile shows the error panel again.
@@ -437,7 +456,7 @@ TEST_F(CustomPanelWindow, RefreshReadsAChangedSpecification) {
   Rewrite(MainFile(), MainText() + "<!-- touched -->");
   Click("Refresh");
   EXPECT_EQ(window.Accordion().Get_OVPanels().back().ovpName, u"Shop2");
-  EXPECT_EQ(window.Accordion().Get_OVPanels().back().ovpPanelTitleText->text(), QStringLiteral("Shop2"));
+  EXPECT_EQ(TitleOf(window.Accordion().Get_OVPanels().back().ovpPanel)->text(), QStringLiteral("Shop2"));
   EXPECT_EQ(TreeText(Tree()), "Shop\n  srv1\n  srv2\n");
   EXPECT_EQ(Selected(), u"Shop");
 }
@@ -480,7 +499,7 @@ TEST_F(CustomPanelWindow, PanelsAndTheirMessagesFollowTheCommandLine) {
   EXPECT_TRUE(panels[1].ovpInCommandLine);
   EXPECT_TRUE(panels[2].ovpInCommandLine);
   EXPECT_EQ(panels[2].ovpName, u"Shop");
-  EXPECT_EQ(panels[2].ovpPanelTitleText->text(), QStringLiteral("Shop"));
+  EXPECT_EQ(TitleOf(panels[2].ovpPanel)->text(), QStringLiteral("Shop"));
   ASSERT_NE(panels[2].ovpCustomPanelSpec, nullptr);
   EXPECT_EQ(panels[2].ovpCustomPanelSpec->GetLastError(), u"");
   EXPECT_EQ(TreeText(panels[2].ovpPanelTreeView), "Shop\n  srv1\n  srv2\n");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Children.h"
 #include "TreesWindowFixture.h"
 
 namespace vrd {
@@ -123,11 +124,12 @@ TEST_F(TreesWindowTest, AddingAndDeletingElementsOfTheKeybox) {
   Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
   SelectDetail({});
   EXPECT_EQ(ActionItems(), (V{"Add Variables Node", "-", "Add KeyGroups Node (disabled)"}));
+  Answer({});
   Click("Add Variables Node");
   EXPECT_EQ(CurrentDetailLine(), "OVKeybox");
   EXPECT_EQ(ActionItems(), (V{"Add Variables Node (disabled)", "-", "Add KeyGroups Node (disabled)"}));
   EXPECT_TRUE(NodeAt(Window->DetailView().tviewDetail, {"Variables"}).isValid());
-  EXPECT_NE(ReadFile(file).find("<Variables/>"), std::string::npos) << ReadFile(file);
+  EXPECT_NE(ReadFile(file).find("<Variables begin=\"$(\" end=\")\"/>"), std::string::npos) << ReadFile(file);
 
   // An empty Variables element without delimiters in use can go, after a Yes.
   SelectDetail({"Variables"});
@@ -135,18 +137,68 @@ TEST_F(TreesWindowTest, AddingAndDeletingElementsOfTheKeybox) {
   ConfirmAnswers = {false};
   Click("Delete");
   EXPECT_EQ(Questions.back(), "Delete <Variables> node ?");
-  EXPECT_NE(ReadFile(file).find("<Variables/>"), std::string::npos);
+  EXPECT_NE(ReadFile(file).find("<Variables begin=\"$(\" end=\")\"/>"), std::string::npos);
   ConfirmAnswers = {true};
   Click("Delete");
   EXPECT_EQ(ReadFile(file).find("Variables"), std::string::npos);
   EXPECT_EQ(CurrentDetailLine(), "OVKeybox");
 
+  // Cancelled, the delimiters' question writes nothing.
+  Click("Add Variables Node");
+  EXPECT_EQ(ReadFile(file).find("Variables"), std::string::npos);
+
   // Another process changed the file: refused, and the view shows the other content.
   ChangeBehindTheWindow(file, "<OVKeybox><KeyGroups/></OVKeybox>");
+  Answer({});
   Click("Add Variables Node");
   EXPECT_EQ(Messages, V{"Unable to add Node - File changed by another process"});
   EXPECT_EQ(Detail(), "OVKeybox [103 1]\n  KeyGroups [106 9]\n");
   EXPECT_EQ(ReadFile(file), "<OVKeybox><KeyGroups/></OVKeybox>");
+}
+
+// A keybox's first variable, from a keybox without Variables: the element is made with the
+// delimiters offered, which Return accepts, and the variable is written at once. A Variables
+// element another tool wrote without delimiters gets them asked at its first variable.
+TEST_F(TreesWindowTest, TheFirstVariableIsWrittenWithTheDelimitersOffered) {
+  std::ofstream(Root() + "Warehouse/Scanners/OVKeybox.xml") << "<OVKeybox><Variables/></OVKeybox>";
+  MakeWindow();
+  Dialogs.AnswerByKeys = true;
+  const std::string file = Root() + "Warehouse/OVKeybox.xml";
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "OVKeybox.xml"});
+  SelectDetail({});
+  Answer({});
+  Click("Add Variables Node");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].substr(0, Asked[0].find("/")), "Add|Variables Properties|begin=$(");
+  EXPECT_NE(Asked[0].find("|end=)/"), std::string::npos) << Asked[0];
+  EXPECT_NE(ReadFile(file).find("<Variables begin=\"$(\" end=\")\"/>"), std::string::npos) << ReadFile(file);
+  SelectDetail({"Variables"});
+  Answer({{"name", "Spool"}, {"value", "/var/spool/"}});
+  Click("Add Var Node");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_NE(ReadFile(file).find("<Variables begin=\"$(\" end=\")\">\r\n    <Var name=\"Spool\" value=\"/var/spool/\"/>"),
+            std::string::npos)
+      << ReadFile(file);
+  EXPECT_EQ(ChildCaptions(NodeAt(Window->DetailView().tviewDetail, {"Variables"})), (V{"$(Spool) = \"/var/spool/\""}));
+  EXPECT_EQ(CurrentDetailLine(), "Variables");
+  const QModelIndexList selected = Window->DetailView().tviewDetail->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(Caption(selected[0]), "Variables");
+
+  const std::string scanners = Root() + "Warehouse/Scanners/OVKeybox.xml";
+  Select(Window->BranchTrees().tviewOVBranch, {"Warehouse", "Scanners", "OVKeybox.xml"});
+  SelectDetail({"Variables"});
+  Answer({});
+  Answer({{"name", "Logs"}, {"value", "/var/log/"}});
+  Click("Add Var Node");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  ASSERT_EQ(Asked.size(), 4u);
+  EXPECT_EQ(Asked[2].substr(0, Asked[2].find("/")), "Add|Variables Properties|begin=$(");
+  EXPECT_EQ(Asked[3], "Add|Add a new Var|name=/40|value=/40");
+  EXPECT_NE(ReadFile(scanners).find("begin=\"$(\" end=\")\""), std::string::npos) << ReadFile(scanners);
+  EXPECT_NE(ReadFile(scanners).find("<Var name=\"Logs\" value=\"/var/log/\"/>"), std::string::npos)
+      << ReadFile(scanners);
 }
 
 TEST_F(TreesWindowTest, VariablesAddedAndDeleted) {
@@ -223,6 +275,31 @@ TEST_F(TreesWindowTest, KeyGroupsAndKeysGoThroughTheSetup) {
   EXPECT_EQ(ReadFile(file).find("Dock"), std::string::npos);
   EXPECT_EQ(Caption(Window->BranchTrees().tviewOVBranch->currentItem()), "OVKeybox.xml");
   EXPECT_EQ(Messages.size(), 1u);
+}
+
+// A key named like path syntax is a key like any other: added, it is the line shown, and
+// deleted, it alone goes.
+TEST_F(TreesWindowTest, AKeyNamedLikePathSyntaxIsTheOneChanged) {
+  MakeWindow();
+  const std::string file = Root() + "Finance/OVKeybox.xml";
+  Select(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"});
+  SelectDetail({"KeyGroups", "Ledger"});
+  Answer({{"name", "@x"}, {"value", "tmp"}});
+  Click("Add Key2Value");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  std::string added = ReadFile(file);
+  const std::string line = "        <Key2Value name=\"@x\" value=\"tmp\"/>\r\n";
+  const size_t at = added.find(line);
+  ASSERT_NE(at, std::string::npos) << added;
+  EXPECT_NE(added.find("<Key2Value name=\"Currency\" value=\"EUR\"/>"), std::string::npos);
+
+  SelectDetail({"KeyGroups", "Ledger", "Keys", "@x"});
+  ConfirmAnswers = {true};
+  Click("Delete");
+  EXPECT_EQ(Questions.back(), "Delete Key2Value \"@x\"");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(ReadFile(file), added.erase(at, line.size()));
+  EXPECT_TRUE(NodeAt(Window->DetailView().tviewDetail, {"KeyGroups", "Ledger", "Keys", "Currency"}).isValid());
 }
 
 TEST_F(TreesWindowTest, EditingProperties) {
@@ -463,7 +540,7 @@ TEST_F(TreesWindowTest, RightClickOnADetailLine) {
 // only while the pointer is over it.
 TEST_F(TreesWindowTest, ATitleUnderAChosenItemIsNotLeftUnderlined) {
   MakeWindow();
-  QLabel* title = Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText;
+  QLabel* title = TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel);
   const QRect titleArea(title->mapToGlobal(QPoint(0, 0)), title->size());
   QPoint releasedAt;  // where the item was clicked, over the title
   bool enterWithDialogUp = false;

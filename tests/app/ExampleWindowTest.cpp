@@ -46,10 +46,10 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
   // The left-hand side as it stands: its width, then per panel open or closed and its height,
   // and the detail title when it shows.
   std::string Layout() {
-    std::string text = "side " + std::to_string(Window->Accordion().paLHS->width()) + "\n";
+    std::string text = "side " + std::to_string(Child<>(Window.get(), QStringLiteral("paLHS"))->width()) + "\n";
     for (const TOVPanel& panel : Window->Accordion().Get_OVPanels())
-      text += Utf16ToUtf8(panel.ovpName) + (panel.ovpOpen ? " open " : panel.ovpVisible ? " closed " : " hidden ") +
-              std::to_string(panel.ovpPanelMain->height()) + "\n";
+      text += Utf16ToUtf8(panel.ovpName) + (panel.ovpPanel->IsOpen() ? " open " : !panel.ovpPanel->isHidden() ? " closed " : " hidden ") +
+              std::to_string(panel.ovpPanel->height()) + "\n";
     if (Window->paDetailTitle->isVisible()) text += "title \"" + Window->laDetailTitle->text().toStdString() + "\"\n";
     return text;
   }
@@ -72,12 +72,12 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
     Click("Refresh");
   }
   void EnterChangeMode() {
-    input::Click(Window->SettingPage().sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtSaveChange->isVisible(); }));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible(); }));
   }
   void LeaveChangeMode() {
-    input::Click(Window->SettingPage().sbtCancelChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtChange->isVisible(); }));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible(); }));
   }
 
   // The value fields the page shows.
@@ -92,7 +92,7 @@ struct ExampleWindowTest : ::testing::Test, TExampleHolder, TWindowHarness {
 TEST_F(ExampleWindowTest, AWindowShrunkAndRestoredGetsItsPanelsItsSideAndItsTitleBack) {
   Make(u"OV Configuration");
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
-  ASSERT_TRUE(Panel(1).ovpOpen);
+  ASSERT_TRUE(Panel(1).ovpPanel->IsOpen());
   ClickNode(NodeAt(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"}));
   ASSERT_TRUE(Window->paDetailTitle->isVisible());
   const QSize size = Window->size();
@@ -105,12 +105,12 @@ TEST_F(ExampleWindowTest, AWindowShrunkAndRestoredGetsItsPanelsItsSideAndItsTitl
   // What the user does in between counts: a panel closed while the window is small stays
   // closed when it grows again.
   ResizeWindow(QSize(300, 500));
-  ASSERT_TRUE(Panel(0).ovpOpen);
-  input::Click(Window->Accordion().laTitle_OVRoot);
-  ASSERT_FALSE(Panel(0).ovpOpen);
+  ASSERT_TRUE(Panel(0).ovpPanel->IsOpen());
+  input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel));
+  ASSERT_FALSE(Panel(0).ovpPanel->IsOpen());
   ResizeWindow(size);
-  EXPECT_FALSE(Panel(0).ovpOpen);
-  EXPECT_TRUE(Panel(1).ovpOpen);
+  EXPECT_FALSE(Panel(0).ovpPanel->IsOpen());
+  EXPECT_TRUE(Panel(1).ovpPanel->IsOpen());
   EXPECT_TRUE(Messages.Texts.empty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanel
   Select(u"Ledger\tDatabase");
   ExpectRowsInView(*Window, "Config Source shown");
   // The other three opened with a click on their titles.
-  for (QLabel* title : {Window->SettingPage().laTitle_Detail, Window->SettingPage().laTitle_Variables, Window->SettingPage().laTitle_Context}) {
+  for (QLabel* title : {TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpHints)), TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpVariables)), TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides))}) {
     input::Click(title);
     ExpectRowsInView(*Window, "after a click on " + title->text().toStdString());
   }
@@ -145,7 +145,7 @@ TEST_F(ExampleWindowTest, ThePropertyPageKeepsRoomForItsRowsBesideTheDetailPanel
   // panels come back, the rows keep their room.
   RefreshThroughABrokenFile();
   Select(u"Ledger\tDatabase");
-  EXPECT_TRUE(Window->SettingPage().paLower->isVisible());
+  EXPECT_TRUE(PartChild<TPanel>(&Window->SettingPage(), QStringLiteral("paLower"))->isVisible());
   ExpectRowsInView(*Window, "after the refresh");
   EXPECT_TRUE(Messages.Texts.empty());
 }
@@ -230,10 +230,10 @@ TEST_F(ExampleWindowTest, TheContextDropDownFollowsTheContextARefreshPutsBack) {
 TEST_F(ExampleWindowTest, OverridesByContextOfAKeyShowItsValueAlone) {
   Make(u"Finance");
   Select(u"Ledger");
-  input::Click(Window->SettingPage().laTitle_Context);
+  input::Click(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides)));
   TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
   // The page's first row is the settings file's key, whose value has no context.
-  ASSERT_EQ(Window->SettingPage().laSettingName_Overrides->text(), QStringLiteral("Settings file"));
+  ASSERT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingName_Overrides"))->text(), QStringLiteral("Settings file"));
   ASSERT_EQ(grid.GetStrings().GetCount(), 1);
   EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
   EXPECT_EQ(grid.GetStringsValue(0), Utf8ToUtf16(LedgerFile()));
@@ -268,31 +268,31 @@ TEST_F(ExampleWindowTest, AFontSizeChosenAfterAPanelWasClosedLeavesItsDetailOutO
   Make(u"Finance");
   Select(u"Ledger\tDatabase");
   TSettingPage& page = Window->SettingPage();
-  ASSERT_TRUE(page.paSequence->isVisible());
+  ASSERT_TRUE(page.isVisible());
   const int32_t custom = static_cast<int32_t>(Window->Accordion().Get_OVPanels().size()) - 1;
-  input::Click(Panel(custom).ovpPanelTitleText);
-  ASSERT_FALSE(Panel(custom).ovpOpen);
-  ASSERT_FALSE(page.paSequence->isVisible());
+  input::Click(TitleOf(Panel(custom).ovpPanel));
+  ASSERT_FALSE(Panel(custom).ovpPanel->IsOpen());
+  ASSERT_FALSE(page.isVisible());
   ChooseFontSize(12);
-  EXPECT_FALSE(page.paSequence->isVisible());
-  EXPECT_FALSE(page.paLower->isVisible());
+  EXPECT_FALSE(page.isVisible());
+  EXPECT_FALSE(PartChild<TPanel>(&page, QStringLiteral("paLower"))->isVisible());
   EXPECT_EQ(Menu(), "");
-  input::Click(Panel(custom).ovpPanelTitleText);
-  ASSERT_TRUE(Panel(custom).ovpOpen);
-  EXPECT_TRUE(page.paSequence->isVisible());
+  input::Click(TitleOf(Panel(custom).ovpPanel));
+  ASSERT_TRUE(Panel(custom).ovpPanel->IsOpen());
+  EXPECT_TRUE(page.isVisible());
 
   // The same for the central panel and its keybox.
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Configuration");
-  ASSERT_TRUE(Panel(0).ovpOpen);
+  ASSERT_TRUE(Panel(0).ovpPanel->IsOpen());
   ClickNode(NodeAt(Window->BranchTrees().tviewOVBranch, {"Finance", "OVKeybox.xml"}));
   ASSERT_TRUE(Window->DetailView().tviewDetail->isVisible());
-  input::Click(Panel(0).ovpPanelTitleText);
-  ASSERT_FALSE(Panel(0).ovpOpen);
+  input::Click(TitleOf(Panel(0).ovpPanel));
+  ASSERT_FALSE(Panel(0).ovpPanel->IsOpen());
   ASSERT_FALSE(Window->DetailView().tviewDetail->isVisible());
   ChooseFontSize(14);
   EXPECT_FALSE(Window->DetailView().tviewDetail->isVisible());
   EXPECT_FALSE(Window->paDetailTitle->isVisible());
-  EXPECT_FALSE(page.paSequence->isVisible());
+  EXPECT_FALSE(page.isVisible());
   EXPECT_EQ(Menu(), "");
   EXPECT_TRUE(Messages.Texts.empty());
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Children.h"
 #include "TreesWindowFixture.h"
 #include "UserInput.h"
 
@@ -204,9 +205,9 @@ TEST_F(FolderTreeEventsTest, ANestedBranchNamedAtStartUpOpensItsPanel) {
   EXPECT_EQ(Caption(Window->ActiveTreeViewSelectedNode()), "Payslips");
 
   // The branch tree beside it reads the nested branch when a person opens its way there.
-  ASSERT_TRUE(Window->Accordion().Get_OVPanels()[0].ovpVisible);
-  input::Click(Window->Accordion().laTitle_OVRoot);
-  ASSERT_TRUE(Window->Accordion().Get_OVPanels()[0].ovpOpen);
+  ASSERT_FALSE(Window->Accordion().Get_OVPanels()[0].ovpPanel->isHidden());
+  input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel));
+  ASSERT_TRUE(Window->Accordion().Get_OVPanels()[0].ovpPanel->IsOpen());
   ClickArrow(Shown({"Finance"}));
   ClickNode(Shown({"Finance", "Payroll"}));
   EXPECT_EQ(Window->Get_OVPanelIndex(), 0);

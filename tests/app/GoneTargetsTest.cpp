@@ -70,13 +70,13 @@ TEST_F(GoneTargetsTest, ClosingThePanelOfTheSelectionTakesItsCommandsAlong) {
   QTreeWidgetItem* keybox = Select(CentralTree(), {"Finance", "OVKeybox.xml"});
   SelectDetail({"KeyGroups", "Ledger"});
   ASSERT_TRUE(ActionMenuOffered());
-  input::Click(CentralPanel().ovpPanelTitleText);
-  ASSERT_FALSE(CentralPanel().ovpOpen);
+  input::Click(TitleOf(CentralPanel().ovpPanel));
+  ASSERT_FALSE(CentralPanel().ovpPanel->IsOpen());
   EXPECT_EQ(ActionItems(), V());
   EXPECT_FALSE(ActionMenuOffered());
   EXPECT_FALSE(Window->DetailView().tviewDetail->isVisible());
   QWidget* focused = QApplication::focusWidget();
-  EXPECT_TRUE(focused == nullptr || !CentralPanel().ovpPanelMain->isAncestorOf(focused));
+  EXPECT_TRUE(focused == nullptr || !CentralPanel().ovpPanel->isAncestorOf(focused));
   Key(Qt::Key_Down);
   Key(Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_FALSE(Window->MainMenus().PopupMenu1->isVisible());
@@ -84,8 +84,8 @@ TEST_F(GoneTargetsTest, ClosingThePanelOfTheSelectionTakesItsCommandsAlong) {
   EXPECT_EQ(CentralTree()->currentItem(), keybox);
   EXPECT_EQ(ActionItems(), V());
 
-  input::Click(CentralPanel().ovpPanelTitleText);
-  ASSERT_TRUE(CentralPanel().ovpOpen);
+  input::Click(TitleOf(CentralPanel().ovpPanel));
+  ASSERT_TRUE(CentralPanel().ovpPanel->IsOpen());
   EXPECT_EQ(ActionItems(), (V{"Edit OVKeybox.xml", "View OVKeybox.xml", "-", "Delete OVKeybox.xml"}));
   EXPECT_TRUE(Window->DetailView().tviewDetail->isVisible());
   EXPECT_EQ(Questions, V());

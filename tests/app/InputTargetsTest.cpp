@@ -117,7 +117,7 @@ struct BothTreesTest : InputTargetsTest {
   BothTreesTest() { Arguments = {u"OV Configuration", u"Finance"}; }
   void SetUp() override {
     InputTargetsTest::SetUp();
-    input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
+    input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel));
     ASSERT_TRUE(Window->BranchTrees().tviewOVBranch->isVisible());
   }
 };
@@ -127,25 +127,25 @@ struct BothTreesTest : InputTargetsTest {
 TEST_F(BothTreesTest, APageGoesWithTheSelectionItBelongsTo) {
   for (int round = 0; round < 2; ++round) {
     ClickNode(PanelNode({}));
-    ASSERT_TRUE(Window->SettingPage().sbtChange->isVisible()) << round;
+    ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible()) << round;
     ClickBelowNodes(Window->BranchTrees().tviewOVBranch);
   }
   EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), nullptr);
   EXPECT_TRUE(PanelTree()->selectedItems().isEmpty());
-  EXPECT_FALSE(Window->SettingPage().paSequence->isVisible());
-  EXPECT_FALSE(Window->SettingPage().sbtChange->isVisible());
-  if (Window->SettingPage().sbtChange->isVisible()) input::Click(Window->SettingPage().sbtChange);
+  EXPECT_FALSE(Window->SettingPage().isVisible());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible());
+  if (PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible()) input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   // Whatever the page showed, the window answers as before.
   EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
-  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
-  EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isVisible());
+  EXPECT_TRUE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible());
   // The panel's node shows its page and opens Change and Cancel as ever.
   ClickNode(PanelNode({"Posting"}));
-  ASSERT_TRUE(Window->SettingPage().sbtChange->isVisible());
-  input::Click(Window->SettingPage().sbtChange);
-  ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
-  input::Click(Window->SettingPage().sbtCancelChange);
-  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
+  ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible());
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange"))->isVisible());
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+  EXPECT_TRUE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(Messages, std::vector<std::string>());
 }
 
@@ -194,8 +194,8 @@ struct FinanceTest : InputTargetsTest {
     input::Click(list->viewport(), list->visualRect(test).center());
     ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); }));
     ASSERT_TRUE(contexts->currentText().startsWith(QStringLiteral("Test")));
-    input::Click(Window->SettingPage().sbtChange);
-    ASSERT_TRUE(Window->SettingPage().sbtSaveChange->isVisible());
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+    ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible());
   }
 };
 
@@ -209,9 +209,9 @@ TEST_F(FinanceTest, AddOverrideTakesTheTypingIntoTheNewOverride) {
   auto* style = dynamic_cast<TOVTextControlStyle*>(Window->SettingPage().SettingRowControl(port));
   ASSERT_NE(style, nullptr);
   input::Click(style->GetLeftButton());
-  ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().popupAddOverride->isVisible(); }));
-  ASSERT_TRUE(ClickItem(Window->SettingPage().popupAddOverride, "Add Override"));
-  ASSERT_TRUE(WaitFor([this] { return !Window->SettingPage().popupAddOverride->isVisible(); }));
+  ASSERT_TRUE(WaitFor([this] { return PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupAddOverride"))->isVisible(); }));
+  ASSERT_TRUE(ClickItem(PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupAddOverride")), "Add Override"));
+  ASSERT_TRUE(WaitFor([this] { return !PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupAddOverride"))->isVisible(); }));
   Type(QStringLiteral("6543"));
   auto* override = dynamic_cast<QLineEdit*>(Window->SettingPage().SettingRowControl(port));
   ASSERT_NE(override, nullptr);
@@ -220,11 +220,11 @@ TEST_F(FinanceTest, AddOverrideTakesTheTypingIntoTheNewOverride) {
   EXPECT_EQ(Shown(name), QStringLiteral("ledger_test"));
   // "Remove Override" gives the typing back to the value without context.
   input::Click(dynamic_cast<TOVTextControlStyle*>(override)->GetLeftButton());
-  ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().popupRemoveOverride->isVisible(); }));
-  ASSERT_TRUE(ClickItem(Window->SettingPage().popupRemoveOverride, "Remove Override"));
-  ASSERT_TRUE(WaitFor([this] { return !Window->SettingPage().popupRemoveOverride->isVisible(); }));
+  ASSERT_TRUE(WaitFor([this] { return PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupRemoveOverride"))->isVisible(); }));
+  ASSERT_TRUE(ClickItem(PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupRemoveOverride")), "Remove Override"));
+  ASSERT_TRUE(WaitFor([this] { return !PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupRemoveOverride"))->isVisible(); }));
   EXPECT_EQ(QApplication::focusWidget(), Window->SettingPage().SettingRowControl(port));
-  input::Click(Window->SettingPage().sbtCancelChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
 }
 
 // In Change mode Tab reaches Save and Cancel, and Escape leaves it as Cancel does: nothing
@@ -242,21 +242,21 @@ TEST_F(FinanceTest, TabReachesSaveAndCancelAndEscapeCancels) {
     Key(Qt::Key_Tab);
     reached.insert(QApplication::focusWidget());
   }
-  EXPECT_TRUE(reached.contains(Window->SettingPage().sbtSaveChange));
-  EXPECT_TRUE(reached.contains(Window->SettingPage().sbtCancelChange));
+  EXPECT_TRUE(reached.contains(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))));
+  EXPECT_TRUE(reached.contains(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange"))));
   input::Click(Window->SettingPage().SettingRowControl(name));
   ASSERT_EQ(QApplication::focusWidget(), Window->SettingPage().SettingRowControl(name));
   Key(Qt::Key_Escape);
-  EXPECT_TRUE(Window->SettingPage().sbtChange->isVisible());
-  EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isVisible());
-  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible());
+  EXPECT_TRUE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(EnabledMenus(), (std::vector<std::string>{"&File", "View", "Help"}));
   EXPECT_EQ(LedgerText(), before);
   EXPECT_EQ(Messages, std::vector<std::string>());
   // Out of Change mode Escape changes nothing.
   ClickNode(PanelNode({"Database"}));
   Key(Qt::Key_Escape);
-  EXPECT_TRUE(Window->SettingPage().sbtChange->isVisible());
+  EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible());
   EXPECT_EQ(Window->ActiveTreeViewSelectedNode(), PanelNode({"Database"}));
 }
 
@@ -313,17 +313,17 @@ struct LocalAndCentralTest : InputTargetsTest {
 };
 
 TEST_F(LocalAndCentralTest, AHiddenPanelIsHiddenAndGivesUpTheFocus) {
-  input::Click(Window->Accordion().Get_OVPanels().at(1).ovpPanelTitleText);
+  input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(1).ovpPanel));
   ASSERT_GT(Window->BranchTrees().tviewOVLocal->height(), 0);
   OpenLocalFolder();
   QTreeWidget* local = Window->BranchTrees().tviewOVLocal;
   ASSERT_EQ(QApplication::focusWidget(), local);
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().ConfigurationFor1, "OV Local Keybox");
-  EXPECT_FALSE(Window->Accordion().paOVLocal->isVisible());
+  EXPECT_FALSE(Window->Accordion().Get_OVPanels().at(1).ovpPanel->isVisible());
   EXPECT_FALSE(local->isVisible());
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
-  EXPECT_FALSE(Window->Accordion().paOVLocal->isAncestorOf(focused));
+  EXPECT_FALSE(Window->Accordion().Get_OVPanels().at(1).ovpPanel->isAncestorOf(focused));
   EXPECT_TRUE(focused->isVisible());
   EXPECT_EQ(focused, Window->BranchTrees().tviewOVBranch);
   QTreeWidgetItem* selected = local->currentItem();

@@ -314,25 +314,24 @@ TEST_F(KeyValueGrid, TheDetailPanelsShowTheRulesAndContextsOfTheKeySelected) {
       {rScanRules, 1, "item: strip", "", "", "(no context)=prefix=]C1\n"},
       {rScanRules, 2, "item: pad", "", "", "(no context)=length=14\n"},
   };
-  TOVPanelArray& panels = TfmMainInspector::DetailPanels(*Window);
-  input::Click(Page().laTitle_Detail);
-  ASSERT_TRUE(panels[1].ovpOpen);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpHints)));
+  ASSERT_TRUE(Page().DetailPanel(TDetailPanel::dpHints).IsOpen());
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ClickCell(c.Row, 1, c.GridRow);
-    EXPECT_EQ(Page().laSettingName_Hint->text().toStdString(), c.Name);
-    EXPECT_EQ(Page().laSettingUse->text().toStdString(), "*");
-    EXPECT_EQ(Page().laSettingDefault->text().toStdString(), c.Default);
-    EXPECT_EQ(Page().meSettingDetail->toPlainText().toStdString(), c.Hint);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Hint"))->text().toStdString(), c.Name);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingUse"))->text().toStdString(), "*");
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingDefault"))->text().toStdString(), c.Default);
+    EXPECT_EQ(PartChild<QPlainTextEdit>(&Page(), QStringLiteral("meSettingDetail"))->toPlainText().toStdString(), c.Hint);
   }
-  input::Click(Page().laTitle_Detail);
-  input::Click(Page().laTitle_Context);
-  ASSERT_TRUE(panels[4].ovpOpen);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpHints)));
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpOverrides)));
+  ASSERT_TRUE(Page().DetailPanel(TDetailPanel::dpOverrides).IsOpen());
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ClickCell(c.Row, 1, c.GridRow == 1 ? 2 : 1);
     ClickCell(c.Row, 1, c.GridRow);
-    EXPECT_EQ(Page().laSettingName_Overrides->text().toStdString(), c.Name);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Overrides"))->text().toStdString(), c.Name);
     EXPECT_EQ(Rows(&overrides), c.Contexts);
   }
 }
@@ -364,8 +363,8 @@ TEST_F(KeyValueGrid, AListAtTheFootOfAShrunkWindowIsEditedAndSaved) {
 TEST_F(KeyValueGrid, InsertAndDeleteKeysFollowTheListsNamingRule) {
   const std::string before = ReadFile(Scanners());
   SelectContext(0);
-  input::Click(Page().laTitle_Context);
-  ASSERT_TRUE(TfmMainInspector::DetailPanels(*Window)[4].ovpOpen);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpOverrides)));
+  ASSERT_TRUE(Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides).IsOpen());
   Change();
   ClickCell(rTimeouts, 1, 2);
   EXPECT_EQ(KeyAnswered(Qt::Key_Insert, {{"reconnect=reconnect", "5"}}), std::vector<String>{u""});
@@ -376,11 +375,11 @@ TEST_F(KeyValueGrid, InsertAndDeleteKeysFollowTheListsNamingRule) {
   // the last row deleted, and the one before it: the list is empty
   ClickCell(rTimeouts, 1, 2);
   EXPECT_EQ(KeyAnswered(Qt::Key_Delete, {{"", QString()}}), std::vector<String>{u""});
-  EXPECT_EQ(Page().laSettingName_Overrides->text(), QStringLiteral("time-out: reconnect"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Overrides"))->text(), QStringLiteral("time-out: reconnect"));
   EXPECT_EQ(Rows(TfmMainInspector::OverridesEditor(*Window)), "(no context)=5\n");
   EXPECT_EQ(KeyAnswered(Qt::Key_Delete, {{"", QString()}}), std::vector<String>{u""});
   EXPECT_EQ(Rows(Grid(rTimeouts)), "");
-  EXPECT_EQ(Page().laSettingName_Overrides->text(), QStringLiteral("Time-outs"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Overrides"))->text(), QStringLiteral("Time-outs"));
   EXPECT_EQ(Rows(TfmMainInspector::OverridesEditor(*Window)),
             "=No time-out is currently selected for overrides to be displayed\n");
   EXPECT_EQ(KeyAnswered(Qt::Key_Down, {{"reconnect=reconnect", "5"}}), std::vector<String>{u""});

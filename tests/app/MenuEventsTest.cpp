@@ -182,10 +182,10 @@ TEST_F(FinancePanelTest, AnEmptyActionMenuLeavesTheWindowAsItWas) {
 // still disabled, so the empty menu does not open and swallow the next click.
 TEST_F(FinancePanelTest, AfterAnEditTheEmptyActionMenuStaysClosed) {
   ClickNode(PanelNode({"Posting"}));
-  ASSERT_TRUE(Window->SettingPage().sbtChange->isVisible());
-  input::Click(Window->SettingPage().sbtChange);
-  ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
-  input::Click(Window->SettingPage().sbtCancelChange);
+  ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible());
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange"))->isVisible());
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
   EXPECT_FALSE(Window->MainMenus().Action1->menuAction()->isEnabled());
   QMenuBar* bar = Window->menuBar();
   input::Click(bar, bar->actionGeometry(Window->MainMenus().Action1->menuAction()).center());
@@ -200,18 +200,18 @@ TEST_F(FinancePanelTest, AfterAnEditTheEmptyActionMenuStaysClosed) {
 // closes the panel nor takes the page out of its change.
 TEST_F(FinancePanelTest, TheTitleBarOfADisabledSideTakesNoClicks) {
   ClickNode(PanelNode({"Posting"}));
-  input::Click(Window->SettingPage().sbtChange);
-  ASSERT_TRUE(Window->SettingPage().sbtCancelChange->isVisible());
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  ASSERT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange"))->isVisible());
   const TOVPanel& panel = Window->Accordion().Get_OVPanels().at(2);
-  for (QWidget* part : {panel.ovpPanelTitleText, panel.ovpPanelTitleArrowDown}) {
+  for (QWidget* part : {static_cast<QWidget*>(TitleOf(panel.ovpPanel)), ArrowDownOf(panel.ovpPanel)}) {
     input::Click(part);
-    EXPECT_TRUE(panel.ovpOpen) << part->objectName().toStdString();
-    EXPECT_TRUE(Window->SettingPage().sbtCancelChange->isVisible()) << part->objectName().toStdString();
-    EXPECT_TRUE(Window->SettingPage().paSequence->isVisible()) << part->objectName().toStdString();
+    EXPECT_TRUE(panel.ovpPanel->IsOpen()) << part->objectName().toStdString();
+    EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange"))->isVisible()) << part->objectName().toStdString();
+    EXPECT_TRUE(Window->SettingPage().isVisible()) << part->objectName().toStdString();
   }
-  input::Click(Window->SettingPage().sbtCancelChange);
-  input::Click(panel.ovpPanelTitleText);
-  EXPECT_FALSE(panel.ovpOpen);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+  input::Click(TitleOf(panel.ovpPanel));
+  EXPECT_FALSE(panel.ovpPanel->IsOpen());
 }
 
 // Both trees shown: each click moves to the other tree, whose node's items the menu then holds.
@@ -221,7 +221,7 @@ struct FinanceAndBranchesTest : FinancePanelTest {
 
 TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
   // The central panel opened with a click on its title.
-  input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
+  input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel));
   ASSERT_TRUE(Window->BranchTrees().tviewOVBranch->isVisible());
   for (int round = 0; round < 2; ++round) {
     ClickNode(Central({"OVGlobal.xml"}));
@@ -246,7 +246,7 @@ TEST_F(FinanceAndBranchesTest, TheActionMenuFollowsTheTreeClicked) {
 // into the other tree moves there, as before the dialog.
 TEST_F(FinanceAndBranchesTest, AfterADialogTheWindowTakesClicksAsBefore) {
   Dialogs.AnswerByKeys = true;
-  input::Click(Window->Accordion().Get_OVPanels().at(0).ovpPanelTitleText);
+  input::Click(TitleOf(Window->Accordion().Get_OVPanels().at(0).ovpPanel));
   ClickNode(Central({}));
   ChooseByMouse("Create Orvane Branch");
   ASSERT_EQ(Asked.size(), 1u);
@@ -445,13 +445,13 @@ TEST_F(PanelMenuTableTest, ANameHoldingADoubleQuoteWorksLikeAnyOther) {
   EXPECT_EQ(Menu(), "Duplicate Server\nRename Server\nDelete Server\n");
 
   // Change, a new value typed, Save.
-  input::Click(Window->SettingPage().sbtChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   auto* edit = dynamic_cast<QLineEdit*>(Window->SettingPage().SettingRowControl(0));
   ASSERT_NE(edit, nullptr);
   input::Click(edit);
   Key(Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(edit, "proxy");
-  input::Click(Window->SettingPage().sbtSaveChange);
+  input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_EQ(Taken(), std::vector<std::string>());
   EXPECT_NE(MainText().find("<Server name=\"a&quot;b\" type=\"proxy\"/>"), std::string::npos) << MainText();
 

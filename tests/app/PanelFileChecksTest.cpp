@@ -36,7 +36,7 @@ TEST_F(WarehousePanel, AValueInAChildElementsAttributeIsSavedWithoutContextAndAs
   SelectContext(1);
   EXPECT_EQ(Shown(Row(kMaxPallets)), QStringLiteral("6"));
   Change();
-  ClickOverrideItem(Page().popupAddOverride, kMaxPallets);
+  ClickOverrideItem(PartChild<QMenu>(&Page(), QStringLiteral("popupAddOverride")), kMaxPallets);
   Enter(kMaxPallets, QStringLiteral("2"));
   Save();
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());

@@ -125,7 +125,7 @@ TEST_F(WarehousePanel, AStoreCodeWithMarkupCharactersIsAddedRenamedAndDeleted) {
   Click("Add Store");
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Selected(), u"Hall 3\tStores\tK\u00FChl&<1>");
-  EXPECT_EQ(Page().Label1->text().toStdString(), "Store K\xC3\xBChl&<1> ");
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("Label1"))->text().toStdString(), "Store K\xC3\xBChl&<1> ");
   Enter(0, QStringLiteral("Cold & dry"));
   Enter(1, QStringLiteral("ambient=Ambient"));
   Save();
@@ -139,7 +139,7 @@ TEST_F(WarehousePanel, AStoreCodeWithMarkupCharactersIsAddedRenamedAndDeleted) {
   Click("Rename Store");
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Selected(), u"Hall 3\tStores\tK\u00FChl & Co");
-  EXPECT_EQ(Page().Label1->text().toStdString(), "Store K\xC3\xBChl & Co Cold & dry");
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("Label1"))->text().toStdString(), "Store K\xC3\xBChl & Co Cold & dry");
   EXPECT_NE(ReadFile(Stores()).find("<Store code=\"K\xC3\xBChl &amp; Co\" name=\"Cold &amp; dry\" temperature=\"ambient\"/>"), std::string::npos);
 
   Click("Delete Store");
@@ -175,7 +175,7 @@ TEST_F(WarehousePanel, APageTitleShowsMarkupFromTheFileAsWritten) {
   Save();
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   RefreshAndSelect(u"Hall 3\tStores\tA1");
-  QLabel* title = Page().Label1;
+  QLabel* title = PartChild<QLabel>(&Page(), QStringLiteral("Label1"));
   ASSERT_EQ(title->text(), QStringLiteral("Store A1 <b>Bulk</b> &lt;goods&gt;"));
   // Shown as text, the title is as wide as its characters; as markup it would be narrower.
   EXPECT_GE(title->sizeHint().width(), QFontMetrics(title->font()).horizontalAdvance(title->text()));

@@ -84,8 +84,8 @@ TEST_F(PayrollPanel, AnEmployeeAddedToADepartmentStandsAmongItsEmployees) {
                                         "      </Employee>\n      <Employee id=\"E105\"/>\n      <Vacancy id=\"V-12\""));
   EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tAccounts\tE105");
   // Cancel in Add mode takes the new employee out again.
-  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
-  input::Click(Page().sbtCancelChange);
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
+  input::Click(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange")));
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Text("staff.xml"), start);
   EXPECT_EQ(Selected(), String(kAccounts));
@@ -132,7 +132,7 @@ TEST_F(PayrollPanel, EmployeesAreDuplicatedRenumberedAndRemovedAcrossDepartments
   EXPECT_EQ(Text("staff.xml"), expected);
   EXPECT_EQ(Selected(), u"Payroll 2026\tStaff\tAccounts\tE101");
   // Its page waits in Add mode; saved as it is.
-  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
   Save();
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
 
@@ -197,9 +197,9 @@ TEST_F(PayrollPanel, ADeductionIsAddedWithItsCodeChosenFromAList) {
                                              "    <Deduction code=\"LOAN\"/>\n    <Deduction code=\"UNION\""));
   EXPECT_EQ(Selected(), u"Payroll 2026\tDeductions\tLOAN");
   // Its page waits in Add mode; Cancel takes the new deduction out again, and nothing else.
-  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
   const std::string staff = Text("staff.xml");
-  input::Click(Page().sbtCancelChange);
+  input::Click(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange")));
   ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_EQ(Text("deductions.xml"), start);
   EXPECT_EQ(Text("staff.xml"), staff);
@@ -207,25 +207,86 @@ TEST_F(PayrollPanel, ADeductionIsAddedWithItsCodeChosenFromAList) {
 }
 
 // The caption label of each row and heading, top to bottom, with the row controls.
-std::vector<QLabel*> Captions(TSettingPage& APage) {
+// The labels of the page that are not value controls, in their order: the items' headings and
+// the rows' captions.
+std::vector<QLabel*> PageLabels(TSettingPage& APage) {
   std::vector<QLabel*> labels;
   for (QLabel* label : APage.Get_paPropertyValues()->widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
     if (dynamic_cast<TOVStaticText*>(label) == nullptr) labels.push_back(label);
   return labels;
 }
+bool IsItemHeading(const QLabel* ALabel) { return ALabel->objectName() == QStringLiteral("laItemHeading"); }
+std::vector<QLabel*> Captions(TSettingPage& APage) {
+  std::vector<QLabel*> labels = PageLabels(APage);
+  std::erase_if(labels, IsItemHeading);
+  return labels;
+}
+
+// A pay group added or duplicated is the row selected, its page in Add mode, though its caption
+// is its code and name: a new group has no name yet, a copy has the name it copied.
+TEST_F(PayrollPanel, APayGroupAddedOrDuplicatedOpensInAddMode) {
+  const struct {
+    const char16_t* From;
+    std::vector<String> Answers;
+    const char* Command;
+    const char* Written;  // the file's text around the new element
+    const char16_t* Lands;
+    std::vector<std::pair<int32_t, QString>> Entries;
+    const char* Saved;
+  } cases[] = {
+      {u"Payroll 2026\tPay groups",
+       {u"Pay group code=TEMP", u"Insert Before=1"},
+       "Add Pay Group",
+       "<PayGroup code=\"MGMT\" name=\"Management\" frequency=\"monthly\"/>\n"
+       "    <PayGroup code=\"TEMP\"/>\n    <PayGroup code=\"STAFF\"",
+       u"Payroll 2026\tPay groups\tTEMP ",
+       {{1, QStringLiteral("Temporary staff")}, {2, QStringLiteral("weekly=Weekly")}},
+       "<PayGroup code=\"TEMP\" name=\"Temporary staff\" frequency=\"weekly\"/>"},
+      {u"Payroll 2026\tPay groups\tHOURLY Hourly workers",
+       {u"Save As=SHIFT", u"Insert Before=9999"},
+       "Duplicate Pay Group",
+       "<PayGroup code=\"SHIFT\" name=\"Hourly workers\" frequency=\"weekly\"/>\n  </PayGroups>",
+       u"Payroll 2026\tPay groups\tSHIFT Hourly workers",
+       {},
+       "<PayGroup code=\"SHIFT\" name=\"Hourly workers\" frequency=\"weekly\"/>\n  </PayGroups>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Command);
+    Select(c.From);
+    Answer = c.Answers;
+    Click(c.Command);
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    EXPECT_NE(Text("paygroups.xml").find(c.Written), std::string::npos) << Text("paygroups.xml");
+    EXPECT_EQ(Selected(), c.Lands);
+    EXPECT_EQ(Tree()->selectedItems().size(), 1);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
+    for (const auto& [row, text] : c.Entries) Enter(row, text);
+    Save();
+    ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+    EXPECT_NE(Text("paygroups.xml").find(c.Saved), std::string::npos) << Text("paygroups.xml");
+  }
+}
 
 // The Pay run page: a heading one level out whose indentation change moves the rows after it,
 // values placed after their own caption, at a fixed margin and in the aligned column, a
-// caption that the column does not make room for, and fixed texts instead of stored values.
+// caption that the column does not make room for, and fixed texts instead of stored values; each item under its heading.
 TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   Select(kPayRun);
-  EXPECT_EQ(Page().Label1->text(), QStringLiteral("Pay run 2026"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("Label1"))->text(), QStringLiteral("Pay run 2026"));
   const std::vector<QLabel*> labels = Captions(Page());
   std::vector<std::string> texts;
   for (QLabel* label : labels) texts.push_back(label->text().toStdString());
   ASSERT_EQ(texts, (std::vector<std::string>{"Dates", "Cut-off day", "Pay day", "Bank and payslips", "Bank file format",
                                              "Note printed at the foot of every payslip", "Currency", "Approved by",
                                              "Tax tables file"}));
+  // Each of the two items stands under its heading, at the captions' left.
+  std::vector<std::string> all;
+  for (QLabel* label : PageLabels(Page())) all.push_back((IsItemHeading(label) ? "heading " : "") + label->text().toStdString());
+  EXPECT_EQ(all, (std::vector<std::string>{"heading Every run", "Dates", "Cut-off day", "Pay day", "Bank and payslips",
+                                           "Bank file format", "Note printed at the foot of every payslip", "Currency",
+                                           "Approved by", "heading Tax tables", "Tax tables file"}));
+  for (QLabel* label : PageLabels(Page()))
+    if (IsItemHeading(label)) EXPECT_EQ(label->x(), ScaleForDpi(25) + 10) << label->text().toStdString();
   const auto x = [](const QWidget* AWidget) { return AWidget->x(); };
   const int32_t indent = ScaleForDpi(25);
   // "Dates" stands one level out (outdent) and not bold (style normal); the rows after it
@@ -248,8 +309,8 @@ TEST_F(PayrollPanel, ThePayRunPageLaysOutItsRowsByTheirMarginsAndIndentation) {
   EXPECT_EQ(RowsShown(), "20\n28\nSEPA credit transfer\nQuestions? payroll@finance.example\n"
                          "EUR (the ledger's currency)\nthe HR lead (key Approver)\ntax-2026.xml\n");
   // The fixed texts stay texts in Change mode; the others become fields.
-  input::Click(Page().sbtChange);
-  ASSERT_TRUE(WaitFor([this] { return Page().sbtSaveChange->isVisible(); }));
+  input::Click(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtChange")));
+  ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtSaveChange"))->isVisible(); }));
   EXPECT_NE(dynamic_cast<QLineEdit*>(Row(3)), nullptr);
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(4)), nullptr);
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(5)), nullptr);
@@ -295,7 +356,7 @@ TEST_F(PayrollPanel, RowPagesShowTheirElementsAndComputedRows) {
     const char* Title;
     const char* Rows;
   } cases[] = {
-      {u"Payroll 2026\tPay groups\tHourly workers", "Pay group HOURLY", "HOURLY\nHourly workers\nWeekly\n"},
+      {u"Payroll 2026\tPay groups\tHOURLY Hourly workers", "Pay group HOURLY", "HOURLY\nHourly workers\nWeekly\n"},
       {u"Payroll 2026\tBank holidays\tSt Stephen's Day", "Holiday on 2026-12-26", "St Stephen's Day\n2026-12-26\n"},
       {kAccounts, "Department Accounts", "Accounts\n"},
       {kE100, "Employee E100",
@@ -309,7 +370,7 @@ TEST_F(PayrollPanel, RowPagesShowTheirElementsAndComputedRows) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.Node));
     Select(c.Node);
-    EXPECT_EQ(Page().Label1->text().toStdString(), c.Title);
+    EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("Label1"))->text().toStdString(), c.Title);
     EXPECT_EQ(RowsShown(), c.Rows);
   }
   EXPECT_TRUE(Messages.Texts.empty());
@@ -407,26 +468,26 @@ TEST_F(PayrollPanel, TheDetailPanelsShowWhereANestedRowsValueIsKept) {
   Window->resize(Window->width(), 1000);
   ASSERT_TRUE(WaitFor([this] { return Window->height() == 1000; }));
   Select(kE100);
-  input::Click(Page().laTitle_Detail);
+  input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpHints)));
   ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().SettingDetail1, "Config Source");
-  ASSERT_TRUE(WaitFor([this] { return Page().laTitle_ConfigSource->isVisible(); }));
+  ASSERT_TRUE(WaitFor([this] { return TitleOf(&Page().DetailPanel(TDetailPanel::dpConfigSource))->isVisible(); }));
   input::Click(Row(0));
-  EXPECT_EQ(Page().laSettingName_ConfigSource->text(), QStringLiteral("Name"));
-  EXPECT_EQ(Page().edBranch->text(), QStringLiteral("Finance/Payroll/"));
-  EXPECT_EQ(Page().edKey->text(), QStringLiteral("PayrollFiles/Staff"));
-  EXPECT_EQ(Page().edFile->text().toStdString(), Config("staff.xml"));
-  EXPECT_EQ(Page().edXPath->text(), QStringLiteral("Departments/Department[@name=\"Accounts\"]/Employee[@id=\"E100\"]"));
-  EXPECT_EQ(Page().edAttribute->text(), QStringLiteral("name"));
-  EXPECT_EQ(Page().laSettingUse->text(), QStringLiteral("Required"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_ConfigSource"))->text(), QStringLiteral("Name"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edBranch"))->text(), QStringLiteral("Finance/Payroll/"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edKey"))->text(), QStringLiteral("PayrollFiles/Staff"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edFile"))->text().toStdString(), Config("staff.xml"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edXPath"))->text(), QStringLiteral("Departments/Department[@name=\"Accounts\"]/Employee[@id=\"E100\"]"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Page(), QStringLiteral("edAttribute"))->text(), QStringLiteral("name"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingUse"))->text(), QStringLiteral("Required"));
 
   Select(kPayRun);
   input::Click(Row(0));
-  EXPECT_EQ(Page().laSettingName_Hint->text(), QStringLiteral("Cut-off day"));
-  EXPECT_EQ(Page().meSettingDetail->toPlainText(),
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laSettingName_Hint"))->text(), QStringLiteral("Cut-off day"));
+  EXPECT_EQ(PartChild<QPlainTextEdit>(&Page(), QStringLiteral("meSettingDetail"))->toPlainText(),
             QStringLiteral("The context Test may override this value for the test systems."));
 
   Select(u"Payroll 2026\tKeys");
-  QTreeWidget& variables = *Page().tviewVariables;
+  QTreeWidget& variables = *PartChild<QTreeWidget>(&Page(), QStringLiteral("tviewVariables"));
   ASSERT_GE(variables.topLevelItemCount(), 1);
   QTreeWidgetItem* keybox = variables.topLevelItem(0);
   EXPECT_EQ(keybox->text(0), QStringLiteral("OVKeybox"));

@@ -190,8 +190,8 @@ struct SettingPage : TWindowTest {
 TEST_F(SettingPage, RowsOfAGroupInDisplayMode) {
   Load(kPanelTree);
   Show(u"Database");
-  EXPECT_FALSE(Window->SettingPage().paSequence->isHidden());
-  EXPECT_EQ(Window->SettingPage().Label1->text(), QStringLiteral("Database settings"));
+  EXPECT_FALSE(Window->SettingPage().isHidden());
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("Label1"))->text(), QStringLiteral("Database settings"));
   EXPECT_EQ(Captions(), (QStringList{"Connection", "Host", "Port", "User", "Mode", "Notes"}));
   ASSERT_EQ(RowCount(), 5);  // the heading has no row
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
@@ -207,14 +207,14 @@ TEST_F(SettingPage, RowsOfAGroupInDisplayMode) {
   EXPECT_NE(Row(2)->x(), Row(0)->x());
   EXPECT_GT(Row(1)->y(), Row(0)->y());
   // The last row is read-only, the others are not: "Change" is offered.
-  EXPECT_FALSE(Window->SettingPage().sbtEdit->isHidden());
-  EXPECT_FALSE(Window->SettingPage().sbtChange->isHidden());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtEdit"))->isHidden());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isHidden());
   // Contexts are supported: the selectors list them.
   EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isHidden());
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->count(), 3);
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->itemText(1), QStringLiteral("Test=Test overrides"));
-  EXPECT_EQ(Window->SettingPage().cboxContextValues->itemText(2), QStringLiteral("Add new context"));
-  EXPECT_EQ(Window->SettingPage().laSettingsWhenContextIs->text(), QStringLiteral("Settings when Context is"));
+  EXPECT_EQ(PartChild<QComboBox>(&Window->SettingPage(), QStringLiteral("cboxContextValues"))->itemText(2), QStringLiteral("Add new context"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingsWhenContextIs"))->text(), QStringLiteral("Settings when Context is"));
 }
 
 TEST_F(SettingPage, AWritableLastRowShowsTheChangeButtons) {
@@ -224,8 +224,8 @@ TEST_F(SettingPage, AWritableLastRowShowsTheChangeButtons) {
                "<item xpath=\"Notes\"><setting type=\"heading\" caption=\"End\"/></item>");
   Load(tree);
   Show(u"Database");
-  EXPECT_FALSE(Window->SettingPage().sbtEdit->isHidden());
-  EXPECT_FALSE(Window->SettingPage().sbtChange->isHidden());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtEdit"))->isHidden());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isHidden());
 }
 
 TEST_F(SettingPage, OnlyReadOnlyRowsOfferNoChange) {
@@ -233,8 +233,8 @@ TEST_F(SettingPage, OnlyReadOnlyRowsOfferNoChange) {
             <item xpath="Notes"><setting type="readonly" attributeName="text" caption="Notes"/></item>
           </configgroup></node></node>)");
   Show(u"Notes");
-  EXPECT_TRUE(Window->SettingPage().sbtEdit->isHidden());
-  EXPECT_TRUE(Window->SettingPage().sbtChange->isHidden());
+  EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtEdit"))->isHidden());
+  EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isHidden());
 }
 
 // Save writes the rows the user changed; a select value no option names is shown and kept.
@@ -245,11 +245,11 @@ TEST_F(SettingPage, ASaveWritesOnlyTheChangedRows) {
   Load(kPanelTree, config);
   Show(u"Database");
   SelectContext(0);
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   auto* mode = dynamic_cast<TOVButtonedComboBox*>(Row(3));
   ASSERT_NE(mode, nullptr);
   EXPECT_EQ(Shown(mode), QStringLiteral("(invalid value: \"zzz\")"));
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_TRUE(Messages.Texts.empty());
   // The update rewrote the file in the writer's layout, with the same elements.
   const std::string saved = MainText();
@@ -258,9 +258,9 @@ TEST_F(SettingPage, ASaveWritesOnlyTheChangedRows) {
     EXPECT_NE(saved.find(element), std::string::npos) << element << "\n" << saved;
   EXPECT_EQ(saved.find("user"), std::string::npos) << saved;
 
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   TypeInto(Row(0), QStringLiteral("db2"));
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   std::string expected = saved;
   expected.replace(expected.find("db1"), 3, "db2");
   EXPECT_EQ(MainText(), expected);
@@ -276,9 +276,9 @@ TEST_F(SettingPage, AKeyItemIsSavedToItsKeyboxEntry) {
        "      <Key2Value name=\"Currency\" value=\"EUR\"/>\n      <Key2Folder name=\"Exports\" folder=\"/x/\"/>\n");
   Show(u"Keys");
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("EUR"));
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   TypeInto(Row(0), QStringLiteral("GBP"));
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   // The entry's value changed; the top element and the other entries did not, each entry
   // still on a line of its own.
@@ -297,40 +297,40 @@ TEST_F(SettingPage, ValuesAndMarkersFollowTheContext) {
   Show(u"Database");
   EXPECT_EQ(ShapeColour(Row(0)), kContextFreeShape);
   SelectContext(1);  // Test
-  EXPECT_EQ(Window->SettingPage().laSettingsWhenContextIs->text(), QStringLiteral("Overrides when Context is"));
-  EXPECT_EQ(Window->SettingPage().cboxContextValues->currentIndex(), 1);
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingsWhenContextIs"))->text(), QStringLiteral("Overrides when Context is"));
+  EXPECT_EQ(PartChild<QComboBox>(&Window->SettingPage(), QStringLiteral("cboxContextValues"))->currentIndex(), 1);
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db-test"));
   EXPECT_EQ(ShapeColour(Row(0)), kContextOverrideShape);
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("5432"));
   EXPECT_EQ(ShapeColour(Row(1)), kContextFreeShape);
   SelectContext(0);  // "not specified": the values without context
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
-  EXPECT_EQ(Window->SettingPage().cboxContextValues->currentIndex(), 0);
+  EXPECT_EQ(PartChild<QComboBox>(&Window->SettingPage(), QStringLiteral("cboxContextValues"))->currentIndex(), 0);
 }
 
 TEST_F(SettingPage, EditThenSaveWritesTheFile) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(0);
-  ClickOn(Window->SettingPage().sbtChange);
-  EXPECT_FALSE(Window->SettingPage().sbtSaveEdit->isHidden());
-  EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
+  EXPECT_FALSE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_FALSE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
-  EXPECT_EQ(Window->SettingPage().laChangeAddPhrase->text(), QStringLiteral("Change"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Change"));
   auto* host = dynamic_cast<TOVButtonedEdit*>(Row(0));
   ASSERT_NE(host, nullptr);
   TypeInto(host, QStringLiteral("db2"));
   auto* mode = dynamic_cast<TOVButtonedComboBox*>(Row(3));
   ASSERT_NE(mode, nullptr);
   ChooseItem(mode, mode->findText(QStringLiteral("Y=Yes")));
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_TRUE(Messages.Texts.empty());
   const std::string text = MainText();
   EXPECT_NE(text.find("<Database host=\"db2\" port=\"5432\"/>"), std::string::npos) << text;
   EXPECT_NE(text.find("<Mode value=\"Y\"/>"), std::string::npos) << text;
   // Back in display mode, rebuilt from the file.
-  EXPECT_TRUE(Window->SettingPage().sbtSaveEdit->isHidden());
-  EXPECT_TRUE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
+  EXPECT_TRUE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
 }
@@ -346,9 +346,9 @@ TEST_F(SettingPage, ASaveKeepsEveryNameOfTheFile) {
   ASSERT_EQ(::stat(MainPath().c_str(), &before), 0);
   Show(u"Database");
   SelectContext(0);
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   TypeInto(Row(1), QStringLiteral("6543"));
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_TRUE(Messages.Texts.empty());
   EXPECT_NE(MainText().find("<Database host=\"db1\" port=\"6543\"/>"), std::string::npos) << MainText();
   EXPECT_EQ(ReadFile(other), MainText());
@@ -362,12 +362,12 @@ TEST_F(SettingPage, ASaveKeepsEveryNameOfTheFile) {
 TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
   Load(kPanelTree);
   Show(u"Database");
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   TypeInto(Row(0), QStringLiteral("db2"));
   std::string foreign = kShopConfig;
   foreign.replace(foreign.find("port=\"5432\""), 11, "port=\"6000\"");
   WriteForeign(foreign);
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], String(kSConfigFileChanged) + u"\r\n" + kSRefreshIsRequired);
   EXPECT_EQ(MainText(), foreign);
@@ -435,11 +435,11 @@ TEST_F(SettingPage, ASaveThatFailsOnAFullDiskKeepsWhatWasTyped) {
   Show(u"Database");
   SelectContext(0);
   const std::string before = MainText();
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   TypeInto(Row(0), QStringLiteral("db2"));
   TypeInto(Row(1), QStringLiteral("6543"));
   disk.Fill();
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   ASSERT_EQ(Messages.Texts.size(), 1u);
   const std::string said = Utf16ToUtf8(Messages.Texts[0]);
   EXPECT_NE(said.find("main.xml"), std::string::npos) << said;
@@ -447,16 +447,16 @@ TEST_F(SettingPage, ASaveThatFailsOnAFullDiskKeepsWhatWasTyped) {
   EXPECT_NE(said.find(Utf16ToUtf8(kSUnsavedRowsKept)), std::string::npos) << said;
   EXPECT_EQ(MainText(), before);
   // Still in Change mode, with what was typed.
-  EXPECT_FALSE(Window->SettingPage().sbtSaveEdit->isHidden());
-  EXPECT_FALSE(Window->Accordion().paLHS->isEnabled());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
+  EXPECT_FALSE(Child<>(Window.get(), QStringLiteral("paLHS"))->isEnabled());
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("6543"));
 
   disk.Free();
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_EQ(Messages.Texts.size(), 1u);
   EXPECT_NE(MainText().find("<Database host=\"db2\" port=\"6543\"/>"), std::string::npos) << MainText();
-  EXPECT_TRUE(Window->SettingPage().sbtSaveEdit->isHidden());
+  EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("6543"));
 }
 
@@ -477,25 +477,25 @@ TEST_F(SettingPage, AFailedRenameKeepsTheUnsavedRowsAndTheSavedOnesAsSaved) {
        kShopConfig, "      <Key2File name=\"Other\" filename=\"" + Files.Root() + "Shop/other.xml\"/>\n", "",
        "<configfile id=\"other\" key=\"Other\" root=\"Other\" contextSupported=\"true\"/>");
   Show(u"Both");
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   TypeInto(Row(0), QStringLiteral("Y"));
   TypeInto(Row(1), QStringLiteral("2"));
   // The first save's rename goes through, the second's fails.
   arm("rename", 2, 1, 0);
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   disarm();
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_NE(MainText().find("<Mode value=\"Y\"/>"), std::string::npos);
   EXPECT_NE(ReadFile(Files.Root() + "Shop/other.xml").find("<Limit value=\"1\"/>"), std::string::npos);
-  EXPECT_FALSE(Window->SettingPage().sbtSaveEdit->isHidden());
+  EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("2"));
 
   const std::string written = MainText();
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_EQ(Messages.Texts.size(), 1u) << Utf16ToUtf8(Messages.Texts.back());
   EXPECT_NE(ReadFile(Files.Root() + "Shop/other.xml").find("<Limit value=\"2\"/>"), std::string::npos);
   EXPECT_EQ(MainText(), written);
-  EXPECT_TRUE(Window->SettingPage().sbtSaveEdit->isHidden());
+  EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveEdit"))->isHidden());
 }
 
 // An integer takes only a whole number inside its range, a masked value only what its mask
@@ -512,7 +512,7 @@ TEST_F(SettingPage, ValuesAreCheckedAgainstTheirRulesBeforeTheyAreWritten) {
        kShopConfig, "", R"(<customtypes><customtype name="code" type="text" regexMask="[A-Z]{3}"/></customtypes>)");
   Show(u"Database");
   SelectContext(0);
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   // Letters and signs cannot be typed into an integer field.
   TypeInto(Row(1), QStringLiteral("ab12c-"));
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("12"));
@@ -547,18 +547,18 @@ TEST_F(SettingPage, ValuesAreCheckedAgainstTheirRulesBeforeTheyAreWritten) {
       TypeInto(Row(c.Row), c.Value);
     }
     ASSERT_EQ(Shown(Row(c.Row)), c.Value);
-    ClickOn(Window->SettingPage().sbtSaveChange);
+    ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
     ASSERT_EQ(Messages.Texts.size(), 1u) << c.Value.toStdString();
     EXPECT_EQ(Messages.Texts[0], c.Said + u"\r\n" + kSNothingSaved) << c.Value.toStdString();
     EXPECT_EQ(MainText(), kShopConfig) << c.Value.toStdString();
-    EXPECT_FALSE(Window->SettingPage().sbtSaveChange->isHidden());
+    EXPECT_FALSE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isHidden());
     EXPECT_EQ(Shown(Row(c.Row)), c.Value);
     EXPECT_TRUE(Row(c.Row)->hasFocus());
     // Put right for the next case.
     TypeInto(Row(c.Row), c.Row == 3 ? QStringLiteral("XYZ") : QStringLiteral("7"));
   }
   Messages.Texts.clear();
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   EXPECT_NE(MainText().find("<Database host=\"db2\" port=\"7\" closeDay=\"7\" code=\"XYZ\"/>"), std::string::npos)
       << MainText();
@@ -567,12 +567,12 @@ TEST_F(SettingPage, ValuesAreCheckedAgainstTheirRulesBeforeTheyAreWritten) {
 TEST_F(SettingPage, CancelLeavesTheFileUntouched) {
   Load(kPanelTree);
   Show(u"Database");
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   TypeInto(Row(0), QStringLiteral("db2"));
-  ClickOn(Window->SettingPage().sbtCancelChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
   EXPECT_EQ(MainText(), kShopConfig);
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
-  EXPECT_EQ(Window->SettingPage().laChangeAddPhrase->text(), QStringLiteral("View"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("View"));
   EXPECT_TRUE(TfmMainInspector::ContextDropDown(*Window)->isEnabled());
 }
 
@@ -580,20 +580,20 @@ TEST_F(SettingPage, OverridesAddedAndRemoved) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(1);  // Test
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   // The host has an override: its edit is shown; the port has none: its context-free value.
   auto* hostOverride = dynamic_cast<TOVButtonedEdit*>(Row(0));
   ASSERT_NE(hostOverride, nullptr);
   EXPECT_EQ(hostOverride->text(), QStringLiteral("db-test"));
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(1)), nullptr);
-  ClickOverrideItem(Window->SettingPage().popupAddOverride, 1);
+  ClickOverrideItem(PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupAddOverride")), 1);
   auto* portOverride = dynamic_cast<TOVButtonedEdit*>(Row(1));
   ASSERT_NE(portOverride, nullptr);
   EXPECT_FALSE(portOverride->isHidden());
   TypeInto(portOverride, QStringLiteral("7000"));
-  ClickOverrideItem(Window->SettingPage().popupRemoveOverride, 0);
+  ClickOverrideItem(PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupRemoveOverride")), 0);
   EXPECT_NE(dynamic_cast<TOVStaticText*>(Row(0)), nullptr);
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_TRUE(Messages.Texts.empty());
   const std::string text = MainText();
   // The host's removal took the override element out; the port's override made a new one.
@@ -606,10 +606,10 @@ TEST_F(SettingPage, RemovingAnOverrideThatWasNeverStoredSavesNothing) {
   Load(kPanelTree);
   Show(u"Database");
   SelectContext(1);
-  ClickOn(Window->SettingPage().sbtChange);
-  ClickOverrideItem(Window->SettingPage().popupAddOverride, 1);
-  ClickOverrideItem(Window->SettingPage().popupRemoveOverride, 1);
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  ClickOverrideItem(PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupAddOverride")), 1);
+  ClickOverrideItem(PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupRemoveOverride")), 1);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   // The update still ran and rewrote the file, with the same content.
   const std::string text = MainText();
   EXPECT_NE(text.find("<Database host=\"db1\" port=\"5432\"/>"), std::string::npos) << text;
@@ -637,7 +637,7 @@ TEST_F(SettingPage, AddingANewContext) {
   EXPECT_EQ(items, (QStringList{"not specified=values without context", "Prod=Prod overrides", "Test=Test overrides",
                                 "Add=Add new context"}));
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentIndex(), 1);
-  EXPECT_EQ(Window->SettingPage().laSettingsWhenContextIs->text(), QStringLiteral("Overrides when Context is"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingsWhenContextIs"))->text(), QStringLiteral("Overrides when Context is"));
 }
 
 // A refused new context brings the dialog back with the text typed, ready to be put right.
@@ -694,7 +694,7 @@ TEST_F(SettingPage, CancellingANewContextKeepsTheContextOfTheGroup) {
   SelectContext(2);  // "Add new context"
   ASSERT_EQ(answers.Asked.size(), 1u);
   // Cancel chooses no context: the selectors and the page show the values without one.
-  EXPECT_EQ(Window->SettingPage().cboxContextValues->currentIndex(), 0);
+  EXPECT_EQ(PartChild<QComboBox>(&Window->SettingPage(), QStringLiteral("cboxContextValues"))->currentIndex(), 0);
   EXPECT_EQ(TfmMainInspector::ContextDropDown(*Window)->currentIndex(), 0);
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
 }
@@ -707,18 +707,18 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   ASSERT_TRUE(input::WaitFor([this] { return Window->height() == 1000; }));
   // Hints and Overrides by Context opened with a click on their titles; Config Source shown
   // through View > "Setting Detail", which opens it.
-  ClickTitle(Window->SettingPage().laTitle_Detail);
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpHints)));
   input::ChooseFromSubmenu(Window->menuBar(), Window->MainMenus().View1, Window->MainMenus().SettingDetail1, "Config Source");
-  ASSERT_TRUE(input::WaitFor([this] { return Window->SettingPage().laTitle_ConfigSource->isVisible(); }));
-  ClickTitle(Window->SettingPage().laTitle_Context);
+  ASSERT_TRUE(input::WaitFor([this] { return TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpConfigSource))->isVisible(); }));
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides)));
   SelectContext(1);
   // The first row is shown in the detail panels when they open.
-  EXPECT_EQ(Window->SettingPage().laSettingName_Hint->text(), QStringLiteral("Host"));
-  EXPECT_EQ(Window->SettingPage().laSettingUse->text(), QStringLiteral("Required"));
-  EXPECT_EQ(Window->SettingPage().laSettingDefault->text(), QStringLiteral("(blank)"));
-  EXPECT_EQ(Window->SettingPage().meSettingDetail->toPlainText(), QStringLiteral("Where the database runs"));
-  EXPECT_EQ(Window->SettingPage().edFile->text(), ToQString(Utf8ToUtf16(MainPath())));
-  EXPECT_EQ(Window->SettingPage().edAttribute->text(), QStringLiteral("host"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingName_Hint"))->text(), QStringLiteral("Host"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingUse"))->text(), QStringLiteral("Required"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingDefault"))->text(), QStringLiteral("(blank)"));
+  EXPECT_EQ(PartChild<QPlainTextEdit>(&Window->SettingPage(), QStringLiteral("meSettingDetail"))->toPlainText(), QStringLiteral("Where the database runs"));
+  EXPECT_EQ(PartChild<QLineEdit>(&Window->SettingPage(), QStringLiteral("edFile"))->text(), ToQString(Utf8ToUtf16(MainPath())));
+  EXPECT_EQ(PartChild<QLineEdit>(&Window->SettingPage(), QStringLiteral("edAttribute"))->text(), QStringLiteral("host"));
   TOVValueListEditor& grid = *TfmMainInspector::OverridesEditor(*Window);
   ASSERT_EQ(grid.GetStrings().GetCount(), 2);
   EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
@@ -729,12 +729,15 @@ TEST_F(SettingPage, DetailPanelsShowTheFocusedSetting) {
   EXPECT_EQ(grid.GetHighlightColorKey(), kContextOverrideBack);
 
   ClickOn(Row(2));
-  EXPECT_EQ(Window->SettingPage().laSettingName_Hint->text(), QStringLiteral("User"));
-  EXPECT_EQ(Window->SettingPage().laSettingDefault->text(), QStringLiteral("admin"));
-  ASSERT_EQ(grid.GetStrings().GetCount(), 2);  // both elements, neither with a user
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingName_Hint"))->text(), QStringLiteral("User"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingDefault"))->text(), QStringLiteral("admin"));
+  // Neither element has a user: the one without context shows it empty, the Test one, which
+  // overrides nothing of it, not at all.
+  ASSERT_EQ(grid.GetStrings().GetCount(), 1);
+  EXPECT_EQ(grid.GetStringsKeyName(0), u"(no context)");
   EXPECT_EQ(grid.GetStringsValue(0), u"");
   // The variables of the group's file.
-  QTreeWidget& variables = *Window->SettingPage().tviewVariables;
+  QTreeWidget& variables = *PartChild<QTreeWidget>(&Window->SettingPage(), QStringLiteral("tviewVariables"));
   ASSERT_EQ(variables.topLevelItemCount(), 3);  // one file node per item
   EXPECT_EQ(variables.topLevelItem(0)->text(0), QStringLiteral("ShopConfig"));
   EXPECT_EQ(variables.topLevelItem(0)->child(0)->child(0)->text(0), QStringLiteral("{base} = \"/srv\""));
@@ -754,14 +757,14 @@ TEST_F(SettingPage, EnteringAGridOnItsCurrentRowShowsItsSetting) {
   // Tall enough for both detail panels open beside the rows.
   Window->resize(Window->width(), 1000);
   ASSERT_TRUE(input::WaitFor([this] { return Window->height() == 1000; }));
-  ClickTitle(Window->SettingPage().laTitle_Detail);
-  ClickTitle(Window->SettingPage().laTitle_Context);
-  ASSERT_TRUE(Window->SettingPage().laSettingName_Hint->isVisible());
-  ASSERT_TRUE(Window->SettingPage().laSettingName_Overrides->isVisible());
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpHints)));
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides)));
+  ASSERT_TRUE(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingName_Hint"))->isVisible());
+  ASSERT_TRUE(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingName_Overrides"))->isVisible());
   auto* grid = dynamic_cast<TOVValueListEditor*>(Row(1));
   ASSERT_NE(grid, nullptr);
-  const QLabel* hint = Window->SettingPage().laSettingName_Hint;
-  const QLabel* overrides = Window->SettingPage().laSettingName_Overrides;
+  const QLabel* hint = PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingName_Hint"));
+  const QLabel* overrides = PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laSettingName_Overrides"));
   // Twice: the first entry selects the grid's first row, the second finds it selected.
   for (int round = 0; round < 2; ++round) {
     ClickOn(Row(0));
@@ -784,27 +787,26 @@ TEST_F(SettingPage, EnteringAGridOnItsCurrentRowShowsItsSetting) {
 TEST_F(SettingPage, WithTheDetailPanelsClosedAndTheTreeFocusedARowStaysUnhighlighted) {
   Load(kPanelTree);
   Show(u"Database");
-  ASSERT_TRUE(Window->SettingPage().LeftTreeHasFocus());
-  // The row's detail asked for while the tree keeps the focus, as the page build does.
-  Window->SettingPage().ShowSettingDetail(Row(1));
-  EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kPageWhite);
-  ClickTitle(Window->SettingPage().laTitle_Detail);
-  Window->SettingPage().ShowSettingDetail(Row(1));
-  EXPECT_EQ(FromQColor(Row(1)->palette().color(QPalette::Window)), kRowHighlight);
+  ASSERT_TRUE(Panel(PanelIndex).ovpPanelTreeView->hasFocus());
+  // The page build asked for its first row's detail while the tree keeps the focus.
+  EXPECT_EQ(FromQColor(Row(0)->palette().color(QPalette::Window)), kPageWhite);
+  // A detail panel opened shows that row's detail, and the row is highlighted.
+  ClickTitle(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpHints)));
+  EXPECT_EQ(FromQColor(Row(0)->palette().color(QPalette::Window)), kRowHighlight);
 }
 
 TEST_F(SettingPage, ErrorAndInformationPages) {
   Load(kPanelTree);
   Show(u"Shop");
-  EXPECT_EQ(Window->SettingPage().Label1->text(), QStringLiteral("Shop"));
-  EXPECT_TRUE(Window->SettingPage().sbtEdit->isHidden());
-  EXPECT_TRUE(Window->SettingPage().paLower->isHidden());
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("Label1"))->text(), QStringLiteral("Shop"));
+  EXPECT_TRUE(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtEdit"))->isHidden());
+  EXPECT_TRUE(PartChild<TPanel>(&Window->SettingPage(), QStringLiteral("paLower"))->isHidden());
 
   Load("<node caption=\"Shop\" configFileID=\"nosuch\"/>");
   TcpsNode* root = Panel(PanelIndex).ovpCustomPanelSpec->GetRootNode();
   ASSERT_EQ(root->NodeType, TcpsNodeType::ntError);
   Show(root->Caption);
-  EXPECT_EQ(Window->SettingPage().Label1->text(), QStringLiteral("Why the Shop Panel has been disabled"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("Label1"))->text(), QStringLiteral("Why the Shop Panel has been disabled"));
   const auto memos = Window->SettingPage().Get_paPropertyValues()->widget()->findChildren<QPlainTextEdit*>();
   ASSERT_EQ(memos.size(), 1);
   EXPECT_TRUE(memos[0]->toPlainText().startsWith(QStringLiteral("  \n  The Shop Panel has been disabled for "
@@ -837,19 +839,19 @@ TEST_F(SettingPage, CancellingAnAddTakesTheAddedNodeOut) {
     cps.NodeConfigFileDoc = &doc;
   };
   add();
-  Window->SettingPage().MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
-  EXPECT_EQ(Window->SettingPage().laChangeAddPhrase->text(), QStringLiteral("Add"));
-  ClickOn(Window->SettingPage().sbtCancelChange);
+  Window->SettingPage().StartAddMode();
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
   EXPECT_TRUE(Messages.Texts.empty());
   EXPECT_EQ(MainText().find("<Added"), std::string::npos);
-  EXPECT_EQ(Window->SettingPage().laChangeAddPhrase->text(), QStringLiteral("View"));
+  EXPECT_EQ(PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("View"));
 
   add();
   Show(u"Database");
-  Window->SettingPage().MaintainCustomDetail(nullptr, TCustomDetailMode::cdmAdd);
+  Window->SettingPage().StartAddMode();
   const std::string changed = MainText() + "\n";
   WriteForeign(changed);
-  ClickOn(Window->SettingPage().sbtCancelChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], kSUnableToCancelAdd);
   EXPECT_EQ(MainText(), changed);
@@ -871,8 +873,8 @@ TEST_F(SettingPage, ATagListIsSavedAsItsEntries) {
   SelectContext(0);
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("a1\na2"));
   // Saved unchanged: the file in the writer's layout, the list as it was.
-  ClickOn(Window->SettingPage().sbtChange);
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   const std::string saved = MainText();
   ASSERT_NE(saved.find("<Alias>a1</Alias>"), std::string::npos) << saved;
   auto replaced = [](std::string AText, const std::string& AOld, const std::string& ANew) {
@@ -890,9 +892,9 @@ TEST_F(SettingPage, ATagListIsSavedAsItsEntries) {
       input::Type(ALines[i]);
     }
   };
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   typeLines({"a1", "a2x", "a3"});
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   const std::string edited = replaced(saved, "<Alias>a2</Alias>", "<Alias>a2x</Alias>\r\n    <Alias>a3</Alias>");
   EXPECT_EQ(MainText(), edited);
@@ -900,10 +902,10 @@ TEST_F(SettingPage, ATagListIsSavedAsItsEntries) {
 
   // The override for Test: the Test element holds its own entries.
   SelectContext(1);
-  ClickOn(Window->SettingPage().sbtChange);
-  ClickOverrideItem(Window->SettingPage().popupAddOverride, 0);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  ClickOverrideItem(PartChild<QMenu>(&Window->SettingPage(), QStringLiteral("popupAddOverride")), 0);
   typeLines({"a1", "b1"});
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
   std::string text = MainText();
   const std::string overrideElement =
@@ -916,16 +918,16 @@ TEST_F(SettingPage, ATagListIsSavedAsItsEntries) {
   SelectContext(0);
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("a1\na2x\na3"));
   // Removing entries takes out only those.
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   typeLines({"a3"});
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("a3"));
   const std::string removed = MainText();
   EXPECT_EQ(removed.find("a2x"), std::string::npos) << removed;
   EXPECT_NE(removed.find("<Alias>b1</Alias>"), std::string::npos) << removed;
   // Saved unchanged, the file stays as it was.
-  ClickOn(Window->SettingPage().sbtChange);
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_EQ(MainText(), removed);
 }
 
@@ -939,14 +941,14 @@ TEST_F(SettingPage, AKeyValueGridIsShownAndSaved) {
   ASSERT_NE(grid, nullptr);
   EXPECT_FALSE(grid->GetEditModeActive());
   EXPECT_EQ(grid->GetStrings().GetCount(), 2);
-  EXPECT_EQ(grid->GetBaseWidth(), Window->SettingPage().ApproxCharWidth(FontSizeOf(Window->SettingPage().Get_paPropertyValues()->font())) * 30);
-  ClickOn(Window->SettingPage().sbtChange);
+  EXPECT_EQ(grid->GetBaseWidth(), TfmMainInspector::ApproxCharWidth(*Window, FontSizeOf(Window->SettingPage().Get_paPropertyValues()->font())) * 30);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   grid = dynamic_cast<TOVValueListEditor*>(Row(0));
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(grid->GetEditModeActive());
   String error;
   ASSERT_TRUE(grid->GetTagListKeyValues()->SetKeyValue(u"b", u"7", error));
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   EXPECT_TRUE(Messages.Texts.empty());
   EXPECT_NE(MainText().find("<Item name=\"b\" value=\"7\"/>"), std::string::npos) << MainText();
 }
@@ -959,7 +961,7 @@ TEST_F(SettingPage, TheDataEntryFormOfAKeyValueGridOffersPleaseSelectFirst) {
           </configgroup></node></node>)",
        "<ShopConfig><Lists><Item name=\"a\" value=\"1\"/><Item name=\"b\" value=\"2\"/></Lists></ShopConfig>");
   Show(u"Lists");
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   auto* grid = dynamic_cast<TOVValueListEditor*>(Row(0));
   ASSERT_NE(grid, nullptr);
   // The last row clicked, then Down past it: the form for a new key opens.

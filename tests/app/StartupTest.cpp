@@ -6,7 +6,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "AppTestSupport.h"
 #include "DialogAnswers.h"
@@ -108,7 +113,7 @@ TEST_F(ProgramTest, WithoutTheVariableTheFilledWindowIsNeverShown) {
   TVERedavProgram program({});
   TfmMain& window = program.GetMainWindow();
   ASSERT_EQ(window.Accordion().Get_OVPanels().size(), 2u);
-  EXPECT_TRUE(window.Accordion().Get_OVPanels()[0].ovpOpen);
+  EXPECT_TRUE(window.Accordion().Get_OVPanels()[0].ovpPanel->IsOpen());
 
   bool looped = false;
   EXPECT_EQ(program.Run([&] {
@@ -137,13 +142,13 @@ TEST_P(CommandLineTest, SelectsTheBuiltInPanels) {
   const TCommandLineCase& c = GetParam();
   TfmMain& window = Make(c.Arguments);
   ASSERT_EQ(window.Accordion().Get_OVPanels().size(), 2u);
-  EXPECT_EQ(Panel(0).ovpVisible, c.ConfigurationVisible);
-  EXPECT_EQ(Panel(0).ovpOpen, c.ConfigurationOpen);
-  EXPECT_EQ(Panel(1).ovpVisible, c.LocalVisible);
-  EXPECT_EQ(Panel(1).ovpOpen, c.LocalOpen);
+  EXPECT_EQ(!Panel(0).ovpPanel->isHidden(), c.ConfigurationVisible);
+  EXPECT_EQ(Panel(0).ovpPanel->IsOpen(), c.ConfigurationOpen);
+  EXPECT_EQ(!Panel(1).ovpPanel->isHidden(), c.LocalVisible);
+  EXPECT_EQ(Panel(1).ovpPanel->IsOpen(), c.LocalOpen);
   EXPECT_EQ(Messages.Texts.size(), c.Messages);
   EXPECT_EQ(window.Get_OVPanelIndex(), c.ActivePanel);
-  EXPECT_FALSE(window.SettingPage().paLower->isVisibleTo(&window));
+  EXPECT_FALSE(PartChild<TPanel>(&window.SettingPage(), QStringLiteral("paLower"))->isVisibleTo(&window));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,9 +178,48 @@ TEST_F(WindowTest, BranchArgumentsThatDoNotLoadEachShowTheirReason) {
   EXPECT_TRUE(Messages.Texts[1].starts_with(u"Error loading Custom Panel Spec. "));
   EXPECT_GT(Messages.Texts[1].size(), std::u16string_view(u"Error loading Custom Panel Spec. ").size());
   // The built-in panel stands in for the panels that did not load.
-  EXPECT_TRUE(Panel(0).ovpVisible);
-  EXPECT_TRUE(Panel(0).ovpOpen);
-  EXPECT_FALSE(Panel(1).ovpVisible);
+  EXPECT_FALSE(Panel(0).ovpPanel->isHidden());
+  EXPECT_TRUE(Panel(0).ovpPanel->IsOpen());
+  EXPECT_TRUE(Panel(1).ovpPanel->isHidden());
+}
+
+// A panel key that names a folder, a pipe or a device: the window comes up with the reason,
+// and nothing waits for the pipe's writer or reads the device. A writer held ready lets a
+// window that would wait for one go on, to show what it read instead.
+TEST_F(WindowTest, APanelKeyNamingAPipeOrADeviceShowsTheReason) {
+  const std::string fifo = Files.Root() + "Ledger/pipe.xml";
+  std::filesystem::create_directories(Files.Root() + "Ledger/folder.xml");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {Files.Root() + "Ledger/folder.xml", "The name is that of a folder, not a file"},
+      {fifo, "The name is that of a pipe, a device or a socket, not a file"},
+      {"/dev/zero", "The name is that of a pipe, a device or a socket, not a file"},
+  };
+  for (const auto& [target, reason] : cases) {
+    SCOPED_TRACE(target);
+    Files.Write("root/Ledger/OVKeybox.xml",
+                Keybox("<KeyGroups><KeyGroup name=\"VERedav\"><Keys><Key2File name=\"VERedavCustomPanel\" "
+                       "filename=\"" + target + "\"/></Keys></KeyGroup></KeyGroups>"));
+    std::thread writer;
+    if (target == fifo)
+      writer = std::thread([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+      });
+    Messages.Texts.clear();
+    Make({"Ledger"});
+    if (writer.joinable()) {
+      const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      writer.join();
+      if (release >= 0) ::close(release);
+    }
+    ASSERT_EQ(Messages.Texts.size(), 1u);
+    EXPECT_TRUE(Messages.Texts[0].starts_with(u"Error loading Custom Panel Spec. ")) << Utf16ToUtf8(Messages.Texts[0]);
+    EXPECT_NE(Utf16ToUtf8(Messages.Texts[0]).find(reason), std::string::npos) << Utf16ToUtf8(Messages.Texts[0]);
+    EXPECT_FALSE(Panel(0).ovpPanel->isHidden());
+    EXPECT_TRUE(Panel(0).ovpPanel->IsOpen());
+    Window.reset();
+  }
 }
 
 TEST_F(WindowTest, TitleNamesTheActiveCustomPanel) {
@@ -227,30 +271,30 @@ TEST_F(WindowTest, DetailPanelsAfterStartUp) {
     EXPECT_EQ(items[i]->property("Tag").toInt(), i + 1);
   }
   const int32_t closed = TfmMainInspector::ClosedHeight(window);
-  EXPECT_EQ(window.SettingPage().paErrors->isHidden(), true);
-  EXPECT_EQ(window.SettingPage().paConfigSource->isHidden(), true);
-  for (QWidget* panel : {window.SettingPage().paDetail, window.SettingPage().paVariables, window.SettingPage().paContextValues}) {
+  EXPECT_EQ(PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paErrors"))->isHidden(), true);
+  EXPECT_EQ(PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paConfigSource"))->isHidden(), true);
+  for (QWidget* panel : {PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paDetail")), PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paVariables")), PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paContextValues"))}) {
     EXPECT_FALSE(panel->isHidden());
     EXPECT_EQ(panel->height(), closed);
   }
-  EXPECT_EQ(window.SettingPage().paLower->height(), 3 * closed);
+  EXPECT_EQ(PartChild<TPanel>(&window.SettingPage(), QStringLiteral("paLower"))->height(), 3 * closed);
 }
 
 TEST_F(WindowTest, SettingDetailItemsHideAndShowTheirPanelsInOrder) {
   TfmMain& window = Make();
   window.MainMenus().ConfigSource1->trigger();
   EXPECT_TRUE(window.MainMenus().ConfigSource1->isChecked());
-  EXPECT_FALSE(window.SettingPage().paConfigSource->isHidden());
+  EXPECT_FALSE(PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paConfigSource"))->isHidden());
   const int32_t closed = TfmMainInspector::ClosedHeight(window);
-  EXPECT_EQ(window.SettingPage().paConfigSource->height(), ScaleForDpi(165));  // shown again, and opened
-  EXPECT_EQ(window.SettingPage().paLower->height(), 3 * closed + ScaleForDpi(165));
-  EXPECT_LT(window.SettingPage().paVariables->y(), window.SettingPage().paConfigSource->y());
-  EXPECT_LT(window.SettingPage().paConfigSource->y(), window.SettingPage().paContextValues->y());
+  EXPECT_EQ(PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paConfigSource"))->height(), ScaleForDpi(165));  // shown again, and opened
+  EXPECT_EQ(PartChild<TPanel>(&window.SettingPage(), QStringLiteral("paLower"))->height(), 3 * closed + ScaleForDpi(165));
+  EXPECT_LT(PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paVariables"))->y(), PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paConfigSource"))->y());
+  EXPECT_LT(PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paConfigSource"))->y(), PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paContextValues"))->y());
 
   window.MainMenus().Hints1->trigger();
   EXPECT_FALSE(window.MainMenus().Hints1->isChecked());
-  EXPECT_TRUE(window.SettingPage().paDetail->isHidden());
-  EXPECT_EQ(window.SettingPage().paLower->height(), 2 * closed + ScaleForDpi(165));
+  EXPECT_TRUE(PartChild<TCollapsiblePanel>(&window.SettingPage(), QStringLiteral("paDetail"))->isHidden());
+  EXPECT_EQ(PartChild<TPanel>(&window.SettingPage(), QStringLiteral("paLower"))->height(), 2 * closed + ScaleForDpi(165));
 }
 
 TEST_F(WindowTest, ActionMenuAndPopUpMirrorEachOther) {
@@ -286,18 +330,18 @@ TEST_F(WindowTest, ConfigurationForItemsOpenAndHideTheirPanels) {
   EXPECT_FALSE(items[1]->isChecked());
 
   items[1]->trigger();
-  EXPECT_TRUE(Panel(1).ovpOpen);
+  EXPECT_TRUE(Panel(1).ovpPanel->IsOpen());
   EXPECT_FALSE(window.MainMenus().SettingDetail1->isEnabled());  // no custom panel is open
 
   window.MainMenus().ClearActionMenuItems();
   window.MainMenus().AddActionMenuItem(u"Refresh", nullptr, true);
   items[0]->trigger();
-  EXPECT_FALSE(Panel(0).ovpVisible);
+  EXPECT_TRUE(Panel(0).ovpPanel->isHidden());
   // The items were those of the active panel's selection, which went with the panel.
   EXPECT_TRUE(window.MainMenus().Action1->actions().isEmpty());
   window.MainMenus().AddActionMenuItem(u"Refresh", nullptr, true);
   items[1]->trigger();
-  EXPECT_FALSE(Panel(1).ovpVisible);
+  EXPECT_TRUE(Panel(1).ovpPanel->isHidden());
   EXPECT_TRUE(window.MainMenus().Action1->actions().isEmpty());
   EXPECT_TRUE(window.MainMenus().PopupMenu1->actions().isEmpty());
 }
@@ -321,7 +365,7 @@ TEST_F(WindowTest, FontSizeFollowsTheMenusWithinEightToFourteenPoints) {
   EXPECT_EQ(window.font().pointSize(), 12);
   // The side keeps its panels whole: the menu bar's height does not follow the window's font.
   const QWidget* tree = window.BranchTrees().tviewOVBranch;
-  EXPECT_LE(tree->mapTo(window.Accordion().paLHS, QPoint(0, tree->height())).y(), window.Accordion().paLHS->height());
+  EXPECT_LE(tree->mapTo(Child<>(&window, QStringLiteral("paLHS")), QPoint(0, tree->height())).y(), Child<>(&window, QStringLiteral("paLHS"))->height());
   int checked = 0;
   for (QAction* item : window.MainMenus().FontSizeItems) checked += item->isChecked() ? 1 : 0;
   EXPECT_EQ(checked, 1);
@@ -356,20 +400,20 @@ struct StartPageTest : ::testing::Test {
   // What the right-hand side shows, one line per part that may be shown or not.
   std::string DetailShown() const {
     std::string shown;
-    for (QWidget* part : {static_cast<QWidget*>(Window->paDetailTitle), static_cast<QWidget*>(Window->SettingPage().sbtEdit),
-                          static_cast<QWidget*>(Window->SettingPage().paContext),
+    for (QWidget* part : {static_cast<QWidget*>(Window->paDetailTitle), static_cast<QWidget*>(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtEdit"))),
+                          static_cast<QWidget*>(PartChild<TPanel>(&Window->SettingPage(), QStringLiteral("paContext"))),
                           static_cast<QWidget*>(Window->DetailView().tviewDetail),
-                          static_cast<QWidget*>(Window->SettingPage().paSequence), static_cast<QWidget*>(Window->SettingPage().paLower)})
+                          static_cast<QWidget*>((&Window->SettingPage())), static_cast<QWidget*>(PartChild<TPanel>(&Window->SettingPage(), QStringLiteral("paLower")))})
       shown += part->objectName().toStdString() + (part->isVisible() ? " shown\n" : " hidden\n");
     return shown + "title \"" + Window->laDetailTitle->text().toStdString() + "\"\npage \"" + PageCaption() + "\"\n";
   }
-  std::string PageCaption() const { return Window->SettingPage().Label1->text().toStdString(); }
+  std::string PageCaption() const { return PartChild<QLabel>(&Window->SettingPage(), QStringLiteral("Label1"))->text().toStdString(); }
   QPlainTextEdit* ErrorMemo() const { return Window->SettingPage().Get_paPropertyValues()->widget()->findChild<QPlainTextEdit*>(); }
 };
 
 TEST_F(StartPageTest, TheSelectedNodeShowsItsPageAtStart) {
   TfmMain& window = Start();
-  EXPECT_FALSE(window.SettingPage().paSequence->isHidden());
+  EXPECT_FALSE(window.SettingPage().isHidden());
   EXPECT_EQ(PageCaption(), "Keys of the Ledger group");
   EXPECT_FALSE(window.SettingPage().Get_paPropertyValues()->widget()->findChildren<QLabel*>().isEmpty());
 }
@@ -394,7 +438,7 @@ TEST_F(StartPageTest, TheStartPageIsWhatAClickOnTheSelectedNodeShows) {
 TEST_F(StartPageTest, ADisabledPanelShowsWhyAtStartOverTheWholePage) {
   std::filesystem::remove(Example.Root() + "Finance/config/ledger.xml");
   TfmMain& window = Start();
-  EXPECT_FALSE(window.SettingPage().paSequence->isHidden());
+  EXPECT_FALSE(window.SettingPage().isHidden());
   EXPECT_EQ(PageCaption(), "Why the Ledger Panel has been disabled");
   QPlainTextEdit* memo = ErrorMemo();
   ASSERT_NE(memo, nullptr);

@@ -111,7 +111,7 @@ void EditRow(WarehousePanel& T, const TRowEdit& c, int AContext) {
   ASSERT_EQ(T.Shown(T.Row(c.Row)).toStdString(), c.Shown);
   T.Change();
   if (AContext > 0 && dynamic_cast<TOVStaticText*>(T.Row(c.Row)) != nullptr)
-    T.ClickOverrideItem(T.Page().popupAddOverride, c.Row);
+    T.ClickOverrideItem(PartChild<QMenu>(&T.Page(), QStringLiteral("popupAddOverride")), c.Row);
   T.Enter(c.Row, QString::fromUtf8(c.Entered));
   T.Save();
   ASSERT_TRUE(T.Messages.Texts.empty()) << Utf16ToUtf8(T.Messages.Texts.front());
@@ -187,7 +187,7 @@ TEST_F(WarehousePanel, ValuesTheirTypeRefusesAreNotSaved) {
     ASSERT_EQ(Messages.Texts.size(), 1u);
     EXPECT_EQ(Messages.Texts[0], c.Said + u"\r\n" + kSNothingSaved);
     EXPECT_EQ(ReadFile(Stores()), stores);
-    ClickOn(Page().sbtCancelChange);
+    ClickOn(PartChild<TSpeedButton>(&Page(), QStringLiteral("sbtCancelChange")));
   }
 }
 
@@ -259,7 +259,7 @@ TEST_F(WarehousePanel, TheDockListIsSavedAsItsLinesAndReadBack) {
     SelectContext(c.Context);
     ASSERT_EQ(Shown(Row(kDocks)).toStdString(), c.Shown);
     Change();
-    if (c.AddOverride) ClickOverrideItem(Page().popupAddOverride, kDocks);
+    if (c.AddOverride) ClickOverrideItem(PartChild<QMenu>(&Page(), QStringLiteral("popupAddOverride")), kDocks);
     auto* memo = dynamic_cast<QPlainTextEdit*>(Row(kDocks));
     ASSERT_NE(memo, nullptr);
     ASSERT_FALSE(memo->isReadOnly());
@@ -295,7 +295,7 @@ TEST_F(WarehousePanel, StoresAreAddedDuplicatedRenamedAndDeleted) {
   EXPECT_NE(ReadFile(Stores()).find("</Store>\r\n    <Store code=\"B1\"/>\r\n    <Store code=\"C1\""), std::string::npos);
   EXPECT_EQ(Selected(), u"Hall 3\tStores\tB1");
   // The new store's page waits in Add mode for the rest of its settings.
-  EXPECT_EQ(Page().laChangeAddPhrase->text(), QStringLiteral("Add"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
   Enter(0, QStringLiteral("Bulk goods"));
   Enter(1, QStringLiteral("ambient=Ambient"));
   Enter(2, QStringLiteral("9012345000055"));
@@ -317,9 +317,13 @@ TEST_F(WarehousePanel, StoresAreAddedDuplicatedRenamedAndDeleted) {
                             "      <Bin id=\"C1-01\"/>\r\n    </Store>\r\n  </Stores>"),
             std::string::npos)
       << duplicated;
-  // The path looked for is the duplicated row's own, below which the copy is not: the walk
-  // ends at the panel's root.
-  EXPECT_EQ(Selected(), String(kRoot));
+  // The copy's row is selected, its page in Add mode, as for a copy inserted before a row; Save
+  // keeps it as it was copied.
+  EXPECT_EQ(Selected(), u"Hall 3\tStores\tC2");
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("laChangeAddPhrase"))->text(), QStringLiteral("Add"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_EQ(ReadFile(Stores()), duplicated);
 
   // The returns store renamed; a code another store has is refused.
   Select(u"Hall 3\tStores\tR1");
@@ -375,7 +379,7 @@ TEST_F(WarehousePanel, TerminalsOfEitherKindAreAddedWithIDsUniqueAcrossKinds) {
       << text;
   EXPECT_EQ(Selected(), u"Hall 3\tScanners\tFL-02");
   // The new row has the page of its kind.
-  EXPECT_EQ(Page().Label1->text(), QStringLiteral("Vehicle-mounted terminal FL-02"));
+  EXPECT_EQ(PartChild<QLabel>(&Page(), QStringLiteral("Label1"))->text(), QStringLiteral("Vehicle-mounted terminal FL-02"));
 }
 
 TEST_F(WarehousePanel, ExpandAllAndCollapseAllTakeTheWholeSubtree) {

@@ -52,9 +52,9 @@ struct TreesLayoutTest : TreesWindowTest {
   }
   // The lit latch, where it stands, is over the latch itself or not shown.
   void ExpectNoLitLatchApart() {
-    for (QWidget* lit : {static_cast<QWidget*>(Window->Accordion().imgSplitterLatchOn), static_cast<QWidget*>(Window->Accordion().laImgSplitterLatchOn)})
+    for (QWidget* lit : {static_cast<QWidget*>(Child<>(Window.get(), QStringLiteral("imgSplitterLatchOn"))), static_cast<QWidget*>(Child<>(Window.get(), QStringLiteral("laImgSplitterLatchOn")))})
       if (lit->isVisible()) {
-        EXPECT_EQ(lit->geometry(), Window->Accordion().imgSplitterLatch->geometry()) << lit->objectName().toStdString();
+        EXPECT_EQ(lit->geometry(), Child<>(Window.get(), QStringLiteral("imgSplitterLatch"))->geometry()) << lit->objectName().toStdString();
       }
   }
 };
@@ -86,14 +86,14 @@ TEST_F(TreesWindowTest, AtSmallSizesTheTitleBarsAndTheSelectedPanelStayInSight) 
   for (const QSize size : {QSize(400, 300), QSize(300, 500), QSize(700, 300), QSize(1140, 724)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     ResizeWindow(Window.get(), size);
-    QWidget* side = Window->Accordion().paLHS;
+    QWidget* side = Child<>(Window.get(), QStringLiteral("paLHS"));
     for (const TOVPanel& panel : Window->Accordion().Get_OVPanels()) {
-      if (!panel.ovpVisible) continue;
-      const QRect title(panel.ovpPanelTitle->mapTo(side, QPoint(0, 0)), panel.ovpPanelTitle->size());
-      EXPECT_TRUE(panel.ovpPanelTitle->isVisible()) << panel.ovpPanelTitleText->text().toStdString();
-      EXPECT_TRUE(side->rect().contains(title)) << panel.ovpPanelTitleText->text().toStdString();
+      if (!!panel.ovpPanel->isHidden()) continue;
+      const QRect title(TitleBarOf(panel.ovpPanel)->mapTo(side, QPoint(0, 0)), TitleBarOf(panel.ovpPanel)->size());
+      EXPECT_TRUE(TitleBarOf(panel.ovpPanel)->isVisible()) << TitleOf(panel.ovpPanel)->text().toStdString();
+      EXPECT_TRUE(side->rect().contains(title)) << TitleOf(panel.ovpPanel)->text().toStdString();
     }
-    EXPECT_TRUE(Window->Accordion().Get_OVPanels()[1].ovpOpen);
+    EXPECT_TRUE(Window->Accordion().Get_OVPanels()[1].ovpPanel->IsOpen());
     ASSERT_TRUE(local->isVisible());
     ASSERT_GT(local->viewport()->height(), 0);
     ClickNode(local->topLevelItem(0));
@@ -106,14 +106,14 @@ TEST_F(TreesWindowTest, AtSmallSizesTheTitleBarsAndTheSelectedPanelStayInSight) 
 
 TEST_F(TreesLayoutTest, TheSplitterLatchLeavesNoLitStripBehind) {
   for (const bool shownAfter : {false, true}) {
-    Hover(Window->Accordion().imgSplitterLatch);
-    ASSERT_TRUE(WaitFor([this] { return Window->Accordion().laImgSplitterLatchOn->isVisible(); }));
-    EXPECT_EQ(Window->Accordion().imgSplitterLatchOn->geometry(), Window->Accordion().imgSplitterLatch->geometry());
-    input::Click(Window->Accordion().laImgSplitterLatchOn);
-    EXPECT_EQ(Window->Accordion().paLHS->isVisible(), shownAfter);
+    Hover(Child<>(Window.get(), QStringLiteral("imgSplitterLatch")));
+    ASSERT_TRUE(WaitFor([this] { return Child<>(Window.get(), QStringLiteral("laImgSplitterLatchOn"))->isVisible(); }));
+    EXPECT_EQ(Child<>(Window.get(), QStringLiteral("imgSplitterLatchOn"))->geometry(), Child<>(Window.get(), QStringLiteral("imgSplitterLatch"))->geometry());
+    input::Click(Child<>(Window.get(), QStringLiteral("laImgSplitterLatchOn")));
+    EXPECT_EQ(Child<>(Window.get(), QStringLiteral("paLHS"))->isVisible(), shownAfter);
     // The mouse has not moved: the latch went with the splitter, and nothing lit stayed behind.
     ExpectNoLitLatchApart();
-    EXPECT_EQ(Window->Accordion().imgSplitterLatch->x(), Window->Accordion().Splitter1->x());
+    EXPECT_EQ(Child<>(Window.get(), QStringLiteral("imgSplitterLatch"))->x(), Child<>(Window.get(), QStringLiteral("Splitter1"))->x());
   }
 }
 
@@ -210,31 +210,31 @@ TEST_F(PanelLayoutTest, AtFourteenPointsTheButtonsHoldTheirCaptionsAndStayWithin
   for (const int width : {700, 600, 300}) {
     ResizeWindow(Window.get(), QSize(width, Window->height()));
     ClickNode(Node(u"Shop\tDatabase"));
-    ASSERT_TRUE(Window->SettingPage().paSequence->isVisible());
-    ExpectWithinReach(Window->SettingPage().sbtChange);
-    input::Click(Window->SettingPage().sbtChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtSaveChange->isVisible(); }));
-    ExpectWithinReach(Window->SettingPage().sbtSaveChange);
-    ExpectWithinReach(Window->SettingPage().sbtCancelChange);
-    input::Click(Window->SettingPage().sbtCancelChange);
-    ASSERT_TRUE(WaitFor([this] { return Window->SettingPage().sbtChange->isVisible(); }));
+    ASSERT_TRUE(Window->SettingPage().isVisible());
+    ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange"))->isVisible(); }));
+    ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
+    ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+    input::Click(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtCancelChange")));
+    ASSERT_TRUE(WaitFor([this] { return PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange"))->isVisible(); }));
   }
   // The splitter dragged to the window's right edge leaves the buttons their room.
   QWidget* top = Window.get();
-  const QPoint from = Window->Accordion().Splitter1->mapTo(top, QPoint(2, Window->Accordion().Splitter1->height() / 4));
+  const QPoint from = Child<>(Window.get(), QStringLiteral("Splitter1"))->mapTo(top, QPoint(2, Child<>(Window.get(), QStringLiteral("Splitter1"))->height() / 4));
   QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, from);
   QTest::mouseMove(top->windowHandle(), QPoint(top->width() - 2, from.y()));
   QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, QPoint(top->width() - 2, from.y()));
   QApplication::processEvents();
-  EXPECT_GT(Window->Accordion().paLHS->width(), Window->Accordion().paLHS->minimumWidth());
-  ExpectWithinReach(Window->SettingPage().sbtChange);
+  EXPECT_GT(Child<>(Window.get(), QStringLiteral("paLHS"))->width(), Child<>(Window.get(), QStringLiteral("paLHS"))->minimumWidth());
+  ExpectWithinReach(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   EXPECT_TRUE(Messages.Texts.empty());
 }
 
 TEST_F(PanelLayoutTest, APageThatFitsItsRoomHasNoScrollBars) {
   ClickNode(Node(u"Shop\tDatabase"));
-  input::Click(Window->SettingPage().laTitle_Variables);
-  input::Click(Window->SettingPage().laTitle_Context);
+  input::Click(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpVariables)));
+  input::Click(TitleOf(&Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides)));
   QScrollArea* box = Window->SettingPage().Get_paPropertyValues();
   // Last, the window sized so that the page's controls end a few pixels before the right and
   // the bottom edge of the scroll box's view.
@@ -257,12 +257,12 @@ TEST_F(PanelLayoutTest, TheInformationPageIsWhiteAllOver) {
   ClickNode(Node(u"Shop"));
   ASSERT_TRUE(Window->SettingPage().Get_paPropertyValues()->isVisible());
   // The page below its title bar, to the bottom of the window's right-hand side.
-  QWidget* page = Window->SettingPage().paSequence;
+  QWidget* page = (&Window->SettingPage());
   for (const QSize size : {QSize(1140, 724), QSize(1300, 800), QSize(900, 600)}) {
     ResizeWindow(Window.get(), size);
     EXPECT_EQ(page->mapTo(Window->Panel4, QPoint(0, page->height())).y(), Window->Panel4->height());
     const QImage shot = page->grab().toImage();
-    const int top = Window->SettingPage().paTitle_Properties->height() + 2;
+    const int top = PartChild<TPanel>(&Window->SettingPage(), QStringLiteral("paTitle_Properties"))->height() + 2;
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     for (const QPoint point : {QPoint(2, top), QPoint(shot.width() - 3, top), QPoint(2, shot.height() - 3),
                                QPoint(shot.width() - 3, shot.height() - 3), QPoint(shot.width() / 2, shot.height() - 3)})

@@ -89,8 +89,8 @@ class TDialogRunner {
     return nullptr;
   }
 
-  const TOVPanel& Hints() const { return FDialog.GetDetailPanels().at(0); }
-  QPlainTextEdit* HintMemo() const { return Hints().ovpPanelContent->findChild<QPlainTextEdit*>(); }
+  const THintsPanel& Hints() const { return FDialog.GetDetailPanels().at(0); }
+  QPlainTextEdit* HintMemo() const { return Hints().Content->findChild<QPlainTextEdit*>(); }
 
  private:
   TfmParams& FDialog;
@@ -102,6 +102,34 @@ class ParamsDialogTest : public ::testing::Test {
   TfmParams FDialog;
   TDialogRunner FRunner{FDialog};
 };
+
+// A field narrower in characters than what it holds is widened to show it whole: a
+// two-character delimiter in a field of 4, a long fixed text. Wider fields keep their width.
+TEST_F(ParamsDialogTest, EveryFieldShowsWhatItHoldsWhole) {
+  TStringList list = ListOf({{u"begin=$(", 4},
+                             {u"end=)", 4},
+                             {u"Name=abc", 40},
+                             {u"Info=<readonly>a fixed text of some length</readonly>", 4}});
+  FRunner.Run(list, nullptr, [&] {
+    for (intptr_t row : {0, 1, 2}) {
+      auto* edit = FRunner.Row<TOVButtonedEdit>(row);
+      ASSERT_NE(edit, nullptr) << row;
+      edit->setFocus();
+      // Home and End: the caret moves across the whole text, none of it scrolled out of view.
+      const auto caret = [edit] { return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+      QTest::keyClick(edit, Qt::Key_Home);
+      const int home = caret().center().x();
+      QTest::keyClick(edit, Qt::Key_End);
+      const int end = caret().center().x();
+      EXPECT_EQ(end - home, edit->fontMetrics().horizontalAdvance(edit->text())) << edit->text().toStdString();
+      EXPECT_LE(caret().right(), edit->width()) << edit->text().toStdString();
+    }
+    EXPECT_EQ(FRunner.Row<TOVButtonedEdit>(2)->width(), 240);
+    auto* text = FRunner.Row<TOVStaticText>(3);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->width(), text->WidthForText(text->GetSpecialCaption()));
+  });
+}
 
 TEST_F(ParamsDialogTest, OneRowPerLineWithItsControlAndTheLayout) {
   TStringList list = ListOf({{u"Name=abc", 40},
@@ -154,8 +182,8 @@ TEST_F(ParamsDialogTest, OneRowPerLineWithItsControlAndTheLayout) {
     EXPECT_EQ(FRunner.Label(QStringLiteral("Use"))->y(), firstTop + 32);
 
     EXPECT_EQ(FDialog.size(), QSize(144 + 240 + 50, 152 + 2 * 32 + title->height()));
-    EXPECT_TRUE(FRunner.Hints().ovpPanelMain->isHidden());
-    EXPECT_FALSE(FRunner.Hints().ovpVisible);
+    EXPECT_TRUE(FRunner.Hints().Main->isHidden());
+    EXPECT_TRUE(FRunner.Hints().Main->isHidden());
     QPushButton* ok = FRunner.Button(QStringLiteral("OK"));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->size(), QSize(85, 28));
@@ -247,7 +275,7 @@ TEST_F(ParamsDialogTest, HintOfTheFocusedRowAndTheHintsPanel) {
   TStringList list = ListOf({{u"A=1", 10}, {u"B=2", 10}, {u"C=<select>x|y</select>", 10}});
   const TStringList hints = HintsOf({u"hint of A", u"hint of B"});
   FRunner.Run(list, &hints, [&] {
-    const TOVPanel& panel = FRunner.Hints();
+    const THintsPanel& panel = FRunner.Hints();
     QPlainTextEdit* memo = FRunner.HintMemo();
     auto* a = FRunner.Row<TOVButtonedEdit>(0);
     auto* b = FRunner.Row<TOVButtonedEdit>(1);
@@ -256,13 +284,13 @@ TEST_F(ParamsDialogTest, HintOfTheFocusedRowAndTheHintsPanel) {
     const int withoutHint = 152 + 2 * 32 + FRunner.TitleLabel()->height();
 
     // Each call starts with the panel closed: its title bar only.
-    EXPECT_TRUE(panel.ovpVisible);
-    EXPECT_FALSE(panel.ovpOpen);
+    EXPECT_FALSE(panel.Main->isHidden());
+    EXPECT_FALSE(panel.Open);
     EXPECT_EQ(FDialog.height(), withoutHint + 24);
-    EXPECT_EQ(panel.ovpPanelMain->geometry(), QRect(0, withoutHint, FDialog.width(), 24));
+    EXPECT_EQ(panel.Main->geometry(), QRect(0, withoutHint, FDialog.width(), 24));
     EXPECT_EQ(FRunner.Button(QStringLiteral("OK"))->parentWidget()->geometry().bottom(), withoutHint - 1);
-    EXPECT_FALSE(panel.ovpPanelTitleArrowRight->isHidden());
-    EXPECT_TRUE(panel.ovpPanelTitleArrowDown->isHidden());
+    EXPECT_FALSE(panel.ArrowRight->isHidden());
+    EXPECT_TRUE(panel.ArrowDown->isHidden());
 
     EXPECT_TRUE(a->hasFocus());
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("hint of A"));
@@ -281,45 +309,45 @@ TEST_F(ParamsDialogTest, HintOfTheFocusedRowAndTheHintsPanel) {
     // A drop-down list keeps its highlight once left.
     EXPECT_EQ(Background(c), kFocusedRow);
 
-    QTest::mouseClick(panel.ovpPanelTitleText, Qt::LeftButton);
-    EXPECT_TRUE(panel.ovpOpen);
+    QTest::mouseClick(panel.Title, Qt::LeftButton);
+    EXPECT_TRUE(panel.Open);
     EXPECT_EQ(FDialog.height(), withoutHint + 130);
-    EXPECT_EQ(panel.ovpPanelMain->geometry(), QRect(0, withoutHint, FDialog.width(), 130));
-    EXPECT_TRUE(panel.ovpPanelTitleText->font().bold());
-    EXPECT_TRUE(panel.ovpPanelTitleArrowRight->isHidden());
-    EXPECT_FALSE(panel.ovpPanelTitleArrowDown->isHidden());
+    EXPECT_EQ(panel.Main->geometry(), QRect(0, withoutHint, FDialog.width(), 130));
+    EXPECT_TRUE(panel.Title->font().bold());
+    EXPECT_TRUE(panel.ArrowRight->isHidden());
+    EXPECT_FALSE(panel.ArrowDown->isHidden());
     const QRect memoArea = memo->geometry();
     EXPECT_EQ(memoArea.left(), 27);
-    EXPECT_EQ(panel.ovpPanelContent->width() - memoArea.right() - 1, 33);
-    EXPECT_EQ(panel.ovpPanelContent->height() - memoArea.bottom() - 1, 6);
+    EXPECT_EQ(panel.Content->width() - memoArea.right() - 1, 33);
+    EXPECT_EQ(panel.Content->height() - memoArea.bottom() - 1, 6);
 
-    QTest::mouseClick(panel.ovpPanelTitleArrowDown, Qt::LeftButton);
-    EXPECT_FALSE(panel.ovpOpen);
+    QTest::mouseClick(panel.ArrowDown, Qt::LeftButton);
+    EXPECT_FALSE(panel.Open);
     EXPECT_EQ(FDialog.height(), withoutHint + 24);
-    EXPECT_FALSE(panel.ovpPanelTitleText->font().bold());
-    QTest::mouseClick(panel.ovpPanelTitleArrowRight, Qt::LeftButton);
-    EXPECT_TRUE(panel.ovpOpen);
-    EXPECT_EQ(panel.ovpLastOpenHeight, 130);
+    EXPECT_FALSE(panel.Title->font().bold());
+    QTest::mouseClick(panel.ArrowRight, Qt::LeftButton);
+    EXPECT_TRUE(panel.Open);
+    EXPECT_EQ(panel.LastOpenHeight, 130);
 
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QCoreApplication::sendEvent(panel.ovpPanelTitleText, &enter);
-    EXPECT_TRUE(panel.ovpPanelTitleText->font().underline());
+    QCoreApplication::sendEvent(panel.Title, &enter);
+    EXPECT_TRUE(panel.Title->font().underline());
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(panel.ovpPanelTitleText, &leave);
-    EXPECT_FALSE(panel.ovpPanelTitleText->font().underline());
-    EXPECT_TRUE(panel.ovpPanelTitleText->font().bold());
+    QCoreApplication::sendEvent(panel.Title, &leave);
+    EXPECT_FALSE(panel.Title->font().underline());
+    EXPECT_TRUE(panel.Title->font().bold());
   });
 }
 
 TEST_F(ParamsDialogTest, EachCallStartsAfresh) {
   const TStringList hints = HintsOf({u"h"});
   TStringList first = ListOf({{u"A=1", 10}, {u"B=2", 10}});
-  FRunner.Run(first, &hints, [&] { QTest::mouseClick(FRunner.Hints().ovpPanelTitleText, Qt::LeftButton); });
-  ASSERT_TRUE(FRunner.Hints().ovpOpen);
+  FRunner.Run(first, &hints, [&] { QTest::mouseClick(FRunner.Hints().Title, Qt::LeftButton); });
+  ASSERT_TRUE(FRunner.Hints().Open);
 
   TStringList second = ListOf({{u"C=<select>x</select>", 10}});
   FRunner.Run(second, &hints, [&] {
-    EXPECT_FALSE(FRunner.Hints().ovpOpen);
+    EXPECT_FALSE(FRunner.Hints().Open);
     EXPECT_EQ(FDialog.findChildren<TOVButtonedEdit*>().size(), 0);
     EXPECT_EQ(FRunner.Label(QStringLiteral("A")), nullptr);
     EXPECT_EQ(FDialog.findChildren<TOVButtonedComboBox*>().size(), 1);
@@ -329,7 +357,7 @@ TEST_F(ParamsDialogTest, EachCallStartsAfresh) {
   TStringList third = ListOf({{u"D=4", 10}});
   const TStringList none;
   FRunner.Run(third, &none, [&] {
-    EXPECT_TRUE(FRunner.Hints().ovpPanelMain->isHidden());
+    EXPECT_TRUE(FRunner.Hints().Main->isHidden());
     EXPECT_EQ(FDialog.height(), 152 + FRunner.TitleLabel()->height());
     EXPECT_EQ(FRunner.Button(QStringLiteral("OK"))->parentWidget()->geometry().bottom(), FDialog.height() - 1);
     // No hints in this call: the focused row's hint is empty.
@@ -359,7 +387,7 @@ TEST(ParamsDialogScaling, LayoutConstantsFollowTheScreen) {
   TStringList list = ListOf({{u"A=1", 10}});
   const TStringList hints = HintsOf({u"h"});
   runner.Run(list, &hints, [&] {
-    const TOVPanel& panel = runner.Hints();
+    const THintsPanel& panel = runner.Hints();
     QLabel* title = runner.TitleLabel();
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->pos(), QPoint(39 - 15, 30));
@@ -373,14 +401,14 @@ TEST(ParamsDialogScaling, LayoutConstantsFollowTheScreen) {
     EXPECT_EQ(runner.Button(QStringLiteral("OK"))->size(), QSize(85, 28));
     EXPECT_EQ(runner.Button(QStringLiteral("Cancel"))->size(), QSize(128, 42));
     EXPECT_EQ(runner.Button(QStringLiteral("OK"))->parentWidget()->height(), 70);
-    EXPECT_EQ(panel.ovpPanelTitleArrowRight->geometry().topLeft().x(), 20);
-    EXPECT_EQ(panel.ovpPanelTitleArrowRight->size(), QSize(10, 15));
-    EXPECT_EQ(panel.ovpPanelTitleArrowDown->x(), 15);
-    EXPECT_EQ(panel.ovpPanelTitleArrowDown->size(), QSize(15, 10));
+    EXPECT_EQ(panel.ArrowRight->geometry().topLeft().x(), 20);
+    EXPECT_EQ(panel.ArrowRight->size(), QSize(10, 15));
+    EXPECT_EQ(panel.ArrowDown->x(), 15);
+    EXPECT_EQ(panel.ArrowDown->size(), QSize(15, 10));
 
-    QTest::mouseClick(panel.ovpPanelTitleText, Qt::LeftButton);
+    QTest::mouseClick(panel.Title, Qt::LeftButton);
     EXPECT_EQ(dialog.height(), withoutHint + 195);
-    EXPECT_EQ(panel.ovpMinHeight, 195);
+    EXPECT_EQ(panel.MinHeight, 195);
   });
 }
 

@@ -1,4 +1,5 @@
 #include "DefinitionScan.h"
+#include "Tokens.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,12 +12,6 @@
 namespace vrd::definitions {
 namespace {
 
-struct TToken {
-  std::string Text;
-  int Line = 0;
-  bool Literal = false;  // a string or character literal
-};
-
 bool IsIdentStart(char C) { return std::isalpha(static_cast<unsigned char>(C)) || C == '_'; }
 bool IsIdentChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
 
@@ -25,8 +20,8 @@ bool IsStringPrefix(const std::string& AWord) {
   return prefixes.count(AWord) != 0;
 }
 
-// Tokens of the text without comments and preprocessor lines; adjacent string literals
-// become one, as the compiler joins them.
+}  // namespace
+
 std::vector<TToken> Tokenize(const std::string& S) {
   std::vector<TToken> tokens;
   size_t i = 0;
@@ -137,6 +132,8 @@ std::vector<TToken> Tokenize(const std::string& S) {
   }
   return tokens;
 }
+
+namespace {
 
 bool Opens(const std::string& T) { return T == "(" || T == "[" || T == "{"; }
 bool Closes(const std::string& T) { return T == ")" || T == "]" || T == "}"; }

@@ -2,8 +2,12 @@
 // read or written outside the root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "MapFixture.h"
 #include "veredav/Source/map/OrvanixSetup.h"
@@ -196,6 +200,98 @@ TEST_F(HostileInput, CharactersXmlCannotHoldAreNotSaved) {
   // Tab, line feed and carriage return are characters XML holds.
   auto setup = MakeSetup(u"B");
   EXPECT_TRUE(setup->SaveKey(kBranch, u"G", TOrvaneKeyType::ktValue, u"K", u"a\tb")) << U(setup->GetLastError());
+}
+
+
+// The key groups and keys of a keybox, one line each: a group by its attributes, a key as its
+// element reads, behind its group's name.
+std::vector<std::string> KeyboxEntries(const std::string& FileName) {
+  TWideOvXml doc;
+  doc.LoadFromFile(FileName);
+  std::vector<std::string> lines;
+  TWideXmlNode* groups = doc.GetRoot()->NodeByName(u"KeyGroups");
+  for (int g = 0; groups != nullptr && g < groups->GetNodeCount(); ++g) {
+    TWideXmlNode* group = groups->GetNodesW(g);
+    std::string line = "KeyGroup";
+    for (int a = 0; a < group->GetAttributeCount(); ++a) line += " " + U(group->GetAttributePair(a));
+    lines.push_back(line);
+    TWideXmlNode* keys = group->NodeByName(u"Keys");
+    for (int k = 0; keys != nullptr && k < keys->GetNodeCount(); ++k)
+      lines.push_back(U(group->GetAttributeByName(u"name")) + ": " + U(keys->GetNodesW(k)->WriteToString()));
+  }
+  return lines;
+}
+
+// The lines of From that In lacks.
+std::vector<std::string> Missing(const std::vector<std::string>& From, const std::vector<std::string>& In) {
+  std::vector<std::string> missing;
+  for (const std::string& line : From)
+    if (std::find(In.begin(), In.end(), line) == In.end()) missing.push_back(line);
+  return missing;
+}
+
+// Names, contexts and user names are values, whatever they look like: one beginning with "@"
+// reaches (or makes) the entry of that name and never another one.
+TEST_F(HostileInput, NamesThatLookLikePathSyntaxStayValues) {
+  const std::string ledger = Keybox(
+      R"(<KeyGroups><KeyGroup name="Ledger"><Keys>)"
+      R"(<Key2Value name="Currency" value="EUR"/><Key2Value name="PageSize" value="50"/>)"
+      R"(<Key2Value name="PageSize" username="auditor" value="500"/>)"
+      R"(<Key2Value name="a@b" username="admin@example.com" value="mail"/>)"
+      R"(</Keys></KeyGroup></KeyGroups>)");
+  constexpr auto V = TOrvaneKeyType::ktValue;
+  struct Case {
+    const char* What;
+    std::function<bool(TOrvanixSetup&)> Change;
+    bool Result;
+    std::vector<std::string> Added, Removed;
+    std::string Error = "";
+  };
+  const Case cases[] = {
+      {"key @x", [](TOrvanixSetup& S) { return S.SaveKeyEx(kBranch, u"Ledger", V, u"@x", u"", u"", u"tmp"); }, true,
+       {"Ledger: <Key2Value name=\"@x\" value=\"tmp\"/>"}, {}},
+      {"context @x", [](TOrvanixSetup& S) { return S.SaveKeyEx(kBranch, u"Ledger", V, u"PageSize", u"@x", u"", u"7"); },
+       true, {"Ledger: <Key2Value name=\"PageSize\" context=\"@x\" value=\"7\"/>"}, {}},
+      {"user @x", [](TOrvanixSetup& S) { return S.SaveKeyEx(kBranch, u"Ledger", V, u"PageSize", u"", u"@x", u"7"); },
+       true, {"Ledger: <Key2Value name=\"PageSize\" username=\"@x\" value=\"7\"/>"}, {}},
+      {"group @x", [](TOrvanixSetup& S) { return S.SaveKeyEx(kBranch, u"@x", V, u"K", u"", u"", u"v"); }, true,
+       {"KeyGroup name=\"@x\"", "@x: <Key2Value name=\"K\" value=\"v\"/>"}, {}},
+      {"group @@ saved", [](TOrvanixSetup& S) { return S.SaveKeyGroup(kBranch, u"@@"); }, true,
+       {"KeyGroup name=\"@@\""}, {}},
+      {"delete group @x", [](TOrvanixSetup& S) { return S.DeleteKeyGroup(kBranch, u"@x", false); }, false, {}, {}},
+      {"delete key @x", [](TOrvanixSetup& S) { return S.DeleteKeyEx(kBranch, u"Ledger", V, u"@x", u"", u""); }, true,
+       {}, {}},
+      {"delete context @x",
+       [](TOrvanixSetup& S) { return S.DeleteKeyEx(kBranch, u"Ledger", V, u"PageSize", u"@x", u""); }, true, {}, {}},
+      {"delete user @x",
+       [](TOrvanixSetup& S) { return S.DeleteKeyEx(kBranch, u"Ledger", V, u"PageSize", u"", u"@auditor"); }, true,
+       {}, {}},
+      {"a@b saved",
+       [](TOrvanixSetup& S) { return S.SaveKeyEx(kBranch, u"Ledger", V, u"a@b", u"", u"admin@example.com", u"new"); },
+       true, {"Ledger: <Key2Value name=\"a@b\" username=\"admin@example.com\" value=\"new\"/>"},
+       {"Ledger: <Key2Value name=\"a@b\" username=\"admin@example.com\" value=\"mail\"/>"}},
+      // A name that no path can hold is refused, named, where it would be added, as it could
+      // not be changed or deleted afterwards.
+      {"added, no path holds it",
+       [](TOrvanixSetup& S) { return S.AddKeyEx(kBranch, u"Ledger", V, u"a\"']", u"", u"", u"v"); }, false, {}, {},
+       "BranchKeybox AddKeyEx error: Method \"XPathFromConstArray\" reports: The value \"a\"']\" of attribute "
+       "\"name\" cannot be used in an XPath: it contains a double quote and an apostrophe, \"@\" or \"]\""},
+      {"a@b deleted",
+       [](TOrvanixSetup& S) { return S.DeleteKeyEx(kBranch, u"Ledger", V, u"a@b", u"", u"admin@example.com"); },
+       true, {}, {"Ledger: <Key2Value name=\"a@b\" username=\"admin@example.com\" value=\"mail\"/>"}},
+  };
+  const std::string file = Files.Root() + "B/OVKeybox.xml";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Files.Write("root/B/OVKeybox.xml", ledger);
+    const std::vector<std::string> before = KeyboxEntries(file);
+    auto setup = MakeSetup(u"B");
+    EXPECT_EQ(c.Change(*setup), c.Result) << U(setup->GetLastError());
+    EXPECT_EQ(U(setup->GetLastError()), c.Error);
+    const std::vector<std::string> after = KeyboxEntries(file);
+    EXPECT_EQ(Missing(after, before), c.Added);
+    EXPECT_EQ(Missing(before, after), c.Removed);
+  }
 }
 
 }  // namespace

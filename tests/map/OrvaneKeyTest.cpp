@@ -1,8 +1,13 @@
 #include "veredav/Source/map/OrvaneKey.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "MapFixture.h"
 #include "RaisedMessage.h"
@@ -213,6 +218,97 @@ TEST_F(Activation, DocumentForms) {
   EXPECT_EQ(Map->ActivateTempKeyDoc(Files.RootW() + u"cfg/other.xml", u"Config"), nullptr);
   EXPECT_NE(Map->GetKeyLastError().find(u"Root node name is \"Other\" but should be \"Config\""), String::npos);
   EXPECT_EQ(Map->GetOrvaneKeyCount(), 1);
+}
+
+// Runs AWork in a child process, which an alarm ends should it hang, and gives the text the
+// work handed back, or says that it never ended.
+std::string InChild(const std::function<std::string()>& AWork) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    ::alarm(60);
+    const std::string text = AWork();
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return "never ended (signal " + std::to_string(WTERMSIG(status)) + ")";
+  return text;
+}
+
+constexpr char kNoFile[] = "The name is that of a pipe, a device or a socket, not a file";
+
+// Only files are read: a key naming a pipe without a writer or a device that hands out bytes
+// without end is refused at once with the reason, as is an update of it; an empty file says so.
+TEST_F(Activation, KeysNamingPipesDevicesOrEmptyFilesAreRefusedWithTheReason) {
+  const std::string fifo = Files.Root() + "B/pipe.xml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Files.Write("root/B/empty.xml", "");
+  Files.Write("root/B/OVKeybox.xml",
+              Keybox("<KeyGroups><KeyGroup name=\"App\"><Keys><Key2File name=\"Pipe\" filename=\"" + fifo +
+                     "\"/><Key2File name=\"Zero\" filename=\"/dev/zero\"/><Key2File name=\"Empty\" filename=\"" +
+                     Files.Root() + "B/empty.xml\"/></Keys></KeyGroup></KeyGroups>"));
+  Map = MakeMap(u"B");
+  const std::pair<const char16_t*, std::string> cases[] = {
+      {u"Pipe", "Cannot open file \"" + fifo + "\". " + kNoFile},
+      {u"Zero", std::string("Cannot open file \"/dev/zero\". ") + kNoFile},
+      {u"Empty", "The input is empty: there is no XML to read"},
+  };
+  for (const auto& [key, reason] : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(key));
+    const std::string said = InChild([&] {
+      if (Map->ActivateKeyDoc(u"App", key, CX::cxNone, USR::usrNone, u"Config", u"") != nullptr)
+        return std::string("loaded");
+      return Utf16ToUtf8(Map->GetKeyLastError());
+    });
+    EXPECT_NE(said.find("Unable to load keyed file for key"), std::string::npos) << said;
+    EXPECT_NE(said.find("Reason: " + reason), std::string::npos) << said;
+
+    // Nor is a pipe or a device held for an update, which would write into it.
+    if (reason.find(kNoFile) == std::string::npos) continue;
+    const std::string update = InChild([&] {
+      TOrvaneKey* k = Map->ActivateKey(u"App", key, CX::cxNone, USR::usrNone, u"Config", u"");
+      if (k == nullptr) return std::string("not activated");
+      TOrvaneXmlDoc& doc = *k->GetKeyedFile();
+      doc.LoadFile();
+      bool reloaded = false;
+      if (doc.BeginUpdate(reloaded)) return std::string("update begun");
+      return Utf16ToUtf8(doc.GetLastError());
+    });
+    EXPECT_NE(update.find(reason), std::string::npos) << update;
+  }
+}
+
+// The scheme's own files alike: a branch keybox, a local keybox or a context file that is a
+// pipe, and global settings that lead to a device, are said to be no files.
+TEST_F(Activation, SchemeFilesThatArePipesOrDevicesAreRefused) {
+  std::filesystem::create_directories(Files.Root() + "P");
+  for (const std::string& fifo : {Files.Root() + "P/OVKeybox.xml", Files.Root() + "P/OVContext.xml",
+                                  Files.Local() + "OVKeybox.xml"})
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", Files.Root() + "OVGlobal.xml");
+  const std::string said = InChild([&] {
+    auto map = MakeMap(u"P");
+    return Utf16ToUtf8(map->GetBranchKeyboxWarnings()) + "|" + Utf16ToUtf8(map->GetLocalKeyboxWarnings()) + "|" +
+           Utf16ToUtf8(map->GetDefaultMapContext()) + "|" + (map->GetBranchKeyboxXmlOK() ? "ok" : "not ok");
+  });
+  EXPECT_NE(said.find("Cannot open file \"" + Files.Root() + "P/OVKeybox.xml\". " + kNoFile), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Cannot open file \"" + Files.Local() + "OVKeybox.xml\". " + kNoFile), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("||not ok"), std::string::npos) << "no default context: " << said;
 }
 
 TEST_F(Activation, ReloadedFileCallsTheMapWithTheKey) {

@@ -199,6 +199,27 @@ TEST_F(KeyedDoc, ValueSaves) {
   EXPECT_EQ(Describe(Doc.GetLastNode()), u"/R/B <B context=\"Y\">a&lt;b</B>");
 }
 
+// A context is a value: one that begins with "@" (or holds "]") reaches its
+// own variant and never the context-free element.
+TEST(KeyedDocSave, ContextsThatLookLikePathSyntaxReachTheirOwnVariant) {
+  for (const char16_t* context : {u"@x", u"@", u"a@b", u"x]y"}) {
+    SCOPED_TRACE(Utf16ToUtf8(context));
+    TOrvaneXmlDoc doc(u"", u"Config", u"", u"context");
+    doc.GetRoot()->SetName(u"Config");
+    doc.GetRoot()->NodeNew(u"Database")->NodeNew(u"Host")->SetValueAsString(u"plain");
+    TOrvaneXmlDocAdmin admin(doc);
+    EXPECT_EQ(admin.OCNodeValue(nullptr, {u"Database/Host"}, CX::cxRequired, context, u"none").ToString(), u"none");
+    ASSERT_TRUE(admin.OCNodeValueSave(nullptr, {u"Database/Host"}, CX::cxRequired, context, u"v", true))
+        << Utf16ToUtf8(doc.GetLastError());
+    // Once the variant is there, an optional context takes it.
+    EXPECT_TRUE(admin.OCNodeAttrSave(nullptr, {u"Database/Host"}, CX::cxOptional, context, u"1", u"port", true));
+    EXPECT_EQ(doc.GetRoot()->WriteToString(), u"<Config><Database><Host>plain</Host><Host port=\"1\" context=\"" +
+                                                  String(context) + u"\">v</Host></Database></Config>");
+    EXPECT_EQ(admin.OCNodeValue(nullptr, {u"Database/Host"}, CX::cxRequired, context, u"none").ToString(), u"v");
+    EXPECT_EQ(doc.ONodeValue(nullptr, {u"Database/Host"}, CX::cxNone, u"none").ToString(), u"plain");
+  }
+}
+
 TEST_F(KeyedDoc, SaveFailures) {
   EXPECT_FALSE(Doc.ONodeAttrSave(nullptr, {u"B"}, CX::cxNone, u"v", u"a", false));
   EXPECT_EQ(Doc.GetLastError(), u"") << "a node that is just not there";

@@ -93,6 +93,40 @@ TEST_F(SetupTest, BranchNamesThatLeaveTheRootAreRefused) {
   EXPECT_FALSE(fs::exists(Files.Root() + "a\\b"));
 }
 
+// A folder named like one of the scheme's files would keep that file from ever being made in
+// the folder above it: such a branch or sub-branch is refused, naming the name. A folder made
+// by hand can still be deleted.
+TEST_F(SetupTest, BranchNamesThatBlockTheSchemesFilesAreRefused) {
+  struct Case {
+    const char16_t* Branch;
+    const char* Named;  // the branch as the message names it
+    const char* Name;
+  };
+  const Case cases[] = {
+      {u"OVGlobal.xml", "OVGlobal.xml", "OVGlobal.xml"},
+      {u"B/OVKeybox.xml", "B/OVKeybox.xml", "OVKeybox.xml"},
+      {u"/B/OVContext.xml/", "B/OVContext.xml", "OVContext.xml"},
+      {u"B/C/OVKeybox.xml", "B/C/OVKeybox.xml", "OVKeybox.xml"},
+      {u"B/ovkeybox.xml", "B/ovkeybox.xml", "ovkeybox.xml"},
+      {u"OVKeybox.xml/Sub", "OVKeybox.xml/Sub", "OVKeybox.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U(c.Branch));
+    EXPECT_FALSE(Setup->CreateOVBranch(c.Branch, false));
+    EXPECT_EQ(Error(), std::string("Unable to create OrvaneBranch \"") + c.Named + "\": \"" + c.Name +
+                           "\" is the name of a file of the scheme (OVKeybox.xml, OVContext.xml, OVGlobal.xml): a "
+                           "folder of that name would keep the file from being made");
+  }
+  EXPECT_FALSE(fs::exists(Files.Root() + "OVGlobal.xml"));
+  EXPECT_FALSE(fs::exists(Files.Root() + "B/OVKeybox.xml"));
+  EXPECT_FALSE(fs::exists(Files.Root() + "OVKeybox.xml"));
+  // Names that only hold them stay branches.
+  for (const char16_t* branch : {u"B/OVKeybox.xml.d", u"B/Old-OVContext.xml", u"OVGlobal"})
+    EXPECT_TRUE(Setup->CreateOVBranch(branch, true)) << U(branch) << ": " << Error();
+  fs::create_directories(Files.Root() + "B/OVKeybox.xml");
+  EXPECT_TRUE(Setup->DeleteOVSubBranch(u"B/OVKeybox.xml")) << Error();
+}
+
 TEST_F(SetupTest, BranchDeletionDoesNotFollowALinkOutOfTheRoot) {
   fs::create_directories(Files.Dir().Path("elsewhere"));
   fs::create_directory_symlink(Files.Dir().Path("elsewhere"), Files.Root() + "link");

@@ -10,13 +10,13 @@ using CX = TContextUsage;
 
 // Top element R whose Variables (delimiters "$(" and ")") come first, then a File that uses
 // them.
-struct VarDoc : ::testing::Test {
+struct VarTree {
   TOrvaneXmlDoc Doc{u"", u"R", u"", u"context"};
   TWideXmlNode* Root = Doc.GetRoot();
   TWideXmlNode* Vars = nullptr;
   TWideXmlNode* File = nullptr;
 
-  void SetUp() override {
+  VarTree() {
     Root->SetName(u"R");
     Vars = Root->NodeNew(u"Variables");
     SetDelimiters(u"$(", u")");
@@ -41,6 +41,8 @@ struct VarDoc : ::testing::Test {
     v->SetAttributeByName(u"value", Value);
   }
 };
+
+struct VarDoc : ::testing::Test, VarTree {};
 
 struct ExpandCase {
   const char16_t* Begin;
@@ -78,6 +80,52 @@ TEST_F(VarDoc, Expansions) {
     if (c.Warning) {
       EXPECT_EQ(Doc.GetWarnings().GetStrings(0), c.Warning);
     }
+  }
+}
+
+// A text expanded again gives what the tree holds then: the same answer, LastError and
+// last-node details while nothing changed, and the new answer after any change of the
+// variables, their delimiters or the nodes they are read from.
+struct AgainCase {
+  const char* Change;
+  const char16_t* Text;
+  void (*Apply)(VarTree&);
+  const char16_t* Before;
+  const char16_t* After;
+};
+
+TEST(Variables, ExpandedAgainAfterAChange) {
+  const AgainCase cases[] = {
+      {"nothing", u"$(Log)/a.txt", [](VarTree&) {}, u"/etc/cfg/log/a.txt", u"/etc/cfg/log/a.txt"},
+      {"nothing, a missing use", u"$(Missing)$(Root)", [](VarTree&) {}, u"$(Missing)/etc/cfg", u"$(Missing)/etc/cfg"},
+      {"a value used through another, set on its node", u"$(Log)/a.txt",
+       [](VarTree& D) { D.Vars->GetNodesW(0)->SetAttributeByName(u"value", u"/opt"); }, u"/etc/cfg/log/a.txt",
+       u"/opt/log/a.txt"},
+      {"a value saved", u"$(Log)/a.txt", [](VarTree& D) { ASSERT_TRUE(D.Doc.SaveVar(nullptr, u"Root", u"/srv")); },
+       u"/etc/cfg/log/a.txt", u"/srv/log/a.txt"},
+      {"a missing variable added", u"$(New)/x", [](VarTree& D) { D.AddVar(u"New", u"n"); }, u"$(New)/x", u"n/x"},
+      {"a used variable renamed", u"$(Root)/x",
+       [](VarTree& D) { D.Vars->GetNodesW(0)->SetAttributeByName(u"name", u"Gone"); }, u"/etc/cfg/x", u"$(Root)/x"},
+      {"a used variable removed", u"$(Root)/x", [](VarTree& D) { D.Vars->NodeExtract(D.Vars->GetNodesW(0)); },
+       u"/etc/cfg/x", u"$(Root)/x"},
+      {"the delimiters changed", u"$(Root)", [](VarTree& D) { D.SetDelimiters(u"{{", u"}}"); }, u"/etc/cfg",
+       u"$(Root)"},
+      {"a cycle broken", u"$(A)", [](VarTree& D) { D.Vars->GetNodesW(4)->SetAttributeByName(u"value", u"b"); },
+       u"$(A)", u"b"},
+  };
+  for (const AgainCase& c : cases) {
+    SCOPED_TRACE(c.Change);
+    VarTree t;
+    EXPECT_EQ(t.Doc.ExpandVarsIn(c.Text), c.Before);
+    const String error = t.Doc.GetLastError();
+    const int warnings = t.Doc.GetWarnings().GetCount();
+    TWideXmlNode* shown = t.Doc.GetLastNode();
+    EXPECT_EQ(t.Doc.ExpandVarsIn(c.Text), c.Before) << "expanded again unchanged";
+    EXPECT_EQ(t.Doc.GetLastError(), error);
+    EXPECT_EQ(t.Doc.GetWarnings().GetCount(), warnings);
+    EXPECT_EQ(t.Doc.GetLastNode(), shown);
+    c.Apply(t);
+    EXPECT_EQ(t.Doc.ExpandVarsIn(c.Text), c.After);
   }
 }
 

@@ -137,6 +137,52 @@ TEST(XPathFromConstArray, PartsToPaths) {
   EXPECT_EQ(XPathFromConstArray({u"A", u"@name", u"B"}), u"A[@name=\"B\"]");
 }
 
+// A part made as a value stays the value of its attribute, whatever it looks like.
+TEST(XPathFromConstArray, ValuePartsNeverBecomeSyntax) {
+  struct Case {
+    TXPathParts Parts;
+    const char16_t* XPath;
+  };
+  const Case cases[] = {
+      {{u"Keys/Key2Value", u"@name", XPathValue(u"@x")}, u"Keys/Key2Value[@name=\"@x\"]"},
+      {{u"A", u"@name", XPathValue(u"@x"), u"@context", XPathValue(u"@c")}, u"A[@name=\"@x\"][@context=\"@c\"]"},
+      {{u"A", u"@name", XPathValue(u"/B"), u"C"}, u"A[@name=\"/B\"]/C"},
+      {{u"A", u"@name", XPathValue(u"a@b"), u"@user", XPathValue(u"admin@example.com")},
+       u"A[@name=\"a@b\"][@user=\"admin@example.com\"]"},
+      // An empty value leaves its attribute out, and what follows is a step again.
+      {{u"KeyGroups/KeyGroup", u"@name", XPathValue(u""), u"Keys"}, u"KeyGroups/KeyGroup/Keys"},
+      {{u"A", u"@x", XPathValue(u"\"q\"")}, u"A[@x='\"q\"']"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(XPathFromConstArray(c.Parts), c.XPath) << Utf16ToUtf8(c.XPath);
+    TXPathElements parsed;
+    int32_t pos = 0;
+    EXPECT_TRUE(TryGetXPathElements(XPathFromConstArray(c.Parts), parsed, pos)) << pos;
+  }
+  TXPathElements parsed;
+  int32_t pos = 0;
+  ASSERT_TRUE(TryGetXPathElements(XPathFromConstArray({u"A", u"@name", XPathValue(u"@x]")}), parsed, pos));
+  ASSERT_EQ(parsed.size(), 1u);
+  ASSERT_EQ(parsed[0].xeAttributes.size(), 1u);
+  EXPECT_EQ(parsed[0].xeAttributes[0].xaAttributeValue, u"@x]");
+
+  for (const TXPathParts& bad : {TXPathParts{u"A", XPathValue(u"v")}, TXPathParts{u"A", u"@n", u"v", XPathValue(u"w")}}) {
+    try {
+      XPathFromConstArray(bad);
+      ADD_FAILURE() << "a value without its attribute was joined";
+    } catch (const EOrvaneException& e) {
+      EXPECT_NE(e.Message().find(u"follows no attribute"), String::npos) << Utf16ToUtf8(e.Message());
+    }
+  }
+  try {
+    XPathFromConstArray({u"A", u"@name", XPathValue(u"@\"'")});
+    ADD_FAILURE() << "a value the language cannot hold was joined";
+  } catch (const EOrvaneException& e) {
+    EXPECT_NE(e.Message().find(u"The value \"@\"'\" of attribute \"name\" cannot be used"), String::npos)
+        << Utf16ToUtf8(e.Message());
+  }
+}
+
 TEST(XPathFromConstArray, ValueWithADoubleQuoteCannotInjectAPredicate) {
   try {
     XPathFromConstArray({u"Keys/Key2File", u"@name", u"x\"][@context=\"Prod"});

@@ -173,6 +173,26 @@ TEST_F(Settings, ContextOverridesReadAndWritten) {
   EXPECT_EQ(host.GetContextToUseOnSet(), u"");
 }
 
+// A context's element that lacks the attribute overrides nothing: no line for it.
+TEST_F(Settings, AContextElementWithoutTheAttributeIsNoOverride) {
+  ASSERT_TRUE(Load(SpecText(OneItem("Database", "<setting attributeName=\"port\"/><setting attributeName=\"host\"/>"))))
+      << LastError();
+  TConfigSetting& port = SettingOf(Root(), 0, 0);
+  TConfigSetting& host = SettingOf(Root(), 0, 1);
+  String context;
+  int32_t index = 0;
+  Root().ConfigGroup->SetCurrentContext(u"Test", false, context, index);
+  bool freeFound = false, overrideFound = false;
+  EXPECT_EQ(port.GetContextDisplayValues(freeFound, overrideFound), u"(no context)=5432\r\n");
+  EXPECT_TRUE(freeFound);
+  EXPECT_FALSE(overrideFound);
+  EXPECT_EQ(port.GetDisplayValue(), u"5432");
+  EXPECT_FALSE(port.GetContextOverrideValueFound());
+  freeFound = overrideFound = false;
+  EXPECT_EQ(host.GetContextDisplayValues(freeFound, overrideFound), u"(no context)=db1\r\nTest=db-test\r\n");
+  EXPECT_TRUE(overrideFound);
+}
+
 TEST_F(Settings, TagListKeyValues) {
   ASSERT_TRUE(Load(SpecText(OneItem("Lists", "<setting type=\"taglistkeyvalue\" tagListTagName=\"Item\" "
                                              "tagListKeyNickname=\"entry\"><KeyValueParams keyTitle=\"Key\" "

@@ -77,8 +77,8 @@ TEST(ExamplePanel, PayrollPanelLoadsWithItsExternalSummariesAndNodeLists) {
   // Employees and open posts sorted by id (a post without one first), allowances only below
   // employees, and the contracts list showing only the employees whose contract is temporary.
   EXPECT_EQ(TreeText(*spec.GetRootNode()),
-            "Payroll 2026\n  Pay run\n  Schedules\n  Pay groups\n    Management\n    Salaried staff\n"
-            "    Hourly workers\n  Bank holidays\n    Christmas Day\n    St Stephen's Day\n  Staff\n    Accounts\n"
+            "Payroll 2026\n  Pay run\n  Schedules\n  Pay groups\n    MGMT Management\n    STAFF Salaried staff\n"
+            "    HOURLY Hourly workers\n  Bank holidays\n    Christmas Day\n    St Stephen's Day\n  Staff\n    Accounts\n"
             "      E100\n        Allowances\n          TRAVEL\n          PHONE\n      E104\n"
             "        Allowances\n      V-12\n      Fixed-term contracts\n        Tom Berger\n    Sales\n"
             "      Open post\n      E201\n        Allowances\n      E210\n        Allowances\n"

@@ -34,14 +34,28 @@ TEST(Placeholders, RowElementTokensAndCaptions) {
   EXPECT_EQ(ExpandNodePlaceholders(u"(~@@other~)", row, stack), u"(~@@other~)");
   EXPECT_EQ(ExpandNodePlaceholders(u"(~@name~)", nullptr, stack), u"(~@name~)");
 
-  EXPECT_EQ(ExpandCaptionWithFallback(u"(~@missing~)|Unnamed", row, stack), u"Unnamed");
-  EXPECT_EQ(ExpandCaptionWithFallback(u"(~@name~) (~@name~)|Unnamed", row, stack), u"srv1 (~@name~)");
-  // An empty first token keeps a primary text with an attribute-stack token, expanded by
-  // the stack alone.
-  EXPECT_EQ(ExpandCaptionWithFallback(u"(~@missing~) of (~attr1~)", row, stack), u"@missing of A");
-  EXPECT_EQ(ExpandCaptionWithFallback(u"Plain", row, stack), u"Plain");
-  // A "~)" before the first "(~" is text; the token after it is evaluated.
-  EXPECT_EQ(ExpandCaptionWithFallback(u"a~) (~@name~)", row, stack), u"a~) srv1");
+  const struct {
+    const char16_t* Caption;
+    const char16_t* Expected;
+  } captions[] = {
+      {u"(~@missing~)|Unnamed", u"Unnamed"},
+      // Every token is expanded.
+      {u"(~@name~) (~@name~)|Unnamed", u"srv1 srv1"},
+      {u"(~@@tagName~) (~@name~) of (~attr1~)", u"Server srv1 of A"},
+      // A token that comes out empty leaves the others' values.
+      {u"(~@missing~) of (~attr1~)", u" of A"},
+      {u"(~@name~) (~@missing~)|Unnamed", u"srv1 "},
+      // The fallback serves when every token comes out empty, whatever text stands around them.
+      {u"Server (~@missing~) (~@other~)|Unnamed", u"Unnamed"},
+      {u"(~@missing~)", u"(~@missing~)"},
+      {u"Plain", u"Plain"},
+      {u"Plain|Fallback", u"Plain"},
+      {u"|Fallback", u"Fallback"},
+      // A "~)" before the first "(~" is text; the token after it is evaluated.
+      {u"a~) (~@name~)", u"a~) srv1"},
+  };
+  for (const auto& c : captions)
+    EXPECT_EQ(ExpandCaptionWithFallback(c.Caption, row, stack), c.Expected) << Utf16ToUtf8(c.Caption);
 }
 
 // A value holding its own token is put in once; the scan goes on after it.

@@ -31,6 +31,16 @@ TEST(FolderListingTest, FilesThenFoldersEachByUpperCasedName) {
   }
 }
 
+// Long names alike in their first eight letters are ordered by the rest, a name that begins
+// another before it, and names that differ only in case byte for byte.
+TEST(FolderListingTest, LongNamesAlikeAtTheStartAreOrderedByTheRest) {
+  TempDir dir;
+  for (const char* name : {"SettingsB", "settingsa", "Settings", "SETTINGSA", "settings_1", "Settingsz"})
+    fs::create_directory(dir.Path(name));
+  EXPECT_EQ(ListFolder(dir.Path()).Folders,
+            (TNames{"Settings", "SETTINGSA", "settingsa", "SettingsB", "Settingsz", "settings_1"}));
+}
+
 TEST(FolderListingTest, NothingToListGivesNoNames) {
   TempDir dir;
   fs::create_directory(dir.Path("Empty"));

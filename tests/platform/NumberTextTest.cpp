@@ -154,6 +154,9 @@ TEST(TryStrToFloat, AcceptsDecimalTextOnly) {
       {"1.5", 1.5},    {" 1.5 ", 1.5}, {"-2.5", -2.5}, {"+3", 3},       {"1E20", 1e20},
       {"1.5e-7", 1.5e-7}, {".5", 0.5}, {"5.", 5},      {"1e+5", 1e5},   {"007", 7},
       {"-0", 0},       {"0.1", 0.1},
+      // Too small for a double: the nearest subnormal, or zero below them, as strtod gives.
+      {"1e-310", 1e-310}, {"3e-324", 4.9406564584124654e-324}, {"2e-324", 0}, {"1e-400", 0},
+      {"-1e-400", 0},  {"0.00001e-99999", 0}, {"123e-99999999999999", 0},
   };
   for (const auto& [text, want] : good) {
     SCOPED_TRACE(text);
@@ -173,6 +176,8 @@ TEST(TryStrToFloat, AcceptsDecimalTextOnly) {
   }
   double v;
   EXPECT_FALSE(TryStrToFloat(u"\uFF11", v));
+  ASSERT_TRUE(TryStrToFloat(std::string_view("-1e-400"), v));
+  EXPECT_TRUE(std::signbit(v)) << "the sign stays";
 }
 
 TEST(StrToFloat, RaisesWithTheText) {

@@ -116,6 +116,67 @@ TEST(Utf16Offsets, LongTextsAgreeWithThePlainWalk) {
   }
 }
 
+// The UTF-8 form written plainly, unit by unit (a lone low surrogate as three bytes).
+Utf8String PlainForm(std::u16string_view AText) {
+  Utf8String out;
+  for (size_t u = 0; u < AText.size(); ++u) {
+    char32_t c = AText[u];
+    if (c >= 0xD800 && c <= 0xDBFF && u + 1 < AText.size()) c = 0x10000 + ((c - 0xD800) << 10) + (AText[++u] - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Long texts whose start tells little of the rest: the form is the whole text, however much
+// room its start promised, and says whether the engine may skip its check.
+TEST(Utf16Offsets, TextsWhoseStartIsNoGuideConvertWhole) {
+  const auto repeat = [](std::u16string_view APiece, size_t ATimes) {
+    String s;
+    for (size_t i = 0; i < ATimes; ++i) s += APiece;
+    return s;
+  };
+  const struct {
+    const char* Name;
+    String Text;
+    bool Valid;
+  } cases[] = {
+      {"ASCII, then CJK", String(5000, u'a') + repeat(u"\u6771\u4EAC", 20000), true},
+      {"CJK, then ASCII", repeat(u"\u6771", 5000) + String(300000, u'b'), true},
+      {"ASCII, then pairs", String(4100, u'c') + repeat(u"\U0001F600x", 3000), true},
+      {"ASCII, then a lone low surrogate", String(70000, u'd') + u"\xDC00" + String(33, u'e'), false},
+      {"ASCII alone", String(70001, u'f'), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TUtf8Form form;
+    TOffsetConverter map;
+    form.Assign(c.Text.data(), static_cast<int>(c.Text.size()), map);
+    const Utf8String want = PlainForm(c.Text);
+    ASSERT_EQ(std::string_view(form.Data(), static_cast<size_t>(form.Size())), want);
+    EXPECT_EQ(form.Data()[form.Size()], '\0');
+    EXPECT_EQ(map.GetByteCount(), static_cast<int32_t>(want.size()));
+    EXPECT_EQ(map.GetCodeUnitCount(), static_cast<int32_t>(c.Text.size()));
+    EXPECT_EQ(map.GetFormIsValid(), c.Valid);
+    // The last character's unit from its byte, counted across the whole form.
+    EXPECT_EQ(map.ByteToCodeUnit(std::string_view(form.Data(), want.size()), static_cast<int32_t>(want.size()) - 1),
+              static_cast<int32_t>(c.Text.size()) - 1);
+  }
+}
+
 TEST(Utf16Offsets, BadSurrogatesRaisePlainExceptions) {
   EXPECT_EQ(RaisedText(u"ab\xD83D"), u"High order surrogate beyond end");
   EXPECT_EQ(RaisedText(u"abcd\xD83D" u"A"), u"Invalid Low order surrogate at CodeUnit index 5");

@@ -432,6 +432,40 @@ TEST(Matches, PreparationErrors) {
             E::reePatternIDInvalid);
 }
 
+// The engine is spared its check of the UTF-8 form of a UTF-16 target only where that form is
+// valid: a lone low surrogate, whose form is not, is still refused, on the first search of a
+// range and on every later one, wherever it stands.
+TEST(Matches, Utf16TargetsWithLoneSurrogatesAreStillRefused) {
+  TTestRegEx regex;
+  const int32_t id = regex.Add(u"x");
+  const struct {
+    const char* Name;
+    String Text;
+    bool Refused;
+  } cases[] = {
+      {"valid", u"a\u00E9x\U0001F600x", false},
+      {"lone low surrogate first", u"\xDC00x\u00E9x", true},
+      {"lone low surrogate after the matches", String(40, u'x') + u"\xDC01", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMatchResult result;
+    result.SetTargetString(c.Text);
+    const TMatchOptions kDefault{TMatchOption::moUseDefault};
+    if (!c.Refused) {
+      EXPECT_TRUE(regex.GetMatchWithPrepare(id, 1, 0, kDefault, M::mnameMatch, result));
+      continue;
+    }
+    EXPECT_EQ(CatchRegExError([&] { regex.GetMatchWithPrepare(id, 1, 0, kDefault, M::mnameMatch, result); })
+                  .ErrorType,
+              E::reeMatchTargetBadUTF8);
+    TMatchCollection matches;
+    matches.SetTargetString(c.Text);
+    EXPECT_EQ(CatchRegExError([&] { regex.GetMatches(id, 1, 0, kDefault, matches, M::mnameMatches); }).ErrorType,
+              E::reeMatchTargetBadUTF8);
+  }
+}
+
 TEST(Matches, OffsetsAreAbsoluteAndBuffersCountFromZero) {
   TTestRegEx regex;
   const int32_t id = regex.Add(u"a");

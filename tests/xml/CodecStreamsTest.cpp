@@ -115,8 +115,13 @@ TEST(CodecStreamRead, DetectsTheEncodingFromTheFirstBytes) {
 }
 
 TEST(CodecStreamRead, RefusesEmptyUcs4AndEbcdicText) {
+  {
+    TMemoryStream empty{std::string()};
+    TovUtf8Stream codec(&empty);
+    char b;
+    EXPECT_EQ(MessageOf([&] { codec.Read(&b, 1); }), kSEmptyInput);
+  }
   const std::string inputs[] = {
-      "",
       B({0x00, 0x00, 0xFE, 0xFF, 0, 0, 0, '<'}),
       B({0xFF, 0xFE, 0x00, 0x00, '<', 0, 0, 0}),  // refused at its first character
       B({0x00, 0x00, 0x00, 0x3C}),

@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -270,7 +272,7 @@ TEST(XmlDocument, EightBitFiles) {
   EXPECT_EQ(doc.GetRoot()->GetValueAsString(), "é");
 
   const std::pair<std::string, const char*> refused[] = {
-      {"", "Unsupported string encoding"},
+      {"", "The input is empty: there is no XML to read"},
       {std::string("\x00\x00\xFE\xFF<\0\0\0", 8), "Unsupported string encoding"},
   };
   for (const auto& [bytes, message] : refused) {
@@ -348,12 +350,12 @@ TEST_F(FileFixture, FilesShorterThanAnEncodingRowReadAsTheirText) {
     TovUTF8StringStream stream(text);
     EXPECT_EQ(AnyError([&] { TUtf8OvXml().LoadFromStream(stream); }), fromString);
   }
-  // A byte-order mark alone is an empty text in its encoding; an empty file stays refused.
+  // A byte-order mark alone is an empty text in its encoding; an empty file is refused as empty.
   const std::pair<std::string, const char*> marks[] = {
       {"\xFF\xFE", "No root element found in xml"},
       {"\xFE\xFF", "No root element found in xml"},
       {kBom, "No root element found in xml"},
-      {"", "Unsupported string encoding"},
+      {"", "The input is empty: there is no XML to read"},
   };
   for (const auto& [bytes, message] : marks) {
     SCOPED_TRACE(testing::PrintToString(bytes));
@@ -446,11 +448,12 @@ TEST_F(FileFixture, SaveToFileRefusesCharactersXmlCannotHold) {
     EXPECT_EQ(ReadFile(Path), "old");
   }
 
-  // Tab, line feed, carriage return and the characters beyond U+001F are written.
+  // Tab, line feed, carriage return (as references, which a reader keeps in an attribute value)
+  // and the characters beyond U+001F are written.
   TUtf8OvXml doc("r");
   doc.GetRoot()->AttributeAdd("a", "\t\n\r\x7f\xC2\x85\xEF\xBF\xBD");
   doc.SaveToFile(Path);
-  EXPECT_NE(ReadFile(Path).find("a=\"\t\n\r\x7f\xC2\x85\xEF\xBF\xBD\""), std::string::npos);
+  EXPECT_NE(ReadFile(Path).find("a=\"&#9;&#10;&#13;\x7f\xC2\x85\xEF\xBF\xBD\""), std::string::npos);
 }
 
 // A pipe named in the file system is read to its end, however its writer hands out the text,
@@ -531,6 +534,33 @@ TEST_F(FileFixture, ASaveIntoAPipeItsReaderLeftFails) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the save succeeded; 3: another reason";
+}
+
+// A save into a pipe waits for its reader, as any writer of a pipe does: a reader that opens
+// the pipe only after the save began still gets the whole document.
+TEST_F(FileFixture, ASaveIntoAPipeWaitsForAReaderWhoComesLate) {
+  const std::string fifo = Dir.Path("pipe.xml");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string read;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Opened without waiting, then polled with a limit, so that a save that gave up leaves
+    // no reader waiting for good.
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 20000) == 1 && (ready.revents & POLLIN) != 0) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      char buf[4096];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) read.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+  });
+  TUtf8OvXml doc("r");
+  doc.GetRoot()->SetValueAsString("late");
+  EXPECT_NO_THROW(doc.SaveToFile(fifo));
+  reader.join();
+  EXPECT_NE(read.find("<r>late</r>"), std::string::npos) << read;
 }
 
 TEST_F(FileFixture, LoadFromFileRefusesMissingAndLockedFiles) {

@@ -139,6 +139,12 @@ TEST_F(ValuesFixture, DefaultsForMissingEmptyAndUnconvertibleTexts) {
   EXPECT_EQ(Root->ReadDateTime("empty", 7), 7);
   EXPECT_EQ(Root->ReadInt64("empty", 7), 7);
   EXPECT_EQ(Root->ReadFloat("empty", 7), 7);
+  // A decimal text too small for a double reads as zero, not as the default.
+  Root->NodeNew("tiny")->SetValueAsString("1e-400");
+  Root->AttributeAdd("tiny", "1e-400");
+  EXPECT_EQ(Root->ReadFloat("tiny", 7), 0);
+  EXPECT_EQ(Root->ReadAttributeFloat("tiny", 7), 0);
+  EXPECT_EQ(Root->NodeByName("tiny")->GetValueAsFloat(), 0);
 }
 
 TEST_F(ValuesFixture, StrictValuesRaiseAndReadTheDecodedValue) {

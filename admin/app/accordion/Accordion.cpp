@@ -8,9 +8,10 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <algorithm>
-#include <tuple>
 
 #include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
+#include "veredav/admin/app/PanelParts.h"
 #include "veredav/admin/app/ControlEvents.h"
 #include "veredav/admin/app/Guard.h"
 #include "veredav/admin/app/Pictures.h"
@@ -28,25 +29,28 @@ constexpr TColor kSplitterColor = 10000536;
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
-// The screen y of a point AY below the top of AControl.
-int32_t ScreenY(const QWidget* AControl, int32_t AY) { return AControl->mapToGlobal(QPoint(0, 0)).y() + AY; }
-
 }  // namespace
 
 TAccordion::TAccordion(TWindowShared& AShared) : FShared(AShared) {}
 
 // ---- Creation -------------------------------------------------------------------------------
 
-TPanelParts TAccordion::CreateBuiltInPanel(const QString& ASuffix) {
-  TPanelParts parts =
-      CreatePanelParts(paLHS, QStringLiteral("pa") + ASuffix.mid(1), QStringLiteral("paTitleBar") + ASuffix, ASuffix, 338);
-  SetControlHeight(parts.Main, S(200));
-  SetControlHeight(parts.Extra, S(kExtraHeight));
-  SetControlColor(parts.Extra, clWindow);
-  parts.Tree = new QTreeWidget(parts.Content);
-  SetupTreeView(parts.Tree, FShared.ImageList1, true);
-  SetAlign(parts.Tree, TAlign::alClient);
-  return parts;
+TOVPanel TAccordion::CreatePanel(const QString& ASuffix, const String& ATitle, int32_t AMinHeight) {
+  TOVPanel record;
+  record.ovpName = ATitle;
+  auto* panel = new TCollapsiblePanel(paLHS, QStringLiteral("pa") + ASuffix.mid(1), QStringLiteral("paTitleBar") + ASuffix,
+                                      ASuffix, 338);
+  SetControlHeight(panel, S(200));
+  SetControlHeight(panel->Extra(), S(kExtraHeight));
+  SetControlColor(panel->Extra(), clWindow);
+  record.ovpPanelTreeView = new QTreeWidget(panel->Content());
+  SetupTreeView(record.ovpPanelTreeView, FShared.ImageList1, true);
+  SetAlign(record.ovpPanelTreeView, TAlign::alClient);
+  panel->SetTitle(ATitle);
+  panel->SetMinHeight(S(AMinHeight));
+  panel->SetLastOpenHeight(S(AMinHeight));
+  record.ovpPanel = panel;
+  return record;
 }
 
 std::pair<QTreeWidget*, QTreeWidget*> TAccordion::CreateControls(TPanel* AParent) {
@@ -55,21 +59,25 @@ std::pair<QTreeWidget*, QTreeWidget*> TAccordion::CreateControls(TPanel* AParent
   paLHS->setMinimumWidth(S(113));
   SetControlColor(paLHS, kSideColor);
   SetAlign(paLHS, TAlign::alLeft);
-  QTreeWidget* branchTree = nullptr;
-  QTreeWidget* localTree = nullptr;
-  std::tie(paOVRoot, paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot, imgArrowDown_OVRoot, laTitle_OVRoot,
-           laMouseOver_OVRoot, paDetail_OVRoot, paExtra_OVRoot, branchTree) =
-      CreateBuiltInPanel(QStringLiteral("_OVRoot")).Values();
-  std::tie(paOVLocal, paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal, imgArrowDown_OVLocal,
-           laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal, paExtra_OVLocal, localTree) =
-      CreateBuiltInPanel(QStringLiteral("_OVLocal")).Values();
+  FStack = std::make_unique<TPanelStack>(
+      paLHS, [this] { return static_cast<int32_t>(FOVPanels.size()); }, [this](int32_t I) { return &PanelAt(I); });
+  FStack->OnOpenChanged = [this](int32_t I, bool AOpen) {
+    SetTreeTabStop(I, AOpen);
+    if (!AOpen && I <= 1) OnShowDetailTitle(false);
+  };
+  const QString suffixes[] = {QStringLiteral("_OVRoot"), QStringLiteral("_OVLocal")};
+  for (int32_t i = 0; i < 2; ++i) {
+    TOVPanel made = CreatePanel(suffixes[i]);
+    FBuiltIn[i] = made.ovpPanel;
+    FBuiltInTree[i] = made.ovpPanelTreeView;
+  }
 
   Splitter1 = new TSplitter(AParent, QStringLiteral("Splitter1"), paLHS);
   Splitter1->resize(S(3), S(800));
   SetControlColor(Splitter1, kSplitterColor);
   SetAlign(Splitter1, TAlign::alLeft);
   Splitter1->OnMoved = Guard([this] { Splitter1Moved(); });
-  return {branchTree, localTree};
+  return {FBuiltInTree[0], FBuiltInTree[1]};
 }
 
 void TAccordion::CreateSplitterLatch(TPanel* AParent) {
@@ -85,16 +93,23 @@ void TAccordion::CreateSplitterLatch(TPanel* AParent) {
   TControlEvents::Of(laImgSplitterLatchOn).OnMouseLeave = [this](QWidget*) { laImgSplitterLatchOnMouseLeave(); };
 }
 
-TPanelParts TAccordion::BuiltInPanel(int32_t AIndex, QTreeWidget* ATree) const {
-  if (AIndex == 0)
-    return {paOVRoot,        paTitleBar_OVRoot, imgTitleBar_OVRoot, imgArrowRight_OVRoot, imgArrowDown_OVRoot,
-            laTitle_OVRoot,  laMouseOver_OVRoot, paDetail_OVRoot,   paExtra_OVRoot,       ATree};
-  return {paOVLocal,       paTitleBar_OVLocal, imgTitleBar_OVLocal, imgArrowRight_OVLocal, imgArrowDown_OVLocal,
-          laTitle_OVLocal, laMouseOver_OVLocal, paDetail_OVLocal,   paExtra_OVLocal,       ATree};
+TOVPanel TAccordion::BuiltInPanel(int32_t AIndex, const String& ATitle) const {
+  TOVPanel record;
+  record.ovpName = ATitle;
+  record.ovpPanel = FBuiltIn[AIndex];
+  record.ovpPanelTreeView = FBuiltInTree[AIndex];
+  record.ovpPanel->SetTitle(ATitle);
+  record.ovpPanel->SetMinHeight(S(200));
+  record.ovpPanel->SetLastOpenHeight(S(200));
+  return record;
+}
+
+void TAccordion::ScaleImages() {
+  for (TCollapsiblePanel* panel : {FBuiltIn[1], FBuiltIn[0]}) panel->ScaleArrows();
 }
 
 void TAccordion::InitControls() {
-  FOVPanelClosedHeight = paTitleBar_OVRoot->height();
+  FStack->SetClosedHeight(FBuiltIn[0]->TitleBarHeight());
   laImgSplitterLatchOn->clear();
   laImgSplitterLatchOn->resize(5, 50);
   SetControlWidth(Splitter1, 5);
@@ -105,183 +120,58 @@ void TAccordion::InitControls() {
 void TAccordion::RecordFormHeight() { FLastFormHeight = FShared.FWindow->height(); }
 
 void TAccordion::InitOVPanel(int32_t I) {
-  TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
-  SetControlTag(panel.ovpPanelMain, I);
-  panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
-  panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
-  panel.ovpPanelTitleArrowRight->show();
-  if (QLabel* resize = panel.ovpPanelTitleResize) {
-    resize->clear();
-    const QRect title = panel.ovpPanelTitleText->geometry();
-    resize->setGeometry(title.left() + title.width(), 0, panel.ovpPanelTitle->width() - (title.left() + title.width()),
-                        FOVPanelClosedHeight);
-  }
-  panel.ovpOpen = false;
-  SetTreeTabStop(panel, false);
-  SetControlTag(panel.ovpPanelTreeView, I);
-  panel.ovpVisible = true;
-  panel.ovpHeight = FOVPanelClosedHeight;
-  WireTitleBar(panel);
+  TOVPanel& record = FOVPanels[static_cast<size_t>(I)];
+  TCollapsiblePanel& panel = *record.ovpPanel;
+  panel.PlaceArrows();
+  panel.ShowOpen(false);
+  panel.FitResizeStrip(FStack->ClosedHeight());
+  SetTreeTabStop(I, false);
+  // The tree's Tag is its panel's index: the window finds the panel of a tree by it.
+  SetControlTag(record.ovpPanelTreeView, I);
+  panel.setVisible(true);
+  panel.SetPlannedHeight(FStack->ClosedHeight());
+  WireTitleBar(I);
   // A custom panel built already keeps what its build found: its document is expanded.
-  if (panel.ovpCustomPanelSpec == nullptr) {
-    panel.ovpXmlPanelSpecExpanded = false;
-    panel.ovpLastRefreshHadError = false;
+  if (record.ovpCustomPanelSpec == nullptr) {
+    record.ovpXmlPanelSpecExpanded = false;
+    record.ovpLastRefreshHadError = false;
   }
 }
 
-void TAccordion::WireTitleBar(const TOVPanel& APanel) {
-  TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
-  TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
-  TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
-  text.OnClick = [this](QWidget* ASender) { OVPanelTitleTextClick(ASender); };
-  text.OnMouseEnter = [this](QWidget* ASender) { OVPanelTitleMouseEnter(ASender); };
-  text.OnMouseLeave = [this](QWidget* ASender) { OVPanelTitleMouseLeave(ASender); };
-  right.OnClick = [this](QWidget* ASender) { OVPanelTitleArrowRightClick(ASender); };
-  down.OnClick = [this](QWidget* ASender) { OVPanelTitleArrowDownClick(ASender); };
-  if (APanel.ovpPanelTitleResize == nullptr) return;
-  TControlEvents& strip = TControlEvents::Of(APanel.ovpPanelTitleResize);
-  strip.OnMouseDown = [this](QWidget* ASender, const TMouseArgs& AArgs) {
-    OVPanelTitleResizeMouseDown(ASender, AArgs.Pos.y());
-  };
-  strip.OnMouseMove = [this](QWidget* ASender, const TMouseArgs& AArgs) {
-    OVPanelTitleResizeMouseMove(ASender, AArgs.Pos.y());
-  };
-  strip.OnMouseUp = [this](QWidget* ASender, const TMouseArgs&) { OVPanelTitleResizeMouseUp(ASender); };
-  strip.OnMouseEnter = [this](QWidget* ASender) { OVPanelTitleResizeMouseEnter(ASender); };
-  strip.OnMouseLeave = [this](QWidget* ASender) { OVPanelTitleResizeMouseLeave(ASender); };
+// The connections have paLHS as their context: wired again, a panel drops its earlier ones.
+void TAccordion::WireTitleBar(int32_t I) {
+  TCollapsiblePanel* panel = &PanelAt(I);
+  QObject::disconnect(panel, nullptr, paLHS, nullptr);
+  const auto index = [this, panel] { return FStack->IndexOf(panel); };
+  QObject::connect(panel, &TCollapsiblePanel::TitleClicked, paLHS, Guard([this, index] { OVPanelTitleTextClick(index()); }));
+  QObject::connect(panel, &TCollapsiblePanel::OpenClicked, paLHS, Guard([this, index] { OVPanelOpen(index()); }));
+  QObject::connect(panel, &TCollapsiblePanel::CloseClicked, paLHS, Guard([this, index] { OVPanelClose(index()); }));
+  QObject::connect(panel, &TCollapsiblePanel::ResizePressed, paLHS,
+                   Guard([this, index](int AY) { OVPanelTitleResizeMouseDown(index(), AY); }));
+  QObject::connect(panel, &TCollapsiblePanel::ResizeMoved, paLHS, Guard([this](int AY) { OVPanelTitleResizeMouseMove(AY); }));
+  QObject::connect(panel, &TCollapsiblePanel::ResizeReleased, paLHS, [this] { FStack->EndDrag(); });
+  QObject::connect(panel, &TCollapsiblePanel::ResizeEntered, paLHS,
+                   Guard([this, index] { OVPanelTitleResizeMouseEnter(index()); }));
+  QObject::connect(panel, &TCollapsiblePanel::ResizeLeft, paLHS,
+                   Guard([this, index] { OVPanelTitleResizeMouseLeave(index()); }));
 }
 
-// ---- Quantities -----------------------------------------------------------------------------
-
-int32_t TAccordion::SumOfPanelHeights() const {
-  int32_t sum = 0;
-  for (const TOVPanel& panel : FOVPanels) sum += panel.ovpHeight;
-  return sum;
+void TAccordion::SetTreeTabStop(int32_t I, bool ATabStop) {
+  if (QTreeWidget* tree = FOVPanels[static_cast<size_t>(I)].ovpPanelTreeView)
+    tree->setFocusPolicy(ATabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-int32_t TAccordion::ClosedHeightIfVisible(int32_t I) const {
-  return FOVPanels[static_cast<size_t>(I)].ovpVisible ? FOVPanelClosedHeight : 0;
-}
+int32_t TAccordion::NextOpenPanelDown(int32_t I) const { return FStack->NextOpenPanelDown(I); }
 
-int32_t TAccordion::CountOpenPanelsBelow(int32_t I) const {
-  int32_t count = 0;
-  for (size_t j = static_cast<size_t>(I) + 1; j < FOVPanels.size(); ++j) count += FOVPanels[j].ovpOpen ? 1 : 0;
-  return count;
-}
-
-int32_t TAccordion::CountOpenPanelsAbove(int32_t I) const {
-  int32_t count = 0;
-  for (int32_t j = 0; j < I; ++j) count += FOVPanels[static_cast<size_t>(j)].ovpOpen ? 1 : 0;
-  return count;
-}
-
-int32_t TAccordion::NextOpenPanelDown(int32_t I) const {
-  for (int32_t j = I + 1; j < static_cast<int32_t>(FOVPanels.size()); ++j)
-    if (FOVPanels[static_cast<size_t>(j)].ovpOpen) return j;
-  return -1;
-}
-
-int32_t TAccordion::NextOpenPanelUp(int32_t I) const {
-  for (int32_t j = I - 1; j >= 0; --j)
-    if (FOVPanels[static_cast<size_t>(j)].ovpOpen) return j;
-  return -1;
-}
-
-bool TAccordion::FitsAtMinHeight(int32_t I) const {
-  int32_t total = FOVPanels[static_cast<size_t>(I)].ovpMinHeight;
-  for (int32_t j = 0; j < static_cast<int32_t>(FOVPanels.size()); ++j)
-    if (j != I) total += ClosedHeightIfVisible(j);
-  return total <= paLHS->height();
-}
-
-bool TAccordion::FitsAtLastOpenHeight(int32_t I) const {
-  int32_t total = FOVPanels[static_cast<size_t>(I)].ovpLastOpenHeight;
-  for (int32_t j = 0; j < static_cast<int32_t>(FOVPanels.size()); ++j) {
-    if (j == I) continue;
-    const TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
-    total += other.ovpOpen ? other.ovpMinHeight : ClosedHeightIfVisible(j);
-  }
-  return total <= paLHS->height();
-}
+int32_t TAccordion::NextOpenPanelUp(int32_t I) const { return FStack->NextOpenPanelUp(I); }
 
 // ---- Open, close, hide ----------------------------------------------------------------------
 
-void TAccordion::ClosePanelCore(int32_t I, bool Hide, bool Redistribute) {
-  TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
-  ShowPanelOpen(panel, false);
-  panel.ovpHeight = Hide ? 0 : FOVPanelClosedHeight;
-  panel.ovpVisible = !Hide;
-  panel.ovpOpen = false;
-  SetTreeTabStop(panel, false);
-  SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alTop);
-  if (I <= 1) OnShowDetailTitle(false);
-  if (!Redistribute) return;
-  const int32_t excess = SumOfPanelHeights() - paLHS->height();
-  if (excess >= 0 || FOVPanels.size() < 2) return;
-  const bool last = I == static_cast<int32_t>(FOVPanels.size()) - 1;
-  const int32_t neighbour = last ? NextOpenPanelUp(I) : NextOpenPanelDown(I);
-  if (neighbour >= 0) FOVPanels[static_cast<size_t>(neighbour)].ovpHeight -= excess;
-}
-
 void TAccordion::OpenPanelCore(int32_t I, bool AShowSelection) {
-  if (!FitsAtMinHeight(I)) return;
-  TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
-  ShowPanelOpen(panel, true);
-  panel.ovpHeight = FitsAtLastOpenHeight(I) ? panel.ovpLastOpenHeight : panel.ovpMinHeight;
-  panel.ovpOpen = true;
-  panel.ovpVisible = true;
-  SetTreeTabStop(panel, true);
-  SetAlign(FOVPanels.back().ovpPanelMain, TAlign::alClient);
-
-  int32_t excess = SumOfPanelHeights() - paLHS->height();
-  if (excess < 0) {
-    panel.ovpHeight -= excess;
-  } else {
-    TakeExcess(I, true, excess);
-    TakeExcess(I, false, excess);
-    if (excess > 0) {
-      for (int32_t j = 0; j < static_cast<int32_t>(FOVPanels.size()); ++j) {
-        TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
-        if (j == I || !other.ovpOpen) continue;
-        excess -= other.ovpHeight - FOVPanelClosedHeight;
-        ClosePanelCore(j, false, false);
-        if (excess <= 0) break;
-      }
-      if (excess < 0) SetPanelHeight(panel, panel.ovpHeight - excess);
-    }
-  }
+  if (!FStack->OpenPanel(I)) return;
+  const TOVPanel& panel = FOVPanels[static_cast<size_t>(I)];
   if (AShowSelection && I == FShared.FOVPanelIndex && panel.ovpPanelTreeView != nullptr)
     OnPanelTreeViewChange(panel.ovpPanelTreeView, panel.ovpPanelTreeView->currentItem());
-}
-
-// The open panels below I (ADown) or above it, nearest first, give up the excess in equal
-// shares, the last of them whatever is still missing. One that would fall below its minimum
-// is closed when it stands below, and kept at its minimum when it stands above; the rest then
-// share what is still missing.
-void TAccordion::TakeExcess(int32_t I, bool ADown, int32_t& Excess) {
-  const auto next = [&](int32_t J) { return ADown ? NextOpenPanelDown(J) : NextOpenPanelUp(J); };
-  const auto count = [&](int32_t J) { return ADown ? CountOpenPanelsBelow(J) : CountOpenPanelsAbove(J); };
-  if (count(I) == 0) return;
-  int32_t share = Excess / count(I);
-  for (int32_t j = next(I); j >= 0;) {
-    TOVPanel& other = FOVPanels[static_cast<size_t>(j)];
-    const int32_t after = next(j);
-    if (other.ovpHeight - share < other.ovpMinHeight) {
-      if (ADown) {
-        Excess -= other.ovpHeight - FOVPanelClosedHeight;
-        ClosePanelCore(j, false, false);
-      } else {
-        Excess -= other.ovpHeight - other.ovpMinHeight;
-        other.ovpHeight = other.ovpMinHeight;
-      }
-      if (after >= 0) share = Excess / count(j);
-    } else {
-      const int32_t taken = after < 0 ? Excess : share;
-      other.ovpHeight -= taken;
-      Excess -= taken;
-    }
-    j = after;
-  }
 }
 
 void TAccordion::OVPanelOpen(int32_t Index) {
@@ -317,7 +207,7 @@ void TAccordion::CloseOrHidePanel(int32_t Index, TOVPanelOpenCloseRequest AReque
 void TAccordion::ApplyPanelOpenCloseRequest() {
   QWidget* focused = QApplication::focusWidget();
   const bool hidingFocus = FOVPanelOpenCloseRequest == TOVPanelOpenCloseRequest::ovprHide && focused != nullptr &&
-                           FOVPanels[static_cast<size_t>(FOVPanelOpenClose)].ovpPanelMain->isAncestorOf(focused);
+                           PanelAt(FOVPanelOpenClose).isAncestorOf(focused);
   switch (FOVPanelOpenCloseRequest) {
     case TOVPanelOpenCloseRequest::ovprNone:
       return;
@@ -325,13 +215,13 @@ void TAccordion::ApplyPanelOpenCloseRequest() {
       OpenPanelCore(FOVPanelOpenClose);
       break;
     case TOVPanelOpenCloseRequest::ovprClose:
-      ClosePanelCore(FOVPanelOpenClose, false, true);
+      FStack->ClosePanel(FOVPanelOpenClose, false, true);
       break;
     case TOVPanelOpenCloseRequest::ovprHide:
-      ClosePanelCore(FOVPanelOpenClose, true, true);
+      FStack->ClosePanel(FOVPanelOpenClose, true, true);
       break;
   }
-  ApplyPanelHeights();
+  FStack->ApplyHeights();
   // The focus goes to the nearest open panel's tree.
   if (!hidingFocus) return;
   int32_t next = NextOpenPanelDown(FOVPanelOpenClose);
@@ -340,27 +230,18 @@ void TAccordion::ApplyPanelOpenCloseRequest() {
     FOVPanels[static_cast<size_t>(next)].ovpPanelTreeView->setFocus(Qt::OtherFocusReason);
 }
 
-void TAccordion::ApplyPanelHeights() {
-  for (TOVPanel& panel : FOVPanels) {
-    if (panel.ovpOpen) panel.ovpLastOpenHeight = panel.ovpHeight;
-    SetControlHeight(panel.ovpPanelMain, panel.ovpHeight);
-    // A hidden panel is out of the window: its tree takes neither clicks nor keys.
-    panel.ovpPanelMain->setVisible(panel.ovpVisible);
-  }
-}
-
 // In index order, each at its last open height when that fits beside the others at their
 // minimum; the detail area stays as it is.
 void TAccordion::ReopenPanelsClosedByShrink() {
   std::sort(FPanelsClosedByShrink.begin(), FPanelsClosedByShrink.end());
   for (size_t k = 0; k < FPanelsClosedByShrink.size();) {
     const int32_t i = FPanelsClosedByShrink[k];
-    const TOVPanel& panel = FOVPanels[static_cast<size_t>(i)];
-    if (panel.ovpOpen || !panel.ovpVisible) {
+    const TCollapsiblePanel& panel = PanelAt(i);
+    if (panel.IsOpen() || panel.isHidden()) {
       FPanelsClosedByShrink.erase(FPanelsClosedByShrink.begin() + static_cast<std::ptrdiff_t>(k));
-    } else if (FitsAtLastOpenHeight(i)) {
+    } else if (FStack->FitsAtLastOpenHeight(i)) {
       OpenPanelCore(i, false);
-      ApplyPanelHeights();
+      FStack->ApplyHeights();
       FPanelsClosedByShrink.erase(FPanelsClosedByShrink.begin() + static_cast<std::ptrdiff_t>(k));
     } else {
       ++k;
@@ -370,70 +251,27 @@ void TAccordion::ReopenPanelsClosedByShrink() {
 
 // ---- Title-bar events -----------------------------------------------------------------------
 
-void TAccordion::OVPanelTitleMouseEnter(QWidget* Sender) {
-  UnderlineTitle(FOVPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], true);
+void TAccordion::OVPanelTitleTextClick(int32_t Index) {
+  if (PanelAt(Index).IsOpen()) OVPanelClose(Index);
+  else OVPanelOpen(Index);
 }
 
-void TAccordion::OVPanelTitleMouseLeave(QWidget* Sender) {
-  UnderlineTitle(FOVPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], false);
+void TAccordion::OVPanelTitleResizeMouseDown(int32_t Index, int32_t Y) { FStack->BeginDrag(Index, Y); }
+
+void TAccordion::OVPanelTitleResizeMouseMove(int32_t Y) { FStack->DragTo(Y); }
+
+void TAccordion::OVPanelTitleResizeMouseEnter(int32_t Index) {
+  if (FStack->CanDrag(Index)) PanelAt(Index).SetResizeCursor(true);
 }
 
-void TAccordion::OVPanelTitleArrowRightClick(QWidget* Sender) { OVPanelOpen(PanelIndexOfSender(Sender)); }
-
-void TAccordion::OVPanelTitleArrowDownClick(QWidget* Sender) { OVPanelClose(PanelIndexOfSender(Sender)); }
-
-void TAccordion::OVPanelTitleTextClick(QWidget* Sender) {
-  const int32_t index = PanelIndexOfSender(Sender);
-  if (FOVPanels[static_cast<size_t>(index)].ovpOpen) OVPanelClose(index);
-  else OVPanelOpen(index);
-}
-
-void TAccordion::OVPanelTitleResizeMouseDown(QWidget* Sender, int32_t Y) {
-  FOVPanelDrag = PanelIndexOfSender(Sender);
-  FOVPanelDragAbove = NextOpenPanelUp(FOVPanelDrag);
-  FOVPanelDragBelow = FOVPanels[static_cast<size_t>(FOVPanelDrag)].ovpOpen ? FOVPanelDrag : NextOpenPanelDown(FOVPanelDrag);
-  FOVPanelDragValid = FOVPanelDragAbove >= 0 && FOVPanelDragBelow >= 0;
-  FOVPanelDragY = ScreenY(Sender, Y);
-}
-
-void TAccordion::OVPanelTitleResizeMouseMove(QWidget* Sender, int32_t Y) {
-  if (!FOVPanelDragValid) return;
-  const int32_t y = ScreenY(Sender, Y);
-  const int32_t d = FOVPanelDragY - y;
-  if (d != 0) {
-    TOVPanel& above = FOVPanels[static_cast<size_t>(FOVPanelDragAbove)];
-    TOVPanel& below = FOVPanels[static_cast<size_t>(FOVPanelDragBelow)];
-    const bool allowed = d < 0 ? below.ovpHeight + d >= below.ovpMinHeight : above.ovpHeight - d >= above.ovpMinHeight;
-    if (allowed) {
-      SetPanelHeight(below, below.ovpHeight + d);
-      SetPanelHeight(above, above.ovpHeight - d);
-    }
-  }
-  FOVPanelDragY = y;
-}
-
-void TAccordion::OVPanelTitleResizeMouseUp(QWidget* Sender) { FOVPanelDragValid = false; }
-
-void TAccordion::OVPanelTitleResizeMouseEnter(QWidget* Sender) {
-  const int32_t index = PanelIndexOfSender(Sender);
-  if (NextOpenPanelUp(index) >= 0 && (FOVPanels[static_cast<size_t>(index)].ovpOpen || NextOpenPanelDown(index) >= 0)) {
-    Sender->setCursor(Qt::SizeVerCursor);
-    FOVPanelDragCursorValid = true;
-  }
-}
-
-void TAccordion::OVPanelTitleResizeMouseLeave(QWidget* Sender) {
-  Sender->unsetCursor();
-  FOVPanelDragCursorValid = false;
-}
+void TAccordion::OVPanelTitleResizeMouseLeave(int32_t Index) { PanelAt(Index).SetResizeCursor(false); }
 
 // ---- Window events --------------------------------------------------------------------------
 
 void TAccordion::FormResize() {
   if (FShared.FOVPanelIndex <= 1) OnCentreDetailTitle();
   const int32_t delta = FShared.FWindow->height() - FLastFormHeight;
-  int32_t n = 0;
-  for (const TOVPanel& panel : FOVPanels) n += panel.ovpOpen ? 1 : 0;
+  const int32_t n = FStack->CountOpenPanels();
   if (n == 0 && (delta <= 0 || FPanelsClosedByShrink.empty())) return;
   if (n > 0) {
     const int32_t share = delta / n;
@@ -441,9 +279,9 @@ void TAccordion::FormResize() {
     const bool titleShown = OnGetDetailTitleShown();
     bool closed = false;
     for (int32_t i = 0; i < static_cast<int32_t>(FOVPanels.size()); ++i) {
-      const TOVPanel& panel = FOVPanels[static_cast<size_t>(i)];
+      const TCollapsiblePanel& panel = PanelAt(i);
       // The active panel holds the selection: it shrinks instead (FitPanelsToSide).
-      if (panel.ovpOpen && panel.ovpHeight + share < panel.ovpMinHeight && i != FShared.FOVPanelIndex) {
+      if (panel.IsOpen() && panel.PlannedHeight() + share < panel.MinHeight() && i != FShared.FOVPanelIndex) {
         FOVPanelOpenClose = i;
         FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprClose;
         ApplyPanelOpenCloseRequest();
@@ -454,10 +292,10 @@ void TAccordion::FormResize() {
     OnShowDetailTitle(titleShown);
     if (!closed) {
       for (size_t i = 0; i < FOVPanels.size(); ++i) {
-        TOVPanel& panel = FOVPanels[i];
-        if (!panel.ovpOpen) continue;
+        TCollapsiblePanel& panel = PanelAt(static_cast<int32_t>(i));
+        if (!panel.IsOpen()) continue;
         const bool last = i + 1 == FOVPanels.size();
-        SetPanelHeight(panel, panel.ovpHeight + share + (last ? delta - n * share : 0));
+        panel.SetHeight(panel.PlannedHeight() + share + (last ? delta - n * share : 0));
       }
     }
   }
@@ -468,32 +306,31 @@ void TAccordion::FormResize() {
 
 void TAccordion::FitPanelsToSide() {
   const int32_t active = FShared.FOVPanelIndex;
-  TOVPanel* kept = active >= 0 && active < static_cast<int32_t>(FOVPanels.size()) &&
-                           FOVPanels[static_cast<size_t>(active)].ovpOpen
-                       ? &FOVPanels[static_cast<size_t>(active)]
-                       : nullptr;
+  TCollapsiblePanel* kept =
+      active >= 0 && active < static_cast<int32_t>(FOVPanels.size()) && PanelAt(active).IsOpen() ? &PanelAt(active)
+                                                                                                   : nullptr;
   // The active panel first claims its minimum; the others make room for it.
-  const bool claims = kept != nullptr && kept->ovpHeight < kept->ovpMinHeight;
-  if (claims) kept->ovpHeight = kept->ovpMinHeight;
-  int32_t excess = SumOfPanelHeights() - paLHS->height();
+  const bool claims = kept != nullptr && kept->PlannedHeight() < kept->MinHeight();
+  if (claims) kept->SetPlannedHeight(kept->MinHeight());
+  int32_t excess = FStack->SumOfPanelHeights() - paLHS->height();
   if (excess == 0 && !claims) return;
   const bool titleShown = OnGetDetailTitleShown();
   for (int32_t j = static_cast<int32_t>(FOVPanels.size()) - 1; j >= 0 && excess > 0; --j) {
-    TOVPanel& panel = FOVPanels[static_cast<size_t>(j)];
-    if (!panel.ovpOpen || &panel == kept) continue;
-    const int32_t taken = std::min(excess, std::max(0, panel.ovpHeight - panel.ovpMinHeight));
-    panel.ovpHeight -= taken;
+    TCollapsiblePanel& panel = PanelAt(j);
+    if (!panel.IsOpen() || &panel == kept) continue;
+    const int32_t taken = std::min(excess, std::max(0, panel.PlannedHeight() - panel.MinHeight()));
+    panel.SetPlannedHeight(panel.PlannedHeight() - taken);
     excess -= taken;
     if (excess <= 0) break;
-    excess -= panel.ovpHeight - FOVPanelClosedHeight;
-    ClosePanelCore(j, false, false);
+    excess -= panel.PlannedHeight() - FStack->ClosedHeight();
+    FStack->ClosePanel(j, false, false);
     FPanelsClosedByShrink.push_back(j);
   }
   // What is still missing comes from the active panel, down to its title bar; room to spare
   // goes to it.
-  if (kept != nullptr) kept->ovpHeight = std::max(FOVPanelClosedHeight, kept->ovpHeight - excess);
+  if (kept != nullptr) kept->SetPlannedHeight(std::max(FStack->ClosedHeight(), kept->PlannedHeight() - excess));
   OnShowDetailTitle(titleShown);
-  ApplyPanelHeights();
+  FStack->ApplyHeights();
 }
 
 void TAccordion::Splitter1Moved() {
@@ -503,6 +340,12 @@ void TAccordion::Splitter1Moved() {
 }
 
 // ---- Splitter latch -------------------------------------------------------------------------
+
+void TAccordion::SetSideEnabled(bool AEnabled) { paLHS->setEnabled(AEnabled); }
+
+int32_t TAccordion::SideMinWidth() const { return paLHS->minimumWidth() + Splitter1->width(); }
+
+void TAccordion::SetRoomToKeep(std::function<int32_t()> ARoom) { Splitter1->RoomToKeep = std::move(ARoom); }
 
 void TAccordion::KeepSideRoom(int32_t ARoom) {
   if (paLHS->isHidden()) return;
@@ -555,7 +398,7 @@ void TAccordion::SetFontSize(int32_t ASize) {
 // detail out of view until it is opened again.
 void TAccordion::ShowDetailAtFontSize() {
   const int32_t active = FShared.FOVPanelIndex;
-  if (active >= 0 && active < static_cast<int32_t>(FOVPanels.size()) && !FOVPanels[static_cast<size_t>(active)].ovpOpen)
+  if (active >= 0 && active < static_cast<int32_t>(FOVPanels.size()) && !PanelAt(active).IsOpen())
     return;
   OnShowNodeDetail();
 }

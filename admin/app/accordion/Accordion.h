@@ -1,18 +1,19 @@
 #pragma once
-// The accordion of left-hand panels. It owns the left-hand side (paLHS) with the frames of the
+// The accordion of left-hand panels. It owns the left-hand side (paLHS) with the panels of the
 // two built-in panels (their trees are made here but belong to the trees' owner), the panel
-// records of every left-hand panel, the splitter beside the side and its latch, and the
-// window's font size. It shows: panels opened, closed and hidden, a title bar's resize strip
+// records of every left-hand panel and the stack that holds their height rules, the splitter
+// beside the side and its latch, and the window's font size. It shows: panels opened, closed and hidden, a title bar's resize strip
 // dragged, a change of the window's height spread over the open panels, the side shown and
 // hidden by the latch.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "veredav/admin/app/PanelParts.h"
+#include "veredav/admin/app/OVPanel.h"
+#include "veredav/admin/app/PanelStack.h"
 #include "veredav/admin/app/WindowShared.h"
-#include "veredav/admin/controls/PanelRecord.h"
 
 class QAction;
 class QLabel;
@@ -23,6 +24,7 @@ class QWidget;
 
 namespace vrd {
 
+class TCollapsiblePanel;
 class TPanel;
 class TSplitter;
 
@@ -36,24 +38,32 @@ class TAccordion {
   std::pair<QTreeWidget*, QTreeWidget*> CreateControls(TPanel* AParent);
   // The splitter latch, standing over the splitter in AParent.
   void CreateSplitterLatch(TPanel* AParent);
-  // A panel on the side, with its tree; custom panels are built on it too.
-  TPanelParts CreateBuiltInPanel(const QString& ASuffix);
-  // The controls of built-in panel 0 (the branches) or 1 (the local keyboxes), with ATree.
-  TPanelParts BuiltInPanel(int32_t AIndex, QTreeWidget* ATree) const;
+  // The record of a panel on the side, with its tree, titled ATitle; custom panels are built
+  // on it too. AMinHeight in design pixels; ASuffix ends the names of its controls.
+  TOVPanel CreatePanel(const QString& ASuffix, const String& ATitle = String(), int32_t AMinHeight = 0);
+  // The record of built-in panel 0 (the branches) or 1 (the local keyboxes), titled ATitle.
+  TOVPanel BuiltInPanel(int32_t AIndex, const String& ATitle) const;
+  // The arrows of the built-in panels scaled to their pictures.
+  void ScaleImages();
   // The closed height taken from a title bar; the splitter and its latch sized and placed.
   void InitControls();
   // Panel I closed and visible, its tree out of the tab order and its title bar wired.
   void InitOVPanel(int32_t I);
-  void WireTitleBar(const TOVPanel& APanel);
   // The window's height as the last resize left it.
   void RecordFormHeight();
 
   TOVPanelArray& Get_OVPanels() { return FOVPanels; }
   const TOVPanelArray& Get_OVPanels() const { return FOVPanels; }
-  int32_t Get_OVPanelClosedHeight() const { return FOVPanelClosedHeight; }
+  int32_t Get_OVPanelClosedHeight() const { return FStack->ClosedHeight(); }
   // Narrows the side, down to its minimum, while the rest of its parent lacks ARoom beside the
   // splitter, and widens it again, up to the width it was given, once the room is back.
   void KeepSideRoom(int32_t ARoom);
+  // The side enabled or disabled, with the panels on it.
+  void SetSideEnabled(bool AEnabled);
+  // The narrowest the side and its splitter get.
+  int32_t SideMinWidth() const;
+  // The width the splitter leaves to the rest of its parent as it is dragged.
+  void SetRoomToKeep(std::function<int32_t()> ARoom);
 
   // ---- Left-hand panels -----------------------------------------------------------------------
   int32_t NextOpenPanelDown(int32_t I) const;
@@ -63,19 +73,12 @@ class TAccordion {
   void OVPanelHide(int32_t Index);
   void ApplyPanelOpenCloseRequest();
 
-  // Title-bar events; Sender is a control of the title bar, whose parent is the main panel
-  // (its Tag is the panel's index).
-  void OVPanelTitleMouseEnter(QWidget* Sender);
-  void OVPanelTitleMouseLeave(QWidget* Sender);
-  void OVPanelTitleArrowRightClick(QWidget* Sender);
-  void OVPanelTitleArrowDownClick(QWidget* Sender);
-  void OVPanelTitleTextClick(QWidget* Sender);
-  // Y is in the resize strip's coordinates.
-  void OVPanelTitleResizeMouseDown(QWidget* Sender, int32_t Y);
-  void OVPanelTitleResizeMouseMove(QWidget* Sender, int32_t Y);
-  void OVPanelTitleResizeMouseUp(QWidget* Sender);
-  void OVPanelTitleResizeMouseEnter(QWidget* Sender);
-  void OVPanelTitleResizeMouseLeave(QWidget* Sender);
+  // Title-bar events of panel Index; Y is the pointer's screen y.
+  void OVPanelTitleTextClick(int32_t Index);
+  void OVPanelTitleResizeMouseDown(int32_t Index, int32_t Y);
+  void OVPanelTitleResizeMouseMove(int32_t Y);
+  void OVPanelTitleResizeMouseEnter(int32_t Index);
+  void OVPanelTitleResizeMouseLeave(int32_t Index);
 
   void FormResize();
   void Splitter1Moved();
@@ -103,47 +106,24 @@ class TAccordion {
   // The selected node's detail shown again, after a font size was chosen.
   std::function<void()> OnShowNodeDetail;
 
+ private:
+  friend struct TfmMainInspector;  // tests
+
   // ---- Controls: Qt children of the window ----------------------------------------------------
   TPanel* paLHS = nullptr;
-  TPanel* paOVRoot = nullptr;
-  TPanel* paTitleBar_OVRoot = nullptr;
-  QLabel* imgTitleBar_OVRoot = nullptr;
-  QLabel* imgArrowRight_OVRoot = nullptr;
-  QLabel* imgArrowDown_OVRoot = nullptr;
-  QLabel* laTitle_OVRoot = nullptr;
-  QLabel* laMouseOver_OVRoot = nullptr;
-  TPanel* paDetail_OVRoot = nullptr;
-  TPanel* paExtra_OVRoot = nullptr;
-  TPanel* paOVLocal = nullptr;
-  TPanel* paTitleBar_OVLocal = nullptr;
-  QLabel* imgTitleBar_OVLocal = nullptr;
-  QLabel* imgArrowRight_OVLocal = nullptr;
-  QLabel* imgArrowDown_OVLocal = nullptr;
-  QLabel* laTitle_OVLocal = nullptr;
-  QLabel* laMouseOver_OVLocal = nullptr;
-  TPanel* paDetail_OVLocal = nullptr;
-  TPanel* paExtra_OVLocal = nullptr;
   TSplitter* Splitter1 = nullptr;
   QLabel* imgSplitterLatch = nullptr;
   QLabel* imgSplitterLatchOn = nullptr;
   QLabel* laImgSplitterLatchOn = nullptr;
 
- private:
-  friend struct TfmMainInspector;  // tests
-
-  int32_t SumOfPanelHeights() const;
-  int32_t ClosedHeightIfVisible(int32_t I) const;
-  int32_t CountOpenPanelsBelow(int32_t I) const;
-  int32_t CountOpenPanelsAbove(int32_t I) const;
-  bool FitsAtMinHeight(int32_t I) const;
-  bool FitsAtLastOpenHeight(int32_t I) const;
+  TCollapsiblePanel& PanelAt(int32_t I) const { return *FOVPanels[static_cast<size_t>(I)].ovpPanel; }
+  void WireTitleBar(int32_t I);
+  // Panel I's tree in the tab order or out of it.
+  void SetTreeTabStop(int32_t I, bool ATabStop);
   // The close or hide request for panel Index carried out.
   void CloseOrHidePanel(int32_t Index, TOVPanelOpenCloseRequest ARequest);
-  void ClosePanelCore(int32_t I, bool Hide, bool Redistribute);
   // AShowSelection: the active panel's selection is shown once it is open.
   void OpenPanelCore(int32_t I, bool AShowSelection = true);
-  // Every panel's main panel at its height; an open one remembers it as its last open height.
-  void ApplyPanelHeights();
   // The panels a shrinking window closed, opened again as far as the side has room for them.
   void ReopenPanelsClosedByShrink();
   // After a resize the panels fit the side again: open panels other than the active one give
@@ -151,7 +131,6 @@ class TAccordion {
   // the selection, then shrinks as far as its title bar, so every visible title bar and the
   // active panel stay in sight.
   void FitPanelsToSide();
-  void TakeExcess(int32_t I, bool ADown, int32_t& Excess);
   int32_t FontSize() const;
   void SetFontSize(int32_t ASize);
   void ShowDetailAtFontSize();
@@ -159,15 +138,13 @@ class TAccordion {
   // The window's own state: the active panel, the tree pictures, the window.
   TWindowShared& FShared;
   TOVPanelArray FOVPanels;
+  // The height rules of the panels on paLHS; made with the side.
+  std::unique_ptr<TPanelStack> FStack;
   int32_t FOVPanelOpenClose = -1;
   TOVPanelOpenCloseRequest FOVPanelOpenCloseRequest = TOVPanelOpenCloseRequest::ovprNone;
-  int32_t FOVPanelClosedHeight = 0;
-  int32_t FOVPanelDrag = -1;
-  int32_t FOVPanelDragAbove = -1;
-  int32_t FOVPanelDragBelow = -1;
-  bool FOVPanelDragValid = false;
-  bool FOVPanelDragCursorValid = false;
-  int32_t FOVPanelDragY = 0;
+  // The built-in panels, children of paLHS.
+  TCollapsiblePanel* FBuiltIn[2] = {nullptr, nullptr};
+  QTreeWidget* FBuiltInTree[2] = {nullptr, nullptr};
   int32_t FLastFormHeight = 0;
   // The panels a shrinking window closed and no request has touched since.
   std::vector<int32_t> FPanelsClosedByShrink;

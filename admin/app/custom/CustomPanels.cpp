@@ -11,6 +11,7 @@
 #include "veredav/admin/app/AppMessages.h"
 #include "veredav/admin/app/BranchTree.h"
 #include "veredav/admin/app/Guard.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/app/CustomPanelTree.h"
 #include "veredav/admin/app/WindowShared.h"
 #include "veredav/admin/app/custom/CustomPanelMessages.h"
@@ -119,19 +120,14 @@ void TCustomPanels::CreateCustomPanel(TOVPanel& Panel, TOrvaneXmlDoc* XmlPanelSp
   TOVPanelArray& panels = OVPanels();
   Index = static_cast<int32_t>(panels.size());
   // Built as the built-in panels are, below the last panel of the side.
-  const TPanelParts parts = OnCreatePanelParts(QStringLiteral("_Custom%1").arg(Index));
+  Panel = OnCreatePanel(QStringLiteral("_Custom%1").arg(Index));
   const int32_t closedHeight = OnGetClosedHeight();
-  SetControlHeight(parts.Main, closedHeight);
-  parts.ArrowRight->hide();
-  parts.Resize->setText(QStringLiteral("C"));
-  OnWireTree(parts.Tree);
-
-  Panel = NewPanelRecord(String(), parts, 0);
+  SetControlHeight(Panel.ovpPanel, closedHeight);
+  OnWireTree(Panel.ovpPanelTreeView);
   Panel.ovpXmlPanelSpec = XmlPanelSpec;
-  Panel.ovpOpen = false;
-  Panel.ovpHeight = closedHeight;
-  Panel.ovpLastOpenHeight = 200;
-  Panel.ovpMinHeight = 200;
+  Panel.ovpPanel->SetPlannedHeight(closedHeight);
+  Panel.ovpPanel->SetLastOpenHeight(200);
+  Panel.ovpPanel->SetMinHeight(200);
   panels.push_back(std::move(Panel));
 }
 
@@ -164,9 +160,8 @@ void TCustomPanels::ShowCustomPanelSpec(int32_t Index) {
   TOVPanel& panel = OVPanels().at(static_cast<size_t>(Index));
   const TOVCustomPanelSpec& spec = *panel.ovpCustomPanelSpec;
   panel.ovpName = spec.GetPanelTitle();
-  panel.ovpPanelTitleText->setText(ToQString(panel.ovpName));
-  panel.ovpPanelTitleText->adjustSize();
-  panel.ovpMinHeight = spec.GetMinHeight();
+  panel.ovpPanel->SetTitle(panel.ovpName);
+  panel.ovpPanel->SetMinHeight(spec.GetMinHeight());
   RefreshCustomPanelTree(OVPanels(), Index, true);
   if (panel.ovpPanelTreeView->topLevelItemCount() > 0)
     panel.ovpPanelTreeView->setCurrentItem(panel.ovpPanelTreeView->topLevelItem(0));

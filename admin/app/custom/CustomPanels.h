@@ -15,8 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "veredav/admin/app/PanelParts.h"
-#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/admin/app/OVPanel.h"
 #include "veredav/admin/model/PanelSpecTypes.h"
 #include "veredav/platform/Strings.h"
 
@@ -44,7 +43,7 @@ class TCustomPanels {
   // The left-hand panels' records, the custom panels' among them.
   std::function<TOVPanelArray&()> OnGetPanels;
   // The controls of a new left-hand panel, built as the built-in panels' are below the last.
-  std::function<TPanelParts(const QString& ASuffix)> OnCreatePanelParts;
+  std::function<TOVPanel(const QString& ASuffix)> OnCreatePanel;
   // The height of a closed left-hand panel.
   std::function<int32_t()> OnGetClosedHeight;
   // A new panel's tree handed to the window's dispatch of the left-hand trees' events.

@@ -45,9 +45,26 @@ void TCustomPanels::SelectNodeByCaptionXPath(QTreeWidget* ATreeView, const Strin
 }
 
 void TCustomPanels::FinishXmlNodeAction(const TXmlNodeActionResult& AResult, bool ExpandReqd) {
+  // The tree's nodes, the selected node's TcpsNode and its menu entries included, are made
+  // anew from here on.
   if (!AResult.Message.empty()) ShowMessage(AResult.Message);
   if (AResult.RefreshReqd) RefreshActiveTreeView();
-  SelectNodeByCaptionXPath(ActiveTreeView(), AResult.Path, ExpandReqd);
+  QTreeWidget* tree = ActiveTreeView();
+  // The row is the one that shows the element the action wrote or met, whatever its caption:
+  // a caption need not hold the identifier, and an earlier row may show the same one. Only
+  // where no row shows it is the caption path looked up.
+  QTreeWidgetItem* found = FindNodeByElementPosition(tree, AResult.LandOnDoc, AResult.LandOnPosition);
+  bool allFound = found != nullptr;
+  if (found == nullptr)
+    found = FindNodeByCaptionXPath(tree, AResult.Path, allFound,
+                                   [this](TcpsNode* Cps, QTreeWidgetItem* Node) { LoadDynamicConfig(Cps, Node); });
+  FAutoEnterEditMode = AResult.Added && allFound;
+  if (found == nullptr) return;
+  // The rows of a list rebuilt stand collapsed: the one landed on is shown.
+  for (QTreeWidgetItem* above = found->parent(); above != nullptr; above = above->parent()) above->setExpanded(true);
+  tree->setCurrentItem(found);
+  tree->scrollToItem(found);
+  if (ExpandReqd) found->setExpanded(true);
 }
 
 void TCustomPanels::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
@@ -67,24 +84,8 @@ void TCustomPanels::AddOrDuplicateXmlNodeClick(int32_t AMenuIndex) {
     return;
   }
   if (FShared.AskParams(form.MainCaption, entry->miCaption, *FShared.FParamList, FShared.FPAramListHints.get()) != TfmParams::mrOk) return;
-
-  const TXmlNodeActionResult result =
-      AddOrDuplicateXmlNode(cps, entry->miActionData, form, *FShared.FParamList, CaptionPathsOf(node));
-  // The tree's nodes, cps and entry included, are made anew from here on.
-  if (!result.Message.empty()) ShowMessage(result.Message);
-  if (result.RefreshReqd) RefreshActiveTreeView();
-  FAutoEnterEditMode = result.Added;
-  QTreeWidget* tree = ActiveTreeView();
-  bool allFound = false;
-  QTreeWidgetItem* found = FindNodeByCaptionXPath(
-      tree, result.Path, allFound, [this](TcpsNode* Cps, QTreeWidgetItem* Node) { LoadDynamicConfig(Cps, Node); });
-  if (!allFound) FAutoEnterEditMode = false;
-  // The path names the new node by its caption, which an earlier row may show too: the
-  // node selected is the one showing the new element.
-  if (allFound && found != nullptr) {
-    if (QTreeWidgetItem* added = FindNodeByElementPosition(tree, result.AddedNodeDoc, result.AddedNodePosition)) found = added;
-  }
-  if (found != nullptr) tree->setCurrentItem(found);
+  FinishXmlNodeAction(AddOrDuplicateXmlNode(cps, entry->miActionData, form, *FShared.FParamList, CaptionPathsOf(node)),
+                      false);
 }
 
 void TCustomPanels::RenameXmlNodeIdentifierClick(int32_t AMenuIndex) {

@@ -112,12 +112,18 @@ std::vector<TWideXmlNode*> ContextOverridesOf(TOrvaneXmlDoc& Doc, const TWideXml
     if (std::find(contexts.begin(), contexts.end(), value) == contexts.end()) contexts.push_back(value);
   }
   for (const String& value : contexts) {
-    TWideXmlNode* variant = Doc.ONode(nullptr, {XPath, u"@" + context, value}, TContextUsage::cxNone, false);
+    TWideXmlNode* variant = Doc.ONode(nullptr, {XPath, u"@" + context, XPathValue(value)}, TContextUsage::cxNone, false);
     if (variant != nullptr && variant != &Element && variant->GetParent() == parent &&
         std::find(overrides.begin(), overrides.end(), variant) == overrides.end())
       overrides.push_back(variant);
   }
   return overrides;
+}
+
+// The action lands on AElement of ADoc.
+void LandOn(TXmlNodeActionResult& AResult, const TOrvaneXmlDoc& ADoc, const TWideXmlNode* AElement) {
+  AResult.LandOnPosition = ElementPosition(AElement);
+  AResult.LandOnDoc = &ADoc;
 }
 
 String GroupedPath(bool Grouping, const String& GroupingBase, const String& Plain) {
@@ -148,7 +154,7 @@ TWideXmlNode* NewXmlNode(TOrvaneXmlDoc& Doc, const TmiActionData& Ad, const TAdd
       }
     }
   } else if (Form.WildCard) {
-    node = Doc.ONode(nullptr, {XPath, u"@" + Ad.adUniqueAttribute, Key}, TContextUsage::cxNone, true);
+    node = Doc.ONode(nullptr, {XPath, u"@" + Ad.adUniqueAttribute, XPathValue(Key)}, TContextUsage::cxNone, true);
     if (node == nullptr) Messages.Add(Doc.GetLastError());
   } else {
     const size_t slash = XPath.rfind(u'/');
@@ -159,7 +165,7 @@ TWideXmlNode* NewXmlNode(TOrvaneXmlDoc& Doc, const TmiActionData& Ad, const TAdd
       // Made through the document, the element stands where the file's summary puts its kind
       // (at the end without one), so that the file still validates. An element of that
       // identifier already there is not taken over: the new one is appended then.
-      const TXPathParts step{name, u"@" + Ad.adUniqueAttribute, Key};
+      const TXPathParts step{name, u"@" + Ad.adUniqueAttribute, XPathValue(Key)};
       if (Doc.ONode(parent, step, TContextUsage::cxNone, false) == nullptr)
         node = Doc.ONode(parent, step, TContextUsage::cxNone, true);
       if (node == nullptr) {
@@ -304,8 +310,9 @@ TXmlNodeActionResult AddOrDuplicateXmlNode(const TcpsNode& Cps, const TmiActionD
   bool reloaded = false;
   RunInUpdate(doc, messages, kSConfigFileChangedByAnotherProcess, reloaded, [&](TUpdate& update) {
     String error;
-    if (FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, key, error) != nullptr) {
+    if (const TWideXmlNode* existing = FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, key, error)) {
       messages.Add(Format(kSAlreadyExists, {Form.KeyCaption, shown}));
+      LandOn(result, doc, existing);
       result.Path = (Form.Duplicate ? GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.GrandParent, Paths.Parent)
                                     : GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.Parent, Paths.Node)) +
                     kTab + shown;
@@ -329,11 +336,10 @@ TXmlNodeActionResult AddOrDuplicateXmlNode(const TcpsNode& Cps, const TmiActionD
     }
     if (node == nullptr) {
       update.Cancel();
-    } else if (const TElementPosition position = ElementPosition(node); update.End()) {
+    } else if (update.End()) {
       result.Path += kTab + shown;
       result.Added = true;
-      result.AddedNodePosition = position;
-      result.AddedNodeDoc = &doc;
+      LandOn(result, doc, node);
     } else {
       messages.Add(update.Error());
     }
@@ -372,8 +378,9 @@ TXmlNodeActionResult RenameXmlNodeIdentifier(TWideXmlNode* Target, const TmiActi
   bool reloaded = false;
   RunInUpdate(doc, messages, kSConfigFileChangedByAnotherProcess, reloaded, [&](TUpdate& update) {
     String error;
-    if (FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, value, error) != nullptr) {
+    if (const TWideXmlNode* existing = FindQueryXPathNode(doc, Ad.adQueryXPath, Ad.adUniqueAttribute, value, error)) {
       messages.Add(kSTheValue + value + kSValueAlreadyExistsEnd);
+      LandOn(result, doc, existing);
       result.Path = GroupedPath(Ad.adGroupingTreeNodeUsed, Paths.GrandParent, Paths.Parent) + kTab + value;
       update.Cancel();
     } else if (!error.empty()) {
@@ -383,8 +390,12 @@ TXmlNodeActionResult RenameXmlNodeIdentifier(TWideXmlNode* Target, const TmiActi
       for (TWideXmlNode* variant : ContextOverridesOf(doc, *Target, Ad.adXpath))
         variant->SetAttributeByName(Ad.adUniqueAttribute, value);
       Target->SetAttributeByName(Ad.adUniqueAttribute, value);
-      if (update.End()) result.Path = Paths.Parent + kTab + value;
-      else messages.Add(update.Error());
+      if (update.End()) {
+        result.Path = Paths.Parent + kTab + value;
+        LandOn(result, doc, Target);
+      } else {
+        messages.Add(update.Error());
+      }
     }
   });
   result.Message = messages.Text();

@@ -31,11 +31,14 @@ struct TCaptionPaths {
 // What an action leaves for the window.
 struct TXmlNodeActionResult {
   String Message;  // the messages joined by line breaks; empty for none
-  String Path;     // the caption path to select afterwards; empty selects nothing
+  // The caption path to select afterwards, where no row shows LandOn; empty selects nothing.
+  String Path;
   bool RefreshReqd = false;
   bool Added = false;  // a node was added or duplicated and written
-  std::vector<int32_t> AddedNodePosition;  // where that node stands (see ElementPosition)
-  const TOrvaneXmlDoc* AddedNodeDoc = nullptr;  // in which document (compared, never used)
+  // The element the action lands on: the one added, duplicated or renamed, or the one whose
+  // identifier refused the change. Its row is the one selected, whatever its caption.
+  std::vector<int32_t> LandOnPosition;  // where it stands (see ElementPosition); empty for none
+  const TOrvaneXmlDoc* LandOnDoc = nullptr;  // in which document (compared, never used)
 };
 
 // The dialog of an add or duplicate entry, and what reading its answer back needs.

@@ -89,7 +89,7 @@ TWideXmlNode* FindQueryXPathNode(TOrvaneXmlDoc& Doc, const String& QueryXPath, c
   const String attribute = u"@" + AttributeName;
   const size_t star = QueryXPath.find(u'*');
   if (star == String::npos)
-    return Doc.ONode(nullptr, {QueryXPath, attribute, AttributeValue}, TContextUsage::cxNone, false);
+    return Doc.ONode(nullptr, {QueryXPath, attribute, XPathValue(AttributeValue)}, TContextUsage::cxNone, false);
 
   const String prefix = star >= 1 ? QueryXPath.substr(0, star - 1) : String();
   TWideXmlNode* base = nullptr;
@@ -106,7 +106,7 @@ TWideXmlNode* FindQueryXPathNode(TOrvaneXmlDoc& Doc, const String& QueryXPath, c
 
   const bool starLast = star + 1 == QueryXPath.size();
   const String suffix = starLast ? String() : QueryXPath.substr(star + 2);
-  const String tail = XPathFromConstArray({suffix, attribute, AttributeValue});
+  const String tail = XPathFromConstArray({suffix, attribute, XPathValue(AttributeValue)});
   if (XsdSummaryNodeOf(base, Doc.GetXsdSummary()) == nullptr) {
     ErrorMsg = kSInvalidQueryPrefix + prefix + u"\"";
     return nullptr;

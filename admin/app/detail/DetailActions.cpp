@@ -100,13 +100,50 @@ void TDetailView::AddDetailChildNode(const String& AName) {
   RebuildDetail(error, xpath);
 }
 
-void TDetailView::AddVariablesNodeClick() { AddDetailChildNode(kSElemVariables); }
+bool TDetailView::AskVarDelimiters(String& ABegin, String& AEnd) {
+  const TNodeSpec* spec = NodeSpecOfTag(FNodeSpecs, dtVariables);
+  FShared.FParamList->Clear();
+  const String offered[] = {ABegin.empty() ? String(kSOfferedVarBegin) : ABegin,
+                            AEnd.empty() ? String(kSOfferedVarEnd) : AEnd};
+  for (size_t i = 0; i < spec->nsAttributes.size() && i < 2; ++i)
+    FShared.FParamList->AddObject(ParamLine(spec->nsAttributes[i].nasCaption, offered[i]),
+                                  spec->nsAttributes[i].nasLength);
+  if (FShared.AskTreeParams(kSMainCaptionAdd, Format(kSTitleProperties, {spec->nsTagName})) != 1) return false;
+  ABegin = FShared.FParamList->GetValues(spec->nsAttributes[0].nasCaption);
+  AEnd = FShared.FParamList->GetValues(spec->nsAttributes[1].nasCaption);
+  return true;
+}
+
+// A Variables element is made with its delimiters, so that its first variable can be written.
+void TDetailView::AddVariablesNodeClick() {
+  TWideXmlNode* element = SelectedDetailElement();
+  if (element == nullptr) return;
+  const String xpath = XPathOfNode(element);
+  String error;
+  if (element->NodeByName(kSElemVariables) == nullptr) {
+    String begin, end;
+    if (!AskVarDelimiters(begin, end)) return;
+    error = UpdateShownDocument(kSUnableToAddNodeChanged, [&] {
+      TWideXmlNode* variables = element->NodeNew(kSElemVariables);
+      variables->SetAttributeByName(kSAttrBegin, begin);
+      variables->SetAttributeByName(kSAttrEnd, end);
+      return true;
+    });
+  }
+  RebuildDetail(error, xpath);
+}
 
 void TDetailView::AddKeyGroupsNodeClick() { AddDetailChildNode(kSElemKeyGroups); }
 
 void TDetailView::AddVarNodeClick() {
   TWideXmlNode* variables = SelectedDetailElement();
   if (variables == nullptr || variables->GetParent() == nullptr) return;
+  // A Variables element another tool wrote without its delimiters gets them first: no variable
+  // can be written without them.
+  String begin = variables->GetAttributeByName(kSAttrBegin);
+  String end = variables->GetAttributeByName(kSAttrEnd);
+  const bool delimitersAsked = begin.empty() || end.empty();
+  if (delimitersAsked && !AskVarDelimiters(begin, end)) return;
   FShared.FParamList->Clear();
   FShared.FParamList->AddObject(ParamLine(kSAttrName), 40);
   FShared.FParamList->AddObject(ParamLine(kSAttrValue), 40);
@@ -126,6 +163,12 @@ void TDetailView::AddVarNodeClick() {
           return false;
         }
       }
+    if (delimitersAsked) {
+      TWideXmlNode* vars = holder->NodeByName(kSElemVariables);
+      if (vars == nullptr) vars = holder->NodeNew(kSElemVariables);
+      vars->SetAttributeByName(kSAttrBegin, begin);
+      vars->SetAttributeByName(kSAttrEnd, end);
+    }
     return FOVKeyedFile->SaveVar(holder, name, value);
   });
   if (!refusal.empty()) error = refusal;
@@ -272,7 +315,7 @@ bool TDetailView::KeyGroupStillThere(const String& AName) {
   TOrvaneXmlDoc* keybox = FShared.FOVSetup->KeyboxDocument(location, reason);
   // A keybox that does not load is the setup's to report.
   const bool there = keybox == nullptr ||
-                     keybox->ONode(nullptr, {String(kSElemKeyGroups) + u'/' + kSElemKeyGroup, String(u"@") + kSAttrName, AName},
+                     keybox->ONode(nullptr, {String(kSElemKeyGroups) + u'/' + kSElemKeyGroup, String(u"@") + kSAttrName, XPathValue(AName)},
                                    TContextUsage::cxNone, false) != nullptr;
   FShared.FOVSetup->ResetMap();
   return there;

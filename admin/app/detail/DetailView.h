@@ -104,6 +104,9 @@ class TDetailView : public QObject {
   void RebuildDetail(const String& AMessage, const String& AXPath);
   void EditDefaultContext(const char16_t* ATitle, const char16_t* AFailurePrefix);
   void AddDetailChildNode(const String& AName);
+  // The delimiters of a Variables element asked for, offered as ABegin and AEnd hold them or,
+  // where empty, filled in; false when the dialog was cancelled.
+  bool AskVarDelimiters(String& ABegin, String& AEnd);
   void DeleteDetailNode(const QModelIndex& ALine);
   void AddKeyEntryClick(TOrvaneKeyType AKeyType);
   // False when the keybox of the selection, as it is on disk now, loads without the key group

@@ -11,6 +11,7 @@
 #include "veredav/admin/app/menus/MainMenus.h"
 #include "veredav/admin/app/MessageBox.h"
 #include "veredav/admin/app/QtText.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/app/WindowShared.h"
 #include "veredav/admin/controls/ControlTag.h"
 
@@ -169,7 +170,7 @@ void TMainMenus::PopulatePanelsMenu() {
     auto item = NewMenuItem(FOVPanels[i].ovpName, [this](QAction* ASender) { PanelsMenuItemClick(ASender); }, true);
     SetControlTag(item.get(), static_cast<intptr_t>(i));
     item->setCheckable(true);
-    item->setChecked(FOVPanels[i].ovpVisible);
+    item->setChecked(!FOVPanels[i].ovpPanel->isHidden());
     ConfigurationFor1->addAction(item.get());
     FPanelsMenuItems.push_back(std::move(item));
   }
@@ -183,8 +184,8 @@ void TMainMenus::PanelsMenuItemClick(QAction* Sender) {
   bool anyOpen = false;
   bool customOpen = false;
   for (size_t i = 0; i < FOVPanels.size(); ++i) {
-    anyOpen = anyOpen || FOVPanels[i].ovpOpen;
-    customOpen = customOpen || (i >= 2 && FOVPanels[i].ovpOpen);
+    anyOpen = anyOpen || FOVPanels[i].ovpPanel->IsOpen();
+    customOpen = customOpen || (i >= 2 && FOVPanels[i].ovpPanel->IsOpen());
   }
   if (!anyOpen) ClearActionMenuItems();
   SettingDetail1->setEnabled(customOpen);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "veredav/admin/controls/PanelRecord.h"
+#include "veredav/admin/app/OVPanel.h"
 #include "veredav/platform/Strings.h"
 
 class QAction;

@@ -9,7 +9,9 @@
 #include <QTreeWidget>
 
 #include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/app/setting/SettingPage.h"
+#include "veredav/admin/app/setting/SettingTitleBar.h"
 #include "veredav/admin/controls/ControlTag.h"
 #include "veredav/admin/controls/ValueListEditor.h"
 #include "veredav/admin/model/ScreenScaling.h"
@@ -18,35 +20,33 @@ namespace vrd {
 
 namespace {
 
-constexpr int32_t kHints = 1;
-constexpr int32_t kConfigSource = 3;
-constexpr int32_t kOverrides = 4;
+int32_t IndexOf(TDetailPanel APanel) { return static_cast<int32_t>(APanel); }
 
 }  // namespace
 
+bool TSettingPage::IsDetailPanelOpen(TDetailPanel APanel) const {
+  const TCollapsiblePanel* panel = FDetailPanels[static_cast<size_t>(APanel)];
+  return panel != nullptr && panel->IsOpen();
+}
+
 bool TSettingPage::AnySettingDetailPanelOpen() const {
-  for (int32_t i : {kHints, kConfigSource, kOverrides})
-    if (FDetailPanels[static_cast<size_t>(i)].ovpOpen) return true;
+  for (TDetailPanel panel : {TDetailPanel::dpHints, TDetailPanel::dpConfigSource, TDetailPanel::dpOverrides})
+    if (IsDetailPanelOpen(panel)) return true;
   return false;
 }
 
 // Open: at its minimum height, its tree in the tab order; closed: its title bar alone. The
 // memo of Hints and the grid of Overrides never take a tab stop.
-void TSettingPage::SetDetailPanelOpen(int32_t Index, bool AOpen) {
-  TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
-  ShowPanelOpen(panel, AOpen);
-  panel.ovpOpen = AOpen;
-  SetTreeTabStop(panel, AOpen);
-  if (Index == kHints) meSettingDetail->setFocusPolicy(Qt::ClickFocus);
-  if (Index == kOverrides) FOverridesByContextEditor->setFocusPolicy(Qt::ClickFocus);
-  SetPanelHeight(panel, AOpen ? panel.ovpMinHeight : OnGetPanelClosedHeight());
+void TSettingPage::SetDetailPanelOpen(TDetailPanel APanel, bool AOpen) {
+  FDetailStack->SetPanelOpenAtMinimum(IndexOf(APanel), AOpen);
   UpdateLowerPanelHeight();
 }
 
-void TSettingPage::DetailPanelOpen(int32_t Index) {
-  SetDetailPanelOpen(Index, true);
-  KeepPageRoom(Index);
-  if ((Index == kHints || Index == kConfigSource || Index == kOverrides) &&
+void TSettingPage::DetailPanelOpen(TDetailPanel APanel) {
+  SetDetailPanelOpen(APanel, true);
+  KeepPageRoom(APanel);
+  if ((APanel == TDetailPanel::dpHints || APanel == TDetailPanel::dpConfigSource ||
+       APanel == TDetailPanel::dpOverrides) &&
       (FFirstDisplayedSettingIndex != -1 || FLastHighlightedSettingIndex != -1)) {
     const int32_t row = FLastHighlightedSettingIndex != -1 ? FLastHighlightedSettingIndex : FFirstDisplayedSettingIndex;
     QWidget* control = SettingRowControl(row);
@@ -58,91 +58,60 @@ void TSettingPage::DetailPanelOpen(int32_t Index) {
   }
 }
 
-void TSettingPage::DetailPanelClose(int32_t Index) {
-  SetDetailPanelOpen(Index, false);
+void TSettingPage::DetailPanelClose(TDetailPanel APanel) {
+  SetDetailPanelOpen(APanel, false);
   if (!AnySettingDetailPanelOpen()) UnhighlightLastSettingRow();
 }
 
-void TSettingPage::DetailPanelHide(int32_t Index) {
-  TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
-  if (panel.ovpOpen) DetailPanelClose(Index);
-  panel.ovpPanelMain->hide();
-  panel.ovpVisible = false;
+void TSettingPage::DetailPanelHide(TDetailPanel APanel) {
+  TCollapsiblePanel& panel = Panel(APanel);
+  if (panel.IsOpen()) DetailPanelClose(APanel);
+  panel.hide();
   UpdateLowerPanelHeight();
 }
 
-void TSettingPage::DetailPanelUnHide(int32_t Index) {
-  TOVPanel& panel = FDetailPanels[static_cast<size_t>(Index)];
-  panel.ovpPanelMain->show();
-  panel.ovpVisible = true;
+void TSettingPage::DetailPanelUnHide(TDetailPanel APanel) {
+  TCollapsiblePanel& panel = Panel(APanel);
+  panel.show();
   UpdateLowerPanelHeight();
-  RestackDetailPanels();
-  if (!panel.ovpOpen) DetailPanelOpen(Index);
-  else KeepPageRoom(Index);
+  FDetailStack->Restack();
+  if (!panel.IsOpen()) DetailPanelOpen(APanel);
+  else KeepPageRoom(APanel);
 }
 
-// The visible panels aligned afresh in index order, so that they stand in that order.
-void TSettingPage::RestackDetailPanels() {
-  for (const TOVPanel& panel : FDetailPanels)
-    if (panel.ovpVisible) SetAlign(panel.ovpPanelMain, TAlign::alNone);
-  int32_t top = 0;
-  for (const TOVPanel& panel : FDetailPanels) {
-    if (!panel.ovpVisible) continue;
-    panel.ovpPanelMain->move(panel.ovpPanelMain->x(), top);
-    SetAlign(panel.ovpPanelMain, TAlign::alTop);
-    top += panel.ovpPanelMain->height() + ScaleForDpi(1);
-  }
-}
-
-void TSettingPage::KeepPageRoom(int32_t AKeep) {
-  if (paLower->isHidden() || paSequence->isHidden() || FSettingArray.empty()) return;
+void TSettingPage::KeepPageRoom(std::optional<TDetailPanel> AKeep) {
+  if (paLower->isHidden() || isHidden() || FSettingArray.empty()) return;
   // The page and the panels share the right-hand side below the detail title.
-  QWidget* side = paSequence->parentWidget();
-  QWidget* detailTitle = paContext->parentWidget();
+  QWidget* side = parentWidget();
+  QWidget* detailTitle = FTitleBar->DetailTitle();
   int32_t shared = side->height() - paTitle_Properties->height();
   for (QWidget* bar : {detailTitle, static_cast<QWidget*>(paExtra_Properties),
                        static_cast<QWidget*>(paExtraLower_Properties)})
     if (!bar->isHidden()) shared -= bar->height();
   const int32_t rows = paPropertyValues->widget()->childrenRect().bottom() + 1 + ScaleForDpi(10);
   const int32_t need = std::min(rows, shared / 2);
-  for (int32_t i = static_cast<int32_t>(FDetailPanels.size()) - 1; i >= 0 && shared - paLower->height() < need; --i)
-    if (i != AKeep && FDetailPanels[static_cast<size_t>(i)].ovpOpen) DetailPanelClose(i);
+  for (int32_t i = FDetailStack->Count() - 1; i >= 0 && shared - paLower->height() < need; --i) {
+    const auto panel = static_cast<TDetailPanel>(i);
+    if (panel != AKeep && IsDetailPanelOpen(panel)) DetailPanelClose(panel);
+  }
 }
 
 void TSettingPage::DetailPanelToggleVisible(QAction* Sender) {
-  const auto index = static_cast<int32_t>(GetControlTag(Sender));
-  if (FDetailPanels[static_cast<size_t>(index)].ovpVisible) DetailPanelHide(index);
-  else DetailPanelUnHide(index);
-  Sender->setChecked(FDetailPanels[static_cast<size_t>(index)].ovpVisible);
+  const auto panel = static_cast<TDetailPanel>(GetControlTag(Sender));
+  if (!DetailPanel(panel).isHidden()) DetailPanelHide(panel);
+  else DetailPanelUnHide(panel);
+  Sender->setChecked(!DetailPanel(panel).isHidden());
 }
 
 void TSettingPage::HideAllDetailPanels() {
-  for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelHide(i);
+  for (int32_t i = 0; i < kDetailPanelCount; ++i) DetailPanelHide(static_cast<TDetailPanel>(i));
 }
 
-void TSettingPage::UpdateLowerPanelHeight() {
-  int32_t height = 0;
-  for (const TOVPanel& panel : FDetailPanels)
-    if (panel.ovpVisible) height += panel.ovpPanelMain->height();
-  SetControlHeight(paLower, height);
-}
+void TSettingPage::UpdateLowerPanelHeight() { SetControlHeight(paLower, FDetailStack->VisibleHeight()); }
 
-void TSettingPage::DetailPanelTitleMouseEnter(QWidget* Sender) {
-  UnderlineTitle(FDetailPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], true);
-}
-
-void TSettingPage::DetailPanelTitleMouseLeave(QWidget* Sender) {
-  UnderlineTitle(FDetailPanels[static_cast<size_t>(PanelIndexOfSender(Sender))], false);
-}
-
-void TSettingPage::DetailPanelTitleArrowRightClick(QWidget* Sender) { DetailPanelOpen(PanelIndexOfSender(Sender)); }
-
-void TSettingPage::DetailPanelTitleArrowDownClick(QWidget* Sender) { DetailPanelClose(PanelIndexOfSender(Sender)); }
-
-void TSettingPage::DetailPanelTitleTextClick(QWidget* Sender) {
-  const int32_t index = PanelIndexOfSender(Sender);
-  if (FDetailPanels[static_cast<size_t>(index)].ovpOpen) DetailPanelClose(index);
-  else DetailPanelOpen(index);
+void TSettingPage::DetailPanelTitleTextClick(TDetailPanel APanel) {
+  if (DetailPanel(APanel).IsOpen()) DetailPanelClose(APanel);
+  else DetailPanelOpen(APanel);
 }
 
 void TSettingPage::tviewVariablesEnter() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
 #include "veredav/admin/app/BranchTree.h"
 #include "veredav/admin/app/Guard.h"
 #include "veredav/admin/app/ControlEvents.h"
@@ -19,6 +20,7 @@
 #include "veredav/admin/app/AppMessages.h"
 #include "veredav/admin/app/SettingPageMessages.h"
 #include "veredav/admin/app/setting/SettingPageRules.h"
+#include "veredav/admin/app/setting/SettingTitleBar.h"
 #include "veredav/admin/app/SettingSave.h"
 #include "veredav/admin/controls/ButtonedComboBox.h"
 #include "veredav/admin/model/TagListKeyValues.h"
@@ -45,23 +47,19 @@ QColor Q(TColor AColor) { return ToQColor(AColor, QPalette()); }
 }  // namespace
 
 void TSettingPage::ConnectSettingPageEvents() {
-  for (TSpeedButton* button : {sbtEdit, sbtChange})
-    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtEditClick(); }));
-  for (TSpeedButton* button : {sbtSaveEdit, sbtSaveChange})
-    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtSaveEditClick(); }));
-  for (TSpeedButton* button : {sbtCancelEdit, sbtCancelChange})
-    QObject::connect(button, &QToolButton::clicked, FShared.FWindow, Guard([this] { sbtCancelEditClick(); }));
-  QObject::connect(AddOverride1, &QAction::triggered, FShared.FWindow,
+  QObject::connect(FTitleBar, &TSettingTitleBar::ChangeClicked, this, Guard([this] { sbtEditClick(); }));
+  QObject::connect(sbtChange, &QToolButton::clicked, this, Guard([this] { sbtEditClick(); }));
+  QObject::connect(FTitleBar, &TSettingTitleBar::SaveClicked, this, Guard([this] { sbtSaveEditClick(); }));
+  QObject::connect(sbtSaveChange, &QToolButton::clicked, this, Guard([this] { sbtSaveEditClick(); }));
+  QObject::connect(FTitleBar, &TSettingTitleBar::CancelClicked, this, Guard([this] { sbtCancelEditClick(); }));
+  QObject::connect(sbtCancelChange, &QToolButton::clicked, this, Guard([this] { sbtCancelEditClick(); }));
+  QObject::connect(AddOverride1, &QAction::triggered, this,
                    Guard([this] { AddOverride1Click(AddOverride1); }));
-  QObject::connect(RemoveOverride1, &QAction::triggered, FShared.FWindow,
+  QObject::connect(RemoveOverride1, &QAction::triggered, this,
                    Guard([this] { RemoveOverride1Click(RemoveOverride1); }));
-  QObject::connect(cboxContextValues, &QComboBox::currentIndexChanged, FShared.FWindow,
-                   Guard([this] { cboxContextValuesChange(cboxContextValues); }));
-  QObject::connect(sbtViewConfigSource, &QToolButton::clicked, FShared.FWindow,
-                   Guard([this] { sbtViewConfigSourceClick(); }));
-  QObject::connect(sbtEditConfigSource, &QToolButton::clicked, FShared.FWindow,
-                   Guard([this] { sbtEditConfigSourceClick(); }));
-  WatchConfigSourceResize();
+  QObject::connect(FTitleBar, &TSettingTitleBar::ContextChosen, this,
+                   Guard([this] { cboxContextValuesChange(FTitleBar->ContextSelector()); }));
+  FConfigSource->Connect([this] { UpdateLowerPanelHeight(); });
   FollowPropertyValuesViewport();
   for (TSpeedButton* button : {sbtChange, sbtSaveChange, sbtCancelChange})
     button->OnRefit = Guard([this] { ArrangePropertyToolBar(); });
@@ -83,7 +81,7 @@ void TSettingPage::ArrangePropertyToolBar() {
   paPropertyToolBarButtons->raise();
   const int32_t room = paPropertyToolBarButtons->x() - gap - FContextDropDown->x();
   FContextDropDown->SetStyleWidth(std::clamp(room, ScaleForDpi(80), ScaleForDpi(230)));
-  OnDetailSideMinWidth(DetailSideMinWidth());
+  emit DetailSideMinWidthChanged(DetailSideMinWidth());
 }
 
 int32_t TSettingPage::DetailSideMinWidth() const {
@@ -91,24 +89,22 @@ int32_t TSettingPage::DetailSideMinWidth() const {
   return std::max(sbtChange->x() + sbtChange->width() + gap, paPropertiesSaveCancelButtons->width());
 }
 
-void TSettingPage::KeepDetailSideWidth() { OnKeepSideRoom(DetailSideMinWidth()); }
+void TSettingPage::KeepDetailSideWidth() { emit SideRoomNeeded(DetailSideMinWidth()); }
 
-void TSettingPage::sbtEditClick() { MaintainCustomDetail(sbtEdit, TCustomDetailMode::cdmEdit); }
+void TSettingPage::sbtEditClick() { MaintainCustomDetail(FTitleBar, TCustomDetailMode::cdmEdit); }
 
 void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode) {
   // Change mode opens only on a page it can save or cancel: that of the selected node's group,
   // with a row that may be changed.
-  const TcpsNode* cps = FShared.FOVPanelIndex > kLocalPanel ? OnSelectedCpsNode() : nullptr;
+  const TcpsNode* cps = FShared.FOVPanelIndex > kLocalPanel ? FHost.SelectedCpsNode() : nullptr;
   if (cps == nullptr || cps->ConfigGroup == nullptr) return;
   DisplayCustomDetail(FShared.FOVPanelIndex, CustomDetailMode);
-  if (FCustomDetailMode != CustomDetailMode || paSequence->isHidden() || !FChangeAllowed) {
+  if (FCustomDetailMode != CustomDetailMode || isHidden() || !FChangeAllowed) {
     if (FCustomDetailMode != TCustomDetailMode::cdmDisplay) DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
     return;
   }
-  sbtEdit->hide();
+  FTitleBar->ShowEditButtons(true);
   sbtChange->hide();
-  sbtSaveEdit->show();
-  sbtCancelEdit->show();
   paPropertiesSaveCancelButtons->show();
   laChangeAddPhrase->setText(ToQString(CustomDetailMode == TCustomDetailMode::cdmAdd ? kSAdd : kSChange));
   SetFontColor(laChangeAddPhrase, kPageBlue);
@@ -118,17 +114,15 @@ void TSettingPage::MaintainCustomDetail(QObject* Sender, TCustomDetailMode Custo
 }
 
 void TSettingPage::SetEditControlsEnabled(bool AEnabled) {
-  OnEnableMenus(AEnabled);
-  OnEnableLHS(AEnabled);
-  cboxContextValues->setEnabled(AEnabled);
+  emit MenusEnabled(AEnabled);
+  emit LeftSideEnabled(AEnabled);
+  FTitleBar->SetContextEnabled(AEnabled);
   FContextDropDown->setEnabled(AEnabled);
 }
 
 void TSettingPage::EndEditMode() {
-  sbtEdit->show();
+  FTitleBar->ShowEditButtons(false);
   sbtChange->show();
-  sbtSaveEdit->hide();
-  sbtCancelEdit->hide();
   paPropertiesSaveCancelButtons->hide();
   SetEditControlsEnabled(true);
 }
@@ -148,8 +142,8 @@ void TSettingPage::sbtSaveEditClick() {
   std::vector<TSettingSaveRow> rows;
   rows.reserve(FSettingArray.size());
   for (size_t i = 0; i < FSettingArray.size(); ++i) {
-    const TConfigSettingInfo& info = FSettingArray[i];
-    TSettingSaveRow row{info.csiConfigSetting, info.csiSettingAction, {}};
+    const TSettingRow& info = FSettingArray[i];
+    TSettingSaveRow row{&info.Setting(), info.Action(), {}};
     const bool update = row.Action == TSettingAction::saUpdateContextFreeValue ||
                         row.Action == TSettingAction::saUpdateContextOverride;
     if (update) {
@@ -158,7 +152,7 @@ void TSettingPage::sbtSaveEditClick() {
       // A row left as it was shown keeps the stored value; an override the user has just
       // added is written even so.
       const bool addedOverride = row.Action == TSettingAction::saUpdateContextOverride &&
-                                 !info.csiContextOverrideFoundBeforeEdit;
+                                 !info.OverrideStored();
       if (!addedOverride && control != nullptr && ToQString(row.Value) == control->property(kShownValueProperty).toString())
         row.Action = TSettingAction::saNoAction;
     }
@@ -184,7 +178,7 @@ void TSettingPage::sbtSaveEditClick() {
   }
   EndEditMode();
   ShowDisplayMode();
-  OnRefreshCustomMenuStates();
+  emit CustomMenuStatesChanged();
   UnfadeLHS();
   if (!messages.empty()) ShowMessage(SaveFailureText(messages));
 }
@@ -196,26 +190,26 @@ void TSettingPage::ShowDisplayMode() {
     ClearDisplayedSettings();
     FCurrentConfigGroup = nullptr;
     FCustomDetailMode = TCustomDetailMode::cdmDisplay;
-    OnRebuildActiveTree();
+    emit ActiveTreeRebuildRequested();
   }
   DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
 }
 
 void TSettingPage::MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size_t ACount) {
   for (size_t i = 0; i < ACount && i < ARows.size() && i < FSettingArray.size(); ++i) {
-    TConfigSettingInfo& info = FSettingArray[i];
+    TSettingRow& info = FSettingArray[i];
     switch (ARows[i].Action) {
       case TSettingAction::saUpdateContextFreeValue:
       case TSettingAction::saUpdateContextOverride:
         if (QWidget* control = SettingRowControl(static_cast<int32_t>(i)))
           control->setProperty(kShownValueProperty, ToQString(ARows[i].Value));
-        if (ARows[i].Action == TSettingAction::saUpdateContextOverride) info.csiContextOverrideFoundBeforeEdit = true;
+        if (ARows[i].Action == TSettingAction::saUpdateContextOverride) info.SetOverrideStored(true);
         break;
       case TSettingAction::saRemoveContextOverride:
-        info.csiContextOverrideFoundBeforeEdit = false;
-        info.csiSettingAction = TSettingAction::saNoAction;
+        info.SetOverrideStored(false);
+        info.SetAction(TSettingAction::saNoAction);
         break;
-      case TSettingAction::saRemoveContextFreeValue: info.csiSettingAction = TSettingAction::saNoAction; break;
+      case TSettingAction::saRemoveContextFreeValue: info.SetAction(TSettingAction::saNoAction); break;
       default: break;
     }
   }
@@ -224,7 +218,7 @@ void TSettingPage::MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size
 void TSettingPage::sbtCancelEditClick() {
   if (FCustomDetailMode == TCustomDetailMode::cdmAdd) {
     QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
-    TcpsNode* cps = OnSelectedCpsNode();
+    TcpsNode* cps = FHost.SelectedCpsNode();
     if (cps != nullptr) {
       String path = NodeCaptionPath(node->parent());
       String message;
@@ -234,27 +228,26 @@ void TSettingPage::sbtCancelEditClick() {
         if (reloaded) path = NodeCaptionPath(node);
       }
       if (!message.empty()) ShowMessage(message);
-      OnRefreshActiveTreeView();
-      OnSelectNodeByCaptionXPath(path);
+      emit ActiveTreeRefreshRequested();
+      emit NodeSelectRequested(path);
     }
   } else {
     ShowDisplayMode();
   }
   FTreeOutOfDate = false;
   EndEditMode();
-  OnClearDetailTitle();
+  emit DetailTitleCleared();
   laChangeAddPhrase->setText(ToQString(kSView));
   SetFontColor(laChangeAddPhrase, kPageSilver);
   laChangeAddPhrase->adjustSize();
   UnfadeLHS();
 }
 
-TConfigSettingInfo* TSettingPage::OverridePairOfSender(const QAction* Sender) {
+TSettingRow* TSettingPage::OverridePairOfSender(const QAction* Sender) {
   const intptr_t row = GetControlTag(Sender);
   if (row < 0 || row >= static_cast<intptr_t>(FSettingArray.size())) return nullptr;
-  TConfigSettingInfo& info = FSettingArray[static_cast<size_t>(row)];
-  const bool paired = info.csiWinControlEditContextFreeValue != nullptr && info.csiWinControlEditContextOverride != nullptr;
-  return paired ? &info : nullptr;
+  TSettingRow& info = FSettingArray[static_cast<size_t>(row)];
+  return info.HasOverridePair() ? &info : nullptr;
 }
 
 void TSettingPage::SwapRowControl(QWidget* AShown, QWidget* ANew) {
@@ -268,18 +261,19 @@ void TSettingPage::SwapRowControl(QWidget* AShown, QWidget* ANew) {
 }
 
 void TSettingPage::AddOverride1Click(QAction* Sender) {
-  TConfigSettingInfo* info = OverridePairOfSender(Sender);
+  TSettingRow* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
-  SwapRowControl(info->csiWinControlEditContextFreeValue, info->csiWinControlEditContextOverride);
-  info->csiSettingAction = TSettingAction::saUpdateContextOverride;
+  const auto [free, overrideControl] = info->Controls();
+  SwapRowControl(free, overrideControl);
+  info->UseOverride();
 }
 
 void TSettingPage::RemoveOverride1Click(QAction* Sender) {
-  TConfigSettingInfo* info = OverridePairOfSender(Sender);
+  TSettingRow* info = OverridePairOfSender(Sender);
   if (info == nullptr) return;
-  SwapRowControl(info->csiWinControlEditContextOverride, info->csiWinControlEditContextFreeValue);
-  info->csiSettingAction =
-      info->csiContextOverrideFoundBeforeEdit ? TSettingAction::saRemoveContextOverride : TSettingAction::saNoAction;
+  const auto [free, overrideControl] = info->Controls();
+  SwapRowControl(overrideControl, free);
+  info->DropOverride();
 }
 
 void TSettingPage::cboxContextValuesChange(QComboBox* Sender) {
@@ -327,7 +321,7 @@ void TSettingPage::cboxContextValuesChange(QComboBox* Sender) {
     setIndex(index);
   }
   RedisplayCustomDetail(FShared.FOVPanelIndex);
-  if (QTreeWidget* tree = OnActiveTreeView()) tree->setFocus();
+  if (QTreeWidget* tree = FHost.ActiveTreeView()) tree->setFocus();
 }
 
 void TSettingPage::ContextDropDownChange(TOVButtonedComboBox* Sender) {
@@ -400,14 +394,12 @@ void TSettingPage::FadeLHS() { ColourEditArea(kFadedPage, kFadedBars); }
 void TSettingPage::UnfadeLHS() { ColourEditArea(kPropertyValuesColor, kUnfadedBars); }
 
 void TSettingPage::ColourEditArea(TColor APage, TColor ABars) {
-  const TOVPanelArray& panels = OnGetPanels();
-  const bool anyOpen = std::any_of(panels.begin(), panels.end(), [](const TOVPanel& P) { return P.ovpOpen; });
+  const TOVPanelArray& panels = FHost.LeftPanels();
+  const bool anyOpen = std::any_of(panels.begin(), panels.end(), [](const TOVPanel& P) { return P.ovpPanel->IsOpen(); });
   if (!anyOpen) return;
   SetControlColor(paPropertyValues, APage);
   SetControlColor(paPropertyValues->widget(), APage);
-  for (QWidget* bar : {paContext->parentWidget(), static_cast<QWidget*>(paChangeSaveCancel),
-                       static_cast<QWidget*>(paContext)})
-    SetControlColor(bar, ABars);
+  FTitleBar->SetColor(ABars);
 }
 
 }  // namespace vrd

@@ -16,15 +16,19 @@
 #include <tuple>
 
 #include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/CollapsiblePanel.h"
+#include "veredav/admin/app/PanelParts.h"
 #include "veredav/admin/app/Guard.h"
 #include "veredav/admin/app/AppMessages.h"
 #include "veredav/admin/app/ControlEvents.h"
 #include "veredav/admin/app/Pictures.h"
+#include "veredav/admin/app/setting/PageViews.h"
 #include "veredav/admin/app/setting/SettingPage.h"
 #include "veredav/admin/app/SpeedButton.h"
 #include "veredav/admin/app/QtText.h"
 #include "veredav/admin/app/SettingPageMessages.h"
 #include "veredav/admin/app/setting/SettingPageRules.h"
+#include "veredav/admin/app/setting/SettingTitleBar.h"
 #include "veredav/admin/app/TreeViews.h"
 #include "veredav/admin/controls/ButtonedEdit.h"
 #include "veredav/admin/controls/ButtonedMemo.h"
@@ -49,11 +53,7 @@ namespace {
 
 int32_t S(int32_t N) { return ScaleForDpi(N); }
 
-const QString kErrorMemoName = QStringLiteral("meErrorPage");
-
 constexpr TColor kContextBorderColor = 10066329;
-constexpr TColor kContextShapeColor = 14475748;
-constexpr TColor kSettingNameColor = 2237106;
 
 // The approximate (width, height) of a character per font size: sizes 0-9, then 10 to 16.
 constexpr std::pair<int32_t, int32_t> kApproxSmall{8, 15};
@@ -62,15 +62,14 @@ constexpr std::pair<int32_t, int32_t> kApproxBySize[] = {{9, 18},  {10, 20}, {11
 
 // What the detail panels are built from, in their order.
 struct TDetailPanelSpec {
-  const char16_t* Name;
   const char16_t* Title;
   int32_t MinHeight;
 };
-constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, kSDetailErrors, 55},
-                                                  {kSDetailHints, kSDetailHints, 151},
-                                                  {kSDetailVariables, kSDetailVariables, 115},
-                                                  {kSDetailConfigSourceName, kSDetailConfigSourceTitle, 165},
-                                                  {kSDetailOverridesName, kSDetailOverridesTitle, 158}};
+constexpr TDetailPanelSpec kDetailPanelSpecs[] = {{kSDetailErrors, 55},
+                                                  {kSDetailHints, 151},
+                                                  {kSDetailVariables, 115},
+                                                  {kSDetailConfigSourceTitle, 165},
+                                                  {kSDetailOverridesTitle, 158}};
 
 bool IsSelectType(TSettingType AType) {
   return AType == TSettingType::stSelect || AType == TSettingType::stSelectXml || AType == TSettingType::stBoolean;
@@ -122,7 +121,7 @@ void TSettingPage::ClearDisplayedSettings() {
   FSettingArray.clear();
   FFirstDisplayedSettingIndex = -1;
   FLastHighlightedSettingIndex = -1;
-  for (QLineEdit* edit : {edBranch, edKey, edFile, edXPath, edTag, edAttribute}) edit->clear();
+  FConfigSource->Clear();
   FCharWidthCurrent = ApproxCharWidth(FontSizeOf(paPropertyValues->font()));
   FCharWidth10 = ApproxCharWidth(10);
   FClearingDisplayedSettings = false;
@@ -132,9 +131,9 @@ void TSettingPage::RedisplayCustomDetail(int32_t PanelIndex) { DisplayCustomDeta
 
 void TSettingPage::DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode) {
   QTreeWidgetItem* node = ActiveTreeViewSelectedNode();
-  TcpsNode* cps = OnSelectedCpsNode();
+  TcpsNode* cps = FHost.SelectedCpsNode();
   if (cps == nullptr) {
-    OnHideDetail();
+    emit HideDetailRequested();
   } else if (cps->ConfigGroup != nullptr) {
     BuildPropertyPage(*cps, Mode);
   } else if (cps->NodeType == TcpsNodeType::ntError || cps->NodeType == TcpsNodeType::ntFileError) {
@@ -142,16 +141,16 @@ void TSettingPage::DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mod
   } else if (cps->GetParentNode() == nullptr) {
     BuildInfoPage(PanelIndex, node);
   } else {
-    OnHideDetail();
+    emit HideDetailRequested();
   }
 }
 
 void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   FChangeAllowed = false;
-  for (size_t i = 1; i < FDetailPanels.size(); ++i) {
-    if (!FDetailPanels[i].ovpUnHideRequired) continue;
-    DetailPanelUnHide(static_cast<int32_t>(i));
-    FDetailPanels[i].ovpUnHideRequired = false;
+  for (int32_t i = 1; i < kDetailPanelCount; ++i) {
+    if (!FUnHideRequired[static_cast<size_t>(i)]) continue;
+    DetailPanelUnHide(static_cast<TDetailPanel>(i));
+    FUnHideRequired[static_cast<size_t>(i)] = false;
   }
   ClearDisplayedSettings();
   SetControlColor(paPropertyValues, kPropertyValuesColor);
@@ -164,7 +163,7 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   TConfigGroup* group = Cps.ConfigGroup.get();
   SetDetailCaption(group->GetTitle());
   if (group->GroupConfigFileDoc == nullptr) {
-    OnHideDetail();
+    emit HideDetailRequested();
     return;
   }
   FCurrentConfigGroup = group;
@@ -174,22 +173,17 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
     int32_t index = 0;
     group->SetCurrentContext(group->GetGroupCustomPanelContext(), false, contextSet, index);
     FillContextLists(group->GetGroupContextValues(), index);
-    const bool none = contextSet.empty();
-    laSettingsWhenContextIs->setText(ToQString(none ? kSSettingsWhenContextIs : kSOverridesWhenContextIs));
-    laSettingsWhenContextIs->adjustSize();
-    const QColor fill = Q(none ? kContextFreeShape : kContextOverrideShape);
-    shContextOverride->SetBrush(QBrush(fill));
-    shContextOverride->SetShape(TShapeType::stRoundSquare);
-    paContext->show();
+    FTitleBar->ShowContext(!contextSet.empty());
     FContextDropDown->show();
   } else {
     group->SetGroupContext(String());
-    paContext->hide();
+    FTitleBar->HideContext();
     FContextDropDown->hide();
   }
 
   for (const auto& item : group->GetConfigItems()) {
     FRunningTop += 20;
+    if (!item->Heading.empty()) BuildItemHeading(item->Heading, 10);
     for (const auto& setting : item->Settings) {
       const int32_t row = BuildSettingRow(setting.get(), 10);
       if (row < 0 || FFirstDisplayedSettingIndex != -1) continue;
@@ -203,14 +197,28 @@ void TSettingPage::BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode) {
   FitPageToControls();
   QCoreApplication::processEvents();
   paPropertyValues->show();
-  OnUnHideDetail(true);
-  KeepPageRoom(-1);
+  emit UnHideDetailRequested(true);
+  KeepPageRoom();
   if (FLastHighlightedSettingIndex != -1 && !LeftTreeHasFocus()) SelectSettingRow(FLastHighlightedSettingIndex);
-  FillVariablesPanel(group);
+  FVariables->ShowGroup(group);
   if (Mode != TCustomDetailMode::cdmDisplay && FFirstDisplayedSettingIndex != -1)
     SelectSettingRow(FFirstDisplayedSettingIndex);
-  sbtEdit->setVisible(FChangeAllowed);
+  FTitleBar->ShowChange(FChangeAllowed);
   sbtChange->setVisible(FChangeAllowed);
+}
+
+void TSettingPage::BuildItemHeading(const String& AHeading, int32_t Left) {
+  QWidget* page = paPropertyValues->widget();
+  auto* heading = new QLabel(ToQString(AHeading), page);
+  heading->setObjectName(QStringLiteral("laItemHeading"));
+  heading->setTextFormat(Qt::PlainText);
+  QFont font = page->font();
+  font.setBold(false);
+  heading->setFont(font);
+  heading->adjustSize();
+  heading->move(Left + S(25), FRunningTop);
+  heading->show();
+  FRunningTop += heading->height() + 8;
 }
 
 int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
@@ -236,18 +244,12 @@ int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   }
 
   const int32_t rowIndex = static_cast<int32_t>(FSettingArray.size());
-  TConfigSettingInfo info;
-  info.csiConfigSetting = Setting;
-  info.csiSettingCaption = caption;
-  FSettingArray.push_back(info);
+  FSettingArray.emplace_back(*Setting, *caption);
   const int32_t valueLeft = ValueColumnLeft(Setting->GetLeftMargin(), caption->width(), left - Left);
   CreateRowControls(FSettingArray.back(), rowIndex, valueLeft);
 
-  TConfigSettingInfo& row = FSettingArray.back();
   int32_t rowHeight = caption->height();
-  for (QWidget* control : {row.csiWinControlDisplay, row.csiWinControlEditContextFreeValue,
-                           row.csiWinControlEditContextOverride, row.csiWinControlEditGrid}) {
-    if (control == nullptr) continue;
+  if (QWidget* control = FSettingArray.back().SizingControl()) {
     rowHeight = control->height();
     if (dynamic_cast<TOVValueListEditor*>(control) != nullptr) rowHeight += S(15);
   }
@@ -255,8 +257,8 @@ int32_t TSettingPage::BuildSettingRow(TConfigSetting* Setting, int32_t Left) {
   return rowIndex;
 }
 
-void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft) {
-  TConfigSetting& setting = *Row.csiConfigSetting;
+void TSettingPage::CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t ValueLeft) {
+  TConfigSetting& setting = Row.Setting();
   QWidget* page = paPropertyValues->widget();
   const TSettingType type = setting.GetSettingType();
   if (HasNoControl(type)) return;
@@ -264,7 +266,7 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
   const bool displayOnly = FCustomDetailMode == TCustomDetailMode::cdmDisplay || setting.ReadOnly;
   TConfigGroup* group = setting.GetParentGroup();
   const String groupContext = group != nullptr ? group->GetGroupContext() : String();
-  const bool contextShown = !paContext->isHidden() || !FContextDropDown->isHidden();
+  const bool contextShown = FTitleBar->IsContextShown() || !FContextDropDown->isHidden();
   const QFontMetrics metrics(page->font());
   const TTextWidthFunc textWidth = [&metrics](const String& AText) {
     return static_cast<int32_t>(metrics.horizontalAdvance(ToQString(AText)));
@@ -379,13 +381,10 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
 
   // Fills the override pair of an editable row of a group with a context.
   auto overridePair = [&](QWidget* AFree, QWidget* AOverride) {
-    Row.csiWinControlEditContextFreeValue = AFree;
-    Row.csiWinControlEditContextOverride = AOverride;
-    Row.csiContextOverrideFoundBeforeEdit = setting.GetContextOverrideValueFound();
     const bool used = !setting.GetContextUsedOnGet().empty();
+    Row.SetOverridePair(*AFree, *AOverride, used, setting.GetContextOverrideValueFound());
     AFree->setVisible(!used);
     AOverride->setVisible(used);
-    Row.csiSettingAction = used ? TSettingAction::saUpdateContextOverride : TSettingAction::saNoAction;
     if (TOVTextControlStyle* style = StyleOf(AFree)) style->GetLeftButton()->SetDropDownMenu(popupAddOverride);
     if (TOVTextControlStyle* style = StyleOf(AOverride)) style->GetLeftButton()->SetDropDownMenu(popupRemoveOverride);
   };
@@ -425,13 +424,7 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
     SetControlTag(grid, RowIndex);
     grid->move(ValueLeft, FRunningTop - S(2));
     grid->show();
-    if (displayOnly) {
-      Row.csiWinControlDisplay = grid;
-      Row.csiSettingAction = TSettingAction::saDisplay;
-    } else {
-      Row.csiWinControlEditGrid = grid;
-      Row.csiSettingAction = TSettingAction::saUpdateGrid;
-    }
+    Row.SetControl(*grid, displayOnly ? TSettingAction::saDisplay : TSettingAction::saUpdateGrid);
     return;
   }
 
@@ -450,9 +443,7 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
       String options, display, value;
       int32_t selected = -1;
       setting.GetSelectOptions(options, selected, display, value);
-      Row.csiWinControlDisplay =
-          makeStatic(display, SelectStaticWidth(display, textWidth), displayFound, contextShown, fromOverride);
-      Row.csiSettingAction = TSettingAction::saDisplay;
+      Row.SetControl(*makeStatic(display, SelectStaticWidth(display, textWidth), displayFound, contextShown, fromOverride), TSettingAction::saDisplay);
     } else if (withContext) {
       String options, freeDisplay, value;
       int32_t selected = -1;
@@ -463,32 +454,27 @@ void TSettingPage::CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, 
       QWidget* free = makeStatic(freeDisplay, SelectStaticWidth(freeDisplay, textWidth), found, true, false);
       overridePair(free, makeCombo(true));
     } else {
-      Row.csiWinControlEditContextFreeValue = makeCombo(false);
-      Row.csiSettingAction = TSettingAction::saUpdateContextFreeValue;
+      Row.SetControl(*makeCombo(false), TSettingAction::saUpdateContextFreeValue);
     }
   } else if (IsMemoType(type)) {
     if (displayOnly) {
-      Row.csiWinControlDisplay = makeMemo(displayValue, true, contextShown, fromOverride);
-      Row.csiSettingAction = TSettingAction::saDisplay;
+      Row.SetControl(*makeMemo(displayValue, true, contextShown, fromOverride), TSettingAction::saDisplay);
     } else if (withContext) {
       const String freeValue = setting.GetContextFreeValue();
       QWidget* free = makeMemo(freeValue, true, true, false);
       overridePair(free, makeMemo(displayValue, false, true, true));
     } else {
-      Row.csiWinControlEditContextFreeValue = makeMemo(displayValue, false, contextShown, false);
-      Row.csiSettingAction = TSettingAction::saUpdateContextFreeValue;
+      Row.SetControl(*makeMemo(displayValue, false, contextShown, false), TSettingAction::saUpdateContextFreeValue);
     }
   } else {
     const int32_t width = FCharWidth10 * setting.Size;
     if (displayOnly) {
-      Row.csiWinControlDisplay = makeStatic(displayValue, width, displayFound, contextShown, fromOverride);
-      Row.csiSettingAction = TSettingAction::saDisplay;
+      Row.SetControl(*makeStatic(displayValue, width, displayFound, contextShown, fromOverride), TSettingAction::saDisplay);
     } else if (withContext) {
       QWidget* free = makeStatic(setting.GetContextFreeValue(), width, freeFound, true, false);
       overridePair(free, makeEdit(setting.GetContextOverrideValue(), overrideFound, true));
     } else {
-      Row.csiWinControlEditContextFreeValue = makeEdit(displayValue, freeFound, false);
-      Row.csiSettingAction = TSettingAction::saUpdateContextFreeValue;
+      Row.SetControl(*makeEdit(displayValue, freeFound, false), TSettingAction::saUpdateContextFreeValue);
     }
   }
 }
@@ -518,10 +504,9 @@ void TSettingPage::ShowContextIndicator(TOVTextControlStyle* Control, bool Overr
 
 void TSettingPage::AlignValueControls() {
   const int32_t shift = AlignmentShift(FMaxLabelEndPos);
-  for (const TConfigSettingInfo& row : FSettingArray) {
-    if (row.csiConfigSetting->GetLeftMargin() != -1) continue;
-    for (QWidget* control : {row.csiWinControlDisplay, row.csiWinControlEditContextFreeValue,
-                             row.csiWinControlEditContextOverride, row.csiWinControlEditGrid})
+  for (const TSettingRow& row : FSettingArray) {
+    if (row.Setting().GetLeftMargin() != -1) continue;
+    for (QWidget* control : row.Controls())
       if (control != nullptr) control->move(control->x() - shift, control->y());
   }
 }
@@ -531,11 +516,7 @@ void TSettingPage::FitPageToControls() {
   QWidget* page = paPropertyValues->widget();
   const QSize view = paPropertyValues->viewport()->size();
   // The error page's memo fills what the scroll box shows.
-  if (auto* memo = page->findChild<QPlainTextEdit*>(kErrorMemoName, Qt::FindDirectChildrenOnly)) {
-    page->resize(view);
-    memo->setGeometry(page->rect());
-    return;
-  }
+  if (FErrorPage->FitTo(view)) return;
   // Content that fits the view fills it; content that does not scrolls, with a margin after it.
   const QRect used = page->childrenRect();
   const auto extent = [](int32_t AEnd, int32_t AView) { return AEnd < AView ? AView : AEnd + 10; };
@@ -565,12 +546,12 @@ void TSettingPage::HighlightSettingRow(int32_t Row) {
     control->update();
   }
   FLastHighlightedSettingIndex = Row;
-  SetFontColor(FSettingArray[static_cast<size_t>(Row)].csiSettingCaption, kCaptionHighlight);
+  SetFontColor(&FSettingArray[static_cast<size_t>(Row)].Caption(), kCaptionHighlight);
 }
 
 void TSettingPage::UnhighlightSettingRow(int32_t Row) {
   if (Row < 0 || Row >= static_cast<int32_t>(FSettingArray.size())) return;
-  SetFontColor(FSettingArray[static_cast<size_t>(Row)].csiSettingCaption, kPageBlack);
+  SetFontColor(&FSettingArray[static_cast<size_t>(Row)].Caption(), kPageBlack);
   if (QWidget* control = SettingRowControl(Row)) {
     SetControlColor(control, kPageWhite);
     control->update();
@@ -578,15 +559,11 @@ void TSettingPage::UnhighlightSettingRow(int32_t Row) {
 }
 
 void TSettingPage::FillContextLists(const TStringList& Contexts, int32_t Index) {
-  const QSignalBlocker blockCombo(cboxContextValues);
+  FTitleBar->FillContexts(ContextComboItems(Contexts), Index);
   const QSignalBlocker blockDropDown(FContextDropDown);
-  cboxContextValues->clear();
-  const TStringList plain = ContextComboItems(Contexts);
-  for (int i = 0; i < plain.GetCount(); ++i) cboxContextValues->addItem(ToQString(plain.GetStrings(i)));
   FContextDropDown->clear();
   const TStringList pairs = ContextDropDownItems(Contexts);
   for (int i = 0; i < pairs.GetCount(); ++i) FContextDropDown->addItem(ToQString(pairs.GetStrings(i)));
-  cboxContextValues->setCurrentIndex(Index);
   FContextDropDown->setCurrentIndex(Index);
   // The drop-down's square and colour say the context it now shows.
   ColourContextDropDown();
@@ -618,23 +595,11 @@ void TSettingPage::DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas
 void TSettingPage::BuildErrorPage(TcpsNode& Cps, QTreeWidgetItem* Node) {
   ClearDisplayedSettings();
   HideAllDetailPanels();
-  QWidget* page = paPropertyValues->widget();
-  auto* memo = new QPlainTextEdit(page);
-  memo->setObjectName(kErrorMemoName);
-  memo->setFrameShape(QFrame::NoFrame);
-  memo->setReadOnly(true);
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  SetControlColor(memo, kPageWhite);
-  SetFontColor(memo, kPageRed);
-  const TStringList lines = ErrorPageLines(Cps);
-  QStringList qlines;
-  for (int i = 0; i < lines.GetCount(); ++i) qlines << ToQString(lines.GetStrings(i));
-  memo->setPlainText(qlines.join(u'\n'));
+  FErrorPage->Show(ErrorPageLines(Cps));
   FitPageToControls();
-  memo->show();
   paPropertyValues->show();
-  OnUnHideDetail(false);
-  sbtEdit->hide();
+  emit UnHideDetailRequested(false);
+  FTitleBar->ShowChange(false);
   SetDetailCaption(ErrorPageCaption(Cps));
   if (Node != nullptr) Node->setExpanded(true);
 }
@@ -646,101 +611,53 @@ void TSettingPage::BuildInfoPage(int32_t PanelIndex, QTreeWidgetItem* Node) {
   SetControlColor(paPropertyValues->widget(), kPageWhite);
   FitPageToControls();
   paPropertyValues->show();
-  OnUnHideDetail(false);
-  sbtEdit->hide();
+  emit UnHideDetailRequested(false);
+  FTitleBar->ShowChange(false);
   SetDetailCaption(Node != nullptr ? Str(Node->text(0)) : String());
 }
 
 void TSettingPage::BuildPanelInfoPage(int32_t PanelIndex) {
-  const TOVPanelArray& panels = OnGetPanels();
+  const TOVPanelArray& panels = FHost.LeftPanels();
   if (PanelIndex < 0 || PanelIndex >= static_cast<int32_t>(panels.size())) return;
   const TOVCustomPanelSpec* spec = panels[static_cast<size_t>(PanelIndex)].ovpCustomPanelSpec.get();
   if (spec == nullptr) return;
-  QWidget* page = paPropertyValues->widget();
-  auto label = [page](const String& AText, int32_t ASize) {
-    auto* control = new QLabel(ToQString(AText), page);
-    control->setTextFormat(Qt::PlainText);
-    QFont font = page->font();
-    font.setPointSize(ASize);
-    font.setBold(false);
-    control->setFont(font);
-    control->adjustSize();
-    control->show();
-    return control;
-  };
-
-  QLabel* logo = nullptr;
-  const String logoName = spec->GetConfigManagerLogoFileName();
-  const QString logoFile = ToQString(spec->GetXmlSpecFolder() + logoName);
-  if (!logoName.empty() && QFileInfo::exists(logoFile)) {
-    logo = new QLabel(page);
-    logo->setPixmap(QPixmap(logoFile));
-    logo->adjustSize();
-    logo->move(S(30), S(30));
-    logo->show();
-  }
-  const TPanelInfoLayout layout = PanelInfoLayout(logo != nullptr, logo != nullptr ? logo->geometry().bottom() + 1 : 0,
-                                                  logo != nullptr ? logo->width() : 0);
-  QLabel* title = label(spec->GetConfigManagerTitle(), 14);
-  title->move(S(200), layout.TitleY);
-  QLabel* version = label(u"(" + spec->GetConfigManagerVersion() + u")", 10);
-  version->move(title->x() + title->width() + S(15), layout.TitleY + S(5));
-  QLabel* linksTitle = label(spec->GetConfigManagerLinksTitle(), 11);
-  linksTitle->move(title->x(), layout.LinksTop);
-  const TStringList& links = spec->GetConfigManagerLinks();
-  for (int i = 0; i < links.GetCount(); ++i) {
-    QLabel* link = label(links.GetNames(i), 11);
-    SetFontColor(link, kPageBlue);
-    link->move(title->x() + S(10), layout.LinksTop + S(40) + i * S(40));
-    link->setCursor(Qt::PointingHandCursor);
-    SetControlTag(link, PanelIndex * 100 + i);
-    TControlEvents::Of(link).OnClick = [this](QWidget* ASender) { OnPanelLinkClick(ASender); };
-  }
+  FPanelInfo->Show(*spec, PanelIndex);
 }
 
 // ---- Creation -------------------------------------------------------------------------------
 
-TSettingPage::TSettingPage(TWindowShared& AShared) : FShared(AShared) {}
+TSettingPage::TSettingPage(TWindowShared& AShared, TSettingPageHost& AHost, TPanel* ADetailTitle, TPanel* ASide)
+    : TPanel(ASide, QStringLiteral("paSequence")), FShared(AShared), FHost(AHost) {
+  hide();
+  SetAlign(this, TAlign::alClient);
+  FTitleBar = new TSettingTitleBar(ADetailTitle);
+  CreateLowerPanel(ASide);
+  CreatePageControls();
+  CreateOverrideMenus();
+  FinishPageControls();
+  laChangeAddPhrase->clear();
+  FTitleBar->HideContext();
+}
 
-TSettingPage::~TSettingPage() = default;
-
-void TSettingPage::CreateTitleControls(TPanel* ADetailTitle) {
-  paContext = new TPanel(ADetailTitle, QStringLiteral("paContext"));
-  paContext->resize(S(420), S(30));
-  SetAlign(paContext, TAlign::alLeft);
-  laSettingsWhenContextIs = MakeLabel(paContext, QStringLiteral("laSettingsWhenContextIs"), ToQString(kSSettingsWhenContextIs), 8, 7);
-  shContextOverride = new TOVShape(paContext);
-  shContextOverride->setObjectName(QStringLiteral("shContextOverride"));
-  shContextOverride->setGeometry(S(170), S(9), S(12), S(12));
-  cboxContextValues = new QComboBox(paContext);
-  cboxContextValues->setObjectName(QStringLiteral("cboxContextValues"));
-  cboxContextValues->setGeometry(S(188), S(4), S(220), S(22));
-  paChangeSaveCancel = new TPanel(ADetailTitle, QStringLiteral("paChangeSaveCancel"));
-  paChangeSaveCancel->resize(S(140), S(30));
-  SetAlign(paChangeSaveCancel, TAlign::alRight);
-  sbtEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtEdit"), kSChange, 65, 4, 60);
-  sbtCancelEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtCancelEdit"), kSCancel, 65, 4, 60);
-  sbtSaveEdit = MakeButton(paChangeSaveCancel, QStringLiteral("sbtSaveEdit"), kSSave, 10, 4, 50);
-  sbtCancelEdit->hide();
-  sbtSaveEdit->hide();
+TSettingPage::~TSettingPage() {
 }
 
 void TSettingPage::CreateLowerPanel(TPanel* ASide) {
   paLower = new TPanel(ASide, QStringLiteral("paLower"));
   paLower->resize(S(800), S(200));
   SetAlign(paLower, TAlign::alBottom);
+  FDetailStack = std::make_unique<TPanelStack>(
+      paLower, [this] { return FDetailPanels[0] != nullptr ? kDetailPanelCount : 0; },
+      [this](int32_t I) { return FDetailPanels[static_cast<size_t>(I)]; });
 }
 
-TPanelParts TSettingPage::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
-  return CreatePanelParts(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
+TCollapsiblePanel* TSettingPage::CreateDetailPanel(const QString& AMainName, const QString& ASuffix) {
+  return new TCollapsiblePanel(paLower, AMainName, QStringLiteral("paTitle") + ASuffix, ASuffix, 800);
 }
 
-void TSettingPage::CreatePageControls(TPanel* ASide) {
+void TSettingPage::CreatePageControls() {
   // The setting property page.
-  paSequence = new TPanel(ASide, QStringLiteral("paSequence"));
-  paSequence->hide();
-  SetAlign(paSequence, TAlign::alClient);
-  paTitle_Properties = new TPanel(paSequence, QStringLiteral("paTitle_Properties"));
+  paTitle_Properties = new TPanel(this, QStringLiteral("paTitle_Properties"));
   paTitle_Properties->resize(S(800), S(kTitleBarHeight));
   SetAlign(paTitle_Properties, TAlign::alTop);
   imgPropertiesTitle =
@@ -751,7 +668,7 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   imgArrowRight_Properties->hide();
   imgArrowDown_Properties->move(S(10), S((kTitleBarHeight - kArrowSize) / 2));
   Label1 = MakeLabel(paTitle_Properties, QStringLiteral("Label1"), ToQString(kSProperties), kTitleTextLeft, 4);
-  paExtra_Properties = new TPanel(paSequence, QStringLiteral("paExtra_Properties"));
+  paExtra_Properties = new TPanel(this, QStringLiteral("paExtra_Properties"));
   paExtra_Properties->resize(S(800), S(30));
   SetAlign(paExtra_Properties, TAlign::alTop);
   laChangeAddPhrase = MakeLabel(paExtra_Properties, QStringLiteral("laChangeAddPhrase"), QString(), 8, 7);
@@ -759,7 +676,7 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   paPropertyToolBarButtons->resize(S(200), S(30));
   SetAlign(paPropertyToolBarButtons, TAlign::alRight);
   sbtChange = MakeButton(paPropertyToolBarButtons, QStringLiteral("sbtChange"), kSChange, 4, 4, 60);
-  paExtraLower_Properties = new TPanel(paSequence, QStringLiteral("paExtraLower_Properties"));
+  paExtraLower_Properties = new TPanel(this, QStringLiteral("paExtraLower_Properties"));
   paExtraLower_Properties->resize(S(800), S(30));
   SetAlign(paExtraLower_Properties, TAlign::alBottom);
   paPropertiesSaveCancelButtons = new TPanel(paExtraLower_Properties, QStringLiteral("paPropertiesSaveCancelButtons"));
@@ -768,98 +685,49 @@ void TSettingPage::CreatePageControls(TPanel* ASide) {
   sbtSaveChange = MakeButton(paPropertiesSaveCancelButtons, QStringLiteral("sbtSaveChange"), kSSave, 4, 4, 55);
   sbtCancelChange = MakeButton(paPropertiesSaveCancelButtons, QStringLiteral("sbtCancelChange"), kSCancel, 64, 4, 60);
   paPropertiesSaveCancelButtons->hide();
-  paPropertyValues = new QScrollArea(paSequence);
+  paPropertyValues = new QScrollArea(this);
   paPropertyValues->setObjectName(QStringLiteral("paPropertyValues"));
   paPropertyValues->setFrameShape(QFrame::NoFrame);
   paPropertyValues->setWidget(new TPanel(nullptr, QStringLiteral("paPropertyValues_Content")));
+  FErrorPage = std::make_unique<TErrorPageView>(paPropertyValues->widget());
+  FPanelInfo = std::make_unique<TPanelInfoView>(paPropertyValues->widget());
+  FPanelInfo->OnLinkClicked = [this](QWidget* ALink) { emit PanelLinkClicked(ALink); };
   SetAlign(paPropertyValues, TAlign::alClient);
 
   // The detail panels, each a title bar over its content.
-  std::tie(paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors, laMouseOver_Errors, paDetail_Errors, paExtra_Errors, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors")).Values();
-  ScrollBox_Errors = MakeScrollBox(paDetail_Errors, QStringLiteral("ScrollBox_Errors"), 780, 30);
+  paErrors = CreateDetailPanel(QStringLiteral("paErrors"), QStringLiteral("_Errors"));
+  ScrollBox_Errors = MakeScrollBox(paErrors->Content(), QStringLiteral("ScrollBox_Errors"), 780, 30);
+  paDetail = CreateDetailPanel(QStringLiteral("paDetail"), QStringLiteral("_Detail"));
+  FHints = std::make_unique<TSettingHintsView>(paDetail->Content());
+  paVariables = CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables"));
+  FVariables = std::make_unique<TVariablesView>(paVariables->Content(), FShared.ImageList1);
+  paConfigSource = CreateDetailPanel(QStringLiteral("paConfigSource"), QStringLiteral("_ConfigSource"));
+  FConfigSource = std::make_unique<TConfigSourceView>(*paConfigSource);
+  paContextValues = CreateDetailPanel(QStringLiteral("paContextValues"), QStringLiteral("_Context"));
+  FOverrides = std::make_unique<TOverridesView>(paContextValues->Content());
 
-  std::tie(paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail, laMouseOver_Detail, paDetail_Detail, paExtra_Detail, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paDetail"), QStringLiteral("_Detail")).Values();
-  ScrollBox_Detail = MakeScrollBox(paDetail_Detail, QStringLiteral("ScrollBox_Detail"), 780, 122);
-  QWidget* hints = ScrollBox_Detail->widget();
-  laSettingName_Hint = MakeLabel(hints, QStringLiteral("laSettingName_Hint"), QString(), 8, 4);
-  laHintUse = MakeLabel(hints, QStringLiteral("laHintUse"), ToQString(kSUse), 8, 24);
-  laSettingUse = MakeLabel(hints, QStringLiteral("laSettingUse"), QString(), 70, 24);
-  laHintDefault = MakeLabel(hints, QStringLiteral("laHintDefault"), ToQString(kSDefault), 8, 42);
-  laSettingDefault = MakeLabel(hints, QStringLiteral("laSettingDefault"), QString(), 70, 42);
-  meSettingDetail = new QPlainTextEdit(hints);
-  meSettingDetail->setObjectName(QStringLiteral("meSettingDetail"));
-  meSettingDetail->setReadOnly(true);
-  meSettingDetail->setGeometry(S(8), S(62), S(760), S(56));
-
-  std::tie(paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables, laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paVariables"), QStringLiteral("_Variables")).Values();
-  tviewVariables = new QTreeWidget(paDetail_Variables);
-  tviewVariables->setObjectName(QStringLiteral("tviewVariables"));
-  SetupTreeView(tviewVariables, FShared.ImageList1, false);
-  SetAlign(tviewVariables, TAlign::alClient);
-
-  std::tie(paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource, imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource, paExtra_ConfigSource, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paConfigSource"), QStringLiteral("_ConfigSource")).Values();
-  ScrollBox_ConfigSource = MakeScrollBox(paDetail_ConfigSource, QStringLiteral("ScrollBox_ConfigSource"), 780, 136);
-  QWidget* source = ScrollBox_ConfigSource->widget();
-  laSettingName_ConfigSource = MakeLabel(source, QStringLiteral("laSettingName_ConfigSource"), QString(), 8, 2);
-  const std::pair<QLabel**, const char16_t*> captions[] = {{&laBranch, kSBranch}, {&laKey, kSKey},
-                                                           {&laFile, kSFile},     {&laXPath, kSXpath},
-                                                           {&laTag, kSTag},       {&laAttribute, kSAttribute}};
-  QLineEdit** edits[] = {&edBranch, &edKey, &edFile, &edXPath, &edTag, &edAttribute};
-  const char* editNames[] = {"edBranch", "edKey", "edFile", "edXPath", "edTag", "edAttribute"};
-  for (int32_t row = 0; row < 6; ++row) {
-    const int32_t top = 20 + row * 19;
-    *captions[row].first = MakeLabel(source, QStringLiteral("la") + ToQString(captions[row].second), ToQString(captions[row].second), 8, top + 2);
-    *edits[row] = MakeReadOnlyEdit(source, QString::fromLatin1(editNames[row]), 70, top, 560);
-  }
-  sbtViewConfigSource = MakeButton(source, QStringLiteral("sbtViewConfigSource"), kSViewSource, 640, 20, 100);
-  sbtEditConfigSource = MakeButton(source, QStringLiteral("sbtEditConfigSource"), kSEditSource, 640, 46, 100);
-
-  std::tie(paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context, laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, std::ignore) =
-      CreateDetailPanel(QStringLiteral("paContextValues"), QStringLiteral("_Context")).Values();
-  laSettingName_Overrides = MakeLabel(paDetail_Context, QStringLiteral("laSettingName_Overrides"), QString(), 8, 0);
-  laSettingName_Overrides->setIndent(S(8));
-  laSettingName_Overrides->resize(S(800), S(20));
-  SetAlign(laSettingName_Overrides, TAlign::alTop);
-  ScrollBox_Context = MakeScrollBox(paDetail_Context, QStringLiteral("ScrollBox_Context"), 780, 110);
-  paContextOverridesContainer = new TPanel(ScrollBox_Context->widget(), QStringLiteral("paContextOverridesContainer"));
-  paContextOverridesContainer->setGeometry(S(8), S(2), S(500), S(104));
-  meSettingContext = new QPlainTextEdit(paContextOverridesContainer);
-  meSettingContext->setObjectName(QStringLiteral("meSettingContext"));
-  meSettingContext->setReadOnly(true);
-  SetAlign(meSettingContext, TAlign::alClient);
-
-  TControlEvents::Of(tviewVariables).OnEnter = [this](QWidget*) { tviewVariablesEnter(); };
+  FVariables->OnEnter = [this] { tviewVariablesEnter(); };
 }
 
-void TSettingPage::CreateOverrideMenus(QWidget* AWindow) {
-  popupAddOverride = new QMenu(AWindow);
+void TSettingPage::CreateOverrideMenus() {
+  popupAddOverride = new QMenu(this);
   popupAddOverride->setObjectName(QStringLiteral("popupAddOverride"));
   AddOverride1 = popupAddOverride->addAction(ToQString(kSMenuAddOverride));
   SetControlTag(AddOverride1, 0);
-  popupRemoveOverride = new QMenu(AWindow);
+  popupRemoveOverride = new QMenu(this);
   popupRemoveOverride->setObjectName(QStringLiteral("popupRemoveOverride"));
   RemoveOverride1 = popupRemoveOverride->addAction(ToQString(kSMenuRemoveOverride));
   SetControlTag(RemoveOverride1, 0);
 }
 
 void TSettingPage::ScaleImages() {
-  tviewVariables->setIconSize(QSize(FShared.ImageList1.GetWidth(), FShared.ImageList1.GetHeight()));
-  const std::pair<QLabel*, QLabel*> arrows[] = {
-      {imgArrowRight_Properties, imgArrowDown_Properties}, {imgArrowRight_ConfigSource, imgArrowDown_ConfigSource},
-      {imgArrowRight_Context, imgArrowDown_Context},       {imgArrowRight_Detail, imgArrowDown_Detail},
-      {imgArrowRight_Errors, imgArrowDown_Errors},         {imgArrowRight_Variables, imgArrowDown_Variables}};
-  for (const auto& [right, down] : arrows)
-    for (QLabel* arrow : {right, down}) arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
+  FVariables->ScaleImages();
+  for (QLabel* arrow : {imgArrowRight_Properties, imgArrowDown_Properties})
+    arrow->resize(S(arrow->pixmap().width()), S(arrow->pixmap().height()));
+  for (TCollapsiblePanel* panel : {paConfigSource, paContextValues, paDetail, paErrors, paVariables}) panel->ScaleArrows();
 }
 
-void TSettingPage::FormCreate() {
-  FFirstDisplayedSettingIndex = -1;
-  FLastHighlightedSettingIndex = -1;
-  FClearingDisplayedSettings = false;
+void TSettingPage::FinishPageControls() {
   CreateContextDropDown();
 
   // The save and cancel buttons of the page stand in its tool bar.
@@ -869,30 +737,20 @@ void TSettingPage::FormCreate() {
   paPropertiesSaveCancelButtons->setVisible(buttonsShown);
   SetControlColor(paPropertyValues->viewport(), kPropertyValuesColor);
   SetControlColor(paPropertyValues->widget(), kPropertyValuesColor);
-  meSettingContext->hide();
 
   FillApproxTextFontHeightWidths();
-  CreateOverridesEditor();
-}
-
-void TSettingPage::PlaceTitleButtons() {
-  sbtSaveEdit->move(paChangeSaveCancel->width() - S(130), sbtSaveEdit->y());
-  sbtCancelEdit->move(paChangeSaveCancel->width() - S(75), sbtCancelEdit->y());
-  sbtEdit->move(paChangeSaveCancel->width() - S(75), sbtEdit->y());
-  for (QWidget* button : {sbtSaveEdit, sbtCancelEdit, sbtEdit}) button->setFont(QFont(ToQString(kSFontName), 9));
+  FOverrides->CreateGrid();
 }
 
 void TSettingPage::FinishFormCreate() {
-  for (int32_t i = 1; i <= 4; ++i) OnDetailPanelVisible(i, FDetailPanels[static_cast<size_t>(i)].ovpVisible);
-  for (QWidget* label : {laSettingName_Hint, laSettingName_ConfigSource, laSettingName_Overrides})
-    SetFontColor(label, kSettingNameColor);
+  for (int32_t i = 1; i < kDetailPanelCount; ++i) {
+    const auto panel = static_cast<TDetailPanel>(i);
+    emit DetailPanelVisibilityChanged(panel, !DetailPanel(panel).isHidden());
+  }
+  FHints->SetNameColor(kSettingNameColor);
+  FConfigSource->SetNameColor(kSettingNameColor);
+  FOverrides->SetNameColor(kSettingNameColor);
   ConnectSettingPageEvents();
-}
-
-void TSettingPage::FormDestroy() {
-  delete FOverridesByContextEditor;
-  FOverridesByContextEditor = nullptr;
-  FOverridesByContextEditorTagListKeyValues.reset();
 }
 
 void TSettingPage::CreateContextDropDown() {
@@ -909,7 +767,7 @@ void TSettingPage::CreateContextDropDown() {
   FContextDropDown->SetStyleWidth(S(230));
   SetControlColor(FContextDropDown, clWhite);
   FContextDropDown->SetItemsType(TOVComboBoxItemsType::cbitNameEqualsValue);
-  QObject::connect(FContextDropDown, &QComboBox::currentIndexChanged, FShared.FWindow,
+  QObject::connect(FContextDropDown, &QComboBox::currentIndexChanged, this,
                    Guard([this] { ContextDropDownChange(FContextDropDown); }));
   FContextDropDown->SetOnDrawItem([this](TOVButtonedComboBox* AControl, QPainter& ACanvas, int32_t AIndex,
                                          const QRect& ARect, TOwnerDrawState AState) {
@@ -931,90 +789,58 @@ void TSettingPage::FillApproxTextFontHeightWidths() {
   }
 }
 
-void TSettingPage::CreateOverridesEditor() {
-  FOverridesByContextEditor = new TOVValueListEditor(paContextOverridesContainer);
-  FOverridesByContextEditor->setObjectName(QStringLiteral("FOverridesByContextEditor"));
-  SetAlign(FOverridesByContextEditor, TAlign::alClient);
-  TOVValueListEditor& editor = *FOverridesByContextEditor;
-  editor.SetKeyTitle(kSOverridesKeyTitle);
-  editor.SetValueTitle(kSOverridesValueTitle);
-  editor.SetHighlightColor(12189695);
-  editor.SetHighlightColorEditing(12189695);
-  editor.SetHighlightColorNotFocused(12189695);
-  editor.SetFixedColor(15663086);
-  editor.SetColor(kPropertyValuesColor);
-  editor.SetBaseTitlesHeight(18);
-  editor.SetBaseRowFontSize(10);
-  editor.SetBaseRowHeight(22);
-  editor.SetBaseWidth(-1);
-  editor.SetBaseHeight(-1);
-  editor.SetContextUsed(true);
-  editor.SetValueColor(16711680);
-  editor.SetFontName(kSFontName);
-  editor.SetContextShapeType(TContextShapeType::csSquare);
-  editor.SetContextShapeColor(kContextShapeColor);
-  editor.SetContextShapeOverrideColor(6334056);
-  editor.SetAutoSize(true);
-  editor.OnSelectCell = Guard([this](TValueListGrid*, int32_t ACol, int32_t ARow, bool& CanSelect) {
-    OverridesGridSelectCell(ACol, ARow, CanSelect);
-  });
-  FOverridesByContextEditorTagListKeyValues = std::make_unique<TTagListKeyValues>(kSOverridesKeyNickName, false);
-  editor.SetTagListKeyValues(FOverridesByContextEditorTagListKeyValues.get());
-}
 
 void TSettingPage::InitDetailPanels() {
-  FDetailPanels.clear();
-  const TPanelParts parts[] = {
-      {paErrors, paTitle_Errors, imgTitleBar_Errors, imgArrowRight_Errors, imgArrowDown_Errors, laTitle_Errors,
-       laMouseOver_Errors, paDetail_Errors, paExtra_Errors, nullptr},
-      {paDetail, paTitle_Detail, imgTitleBar_Detail, imgArrowRight_Detail, imgArrowDown_Detail, laTitle_Detail,
-       laMouseOver_Detail, paDetail_Detail, paExtra_Detail, nullptr},
-      {paVariables, paTitle_Variables, imgTitleBar_Variables, imgArrowRight_Variables, imgArrowDown_Variables,
-       laTitle_Variables, laMouseOver_Variables, paDetail_Variables, paExtra_Variables, tviewVariables},
-      {paConfigSource, paTitle_ConfigSource, imgTitleBar_ConfigSource, imgArrowRight_ConfigSource,
-       imgArrowDown_ConfigSource, laTitle_ConfigSource, laMouseOver_ConfigSource, paDetail_ConfigSource,
-       paExtra_ConfigSource, nullptr},
-      {paContextValues, paTitle_Context, imgTitleBar_Context, imgArrowRight_Context, imgArrowDown_Context,
-       laTitle_Context, laMouseOver_Context, paDetail_Context, paExtra_Context, nullptr}};
-  for (size_t i = 0; i < std::size(parts); ++i) {
-    TOVPanel panel = NewPanelRecord(kDetailPanelSpecs[i].Name, parts[i], kDetailPanelSpecs[i].MinHeight);
-    panel.ovpPanelTitleText->setText(ToQString(kDetailPanelSpecs[i].Title));
-    panel.ovpPanelTitleText->adjustSize();
-    SetAlign(panel.ovpPanelMain, TAlign::alTop);
-    SetControlTag(panel.ovpPanelMain, static_cast<intptr_t>(i));
-    panel.ovpPanelTitleArrowRight->move(S(13), panel.ovpPanelTitleArrowRight->y());
-    panel.ovpPanelTitleArrowDown->move(S(10), panel.ovpPanelTitleArrowDown->y());
-    panel.ovpPanelTitleArrowRight->show();
-    panel.ovpOpen = false;
-    panel.ovpVisible = true;
-    panel.ovpHeight = OnGetPanelClosedHeight();
-    WireDetailTitleBar(panel);
-    FDetailPanels.push_back(std::move(panel));
+  FDetailPanels = {paErrors, paDetail, paVariables, paConfigSource, paContextValues};
+  FDetailStack->SetClosedHeight(FHost.PanelClosedHeight());
+  // The memo of Hints and the grid of Overrides stay out of the tab order, open or closed.
+  FDetailStack->OnOpenChanged = [this](int32_t I, bool AOpen) {
+    switch (static_cast<TDetailPanel>(I)) {
+      case TDetailPanel::dpHints:
+        FHints->KeepOutOfTabOrder();
+        break;
+      case TDetailPanel::dpVariables:
+        FVariables->SetTabStop(AOpen);
+        break;
+      case TDetailPanel::dpOverrides:
+        FOverrides->KeepOutOfTabOrder();
+        break;
+      default:
+        break;
+    }
+  };
+  for (size_t i = 0; i < FDetailPanels.size(); ++i) {
+    TCollapsiblePanel& panel = *FDetailPanels[i];
+    panel.SetTitle(kDetailPanelSpecs[i].Title);
+    panel.SetMinHeight(S(kDetailPanelSpecs[i].MinHeight));
+    panel.SetLastOpenHeight(S(kDetailPanelSpecs[i].MinHeight));
+    SetAlign(&panel, TAlign::alTop);
+    panel.PlaceArrows();
+    panel.ShowOpen(false);
+    panel.show();
+    panel.SetPlannedHeight(FHost.PanelClosedHeight());
+    WireDetailTitleBar(static_cast<TDetailPanel>(i));
   }
 }
 
 void TSettingPage::SetUpDetailPanels() {
   InitDetailPanels();
-  for (int32_t i = 0; i < static_cast<int32_t>(FDetailPanels.size()); ++i) DetailPanelClose(i);
-  DetailPanelHide(0);
-  DetailPanelHide(3);
+  for (int32_t i = 0; i < kDetailPanelCount; ++i) DetailPanelClose(static_cast<TDetailPanel>(i));
+  DetailPanelHide(TDetailPanel::dpErrors);
+  DetailPanelHide(TDetailPanel::dpConfigSource);
 }
 
-void TSettingPage::WireDetailTitleBar(const TOVPanel& APanel) {
-  TControlEvents& text = TControlEvents::Of(APanel.ovpPanelTitleText);
-  TControlEvents& right = TControlEvents::Of(APanel.ovpPanelTitleArrowRight);
-  TControlEvents& down = TControlEvents::Of(APanel.ovpPanelTitleArrowDown);
-  text.OnClick = [this](QWidget* ASender) { DetailPanelTitleTextClick(ASender); };
-  text.OnMouseEnter = [this](QWidget* ASender) { DetailPanelTitleMouseEnter(ASender); };
-  text.OnMouseLeave = [this](QWidget* ASender) { DetailPanelTitleMouseLeave(ASender); };
-  right.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowRightClick(ASender); };
-  down.OnClick = [this](QWidget* ASender) { DetailPanelTitleArrowDownClick(ASender); };
+void TSettingPage::WireDetailTitleBar(TDetailPanel APanel) {
+  TCollapsiblePanel* panel = &Panel(APanel);
+  QObject::connect(panel, &TCollapsiblePanel::TitleClicked, panel, Guard([this, APanel] { DetailPanelTitleTextClick(APanel); }));
+  QObject::connect(panel, &TCollapsiblePanel::OpenClicked, panel, Guard([this, APanel] { DetailPanelOpen(APanel); }));
+  QObject::connect(panel, &TCollapsiblePanel::CloseClicked, panel, Guard([this, APanel] { DetailPanelClose(APanel); }));
 }
 
 // ---- The page shown and hidden in the detail area -----------------------------------------
 
 QTreeWidgetItem* TSettingPage::ActiveTreeViewSelectedNode() const {
-  return SelectedNodeOf(OnActiveTreeView());
+  return SelectedNodeOf(FHost.ActiveTreeView());
 }
 
 void TSettingPage::LeaveChangeMode() {
@@ -1027,10 +853,10 @@ void TSettingPage::LeaveChangeMode() {
 }
 
 void TSettingPage::HidePage() {
-  for (QWidget* control : {static_cast<QWidget*>(paSequence), static_cast<QWidget*>(paLower),
-                           static_cast<QWidget*>(sbtEdit), static_cast<QWidget*>(paChangeSaveCancel),
-                           static_cast<QWidget*>(paContext), static_cast<QWidget*>(FContextDropDown)})
-    control->hide();
+  hide();
+  paLower->hide();
+  FTitleBar->Hide();
+  FContextDropDown->hide();
 }
 
 void TSettingPage::UnHidePage(bool AllowDetailPanels) {
@@ -1045,12 +871,21 @@ void TSettingPage::UnHidePage(bool AllowDetailPanels) {
     paExtra_Properties->hide();
     paExtraLower_Properties->hide();
   }
-  paSequence->show();
-  paSequence->raise();
+  show();
+  raise();
+}
+
+void TSettingPage::HideTitleControls() {
+  FTitleBar->ShowChange(false);
+  FTitleBar->HideContext();
+}
+
+void TSettingPage::StartAddMode() {
+  if (FTitleBar->IsChangeShown()) MaintainCustomDetail(FTitleBar, TCustomDetailMode::cdmAdd);
 }
 
 void TSettingPage::ShowViewButtons() {
-  sbtEdit->show();
+  FTitleBar->ShowChange(true);
   laChangeAddPhrase->setText(ToQString(kSView));
   SetFontColor(laChangeAddPhrase, clSilver);
   laChangeAddPhrase->adjustSize();
@@ -1066,17 +901,7 @@ void TSettingPage::SetDetailCaption(const String& S) {
 
 QWidget* TSettingPage::SettingRowControl(int32_t N) const {
   if (N < 0 || N >= static_cast<int32_t>(FSettingArray.size())) return nullptr;
-  const TConfigSettingInfo& row = FSettingArray[static_cast<size_t>(N)];
-  switch (row.csiSettingAction) {
-    case TSettingAction::saUpdateContextOverride:
-      return row.csiWinControlEditContextOverride;
-    case TSettingAction::saUpdateGrid:
-      return row.csiWinControlEditGrid;
-    case TSettingAction::saDisplay:
-      return row.csiWinControlDisplay;
-    default:
-      return row.csiWinControlEditContextFreeValue;
-  }
+  return FSettingArray[static_cast<size_t>(N)].LiveControl();
 }
 
 }  // namespace vrd

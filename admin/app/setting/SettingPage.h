@@ -5,21 +5,26 @@
 // add and save, the override pop-ups, and below it the stack of detail panels (Errors, Hints,
 // Variables, Config Source, Overrides by Context) for the setting that has the focus.
 //
-// The page owns its controls (Qt children of the parents it is given) and the rows it shows.
-// What lies outside it (the left-hand panels, the detail tree and title, the menus, the
-// selected node of a custom panel) it reaches through the On... events the window sets.
+// The page is a widget built whole by its constructor; it keeps its controls private (its own
+// children, and the parts it places in the detail title and below itself on the side) and owns
+// the rows it shows. What lies outside it (the left-hand panels, the detail tree and title,
+// the menus, the selected node of a custom panel) it asks of its host and tells through its
+// signals.
+#include <QPointer>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "veredav/admin/app/PanelParts.h"
+#include "veredav/admin/app/AlignPanel.h"
+#include "veredav/admin/app/OVPanel.h"
+#include "veredav/admin/app/PanelStack.h"
 #include "veredav/admin/app/SettingPageTypes.h"
 #include "veredav/admin/app/WindowShared.h"
+#include "veredav/admin/app/setting/DetailViews.h"
 #include "veredav/admin/controls/ButtonedComboBox.h"
-#include "veredav/admin/controls/PanelRecord.h"
 #include "veredav/platform/StringList.h"
 #include "veredav/platform/Strings.h"
 
@@ -39,85 +44,88 @@ class QWidget;
 
 namespace vrd {
 
+class TCollapsiblePanel;
 class TConfigGroup;
+class TErrorPageView;
+class TPanelInfoView;
 class TConfigSetting;
 struct TSettingSaveRow;
 class TcpsNode;
 class TOVShape;
 class TOVStaticText;
 class TOVTextControlStyle;
-class TOVValueListEditor;
 class TPanel;
+class TSettingTitleBar;
 class TSpeedButton;
 class TTagListKeyValues;
 
-class TSettingPage {
+// What the page asks of the window: the queries it answers from its other parts.
+class TSettingPageHost {
  public:
-  explicit TSettingPage(TWindowShared& AShared);
-  ~TSettingPage();
-  TSettingPage(const TSettingPage&) = delete;
-  TSettingPage& operator=(const TSettingPage&) = delete;
-
-  // ---- What the page asks or tells the rest of the window -------------------------------
-  // The window's HideDetail: the detail tree and the page hidden.
-  std::function<void()> OnHideDetail;
-  // The window's UnHideDetail: the page shown in place of the detail tree.
-  std::function<void(bool AllowDetailPanels)> OnUnHideDetail;
   // The tree of the active left-hand panel; null when none.
-  std::function<QTreeWidget*()> OnActiveTreeView;
+  virtual QTreeWidget* ActiveTreeView() const = 0;
   // The selected node of the active custom panel; null when none.
-  std::function<TcpsNode*()> OnSelectedCpsNode;
+  virtual TcpsNode* SelectedCpsNode() const = 0;
   // The left-hand panels (the information page's panel file, which is open, which has the focus).
-  std::function<const TOVPanelArray&()> OnGetPanels;
+  virtual const TOVPanelArray& LeftPanels() const = 0;
   // The height of a closed panel: its title bar.
-  std::function<int32_t()> OnGetPanelClosedHeight;
-  // A link label of the information page clicked.
-  std::function<void(QWidget* Sender)> OnPanelLinkClick;
-  // The active custom panel's tree rebuilt and its first node selected.
-  std::function<void()> OnRefreshActiveTreeView;
-  // The active custom panel's tree rebuilt from its documents as they are held now (no file
-  // read again), and the node of the same caption path selected again.
-  std::function<void()> OnRebuildActiveTree;
-  // The node of a caption path selected in the active tree and expanded.
-  std::function<void(const String& APath)> OnSelectNodeByCaptionXPath;
-  // The custom panel's menu items enabled as the saved content allows.
-  std::function<void()> OnRefreshCustomMenuStates;
-  // The menu bar enabled or disabled for Change mode.
-  std::function<void(bool AEnabled)> OnEnableMenus;
-  // The left-hand side enabled or disabled for Change mode.
-  std::function<void(bool AEnabled)> OnEnableLHS;
-  // The detail title's text cleared.
-  std::function<void()> OnClearDetailTitle;
-  // The left-hand side narrowed, down to its minimum, while the right-hand side has less than
-  // ARoom, and widened again, up to the width it was given, once the room is back.
-  std::function<void(int32_t ARoom)> OnKeepSideRoom;
-  // The right-hand side needs at least AWidth: the window's minimum width follows.
-  std::function<void(int32_t AWidth)> OnDetailSideMinWidth;
-  // The View > "Setting Detail" item of detail panel Index checked as the panel is visible.
-  std::function<void(int32_t Index, bool AVisible)> OnDetailPanelVisible;
+  virtual int32_t PanelClosedHeight() const = 0;
+
+  virtual ~TSettingPageHost() = default;
+};
+
+class TSettingPage : public TPanel {
+  Q_OBJECT
+
+ public:
+  // The page (paSequence, hidden) filling ASide, with its detail panels below it in ASide and
+  // the controls of its title in ADetailTitle (before the title's own label). AHost answers
+  // the page's queries.
+  TSettingPage(TWindowShared& AShared, TSettingPageHost& AHost, TPanel* ADetailTitle, TPanel* ASide);
+  ~TSettingPage() override;
 
   // ---- Creation -------------------------------------------------------------------------------
-  // The controls of the detail title (ADetailTitle's children, before its title label), and
-  // the page and the detail panels (children of ASide).
-  void CreateTitleControls(TPanel* ADetailTitle);
-  void CreateLowerPanel(TPanel* ASide);
-  void CreatePageControls(TPanel* ASide);
-  // The pop-up menus of the override buttons (the window's children).
-  void CreateOverrideMenus(QWidget* AWindow);
-  // The arrows of the page and the detail panels scaled to their pictures.
+  // The arrows of the page and the detail panels scaled to their pictures, the variables'
+  // tree to the window's pictures.
   void ScaleImages();
-  // The window's creation: the context drop-down, the tool bar's Save and Cancel, the page's
-  // colours, the text sizes and the overrides editor.
-  void FormCreate();
-  // The detail title's buttons placed at its right end.
-  void PlaceTitleButtons();
   // The detail panels closed, Errors and Config Source hidden.
   void SetUpDetailPanels();
   // The View > "Setting Detail" items checked, the setting-name labels coloured and the
   // controls' events connected.
   void FinishFormCreate();
-  void FormDestroy();
 
+ signals:
+  // ---- What the page tells the rest of the window -----------------------------------------
+  // The window's HideDetail: the detail tree and the page hidden.
+  void HideDetailRequested();
+  // The window's UnHideDetail: the page shown in place of the detail tree.
+  void UnHideDetailRequested(bool AllowDetailPanels);
+  // A link label of the information page clicked.
+  void PanelLinkClicked(QWidget* Sender);
+  // The active custom panel's tree rebuilt and its first node selected.
+  void ActiveTreeRefreshRequested();
+  // The active custom panel's tree rebuilt from its documents as they are held now (no file
+  // read again), and the node of the same caption path selected again.
+  void ActiveTreeRebuildRequested();
+  // The node of a caption path selected in the active tree and expanded.
+  void NodeSelectRequested(const String& APath);
+  // The custom panel's menu items to be enabled as the saved content allows.
+  void CustomMenuStatesChanged();
+  // The menu bar enabled or disabled for Change mode.
+  void MenusEnabled(bool AEnabled);
+  // The left-hand side enabled or disabled for Change mode.
+  void LeftSideEnabled(bool AEnabled);
+  // The detail title's text to be cleared.
+  void DetailTitleCleared();
+  // The left-hand side narrowed, down to its minimum, while the right-hand side has less than
+  // ARoom, and widened again, up to the width it was given, once the room is back.
+  void SideRoomNeeded(int32_t ARoom);
+  // The right-hand side needs at least AWidth: the window's minimum width follows.
+  void DetailSideMinWidthChanged(int32_t AWidth);
+  // The View > "Setting Detail" item of a detail panel to be checked as the panel is visible.
+  void DetailPanelVisibilityChanged(TDetailPanel APanel, bool AVisible);
+
+ public:
   // ---- Operations of the window ----------------------------------------------------------
   // Not in display mode: Change or Add.
   bool InChangeMode() const { return FCustomDetailMode != TCustomDetailMode::cdmDisplay; }
@@ -129,38 +137,46 @@ class TSettingPage {
   // shown; then its display mode's buttons and phrase.
   void UnHidePage(bool AllowDetailPanels);
   void ShowViewButtons();
+  // The Change button and the context selector of the detail title hidden: a built-in panel
+  // shows its detail tree.
+  void HideTitleControls();
+  // The page's add mode, when Change is offered.
+  void StartAddMode();
   void SetDetailCaption(const String& S);
   // The control that stands for setting row N; null for -1 or a row outside the page.
   QWidget* SettingRowControl(int32_t N) const;
   QScrollArea* Get_paPropertyValues() const { return paPropertyValues; }
-  const TOVPanelArray& DetailPanels() const { return FDetailPanels; }
-  TOVPanelArray& DetailPanels() { return FDetailPanels; }
+  QMenu* AddOverrideMenu() const { return popupAddOverride; }
+  QMenu* RemoveOverrideMenu() const { return popupRemoveOverride; }
+  // A detail panel: open, closed or hidden; the panels are there once SetUpDetailPanels made
+  // them ready.
+  const TCollapsiblePanel& DetailPanel(TDetailPanel APanel) const { return *FDetailPanels[static_cast<size_t>(APanel)]; }
+  // The detail panel shown again, as it was ticked in View > "Setting Detail", when the next
+  // property page is built; and whether it is still to come back.
+  void UnHideWithNextPage(TDetailPanel APanel) { FUnHideRequired[static_cast<size_t>(APanel)] = true; }
+  bool UnHideRequired(TDetailPanel APanel) const { return FUnHideRequired[static_cast<size_t>(APanel)]; }
   // The width the right-hand side keeps so that its buttons stay within reach.
   int32_t DetailSideMinWidth() const;
   // Narrows the left-hand side, down to its minimum, while the right-hand side lacks its room,
   // and widens it again, up to the width it was given, once the room is back.
   void KeepDetailSideWidth();
   // The detail panels give way to the property page's rows: open ones close, the lowest first
-  // and AKeep (-1: none) never, while the page has less room than its rows need, up to half
-  // of what the page and the panels share. The page scrolls for the rest.
-  void KeepPageRoom(int32_t AKeep);
+  // and AKeep never, while the page has less room than its rows need, up to half of what the
+  // page and the panels share. The page scrolls for the rest.
+  void KeepPageRoom(std::optional<TDetailPanel> AKeep = std::nullopt);
 
   // ---- Detail panels (DetailPanels.cpp) -------------------------------------------------
-  void DetailPanelOpen(int32_t Index);
-  void DetailPanelClose(int32_t Index);
-  void DetailPanelHide(int32_t Index);
-  void DetailPanelUnHide(int32_t Index);
-  // View > "Setting Detail" items; their Tag is the panel index.
+  void DetailPanelOpen(TDetailPanel APanel);
+  void DetailPanelClose(TDetailPanel APanel);
+  void DetailPanelHide(TDetailPanel APanel);
+  void DetailPanelUnHide(TDetailPanel APanel);
+  // View > "Setting Detail" items; their Tag is the panel's number.
   void DetailPanelToggleVisible(QAction* Sender);
   void HideAllDetailPanels();
   void UpdateLowerPanelHeight();
-  // Title-bar events; Sender is a control of the title bar, whose parent is the main panel
-  // (its Tag is the panel's index).
-  void DetailPanelTitleMouseEnter(QWidget* Sender);
-  void DetailPanelTitleMouseLeave(QWidget* Sender);
-  void DetailPanelTitleArrowRightClick(QWidget* Sender);
-  void DetailPanelTitleArrowDownClick(QWidget* Sender);
-  void DetailPanelTitleTextClick(QWidget* Sender);
+  // The title of a detail panel clicked: it closes when open, else opens.
+  void DetailPanelTitleTextClick(TDetailPanel APanel);
+  bool IsDetailPanelOpen(TDetailPanel APanel) const;
   // Hints, Config Source or Overrides by Context is open.
   bool AnySettingDetailPanelOpen() const;
   void tviewVariablesEnter();
@@ -174,16 +190,12 @@ class TSettingPage {
                                TOwnerDrawState State);
   void SelectSettingRow(int32_t Row);
   void HighlightSettingRow(int32_t Row);
-  void ShowSettingDetail(QWidget* Sender);
   void UnhighlightLastSettingRow();
-  void OverridesGridSelectCell(int32_t ACol, int32_t ARow, bool& CanSelect);
   // Shows the selected node of the active custom panel: the page of its configuration group,
   // its error page or the panel's information page. PanelIndex is the panel in the left-hand
   // panels.
   void DisplayCustomDetail(int32_t PanelIndex, TCustomDetailMode Mode);
   void RedisplayCustomDetail(int32_t PanelIndex);
-  // The setting page's add and edit modes.
-  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
   void UnhighlightSettingRow(int32_t Row);
   void SelectRowOfSender(QWidget* Sender);
   void ClearDisplayedSettings();
@@ -192,9 +204,6 @@ class TSettingPage {
                             int32_t X, int32_t Y);
   void DrawSelectItem(TOVButtonedComboBox* Control, QPainter& Canvas, int32_t Index, const QRect& Rect,
                       TOwnerDrawState State);
-  // Approximate character width and text height in pixels for a font size in points.
-  int32_t ApproxCharWidth(int32_t Size) const;
-  int32_t ApproxTextHeight(int32_t Size) const;
 
   void sbtEditClick();
   void sbtSaveEditClick();
@@ -202,30 +211,27 @@ class TSettingPage {
   // Items of the override menus; the first item's Tag is the row.
   void AddOverride1Click(QAction* Sender);
   void RemoveOverride1Click(QAction* Sender);
-  // Sender is cboxContextValues or the context drop-down.
+  // Sender is the title bar's context selector or the context drop-down.
   void cboxContextValuesChange(QComboBox* Sender);
   void FadeLHS();
   void UnfadeLHS();
   void RowGridSelectCell(QWidget* Sender, int32_t ACol, int32_t ARow, bool& CanSelect);
-  void FillVariablesPanel(TConfigGroup* Group);
-  bool LeftTreeHasFocus() const;
   void UpdateLowerPanelVisibility();
-  void ScrollBox_ConfigSourceResize();
-  void sbtViewConfigSourceClick();
-  void sbtEditConfigSourceClick();
 
-  // ---- Controls: Qt children of the parents the page is given ----------------------------
-  // In the detail title.
-  TPanel* paChangeSaveCancel;
-  TSpeedButton* sbtEdit;
-  TSpeedButton* sbtCancelEdit;
-  TSpeedButton* sbtSaveEdit;
-  TPanel* paContext;
-  QLabel* laSettingsWhenContextIs;
-  TOVShape* shContextOverride;
-  QComboBox* cboxContextValues;
-  // The property page.
-  TPanel* paSequence;
+ private:
+  friend struct TfmMainInspector;  // tests
+
+  void CreateLowerPanel(TPanel* ASide);
+  void CreatePageControls();
+  void CreateOverrideMenus();
+  // The context drop-down, the tool bar's Save and Cancel, the page's colours, the text sizes
+  // and the overrides editor: made last, after the rest of the page.
+  void FinishPageControls();
+
+  // ---- Controls: children of the page, of its detail title and of its side ---------------
+  // In the detail title: the context selector and Change, Save and Cancel.
+  TSettingTitleBar* FTitleBar;
+  // The property page (the page itself is paSequence).
   TPanel* paTitle_Properties;
   QLabel* imgPropertiesTitle;
   QLabel* imgArrowRight_Properties;
@@ -241,102 +247,45 @@ class TSettingPage {
   TSpeedButton* sbtSaveChange;
   TSpeedButton* sbtCancelChange;
   TPanel* paLower;
+  // The detail panels.
+  TCollapsiblePanel* paErrors;
+  TCollapsiblePanel* paDetail;
+  TCollapsiblePanel* paVariables;
+  TCollapsiblePanel* paConfigSource;
+  TCollapsiblePanel* paContextValues;
   // Errors.
-  TPanel* paErrors;
-  TPanel* paTitle_Errors;
-  QLabel* imgTitleBar_Errors;
-  QLabel* imgArrowRight_Errors;
-  QLabel* imgArrowDown_Errors;
-  QLabel* laTitle_Errors;
-  QLabel* laMouseOver_Errors;
-  TPanel* paDetail_Errors;
-  TPanel* paExtra_Errors;
   QScrollArea* ScrollBox_Errors;
-  // Hints.
-  TPanel* paDetail;
-  TPanel* paTitle_Detail;
-  QLabel* imgTitleBar_Detail;
-  QLabel* imgArrowRight_Detail;
-  QLabel* imgArrowDown_Detail;
-  QLabel* laTitle_Detail;
-  QLabel* laMouseOver_Detail;
-  TPanel* paDetail_Detail;
-  TPanel* paExtra_Detail;
-  QScrollArea* ScrollBox_Detail;
-  QLabel* laHintUse;
-  QLabel* laHintDefault;
-  QLabel* laSettingUse;
-  QLabel* laSettingDefault;
-  QLabel* laSettingName_Hint;
-  QPlainTextEdit* meSettingDetail;
-  // Variables.
-  TPanel* paVariables;
-  TPanel* paTitle_Variables;
-  QLabel* imgTitleBar_Variables;
-  QLabel* imgArrowRight_Variables;
-  QLabel* imgArrowDown_Variables;
-  QLabel* laTitle_Variables;
-  QLabel* laMouseOver_Variables;
-  TPanel* paDetail_Variables;
-  TPanel* paExtra_Variables;
-  QTreeWidget* tviewVariables;
-  // Config Source.
-  TPanel* paConfigSource;
-  TPanel* paTitle_ConfigSource;
-  QLabel* imgTitleBar_ConfigSource;
-  QLabel* imgArrowRight_ConfigSource;
-  QLabel* imgArrowDown_ConfigSource;
-  QLabel* laTitle_ConfigSource;
-  QLabel* laMouseOver_ConfigSource;
-  TPanel* paDetail_ConfigSource;
-  TPanel* paExtra_ConfigSource;
-  QScrollArea* ScrollBox_ConfigSource;
-  QLabel* laBranch;
-  QLabel* laKey;
-  QLabel* laFile;
-  QLabel* laXPath;
-  QLabel* laTag;
-  QLabel* laAttribute;
-  QLabel* laSettingName_ConfigSource;
-  QLineEdit* edBranch;
-  QLineEdit* edKey;
-  QLineEdit* edFile;
-  QLineEdit* edXPath;
-  QLineEdit* edTag;
-  QLineEdit* edAttribute;
-  TSpeedButton* sbtViewConfigSource;
-  TSpeedButton* sbtEditConfigSource;
-  // Overrides by Context.
-  TPanel* paContextValues;
-  TPanel* paTitle_Context;
-  QLabel* imgTitleBar_Context;
-  QLabel* imgArrowRight_Context;
-  QLabel* imgArrowDown_Context;
-  QLabel* laTitle_Context;
-  QLabel* laMouseOver_Context;
-  TPanel* paDetail_Context;
-  TPanel* paExtra_Context;
-  QScrollArea* ScrollBox_Context;
-  QLabel* laSettingName_Overrides;
-  TPanel* paContextOverridesContainer;
-  QPlainTextEdit* meSettingContext;
+  // The contents of the detail panels.
+  std::unique_ptr<TSettingHintsView> FHints;
+  std::unique_ptr<TVariablesView> FVariables;
+  std::unique_ptr<TConfigSourceView> FConfigSource;
+  std::unique_ptr<TOverridesView> FOverrides;
+  // The pages shown in place of a group's rows.
+  std::unique_ptr<TErrorPageView> FErrorPage;
+  std::unique_ptr<TPanelInfoView> FPanelInfo;
   // The override pop-ups.
   QMenu* popupAddOverride;
   QAction* AddOverride1;
   QMenu* popupRemoveOverride;
   QAction* RemoveOverride1;
 
- private:
-  friend struct TfmMainInspector;  // tests
 
-  TPanelParts CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
+  // The detail of the row of Sender, a row's control, shown in the detail panels.
+  void ShowSettingDetail(QWidget* Sender);
+  // The setting page's add and edit modes.
+  void MaintainCustomDetail(QObject* Sender, TCustomDetailMode CustomDetailMode);
+  // Approximate character width and text height in pixels for a font size in points.
+  int32_t ApproxCharWidth(int32_t Size) const;
+  int32_t ApproxTextHeight(int32_t Size) const;
+  // An open left-hand panel's tree has the focus.
+  bool LeftTreeHasFocus() const;
+  TCollapsiblePanel* CreateDetailPanel(const QString& AMainName, const QString& ASuffix);
+  TCollapsiblePanel& Panel(TDetailPanel APanel) { return *FDetailPanels[static_cast<size_t>(APanel)]; }
   void CreateContextDropDown();
-  void CreateOverridesEditor();
   void FillApproxTextFontHeightWidths();
   void InitDetailPanels();
-  void WireDetailTitleBar(const TOVPanel& APanel);
-  void SetDetailPanelOpen(int32_t Index, bool AOpen);
-  void RestackDetailPanels();
+  void WireDetailTitleBar(TDetailPanel APanel);
+  void SetDetailPanelOpen(TDetailPanel APanel, bool AOpen);
   QTreeWidgetItem* ActiveTreeViewSelectedNode() const;
 
   void BuildPropertyPage(TcpsNode& Cps, TCustomDetailMode Mode);
@@ -345,7 +294,9 @@ class TSettingPage {
   void BuildPanelInfoPage(int32_t PanelIndex);
   // One row of the page; its index, -1 for a heading.
   int32_t BuildSettingRow(TConfigSetting* Setting, int32_t Left);
-  void CreateRowControls(TConfigSettingInfo& Row, int32_t RowIndex, int32_t ValueLeft);
+  // An item's heading, in the captions' font, at the running top; the rows follow below it.
+  void BuildItemHeading(const String& AHeading, int32_t Left);
+  void CreateRowControls(TSettingRow& Row, int32_t RowIndex, int32_t ValueLeft);
   // The common settings of every value control of a row.
   void PrepareValueControl(QWidget* Control, int32_t RowIndex, int32_t ValueLeft);
   void ShowContextIndicator(TOVTextControlStyle* Control, bool Override);
@@ -354,10 +305,7 @@ class TSettingPage {
   // to that view.
   void FitPageToControls();
   void FollowPropertyValuesViewport();
-  // ScrollBox_ConfigSourceResize after every resize of the scroll box.
-  void WatchConfigSourceResize();
   void ShowSettingDetailForRow(int32_t Row);
-  void ShowOverridesByContext(TConfigSetting& Setting);
   // Leaves edit or add mode: buttons, menus, left-hand side and selectors as in display mode.
   void EndEditMode();
   // The page in display mode, built anew from the documents; first, when a save read a
@@ -367,7 +315,7 @@ class TSettingPage {
   // that a Save again writes only the rest.
   void MarkRowsSaved(const std::vector<TSettingSaveRow>& ARows, size_t ACount);
   // The row of an override menu item (its Tag) when it has both override controls; else null.
-  TConfigSettingInfo* OverridePairOfSender(const QAction* Sender);
+  TSettingRow* OverridePairOfSender(const QAction* Sender);
   // AShown hidden and ANew shown in its place with the focus.
   void SwapRowControl(QWidget* AShown, QWidget* ANew);
   void SetEditControlsEnabled(bool AEnabled);
@@ -381,15 +329,18 @@ class TSettingPage {
   void ArrangePropertyToolBar();
 
   TWindowShared& FShared;
-  TConfigSettingInfoArray FSettingArray;
+  TSettingPageHost& FHost;
+  TSettingRows FSettingArray;
   int32_t FFirstDisplayedSettingIndex = -1;
   int32_t FLastHighlightedSettingIndex = -1;
-  TOVPanelArray FDetailPanels;
+  // Children of paLower; null until SetUpDetailPanels, and the stack empty till then.
+  std::array<TCollapsiblePanel*, kDetailPanelCount> FDetailPanels{};
+  std::array<bool, kDetailPanelCount> FUnHideRequired{};
+  // The height rules of the detail panels; made with paLower.
+  std::unique_ptr<TPanelStack> FDetailStack;
   TCustomDetailMode FCustomDetailMode = TCustomDetailMode::cdmDisplay;
   TConfigGroup* FCurrentConfigGroup = nullptr;  // not owned
   int32_t FMaxLabelEndPos = 0;
-  TOVValueListEditor* FOverridesByContextEditor = nullptr;  // freed by FormDestroy
-  std::unique_ptr<TTagListKeyValues> FOverridesByContextEditorTagListKeyValues;
   // Per font size 0 to 16 in points: approximate character width and text height.
   std::array<std::pair<int32_t, int32_t>, 17> FApproxTextFontHeightWidths{};
   TOVButtonedComboBox* FContextDropDown = nullptr;  // child of paExtra_Properties

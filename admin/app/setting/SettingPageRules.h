@@ -39,6 +39,8 @@ inline constexpr TColor kCaptionHighlight = RgbColor(178, 34, 34);
 inline constexpr TColor kFadedPage = RgbColor(255, 255, 232);
 inline constexpr TColor kFadedBars = RgbColor(255, 255, 215);
 inline constexpr TColor kUnfadedBars = RgbColor(212, 208, 200);
+inline constexpr TColor kContextShapeColor = 14475748;
+inline constexpr TColor kSettingNameColor = 2237106;
 
 // The property of a row's value control that holds the value it was filled with, so that Save
 // leaves a row the user did not change alone.
