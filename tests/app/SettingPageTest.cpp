@@ -381,16 +381,16 @@ TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
 TEST_F(SettingPage, ASaveOverAChangeWithinTheSecondOfTheLastSaveReportsIt) {
   Load(kPanelTree);
   Show(u"Database");
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   TypeInto(Row(0), QStringLiteral("db2"));
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   ASSERT_TRUE(Messages.Texts.empty());
   std::string foreign = MainText();
   foreign.replace(foreign.find("port=\"5432\""), 11, "port=\"6000\"");
   WriteForeignKeepingTime(foreign);
-  ClickOn(Window->SettingPage().sbtChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
   TypeInto(Row(0), QStringLiteral("db3"));
-  ClickOn(Window->SettingPage().sbtSaveChange);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
   ASSERT_EQ(Messages.Texts.size(), 1u);
   EXPECT_EQ(Messages.Texts[0], String(kSConfigFileChanged) + u"\r\n" + kSRefreshIsRequired);
   EXPECT_EQ(MainText(), foreign);
