@@ -242,8 +242,9 @@ bool WriteWhole(int Fd, const std::string& Bytes) {
   return true;
 }
 
-// Where a folder refuses a new entry: no lock can be made there, by anyone.
-bool Refused(int Err) { return Err == EACCES || Err == EPERM || Err == EROFS; }
+// Where a folder refuses a new entry, or the lock's name would be too long: no lock can be
+// made there, by anyone.
+bool Refused(int Err) { return Err == EACCES || Err == EPERM || Err == EROFS || Err == ENAMETOOLONG; }
 
 // Makes the lock Name holding Line: a symbolic link, made with its target in one step, so
 // that no writer killed meanwhile leaves a lock that names no one; a file made only when
