@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 
@@ -19,6 +20,7 @@
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Messages.h"
 #include "veredav/platform/Streams.h"
+#include "veredav/platform/WritersLock.h"
 
 using namespace vrd::platform_texts;
 
@@ -483,6 +485,9 @@ struct THeld {
   bool Known = false;
   dev_t Device = 0;
   ino_t Inode = 0;
+  // The update holds the writers' lock: its descriptor is closed before the rename and set
+  // to -1 here.
+  int* CloseBeforeRename = nullptr;
 };
 
 // A stream that writes straight into a file from its start, in the pieces it is given;
@@ -753,6 +758,26 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
   }
   // The same refusal as an update's: a file the caller may not open for writing is kept.
   int own = HeldFd;
+  // The writers on other machines are kept off by the lock they all take; a pipe or a device
+  // is no file that anyone replaces.
+  std::unique_ptr<TWritersLock> writersLock;
+  struct stat target{};
+  const bool special = ::fstatat(dirFd, base.c_str(), &target, 0) == 0 && !S_ISREG(target.st_mode);
+  if (HeldFd < 0 && !special) {
+    writersLock = std::make_unique<TWritersLock>();
+    const TWritersLock::TResult taken = writersLock->Take(dirFd, base);
+    if (taken == TWritersLock::TResult::HeldByOther) {
+      tLastOSError = EAGAIN;
+      RaiseWrite(Name, SFileLockedByOther);
+    }
+    if (taken == TWritersLock::TResult::Failed) RaiseWrite(Name, errno);
+    if (taken != TWritersLock::TResult::Taken) writersLock.reset();
+  }
+  // Whether every writer of the file on every machine is kept off: the old file need not be
+  // held across the rename then (a share's mount that sees it open would move it aside
+  // first, and the name would lead nowhere for a moment), and a hidden new file beside it is
+  // no living writer's.
+  const bool allKeptOff = writersLock != nullptr || Held.CloseBeforeRename != nullptr;
   if (HeldFd < 0) {
     own = OpenLocked(dirFd, base.c_str());
     if (own == kReplacedWhileLocking) RaiseWrite(Name, SFileReplacedWhileLocking);
@@ -797,7 +822,7 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
     releaseOwn();
     RaiseWrite(Name, err);
   }
-  if (exists) {
+  if (exists && allKeptOff) {
     RemoveLeftovers(dirFd, base);
     // A copy of the old content beside a file that no longer has it marked (put back above)
     // is a killed writer's, made before it marked the file.
@@ -850,6 +875,9 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
   };
   // Owner first: changing it may clear the set-id bits that the mode then restores.
   const bool ownerKept = !exists || ::fchown(fd, old.st_uid, old.st_gid) == 0;
+  // Only a refusal is a reason to write the file over in place: a new file that is gone (a
+  // writer elsewhere removed it) or cannot be reached is no reason to.
+  if (!ownerKept && errno != EPERM) fail(errno);
   TReplaced result;
   result.Size = WriteContent(fd, Content, Name, [&] {
     discard();
@@ -876,6 +904,14 @@ TReplaced Replace(const Utf8String& Name, const TContentWriter& Content, const T
   if (HeldFd >= 0 && !LockWhole(fd)) fail(errno);
   // Named only now, so that a writer killed before this point leaves nothing behind.
   if (temp.empty() && !NameNewFile(fd, dirFd, base, temp)) fail(errno);
+  if (allKeptOff) {
+    if (Held.CloseBeforeRename != nullptr && own == HeldFd) {
+      ::close(HeldFd);
+      *Held.CloseBeforeRename = -1;
+      own = -1;
+    }
+    releaseOwn();
+  }
   if (::renameat(dirFd, temp.c_str(), dirFd, base.c_str()) != 0) fail(errno);
 
   if (HeldFd < 0) {
@@ -895,6 +931,25 @@ TReplaced Replace(const Utf8String& Name, std::string_view Bytes, const THeld& H
   return Replace(Name, [&](TStream& Out) { Out.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size())); },
                  Held);
 }
+// Takes the lock that keeps the writers of FileName on every machine apart (see
+// TWritersLock) into Lock: 0, EAGAIN when another holds it, or the errno of a failure. Where
+// the folder takes no lock, Lock stays empty and only this machine's writers are kept apart.
+int TakeWritersLock(const Utf8String& FileName, std::unique_ptr<TWritersLock>& Lock) {
+  Lock.reset();
+  Utf8String folder, base;
+  SplitTarget(FileName, nullptr, folder, base);
+  TFdCloser dir{OpenFolder(folder)};
+  if (dir.Fd < 0) return 0;
+  auto lock = std::make_unique<TWritersLock>();
+  switch (lock->Take(dir.Fd, base)) {
+    case TWritersLock::TResult::Taken: Lock = std::move(lock); return 0;
+    case TWritersLock::TResult::HeldByOther: return EAGAIN;
+    case TWritersLock::TResult::Unavailable: return 0;
+    case TWritersLock::TResult::Failed: return errno != 0 ? errno : EIO;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool FlushFile(int Fd) {
@@ -990,7 +1045,7 @@ bool RemoveDir(const Utf8String& Dir) {
 TFileAge FileAgeOf(const Utf8String& FileName) {
   struct stat st{};
   if (!ValidName(FileName)) return TFileAge();
-  if (::stat(FileName.c_str(), &st) != 0) {
+  if (!FreshStatByName(FileName.c_str(), st)) {
     Failed();
     return TFileAge();
   }
@@ -1005,6 +1060,46 @@ TFileAge FileAgeFrom(const struct stat& st) {
   age.Size = st.st_size;
   age.Inode = st.st_ino;
   return age;
+}
+
+int64_t NowNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+TFileAge FileAgeWithContent(int Fd) {
+  struct stat st{};
+  TFileAge age;
+  const int64_t looked = NowNs();
+  uint64_t hash = 0;
+  if (!FreshStat(Fd, st) || !HashOfOpenFile(Fd, hash)) {
+    Failed();
+    return age;
+  }
+  Succeeded();
+  age = FileAgeFrom(st);
+  age.HashKnown = S_ISREG(st.st_mode);
+  age.ContentHash = hash;
+  age.LookedAtNs = looked;
+  return age;
+}
+
+bool FileChangedSince(const Utf8String& FileName, TFileAge& Recorded) {
+  const TFileAge now = FileAgeOf(FileName);
+  if (!(now == Recorded)) return true;
+  if (!Recorded.HashKnown || !now.Exists || Recorded.ModTimeNs < Recorded.LookedAtNs - kFileTimeResolutionNs)
+    return false;
+  const int fd = OpenRetrying(FileName.c_str(), O_RDONLY);
+  if (fd < 0) {
+    Failed();
+    return true;
+  }
+  const TFileAge read = FileAgeWithContent(fd);
+  ::close(fd);
+  if (!read.Exists || !(read == Recorded) || read.ContentHash != Recorded.ContentHash) return true;
+  Recorded.LookedAtNs = read.LookedAtNs;
+  return false;
 }
 
 void RewriteFile(const Utf8String& FileName, std::string_view Bytes) {
@@ -1036,6 +1131,11 @@ int OpenForReading(const Utf8String& FileName, bool AWithoutWaiting) {
 TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(FileName) {
   auto raise = [&](const String& Reason) { throw EFOpenError(Format(SFOpenErrorEx, {FileName, Reason})); };
   if (!ValidName(FileName)) raise(SysErrorText(EINVAL));
+  // The writers on other machines first, then this machine's.
+  if (const int err = TakeWritersLock(FileName, FWritersLock); err != 0) {
+    tLastOSError = err;
+    raise(err == EAGAIN ? String(SFileLockedByOther) : SysErrorText(err));
+  }
   struct stat named{};
   const int fd = OpenLocked(AT_FDCWD, FileName.c_str(), &named);
   if (fd == kReplacedWhileLocking) raise(SFileReplacedWhileLocking);
@@ -1068,7 +1168,7 @@ TFileUpdateHandle::TFileUpdateHandle(const Utf8String& FileName) : FFileName(Fil
 bool TFileUpdateHandle::NameLeadsToHeld(TFileAge& Age) const {
   Age = TFileAge();
   struct stat named{};
-  if (FHandle < 0 || !ValidName(FFileName) || ::stat(FFileName.c_str(), &named) != 0) return false;
+  if (FHandle < 0 || !ValidName(FFileName) || !FreshStatByName(FFileName.c_str(), named)) return false;
   Age = FileAgeFrom(named);
   if (!FHeldKnown) {
     // Rewritten: the held file is the new one.
@@ -1087,10 +1187,12 @@ void TFileUpdateHandle::Rewrite(std::string_view Bytes) {
 }
 
 void TFileUpdateHandle::Rewrite(const TContentWriter& Content) {
-  const THeld held{FHandle, FHeldKnown, static_cast<dev_t>(FHeldDevice), static_cast<ino_t>(FAgeWhenOpened.Inode)};
+  // Held under the writers' lock, the file is let go of before the rename (see Replace).
+  const THeld held{FHandle, FHeldKnown, static_cast<dev_t>(FHeldDevice), static_cast<ino_t>(FAgeWhenOpened.Inode),
+                   FWritersLock != nullptr ? &FHandle : nullptr};
   const TReplaced r = Replace(FFileName, Content, held);
   if (r.Fd >= 0) {
-    ::close(FHandle);
+    if (FHandle >= 0) ::close(FHandle);
     FHandle = r.Fd;
     FHeldKnown = false;
   }
@@ -1102,6 +1204,7 @@ void TFileUpdateHandle::Close() {
   // still report has no bearing on the content.
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
+  FWritersLock.reset();
 }
 
 }  // namespace vrd

@@ -7,6 +7,7 @@
 // A file name holding a NUL character fails with EINVAL.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "veredav/platform/Exceptions.h"
@@ -40,20 +41,45 @@ bool DeleteFile(const Utf8String& FileName);
 // Removes an empty folder; true when it is gone.
 bool RemoveDir(const Utf8String& Dir);
 
-// What tells one state of a file from another. Two ages are the same only when all fields
-// are equal; a missing file has the default age (Exists false).
+// What tells one state of a file from another. Two ages are the same only when the first four
+// fields are equal; a missing file has the default age (Exists false). A shared mount may show
+// whole seconds, invent inode numbers and keep attributes for a while, so an age taken when a
+// file was read also carries a hash of the bytes read and when they were read: a change made
+// within the file system's time resolution of that moment shows only in the bytes.
 struct TFileAge {
   bool Exists = false;
   int64_t ModTimeNs = 0;  // modification time, nanoseconds since 1970 UTC
   int64_t Size = 0;
   uint64_t Inode = 0;
-  bool operator==(const TFileAge&) const = default;
+  bool HashKnown = false;
+  uint64_t ContentHash = 0;  // of the bytes read, when HashKnown
+  int64_t LookedAtNs = 0;    // when they were read (the system clock), when HashKnown
+  bool operator==(const TFileAge& O) const {
+    return Exists == O.Exists && ModTimeNs == O.ModTimeNs && Size == O.Size && Inode == O.Inode;
+  }
 };
 
-// The age of FileName, links followed; the default age when the file cannot be queried.
+// How far apart a file's time and the moment it was read must be for the time alone to tell
+// a later change: a share may keep whole seconds (two on some), and its clock may differ a
+// little from this machine's.
+inline constexpr int64_t kFileTimeResolutionNs = int64_t(3) * 1000000000;
+
+// The age of FileName, links followed, with its attributes asked of the file system afresh;
+// the default age when the file cannot be queried.
 TFileAge FileAgeOf(const Utf8String& FileName);
 // The age a stat or fstat call returned.
 TFileAge FileAgeFrom(const struct stat& St);
+// The age of the open file Fd with the hash of what it holds, read afresh from its start
+// to its end (the size a stat gives is not trusted); Exists false when it cannot be read.
+TFileAge FileAgeWithContent(int Fd);
+// The system clock in nanoseconds since 1970 UTC.
+int64_t NowNs();
+
+// Whether FileName no longer is as Recorded says: its age differs, or, where Recorded carries
+// a hash and the file's time lies within kFileTimeResolutionNs of when it was read, what it
+// holds differs. A check that finds the same bytes records it as a later look in Recorded,
+// so that the bytes are read again only while the time cannot tell.
+bool FileChangedSince(const Utf8String& FileName, TFileAge& Recorded);
 
 // What a failed rewrite left on disk.
 enum class TRewriteOutcome {
@@ -70,6 +96,7 @@ class ERewriteError : public EWriteError {
 };
 
 class TStream;
+class TWritersLock;
 
 // Writes a file's new content, from its start, into Out; what it raises ends the rewrite
 // with the old content kept.
@@ -159,6 +186,7 @@ class TFileUpdateHandle {
   // With FAgeWhenOpened.Inode, the file held; not known once it is rewritten.
   uint64_t FHeldDevice = 0;
   bool FHeldKnown = false;
+  std::unique_ptr<TWritersLock> FWritersLock;  // where the folder takes a lock file
 };
 
 }  // namespace vrd

@@ -75,9 +75,9 @@ struct TKeptMap {
   TOrvanix::TFilesRead Files;
   bool CheckAges = false;
 
-  bool AgesDiffer() const {
-    for (const auto& [file, age] : Files)
-      if (!(FileAgeOf(file) == age)) return true;
+  bool AgesDiffer() {
+    for (auto& [file, age] : Files)
+      if (FileChangedSince(file, age)) return true;
     return false;
   }
 };

@@ -340,7 +340,9 @@ class TOrvaneXmlDoc : public TWideOvXml {
     String Name;
     bool Found = false;   // the last read found a file of that name
     bool Loaded = false;  // the last load read the file and it validated
-    TFileAge AgeBeforeChanges;
+    // With the hash of what the file held, where that is known; a check that reads the same
+    // bytes again notes when.
+    mutable TFileAge AgeBeforeChanges;
     // Kept only when the file cannot give the text back (ContentInFile false); the change
     // count tells a change since.
     String ContentBeforeChanges;
@@ -350,9 +352,12 @@ class TOrvaneXmlDoc : public TWideOvXml {
     bool UpdateInProgress = false;
 
     Utf8String SystemName() const;
-    // Whether the file's age differs from AgeBeforeChanges; a file that cannot be queried
-    // always differs.
+    // Whether the file differs from AgeBeforeChanges (FileChangedSince); a file that cannot
+    // be queried always differs.
     bool ChangedOnDisk() const;
+    // Whether the held file's age or what it holds (read afresh) differs from
+    // AgeBeforeChanges.
+    bool HeldDiffers() const;
   };
 
   // The XsdSummary and the validation against it (XsdSummary.cpp).

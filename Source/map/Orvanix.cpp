@@ -93,7 +93,12 @@ class TContextValues {
       Age = now;
       return true;
     }
-    return now == Age;
+    if (FileChangedSince(FileName, Age)) return false;
+    // A later look that found the same bytes is kept for the next one.
+    const std::lock_guard<std::mutex> hold(FLock);
+    if (const auto known = FValues.find(FileName); known != FValues.end() && known->second.Age == Age)
+      known->second.Age.LookedAtNs = Age.LookedAtNs;
+    return true;
   }
   void Keep(const Utf8String& FileName, const char16_t* RootName, const TFileAge& Age, const String& Value) {
     const std::lock_guard<std::mutex> hold(FLock);

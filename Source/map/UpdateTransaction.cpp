@@ -1,5 +1,6 @@
 // Loading and saving a keyed document, and the update transaction that holds its file.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "veredav/Source/xml/XmlWriter.h"
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Messages.h"
+#include "veredav/platform/WritersLock.h"
 
 using namespace vrd::map_texts;
 
@@ -19,11 +21,70 @@ namespace vrd {
 Utf8String TOrvaneXmlDoc::TFileTransaction::SystemName() const { return FileNameToSystem(Name); }
 
 bool TOrvaneXmlDoc::TFileTransaction::ChangedOnDisk() const {
-  const TFileAge age = FileAgeOf(SystemName());
-  return !age.Exists || age != AgeBeforeChanges;
+  return !AgeBeforeChanges.Exists || FileChangedSince(SystemName(), AgeBeforeChanges);
+}
+
+bool TOrvaneXmlDoc::TFileTransaction::HeldDiffers() const {
+  // The bytes are compared wherever they are known, whatever the time says: a share may
+  // show a change of the same size within the second as no change at all.
+  // Opened anew: a mount keeps the pages an open file read before, and a change that left
+  // the time as it was does not clear them.
+  const int fd = OpenForReading(SystemName());
+  if (fd < 0) return true;
+  const TFileAge held = FileAgeWithContent(fd);
+  ::close(fd);
+  if (!held.Exists || held.Size != AgeBeforeChanges.Size) return true;
+  return AgeBeforeChanges.HashKnown ? held.ContentHash != AgeBeforeChanges.ContentHash : held != AgeBeforeChanges;
 }
 
 namespace {
+
+// The file's age with the hash of what it holds, read now; its age alone when it cannot be
+// read.
+TFileAge AgeWithContentOf(const Utf8String& Name) {
+  const int fd = OpenForReading(Name);
+  if (fd < 0) return FileAgeOf(Name);
+  const TFileAge age = FileAgeWithContent(fd);
+  ::close(fd);
+  return age.Exists ? age : FileAgeOf(Name);
+}
+
+// Passes what is written on to Out and keeps the hash of it, as long as it is written from
+// the start to the end in one run.
+class THashingStream : public TStream {
+ public:
+  explicit THashingStream(TStream& AOut) : FOut(AOut) {}
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* Buffer, int64_t Count) override {
+    const int64_t n = FOut.Write(Buffer, Count);
+    if (n > 0) {
+      FHash.Add(std::string_view(static_cast<const char*>(Buffer), static_cast<size_t>(n)));
+      FWritten += n;
+    }
+    return n;
+  }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    const int64_t at = FOut.Seek(Offset, Origin);
+    if (at != FWritten) FInRun = false;
+    return at;
+  }
+  int64_t GetSize() override { return FOut.GetSize(); }
+  void SetSize(int64_t NewSize) override {
+    if (NewSize != FWritten) FInRun = false;
+    FOut.SetSize(NewSize);
+  }
+  // False when the bytes were not written in one run.
+  bool Hash(uint64_t& Value) const {
+    Value = FHash.Value();
+    return FInRun;
+  }
+
+ private:
+  TStream& FOut;
+  TContentHash FHash;
+  int64_t FWritten = 0;
+  bool FInRun = true;
+};
 
 // A pipe, a device or a socket is no file to hold for an update: it is refused before it is
 // opened (a pipe's writer or a device could keep the open waiting), and once it is, should the
@@ -114,24 +175,37 @@ bool TOrvaneXmlDoc::ReadFile(std::unique_ptr<TFileStream> Opened) {
   TFileAge age;
   bool parsed = false;
   FFile.Found = true;
-  try {
-    if (!ReadContentFrom(name, age, std::move(Opened))) {
-      // A folder of that name is no file either, but it is there.
-      FFile.Found = false;
-      FLastError = FileError(kSVerbLoad, DirectoryExists(name) ? kSNameIsAFolder : kSFileNotFound);
-    } else {
-      parsed = true;
-      String text;
-      if (ValidatesOK(text)) {
-        FFile.Loaded = true;
+  // A file that could not be read whole is read once more: a share's mount may cut a file
+  // that another machine replaced while it was opened at the size of the one that replaced it.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    age = TFileAge();
+    parsed = false;
+    FLastError.clear();
+    try {
+      if (!ReadContentFrom(name, age, std::move(Opened))) {
+        // A folder of that name is no file either, but it is there.
+        FFile.Found = false;
+        FLastError = FileError(kSVerbLoad, DirectoryExists(name) ? kSNameIsAFolder : kSFileNotFound);
       } else {
-        FLastError = FileError(kSVerbLoad, text);
+        parsed = true;
+        String text;
+        if (ValidatesOK(text)) {
+          FFile.Loaded = true;
+        } else {
+          FLastError = FileError(kSVerbLoad, text);
+        }
       }
+      break;
+    } catch (const std::exception& e) {
+      FLastError = FileError(kSVerbLoad, ExceptionText(e));
+      // A file that is there but could not be opened keeps the age it has.
+      if (!age.Exists) age = FileAgeOf(name);
+      // Only what was read and did not parse is read again; a file that could not be opened
+      // or read says why.
+      const bool unparsed = dynamic_cast<const EFilerError*>(&e) != nullptr &&
+                            dynamic_cast<const EReadError*>(&e) == nullptr && age.Exists;
+      if (!unparsed) break;
     }
-  } catch (const std::exception& e) {
-    FLastError = FileError(kSVerbLoad, ExceptionText(e));
-    // A file that is there but could not be opened keeps the age it has.
-    if (!age.Exists) age = FileAgeOf(name);
   }
   // A tree read whole from the file can be read from it again; any other is kept as text.
   RecordStateBeforeChanges(parsed, age);
@@ -185,7 +259,7 @@ bool TOrvaneXmlDoc::SaveFile() {
       RecordStateAfterFailedWrite(e.Outcome, recorded, true);
       return false;
     }
-    RecordStateBeforeChanges(true);
+    RecordStateBeforeChanges(true, AgeWithContentOf(FFile.SystemName()));
     return true;
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbSave, ExceptionText(e));
@@ -211,7 +285,7 @@ bool TOrvaneXmlDoc::BeginUpdate(bool& FileReloaded) {
     RefuseUnlessFile(name, FFile.Held->Handle());
     // Compared only once the file is held, so that no change slips in between.
     const TFileAge& age = FFile.Held->AgeWhenOpened();
-    if (!age.Exists || age != FFile.AgeBeforeChanges) {
+    if (!age.Exists || age != FFile.AgeBeforeChanges || FFile.HeldDiffers()) {
       if (!ReadFile()) {
         CloseUpdate();
         return false;
@@ -241,7 +315,7 @@ void TOrvaneXmlDoc::WriteEncodedText(TStream& Out) {
 
 bool TOrvaneXmlDoc::HeldFileUnchanged() const {
   TFileAge age;
-  return FFile.Held->NameLeadsToHeld(age) && age == FFile.AgeBeforeChanges;
+  return FFile.Held->NameLeadsToHeld(age) && age == FFile.AgeBeforeChanges && !FFile.HeldDiffers();
 }
 
 bool TOrvaneXmlDoc::EndUpdate() {
@@ -271,10 +345,22 @@ bool TOrvaneXmlDoc::EndUpdate() {
     const TStringEncodingType encoding = GetExternalEncoding();
     const bool inFile = encoding == TStringEncodingType::seUTF8 || encoding == TStringEncodingType::seUTF16LE ||
                         encoding == TStringEncodingType::seUTF16BE;
+    uint64_t written = 0;
+    bool hashKnown = false;
+    const int64_t writtenAt = NowNs();
     try {
       // Checked and encoded into a new file as it is written: an error leaves the old one as
       // it was.
-      FFile.Held->Rewrite([&](TStream& Out) { WriteEncodedText(Out); });
+      FFile.Held->Rewrite([&](TStream& Out) {
+        THashingStream hashed(Out);
+        WriteEncodedText(hashed);
+        hashKnown = hashed.Hash(written);
+      });
+      if (!hashKnown) {
+        const TFileAge read = FileAgeWithContent(FFile.Held->Handle());
+        hashKnown = read.Exists;
+        written = read.ContentHash;
+      }
       FFile.Held->Close();
     } catch (const ERewriteError& e) {
       FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));
@@ -282,6 +368,9 @@ bool TOrvaneXmlDoc::EndUpdate() {
       return false;
     }
     RecordStateBeforeChanges(inFile);
+    FFile.AgeBeforeChanges.HashKnown = FFile.AgeBeforeChanges.Exists && hashKnown;
+    FFile.AgeBeforeChanges.ContentHash = written;
+    FFile.AgeBeforeChanges.LookedAtNs = writtenAt;
     return true;
   } catch (const std::exception& e) {
     FLastError = FileError(kSVerbEndUpdateFor, ExceptionText(e));

@@ -20,6 +20,7 @@
 #include "veredav/platform/Format.h"
 #include "veredav/platform/Memory.h"
 #include "veredav/platform/Messages.h"
+#include "veredav/platform/WritersLock.h"
 
 using namespace vrd::xml_texts;
 
@@ -395,8 +396,11 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
   const Utf8String& name = AFile.FileName();
   // A regular file of up to kWholeFileLimit bytes is read whole, in one call when its size
   // holds: it then costs an open, a size query, the lock, a read and a close.
+  // The attributes are asked of the file system afresh: a network or user-space mount that
+  // kept an old size would cut the read there.
+  const int64_t lookedAt = NowNs();
   struct stat info {};
-  const bool known = ::fstat(handle, &info) == 0;
+  const bool known = FreshStat(handle, info);
   if (known) AAge = FileAgeFrom(info);
   if (AMissingAllowed && known && S_ISDIR(info.st_mode)) return false;
   if (ALock) {
@@ -425,7 +429,8 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
   // One byte more than the size, so that the end is told without another read once the size
   // has been read (a file that grew meanwhile is read on). A read may move fewer bytes than
   // asked anywhere (a signal after part of the transfer, a network or user-space file
-  // system): before the size is reached only a read that moves none is the end.
+  // system): before the size is reached only a read that moves none is the end. The size was
+  // asked of the file system afresh above.
   for (size_t want = static_cast<size_t>(info.st_size) + 1;; want = std::max<size_t>(want, 65536)) {
     if (sequential && used >= nextMemoryCheck) {
       nextMemoryCheck *= 2;
@@ -446,6 +451,11 @@ bool TUtf8OvXml::ReadOpenedFile(TFileStream& AFile, TFileAge& AAge, bool AMissin
     if (n < 0) throw EReadError(Format(platform_texts::SFReadErrorEx, {name, SysErrorText(errno)}));
     used += static_cast<size_t>(n);
     if (n == 0 || (!sequential && static_cast<size_t>(n) < want && used >= static_cast<size_t>(info.st_size))) break;
+  }
+  if (!sequential && known) {
+    AAge.HashKnown = true;
+    AAge.ContentHash = HashOfBytes(bytes);
+    AAge.LookedAtNs = lookedAt;
   }
   // In memory the bytes need no buffer between them and the codec.
   TMemoryStream memory(std::move(bytes));

@@ -172,6 +172,19 @@ struct SettingPage : TWindowTest {
     const timespec times[2] = {{1000000000, 5}, {1000000000, 5}};
     ASSERT_EQ(::utimensat(AT_FDCWD, MainPath().c_str(), times, 0), 0);
   }
+  // Another machine's write of the same size within the second, as a share that shows whole
+  // seconds and invents inode numbers shows it: the file is written over and keeps its time.
+  void WriteForeignKeepingTime(const std::string& Text) const {
+    struct stat before{};
+    ASSERT_EQ(::stat(MainPath().c_str(), &before), 0);
+    ASSERT_EQ(static_cast<size_t>(before.st_size), Text.size());
+    const int fd = ::open(MainPath().c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, Text.data(), Text.size(), 0), static_cast<ssize_t>(Text.size()));
+    ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, MainPath().c_str(), times, 0), 0);
+  }
 };
 
 TEST_F(SettingPage, RowsOfAGroupInDisplayMode) {
@@ -360,6 +373,28 @@ TEST_F(SettingPage, ASaveOverAForeignChangeReportsItAndWritesNothing) {
   EXPECT_EQ(MainText(), foreign);
   // The page shows what the file holds now.
   EXPECT_EQ(Shown(Row(0)), QStringLiteral("db1"));
+  EXPECT_EQ(Shown(Row(1)), QStringLiteral("6000"));
+}
+
+// The other machine saves within the second of the tool's own last save, at the same size:
+// the tool's next Save is refused and the page shows the other machine's version.
+TEST_F(SettingPage, ASaveOverAChangeWithinTheSecondOfTheLastSaveReportsIt) {
+  Load(kPanelTree);
+  Show(u"Database");
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  TypeInto(Row(0), QStringLiteral("db2"));
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
+  ASSERT_TRUE(Messages.Texts.empty());
+  std::string foreign = MainText();
+  foreign.replace(foreign.find("port=\"5432\""), 11, "port=\"6000\"");
+  WriteForeignKeepingTime(foreign);
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtChange")));
+  TypeInto(Row(0), QStringLiteral("db3"));
+  ClickOn(PartChild<TSpeedButton>(&Window->SettingPage(), QStringLiteral("sbtSaveChange")));
+  ASSERT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Messages.Texts[0], String(kSConfigFileChanged) + u"\r\n" + kSRefreshIsRequired);
+  EXPECT_EQ(MainText(), foreign);
+  EXPECT_EQ(Shown(Row(0)), QStringLiteral("db2"));
   EXPECT_EQ(Shown(Row(1)), QStringLiteral("6000"));
 }
 

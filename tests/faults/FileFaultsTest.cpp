@@ -327,7 +327,10 @@ TEST_P(FileFaults, KilledAtAnyCallLeavesTheOldOrTheNewContent) {
           EXPECT_EQ(ReadThroughLibrary(run.LinkPath()), disk);
         }
         if (path == TPath::Normal && std::string(kCalls[c]) != "rename") {
-          EXPECT_EQ(Leftovers(Dir.Path()), std::vector<std::string>());
+          // The writers' lock alone, naming the killed writer, which the next save takes over.
+          std::vector<std::string> left = Leftovers(Dir.Path());
+          std::erase(left, ".R.xml.lock");
+          EXPECT_EQ(left, std::vector<std::string>());
         }
         // The next save, through the same path, and then one renamed over it.
         run.Doc.reset();

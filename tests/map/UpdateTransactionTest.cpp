@@ -543,6 +543,9 @@ TEST_F(KeyedFile, FileIsWrittenBackInItsEncoding) {
     ASSERT_TRUE(Begin(*Doc));
     ASSERT_TRUE(Doc->ONodeAttrSave(nullptr, {u"A"}, CX::cxNone, u"\u00E9", u"v", true));
     ASSERT_TRUE(Doc->EndUpdate()) << Utf16ToUtf8(Doc->GetLastError());
+    // What the file holds is known as written: the next update takes it as it is.
+    ASSERT_TRUE(Begin(*Doc));
+    Doc->CancelUpdate();
     EXPECT_EQ(ReadBytes(Path), c.Out);
     ASSERT_TRUE(Doc->LoadFile()) << "and reads back";
     EXPECT_EQ(Doc->ONodeAttr(nullptr, {u"A"}, CX::cxNone, u"", u"v"), TVariant(u"\u00E9"));

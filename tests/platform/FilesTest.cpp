@@ -323,7 +323,10 @@ TEST(RewriteFile, InterruptedBeforeTheRenameLeavesTheOldFileWhole) {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 3);
     }
-    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"cfg.xml"});
+    // A killed writer leaves the writers' lock, naming it, which the next save takes over.
+    std::vector<std::string> expected{"cfg.xml"};
+    if (killed) expected.insert(expected.begin(), ".cfg.xml.lock");
+    EXPECT_EQ(FolderEntries(dir.Path()), expected);
     EXPECT_EQ(ReadText(path), old);
   }
 }
