@@ -359,13 +359,15 @@ TEST_F(KeyValueGrid, AListAtTheFootOfAShrunkWindowIsEditedAndSaved) {
 
 // The keys follow each list's naming rule: Insert and Delete on a list of keys picked from a
 // list (a deleted key takes its override along), nothing on a list of fixed keys. Overrides by
-// Context stays open throughout and follows the row selected after each change.
+// Context stays open throughout and follows the row selected after each change. It is opened
+// once the page is in Change mode: a page rebuilt for editing at large text takes the room of
+// the panels opened before, and a panel opened after it stays.
 TEST_F(KeyValueGrid, InsertAndDeleteKeysFollowTheListsNamingRule) {
   const std::string before = ReadFile(Scanners());
   SelectContext(0);
+  Change();
   input::Click(TitleOf(&Page().DetailPanel(TDetailPanel::dpOverrides)));
   ASSERT_TRUE(Window->SettingPage().DetailPanel(TDetailPanel::dpOverrides).IsOpen());
-  Change();
   ClickCell(rTimeouts, 1, 2);
   EXPECT_EQ(KeyAnswered(Qt::Key_Insert, {{"reconnect=reconnect", "5"}}), std::vector<String>{u""});
   EXPECT_EQ(Rows(Grid(rTimeouts)), "idle=300\nreconnect=5\nscreenOff=60\n");
