@@ -122,18 +122,23 @@ void AppendEscapedWithReferences(Utf8String& AOut, std::string_view S, std::stri
 
 void AppendAttributeEscaped(Utf8String& AOut, std::string_view S) { AppendEscapedWithReferences(AOut, S, "\t\n\r"); }
 
-Utf8String EscapeAttributeString(std::string_view S) {
+namespace {
+
+// S escaped by AAppend into a text of its own, with room for a few references.
+template <class TAppend>
+Utf8String Escaped(std::string_view S, TAppend AAppend) {
   Utf8String out;
   out.reserve(S.size() + S.size() / 8);
-  AppendAttributeEscaped(out, S);
+  AAppend(out, S);
   return out;
 }
 
+}  // namespace
+
+Utf8String EscapeAttributeString(std::string_view S) { return Escaped(S, AppendAttributeEscaped); }
+
 Utf8String EscapeTextString(std::string_view S) {
-  Utf8String out;
-  out.reserve(S.size() + S.size() / 8);
-  AppendEscapedWithReferences(out, S, "\r");
-  return out;
+  return Escaped(S, [](Utf8String& AOut, std::string_view AText) { AppendEscapedWithReferences(AOut, AText, "\r"); });
 }
 
 Utf8String Utf16ToModelUtf8(std::u16string_view S) {
@@ -156,12 +161,7 @@ Utf8String Utf16ToModelUtf8(std::u16string_view S) {
   return out;
 }
 
-Utf8String EscapeString(std::string_view S) {
-  Utf8String out;
-  out.reserve(S.size() + S.size() / 8);
-  AppendEscaped(out, S);
-  return out;
-}
+Utf8String EscapeString(std::string_view S) { return Escaped(S, AppendEscaped); }
 
 Utf8String UnEscapeString(std::string_view S) {
   size_t amp = S.find('&');
