@@ -214,11 +214,19 @@ void TCustomPanels::RefreshActiveTreeView() {
   RefreshCustomPanelClick(-1);
 }
 
-void TCustomPanels::RebuildActiveTree() {
+void TCustomPanels::RebuildActiveTree(bool AElementsKept) {
   QTreeWidget* tree = ActiveTreeView();
   if (tree == nullptr || FShared.FOVPanelIndex <= kLocalPanel) return;
   String path = NodeCaptionPath(ActiveTreeViewSelectedNode());
+  const TcpsNode* cps = AElementsKept ? SelectedCpsNode() : nullptr;
+  const TOrvaneXmlDoc* doc = cps != nullptr && cps->NodeConfigFileNode != nullptr ? cps->NodeConfigFileDoc : nullptr;
+  const TElementPosition position = doc != nullptr ? ElementPosition(cps->NodeConfigFileNode) : TElementPosition();
   RefreshCustomPanelTree(OVPanels(), FShared.FOVPanelIndex, true);
+  if (QTreeWidgetItem* same = FindNodeByElementPosition(tree, doc, position)) {
+    for (QTreeWidgetItem* above = same->parent(); above != nullptr; above = above->parent()) above->setExpanded(true);
+    tree->setCurrentItem(same);
+    return;
+  }
   // A node gone with the content of its file gives way to its nearest ancestor still there.
   const TDynamicConfigLoader loader = [this](TcpsNode* Cps, QTreeWidgetItem* Node) { LoadDynamicConfig(Cps, Node); };
   for (;;) {
