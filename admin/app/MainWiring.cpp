@@ -165,7 +165,8 @@ void TfmMain::WireSettingPage() {
           [this](bool AllowDetailPanels) { UnHideDetail(AllowDetailPanels); });
   connect(page, &TSettingPage::PanelLinkClicked, this, [&custom](QWidget* Sender) { custom.PanelLinkClick(Sender); });
   connect(page, &TSettingPage::ActiveTreeRefreshRequested, this, [&custom] { custom.RefreshActiveTreeView(); });
-  connect(page, &TSettingPage::ActiveTreeRebuildRequested, this, [&custom] { custom.RebuildActiveTree(); });
+  connect(page, &TSettingPage::ActiveTreeRebuildRequested, this,
+          [&custom](bool AElementsKept) { custom.RebuildActiveTree(AElementsKept); });
   connect(page, &TSettingPage::NodeSelectRequested, this, [this, &custom](const String& APath) {
     custom.SelectNodeByCaptionXPath(ActiveTreeView(), APath, true);
   });

@@ -125,6 +125,61 @@ TEST_F(ClinicPanel, RenameLandsOnTheRenamedRow) {
   }
 }
 
+// A save of a value a caption shows gives the row the caption of what was saved, and keeps
+// that row, the element's, as the one selected row: after Add or Duplicate in add mode, and
+// after Change. A row whose new caption an earlier row already shows is still the one kept.
+TEST_F(ClinicPanel, ASavedRowShowsTheCaptionOfWhatWasSaved) {
+  const struct {
+    const char* Caption;
+    const char* Action;  // "add", "duplicate" (of D02 Baker) or "change" (of D02 Baker)
+    const char* Id;      // the element saved
+    const char* Before;  // the row's value of Insert Before
+    const char* Name;    // typed into the Name row
+    const char* Shown;   // the caption of the row afterwards
+  } cases[] = {
+      {kClinicDoctorCaption, "add", "D03", "9999", "Carter", "D03 Carter"},
+      {kClinicDoctorCaption, "add", "D00", "0", "Carter", "D00 Carter"},
+      {kClinicDoctorCaption, "duplicate", "D04", "9999", "Dunn", "D04 Dunn"},
+      {kClinicDoctorCaption, "change", "D02", "", "Brown", "D02 Brown"},
+      {"(~@name~)|New doctor", "add", "D03", "9999", "Carter", "Carter"},
+      {"(~@name~)|New doctor", "duplicate", "D04", "9999", "Adams", "Adams"},
+      {"(~@name~)|New doctor", "change", "D02", "", "Adams", "Adams"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Caption) + " " + c.Action + " " + c.Id + " " + c.Name);
+    Asked.clear();
+    Open(ClinicPanelText(c.Caption));
+    const std::string action = c.Action;
+    const String baker = std::u16string(kDoctors) + u"\t" + Tree()->topLevelItem(0)->child(1)->child(1)->text(0).toStdU16String();
+    if (action == "add") {
+      Select(kDoctors);
+      Answer = std::vector<String>{u"Doctor ID=" + Utf8ToUtf16(c.Id), u"Insert Before=" + Utf8ToUtf16(c.Before)};
+      Click("Add Doctor");
+    } else if (action == "duplicate") {
+      Select(baker);
+      Answer = std::vector<String>{u"Save As=" + Utf8ToUtf16(c.Id), u"Insert Before=" + Utf8ToUtf16(c.Before)};
+      Click("Duplicate Doctor");
+    } else {
+      Select(baker);
+      Change();
+    }
+    ASSERT_EQ(CurrentElementId(), c.Id);
+    ASSERT_EQ(InAddMode(), action != "change");
+    Enter(0, QString::fromUtf8(c.Name));
+    Save();
+    EXPECT_EQ(Messages.Texts, std::vector<String>());
+    EXPECT_NE(ClinicText().find("<Doctor id=\"" + std::string(c.Id) + "\" name=\"" + c.Name + "\"/>"), std::string::npos)
+        << ClinicText();
+    EXPECT_EQ(SelectedItems(), std::vector<std::string>{c.Shown});
+    EXPECT_EQ(CurrentElementId(), c.Id);
+    ASSERT_NE(Tree()->currentItem(), nullptr);
+    EXPECT_TRUE(Tree()->currentItem()->isSelected());
+    EXPECT_EQ(TfmMainInspector::DetailMode(*Window), TCustomDetailMode::cdmDisplay);
+    Window.reset();
+    Messages.Texts.clear();
+  }
+}
+
 // An item's heading stands above its rows, its placeholders expanded, in the captions' font, and
 // is read as text; an item without one keeps the gap above its rows.
 TEST_F(ClinicPanel, AnItemsHeadingIsDrawnAboveItsRows) {

@@ -267,6 +267,28 @@ TEST_F(PayrollPanel, APayGroupAddedOrDuplicatedOpensInAddMode) {
   }
 }
 
+// A pay group's name saved in Change mode is the caption of its row, still the one selected;
+// a list opened by hand elsewhere in the tree stays open.
+TEST_F(PayrollPanel, ASavedNameIsTheCaptionOfItsRowAndOpenListsStayOpen) {
+  QTreeWidgetItem* holidays = Select(u"Payroll 2026\tBank holidays");
+  ASSERT_NE(holidays, nullptr);
+  Key(Qt::Key_Right);
+  ASSERT_TRUE(holidays->isExpanded());
+  Select(u"Payroll 2026\tPay groups\tSTAFF Salaried staff");
+  Change();
+  Enter(1, QStringLiteral("Office staff"));
+  Save();
+  ASSERT_TRUE(Messages.Texts.empty()) << Utf16ToUtf8(Messages.Texts.front());
+  EXPECT_NE(Text("paygroups.xml").find("<PayGroup code=\"STAFF\" name=\"Office staff\""), std::string::npos)
+      << Text("paygroups.xml");
+  EXPECT_EQ(Selected(), u"Payroll 2026\tPay groups\tSTAFF Office staff");
+  EXPECT_EQ(Tree()->selectedItems().size(), 1);
+  bool all = false;
+  const QTreeWidgetItem* open = FindNodeByCaptionXPath(Tree(), u"Payroll 2026\tBank holidays", all, nullptr);
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(open->isExpanded());
+}
+
 // The Pay run page: a heading one level out whose indentation change moves the rows after it,
 // values placed after their own caption, at a fixed margin and in the aligned column, a
 // caption that the column does not make room for, and fixed texts instead of stored values; each item under its heading.

@@ -214,13 +214,33 @@ void TCustomPanels::RefreshActiveTreeView() {
   RefreshCustomPanelClick(-1);
 }
 
-void TCustomPanels::RebuildActiveTree() {
+void TCustomPanels::RebuildActiveTree(bool AElementsKept) {
   QTreeWidget* tree = ActiveTreeView();
   if (tree == nullptr || FShared.FOVPanelIndex <= kLocalPanel) return;
   String path = NodeCaptionPath(ActiveTreeViewSelectedNode());
+  const TcpsNode* cps = AElementsKept ? SelectedCpsNode() : nullptr;
+  const TOrvaneXmlDoc* doc = cps != nullptr && cps->NodeConfigFileNode != nullptr ? cps->NodeConfigFileDoc : nullptr;
+  const TElementPosition position = doc != nullptr ? ElementPosition(cps->NodeConfigFileNode) : TElementPosition();
+  // The nodes open before stay open.
+  std::vector<String> opened;
+  const auto collect = [&opened](const auto& self, const QTreeWidgetItem* ANode) -> void {
+    if (ANode->isExpanded()) opened.push_back(NodeCaptionPath(ANode));
+    for (int i = 0; i < ANode->childCount(); ++i) self(self, ANode->child(i));
+  };
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) collect(collect, tree->topLevelItem(i));
   RefreshCustomPanelTree(OVPanels(), FShared.FOVPanelIndex, true);
-  // A node gone with the content of its file gives way to its nearest ancestor still there.
   const TDynamicConfigLoader loader = [this](TcpsNode* Cps, QTreeWidgetItem* Node) { LoadDynamicConfig(Cps, Node); };
+  for (const String& open : opened) {
+    bool allFound = false;
+    QTreeWidgetItem* found = FindNodeByCaptionXPath(tree, open, allFound, loader);
+    if (found != nullptr && (allFound || open.find(u'\t') == String::npos)) found->setExpanded(true);
+  }
+  if (QTreeWidgetItem* same = FindNodeByElementPosition(tree, doc, position)) {
+    for (QTreeWidgetItem* above = same->parent(); above != nullptr; above = above->parent()) above->setExpanded(true);
+    tree->setCurrentItem(same);
+    return;
+  }
+  // A node gone with the content of its file gives way to its nearest ancestor still there.
   for (;;) {
     bool allFound = false;
     QTreeWidgetItem* found = FindNodeByCaptionXPath(tree, path, allFound, loader);

@@ -94,9 +94,11 @@ class TCustomPanels {
   // Selects the active tree's first node and refreshes the panel.
   void RefreshActiveTreeView();
   // Rebuilds the active custom panel's tree from its documents as they are held now (no file is
-  // read again), for documents read anew since it was built, and selects the node of the same
-  // caption path again, or its nearest ancestor still there.
-  void RebuildActiveTree();
+  // read again), for documents read anew or values written since it was built, and selects the
+  // node of the same caption path again, or its nearest ancestor still there. With
+  // AElementsKept (the selected node's element is still held) the node of the same element is
+  // selected first, whatever its caption shows now.
+  void RebuildActiveTree(bool AElementsKept);
   // A custom panel's node was selected: its menu entries, its dynamic file, its page.
   void CustomPanelTreeViewChange(QTreeWidgetItem* Node);
   // The Action and pop-up items of the selected custom panel node enabled as its content

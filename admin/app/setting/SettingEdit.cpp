@@ -169,7 +169,11 @@ void TSettingPage::sbtSaveEditClick() {
   }
   TSaveOutcome outcome;
   const String messages = SaveSettingRows(rows, &outcome);
-  if (!messages.empty()) FTreeOutOfDate = true;
+  // What was written may be what the tree's captions show.
+  const bool written = std::any_of(rows.begin(), rows.end(),
+                                   [](const TSettingSaveRow& ARow) { return ARow.Action != TSettingAction::saNoAction; });
+  if (!messages.empty() || written) FTreeOutOfDate = true;
+  if (!messages.empty()) FTreeElementsGone = true;
   // A save that failed for any other reason than a file changed by another process keeps
   // what was typed in the rows not written, so that Save can be tried again.
   if (!messages.empty() && !outcome.FileChanged) {
@@ -186,12 +190,14 @@ void TSettingPage::sbtSaveEditClick() {
 
 void TSettingPage::ShowDisplayMode() {
   if (FTreeOutOfDate) {
+    const bool elementsKept = !FTreeElementsGone;
     FTreeOutOfDate = false;
+    FTreeElementsGone = false;
     // The rows point to the settings the rebuild takes away.
     ClearDisplayedSettings();
     FCurrentConfigGroup = nullptr;
     FCustomDetailMode = TCustomDetailMode::cdmDisplay;
-    emit ActiveTreeRebuildRequested();
+    emit ActiveTreeRebuildRequested(elementsKept);
   }
   DisplayCustomDetail(FShared.FOVPanelIndex, TCustomDetailMode::cdmDisplay);
 }
@@ -236,6 +242,7 @@ void TSettingPage::sbtCancelEditClick() {
     ShowDisplayMode();
   }
   FTreeOutOfDate = false;
+  FTreeElementsGone = false;
   EndEditMode();
   emit DetailTitleCleared();
   laChangeAddPhrase->setText(ToQString(kSView));

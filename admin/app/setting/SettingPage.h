@@ -105,8 +105,9 @@ class TSettingPage : public TPanel {
   // The active custom panel's tree rebuilt and its first node selected.
   void ActiveTreeRefreshRequested();
   // The active custom panel's tree rebuilt from its documents as they are held now (no file
-  // read again), and the node of the same caption path selected again.
-  void ActiveTreeRebuildRequested();
+  // read again), and the node of the same caption path selected again; with AElementsKept (the
+  // elements the tree points to are still held) the node of the same element first.
+  void ActiveTreeRebuildRequested(bool AElementsKept);
   // The node of a caption path selected in the active tree and expanded.
   void NodeSelectRequested(const String& APath);
   // The custom panel's menu items to be enabled as the saved content allows.
@@ -349,10 +350,12 @@ class TSettingPage : public TPanel {
   int32_t FCharWidth10 = 0;       // ... at 10 points
   int32_t FRunningTop = 0;        // where the next row of the page starts
   bool FChangeAllowed = false;    // the last row built may be changed
-  // A save failed, and may have read a document anew (a file another program changed, an
-  // update cancelled or ended badly): the elements the custom panel's tree points to are gone.
-  // The tree is rebuilt as the page leaves Change mode, whose rows the rebuild would take away.
+  // A save wrote values the custom panel's tree's captions may show, or failed. The tree is
+  // rebuilt as the page leaves Change mode, whose rows the rebuild would take away.
   bool FTreeOutOfDate = false;
+  // The save failed, and may have read a document anew (a file another program changed, an
+  // update cancelled or ended badly): the elements the tree points to are gone.
+  bool FTreeElementsGone = false;
 };
 
 }  // namespace vrd
